@@ -9,9 +9,9 @@ namespace plat {
 
 namespace {
 
-std::atomic<bool> g_manual {false};
-std::atomic<uint32_t> g_manualMs {0};
-std::atomic<uint32_t> g_frameStep {0};
+std::atomic<bool> g_manual{false};
+std::atomic<uint32_t> g_manualMs{0};
+std::atomic<uint32_t> g_frameStep{0};
 
 uint32_t MonotonicMs()
 {
@@ -21,7 +21,10 @@ uint32_t MonotonicMs()
 
 } // namespace
 
-uint32_t ClockMs() { return g_manual.load() ? g_manualMs.load() : MonotonicMs(); }
+uint32_t ClockMs()
+{
+    return g_manual.load() ? g_manualMs.load() : MonotonicMs();
+}
 
 void ClockSetManual(uint32_t startMs)
 {
@@ -35,12 +38,24 @@ void ClockSetReal()
     g_frameStep.store(0);
 }
 
-bool ClockIsManual() { return g_manual.load(); }
+bool ClockIsManual()
+{
+    return g_manual.load();
+}
 
-void ClockAdvance(uint32_t ms) { g_manualMs.fetch_add(ms); }
+void ClockAdvance(uint32_t ms)
+{
+    g_manualMs.fetch_add(ms);
+}
 
-void ClockSetFrameStep(uint32_t ms) { g_frameStep.store(ms); }
-uint32_t ClockFrameStep() { return g_frameStep.load(); }
+void ClockSetFrameStep(uint32_t ms)
+{
+    g_frameStep.store(ms);
+}
+uint32_t ClockFrameStep()
+{
+    return g_frameStep.load();
+}
 
 void ClockOnFrame()
 {

@@ -112,7 +112,10 @@ void PointMap::Apply(int& x, int& y) const
     y = scale(y, offsetY, logicalH, shownH);
 }
 
-InputTranslator::InputTranslator() { Reset(); }
+InputTranslator::InputTranslator()
+{
+    Reset();
+}
 
 void InputTranslator::Reset()
 {
@@ -121,12 +124,18 @@ void InputTranslator::Reset()
     lastKeyParam_ = 0;
 }
 
-bool InputTranslator::AltHeld() const { return scanDown_[SDL_SCANCODE_LALT] || scanDown_[SDL_SCANCODE_RALT]; }
+bool InputTranslator::AltHeld() const
+{
+    return scanDown_[SDL_SCANCODE_LALT] || scanDown_[SDL_SCANCODE_RALT];
+}
 bool InputTranslator::ShiftHeld() const
 {
     return scanDown_[SDL_SCANCODE_LSHIFT] || scanDown_[SDL_SCANCODE_RSHIFT];
 }
-bool InputTranslator::CtrlHeld() const { return scanDown_[SDL_SCANCODE_LCTRL] || scanDown_[SDL_SCANCODE_RCTRL]; }
+bool InputTranslator::CtrlHeld() const
+{
+    return scanDown_[SDL_SCANCODE_LCTRL] || scanDown_[SDL_SCANCODE_RCTRL];
+}
 
 uint32_t InputTranslator::MouseKeyFlags() const
 {

@@ -14,7 +14,10 @@ bool EnsureJoystickSystem()
     return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
-uint32_t ToOriginalRange(Sint16 value) { return static_cast<uint32_t>(static_cast<int>(value) + 32768); }
+uint32_t ToOriginalRange(Sint16 value)
+{
+    return static_cast<uint32_t>(static_cast<int>(value) + 32768);
+}
 
 class SdlJoystick : public JoystickDevice {
 public:

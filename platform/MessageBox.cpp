@@ -17,7 +17,7 @@ struct ButtonSet {
 ButtonSet ButtonsFor(uint32_t type)
 {
     auto button = [](int id, const char* text, uint32_t flags) {
-        SDL_MessageBoxButtonData data {};
+        SDL_MessageBoxButtonData data{};
         data.flags = flags;
         data.buttonid = id;
         data.text = text;
@@ -35,7 +35,8 @@ ButtonSet ButtonsFor(uint32_t type)
             button(ID_IGNORE, "Ignore", escape)};
         break;
     case MB_YESNOCANCEL:
-        set.buttons = {button(ID_YES, "Yes", enter), button(ID_NO, "No", 0), button(ID_CANCEL, "Cancel", escape)};
+        set.buttons
+            = {button(ID_YES, "Yes", enter), button(ID_NO, "No", 0), button(ID_CANCEL, "Cancel", escape)};
         break;
     case MB_YESNO:
         set.buttons = {button(ID_YES, "Yes", enter), button(ID_NO, "No", escape)};
@@ -70,7 +71,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t
     ButtonSet set = ButtonsFor(type);
     int first = set.buttons.front().buttonid;
     if (!IsHeadless()) {
-        SDL_MessageBoxData data {};
+        SDL_MessageBoxData data{};
         uint32_t icon = type & 0xF0;
         data.flags = icon == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
             : icon == MB_ICONWARNING      ? SDL_MESSAGEBOX_WARNING

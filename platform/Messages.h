@@ -121,17 +121,17 @@ enum VirtualKey : uint32_t {
     VK_F12 = 0x7B,
     VK_NUMLOCK = 0x90,
     VK_SCROLL = 0x91,
-    VK_OEM_1 = 0xBA,      // ;:
-    VK_OEM_PLUS = 0xBB,   // =+
-    VK_OEM_COMMA = 0xBC,  // ,<
-    VK_OEM_MINUS = 0xBD,  // -_
+    VK_OEM_1 = 0xBA, // ;:
+    VK_OEM_PLUS = 0xBB, // =+
+    VK_OEM_COMMA = 0xBC, // ,<
+    VK_OEM_MINUS = 0xBD, // -_
     VK_OEM_PERIOD = 0xBE, // .>
-    VK_OEM_2 = 0xBF,      // /?
-    VK_OEM_3 = 0xC0,      // `~
-    VK_OEM_4 = 0xDB,      // [{
-    VK_OEM_5 = 0xDC,      // backslash |
-    VK_OEM_6 = 0xDD,      // ]}
-    VK_OEM_7 = 0xDE,      // '"
+    VK_OEM_2 = 0xBF, // /?
+    VK_OEM_3 = 0xC0, // `~
+    VK_OEM_4 = 0xDB, // [{
+    VK_OEM_5 = 0xDC, // backslash |
+    VK_OEM_6 = 0xDD, // ]}
+    VK_OEM_7 = 0xDE, // '"
 };
 
 // Packs a client position into a mouse lparam: x in the low 16 bits, y in the high 16 bits.
@@ -140,7 +140,13 @@ inline int32_t MakePointParam(int x, int y)
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(x)))
         | (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
 }
-inline int PointParamX(int32_t lparam) { return static_cast<int16_t>(static_cast<uint32_t>(lparam) & 0xFFFF); }
-inline int PointParamY(int32_t lparam) { return static_cast<int16_t>(static_cast<uint32_t>(lparam) >> 16); }
+inline int PointParamX(int32_t lparam)
+{
+    return static_cast<int16_t>(static_cast<uint32_t>(lparam) & 0xFFFF);
+}
+inline int PointParamY(int32_t lparam)
+{
+    return static_cast<int16_t>(static_cast<uint32_t>(lparam) >> 16);
+}
 
 } // namespace plat

@@ -8,7 +8,10 @@
 
 namespace plat {
 
-InstanceLock::~InstanceLock() { Release(); }
+InstanceLock::~InstanceLock()
+{
+    Release();
+}
 
 std::string InstanceLock::DefaultFolder()
 {

@@ -9,8 +9,8 @@ namespace plat {
 class InstanceLock {
 public:
     enum class Result {
-        Acquired,    // this is the only copy
-        Busy,        // another copy holds the lock
+        Acquired, // this is the only copy
+        Busy, // another copy holds the lock
         Unavailable, // no lock file could be made; nothing is known about other copies
     };
 

@@ -35,8 +35,14 @@ ScreenSize DesktopSize()
     return size;
 }
 
-Window* GameWindow() { return g_gameWindow; }
-void SetGameWindow(Window* window) { g_gameWindow = window; }
+Window* GameWindow()
+{
+    return g_gameWindow;
+}
+void SetGameWindow(Window* window)
+{
+    g_gameWindow = window;
+}
 
 std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* error)
 {
@@ -76,7 +82,10 @@ Window::~Window()
     }
 }
 
-uint32_t Window::Id() const { return SDL_GetWindowID(window_); }
+uint32_t Window::Id() const
+{
+    return SDL_GetWindowID(window_);
+}
 
 bool Window::SetFullScreen(bool fullScreen)
 {
@@ -93,9 +102,15 @@ bool Window::SetFullScreen(bool fullScreen)
     return true;
 }
 
-void Window::GetPosition(int& x, int& y) const { SDL_GetWindowPosition(window_, &x, &y); }
+void Window::GetPosition(int& x, int& y) const
+{
+    SDL_GetWindowPosition(window_, &x, &y);
+}
 
-void Window::Move(int x, int y) { SDL_SetWindowPosition(window_, x, y); }
+void Window::Move(int x, int y)
+{
+    SDL_SetWindowPosition(window_, x, y);
+}
 
 void Window::GetClientSize(int& w, int& h) const
 {
@@ -116,12 +131,30 @@ void Window::SetClientSize(int w, int h)
     }
 }
 
-void Window::Show() { SDL_ShowWindow(window_); }
-void Window::Minimize() { SDL_MinimizeWindow(window_); }
-void Window::Restore() { SDL_RestoreWindow(window_); }
-void Window::Raise() { SDL_RaiseWindow(window_); }
-bool Window::IsMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
-bool Window::HasKeyboardFocus() const { return SDL_GetKeyboardFocus() == window_; }
+void Window::Show()
+{
+    SDL_ShowWindow(window_);
+}
+void Window::Minimize()
+{
+    SDL_MinimizeWindow(window_);
+}
+void Window::Restore()
+{
+    SDL_RestoreWindow(window_);
+}
+void Window::Raise()
+{
+    SDL_RaiseWindow(window_);
+}
+bool Window::IsMinimized() const
+{
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+bool Window::HasKeyboardFocus() const
+{
+    return SDL_GetKeyboardFocus() == window_;
+}
 
 void Window::SetIcon(const IconImage& icon)
 {
@@ -129,8 +162,8 @@ void Window::SetIcon(const IconImage& icon)
         || icon.argb.size() != static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height)) {
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.argb.data()), icon.width,
-        icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.argb.data()),
+        icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         return;
     }
@@ -146,7 +179,7 @@ void Window::SetLogicalSize(int w, int h)
 
 SDL_Rect Window::LetterboxRect(int outW, int outH) const
 {
-    SDL_Rect rect {0, 0, outW, outH};
+    SDL_Rect rect{0, 0, outW, outH};
     if (logicalW_ <= 0 || logicalH_ <= 0 || outW <= 0 || outH <= 0) {
         return rect;
     }
