@@ -5,7 +5,10 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads one line: one line break at the current position is skipped, else a run of spaces, tabs,
 // CR and LF; then the characters up to the next CR or LF, at most 256.

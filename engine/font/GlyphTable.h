@@ -34,7 +34,10 @@ struct GlyphTable {
     std::vector<GlyphMetrics> metrics = std::vector<GlyphMetrics>(256);
 
     // The entry of a code; null at or beyond the table size.
-    const GlyphMetrics* Metrics(uint32_t code) const { return code < uint32_t(tableSize) ? &metrics[code] : nullptr; }
+    const GlyphMetrics* Metrics(uint32_t code) const
+    {
+        return code < uint32_t(tableSize) ? &metrics[code] : nullptr;
+    }
 };
 
 // Reads a glyph table file held in memory. Glyphs reaching past imageWidth are cleared.

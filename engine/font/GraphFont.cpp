@@ -58,7 +58,10 @@ CGraphFont* grLoadFont(const char* name, const char* alphaPath)
     return font;
 }
 
-void grReleaseFont(CGraphFont* font) { grReleaseSprite(font); }
+void grReleaseFont(CGraphFont* font)
+{
+    grReleaseSprite(font);
+}
 
 CGraphFont* grAddRefFont(CGraphFont* font)
 {
@@ -76,12 +79,14 @@ CSprite* grAddRefFont(CSprite* sprite)
     return sprite;
 }
 
-int grGetFontHeight(const CGraphFont* font) { return font ? font->glyphs.lineHeight : 0; }
+int grGetFontHeight(const CGraphFont* font)
+{
+    return font ? font->glyphs.lineHeight : 0;
+}
 
 namespace {
 
-template <class Char>
-int TextWidth(const CGraphFont* font, const Char* text, int n)
+template <class Char> int TextWidth(const CGraphFont* font, const Char* text, int n)
 {
     if (!font || !text) {
         return 0;
@@ -101,13 +106,13 @@ int TextWidth(const CGraphFont* font, const Char* text, int n)
 // Where a glyph is drawn and what it shows.
 struct GlyphDraw {
     int x, y, w, h; // destination
-    int sx, sy;     // source within the image
+    int sx, sy; // source within the image
 };
 
 // Walks a text at natural size: the pen starts at x after alignment; each glyph goes to draw().
 template <class Char, class DrawGlyph>
 void LayOut(const CGraphFont* font, int x, int y, const Char* text, int variant, int xAlign, int yAlign,
-            DrawGlyph draw)
+    DrawGlyph draw)
 {
     const int lineHeight = font->glyphs.lineHeight;
     const int width = TextWidth(font, text, -1);
@@ -144,9 +149,15 @@ void LayOut(const CGraphFont* font, int x, int y, const Char* text, int variant,
 
 } // namespace
 
-int grGetTextWidth(const CGraphFont* font, const char* text, int n) { return TextWidth(font, text, n); }
+int grGetTextWidth(const CGraphFont* font, const char* text, int n)
+{
+    return TextWidth(font, text, n);
+}
 
-int grGetTextWidthW(const CGraphFont* font, const char16_t* text, int n) { return TextWidth(font, text, n); }
+int grGetTextWidthW(const CGraphFont* font, const char16_t* text, int n)
+{
+    return TextWidth(font, text, n);
+}
 
 int grFontVariantRow(int variant, int count)
 {
@@ -169,11 +180,11 @@ void grDrawText(const CGraphFont* font, int x, int y, const char* text, int vari
         return;
     }
     LayOut(font, x, y, text, variant, xAlign, yAlign,
-           [font](const GlyphDraw& g) { grDrawGlyph(g.x, g.y, g.w, g.h, font, g.sx, g.sy, 0); });
+        [font](const GlyphDraw& g) { grDrawGlyph(g.x, g.y, g.w, g.h, font, g.sx, g.sy, 0); });
 }
 
-void grDrawTextW(RenderMode mode, const CGraphFont* font, int x, int y, const char16_t* text, PackedColor color,
-                 int variant, int xAlign, int yAlign)
+void grDrawTextW(RenderMode mode, const CGraphFont* font, int x, int y, const char16_t* text,
+    PackedColor color, int variant, int xAlign, int yAlign)
 {
     if (!font || !text) {
         return;
@@ -184,7 +195,7 @@ void grDrawTextW(RenderMode mode, const CGraphFont* font, int x, int y, const ch
 }
 
 void grDrawTextScaled(RenderMode mode, const CGraphFont* font, int x, int y, float xScale, float yScale,
-                      const char16_t* text, PackedColor color, int variant, int xAlign, int yAlign)
+    const char16_t* text, PackedColor color, int variant, int xAlign, int yAlign)
 {
     if (!font || !text || xScale == 0.0f || yScale == 0.0f) {
         return;
@@ -220,7 +231,8 @@ void grDrawTextScaled(RenderMode mode, const CGraphFont* font, int x, int y, flo
         const GlyphPosition& p = font->glyphs.positions[code];
         const int gx = int(std::nearbyint(pen + xScale * float(m->Pre())));
         const int gw = int(std::nearbyint(xScale * float(m->width)));
-        grDrawSpriteRect(mode, gx, y, gw, height, font, int(p.x), rowY + int(p.y), int(m->width), lineHeight, color, 0);
+        grDrawSpriteRect(
+            mode, gx, y, gw, height, font, int(p.x), rowY + int(p.y), int(m->width), lineHeight, color, 0);
         pen += xScale * float(m->Advance());
     }
 }

@@ -34,10 +34,10 @@ int grGetTextWidthW(const CGraphFont* font, const char16_t* text, int n = -1);
 // Alignment: x align 0 centres the text on x, above 0 ends it at x, below 0 starts it there; y align
 // 0 centres the line on y, above 0 puts its bottom at y, below 0 its top.
 void grDrawText(const CGraphFont* font, int x, int y, const char* text, int variant, int xAlign, int yAlign);
-void grDrawTextW(RenderMode mode, const CGraphFont* font, int x, int y, const char16_t* text, PackedColor color,
-                 int variant, int xAlign, int yAlign);
+void grDrawTextW(RenderMode mode, const CGraphFont* font, int x, int y, const char16_t* text,
+    PackedColor color, int variant, int xAlign, int yAlign);
 void grDrawTextScaled(RenderMode mode, const CGraphFont* font, int x, int y, float xScale, float yScale,
-                      const char16_t* text, PackedColor color, int variant, int xAlign, int yAlign);
+    const char16_t* text, PackedColor color, int variant, int xAlign, int yAlign);
 
 // The image row of a variant argument for a font of `count` variants.
 int grFontVariantRow(int variant, int count);

@@ -15,11 +15,17 @@
 
 namespace {
 
-void ShellMessageBox(const char* text, const char* caption) { appMessageBox(text, caption, 0); }
+void ShellMessageBox(const char* text, const char* caption)
+{
+    appMessageBox(text, caption, 0);
+}
 
 void (*g_messageBox)(const char*, const char*) = ShellMessageBox;
 
-bool Fits(const char* value) { return std::strlen(value ? value : "") < size_t(kSpriteNameSize); }
+bool Fits(const char* value)
+{
+    return std::strlen(value ? value : "") < size_t(kSpriteNameSize);
+}
 
 void Store(char (&field)[kSpriteNameSize], const char* value)
 {
@@ -33,11 +39,20 @@ void LogTooLong(const char* what, const char* value)
 
 } // namespace
 
-void grSpriteMessageBox(const char* text, const char* caption) { g_messageBox(text, caption); }
+void grSpriteMessageBox(const char* text, const char* caption)
+{
+    g_messageBox(text, caption);
+}
 
-void grSetSpriteMessageBox(void (*show)(const char*, const char*)) { g_messageBox = show ? show : ShellMessageBox; }
+void grSetSpriteMessageBox(void (*show)(const char*, const char*))
+{
+    g_messageBox = show ? show : ShellMessageBox;
+}
 
-CSpriteExt::~CSpriteExt() { ReleasePieces(); }
+CSpriteExt::~CSpriteExt()
+{
+    ReleasePieces();
+}
 
 void CSpriteExt::ReleasePieces()
 {
@@ -189,7 +204,8 @@ void CSpriteExt::Reload()
         }
     }
     cFileImage* source = colour ? colour.get() : alpha.get();
-    cFileImage* alphaSource = alpha ? alpha.get() : (colour && colour->BitsPerPixel() == 32 ? colour.get() : nullptr);
+    cFileImage* alphaSource
+        = alpha ? alpha.get() : (colour && colour->BitsPerPixel() == 32 ? colour.get() : nullptr);
     if (source) {
         grUploadSprite(this, source, alphaSource);
     }
@@ -229,7 +245,7 @@ bool grRegisterSprite(const char* alphaPath, const char* imagePath, CSpriteExt* 
     } else if (imagePath && *imagePath && !grDefaultAlphaPath(imagePath, alpha, sizeof alpha)) {
         // A cut path would name another file: the sprite goes without an alpha image instead.
         dbgPrintf("Sprite %s: the alpha path beside \"%s\" is too long; no alpha image\n", name ? name : "",
-                  imagePath);
+            imagePath);
         alpha[0] = 0;
     }
     grSpriteRegistry().Add(object);
@@ -270,7 +286,8 @@ void grReleaseSprite(CSprite* sprite)
         return;
     }
     // Only registered sprites are counted down: a second release of a deleted handle finds nothing.
-    CSpriteExt* object = grSpriteRegistry().FindIf([sprite](CSpriteExt* s) { return static_cast<CSprite*>(s) == sprite; });
+    CSpriteExt* object
+        = grSpriteRegistry().FindIf([sprite](CSpriteExt* s) { return static_cast<CSprite*>(s) == sprite; });
     if (!object) {
         return;
     }
@@ -293,9 +310,15 @@ void grSetSpriteAnim(CSprite* sprite, int animTime, int frameCount)
     sprite->frameHeight = int16_t(sprite->usedBottom / frameCount);
 }
 
-int grGetSpriteAnimTime(const CSprite* sprite) { return sprite ? sprite->animTime : 0; }
+int grGetSpriteAnimTime(const CSprite* sprite)
+{
+    return sprite ? sprite->animTime : 0;
+}
 
-const char* grGetSpriteName(const CSprite* sprite) { return sprite ? sprite->name : nullptr; }
+const char* grGetSpriteName(const CSprite* sprite)
+{
+    return sprite ? sprite->name : nullptr;
+}
 
 int grAnimFrame(int animTime, int frameCount, int t)
 {
@@ -307,4 +330,7 @@ int grAnimFrame(int animTime, int frameCount, int t)
     return int((time % cycle) * int64_t(frameCount) / cycle);
 }
 
-int grAnimFrame(const CSprite* sprite, int t) { return sprite ? grAnimFrame(sprite->animTime, sprite->frameCount, t) : 0; }
+int grAnimFrame(const CSprite* sprite, int t)
+{
+    return sprite ? grAnimFrame(sprite->animTime, sprite->frameCount, t) : 0;
+}

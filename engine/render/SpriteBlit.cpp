@@ -13,7 +13,29 @@ namespace {
 constexpr RenderMode kPlainMode = 0x1E010202;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-uint32_t Argb(PackedColor c) { return c.Argb(); }
+// The colour as 0xAARRGGBB, whichever form of PackedColor is in use.
+template <class Colour> uint32_t ArgbOf(Colour c)
+{
+    if constexpr (requires { c.Argb(); }) {
+        return c.Argb();
+    } else {
+        return uint32_t(c);
+    }
+}
+
+template <class Colour> Colour ColourOf(uint32_t argb)
+{
+    if constexpr (requires { Colour::FromArgb(argb); }) {
+        return Colour::FromArgb(argb);
+    } else {
+        return Colour(argb);
+    }
+}
+
+uint32_t Argb(PackedColor c)
+{
+    return ArgbOf(c);
+}
 
 // Corner colours in the order top-left, top-right, bottom-right, bottom-left.
 struct Corners {
@@ -77,7 +99,7 @@ struct Blit {
 // Steps shared by every rectangle member: the early outs, the clipping with its colour steps and the
 // frame. False when nothing is to be drawn.
 bool Prepare(const CSprite* sprite, float x, float y, float w, float h, int sx, int sy, int sw, int sh,
-             const Corners& colours, int time, Blit& b)
+    const Corners& colours, int time, Blit& b)
 {
     if (!sprite || !grIsSceneOpen() || w == 0 || h == 0) {
         return false;
@@ -168,7 +190,7 @@ bool Prepare(const CSprite* sprite, float x, float y, float w, float h, int sx, 
 // Texel range [s0, s1) of one axis as texture coordinates of a piece: pulled inward by half a texel
 // times (1 - source / destination) when magnified, exchanged when mirrored.
 void AxisCoords(float s0, float s1, float scaleSource, float scaleDest, bool mirrored, float pagePos,
-                float pieceSource, float& out0, float& out1)
+    float pieceSource, float& out0, float& out1)
 {
     if (scaleSource < scaleDest) {
         const float inset = (1.0f - scaleSource / scaleDest) * 0.5f;
@@ -197,8 +219,8 @@ void EmitStrip(int ring, gfx::Texture* texture0, gfx::Texture* texture1, const Q
     if (ring == GR_RING_DUAL) {
         auto* v = static_cast<GrVertex2*>(memory);
         for (int i = 0; i < 4; ++i) {
-            v[i] = {c[i].x - 0.5f, c[i].y - 0.5f, 0.5f, 0.5f, c[i].diffuse, c[i].specular, c[i].u, c[i].v, c[i].u2,
-                    c[i].v2};
+            v[i] = {c[i].x - 0.5f, c[i].y - 0.5f, 0.5f, 0.5f, c[i].diffuse, c[i].specular, c[i].u, c[i].v,
+                c[i].u2, c[i].v2};
         }
     } else {
         auto* v = static_cast<GrVertex*>(memory);
@@ -211,8 +233,8 @@ void EmitStrip(int ring, gfx::Texture* texture0, gfx::Texture* texture1, const Q
 
 // Draws one destination rectangle [x0, x1) x [y0, y1) of the clipped blit showing source texels
 // [s.. ) of one piece.
-void EmitPart(const Blit& b, const SpritePiece& piece, float x0, float x1, float y0, float y1, float su0, float su1,
-              float sv0, float sv1, int ring, gfx::Texture* texture1)
+void EmitPart(const Blit& b, const SpritePiece& piece, float x0, float x1, float y0, float y1, float su0,
+    float su1, float sv0, float sv1, int ring, gfx::Texture* texture1)
 {
     float u0, u1, v0, v1;
     AxisCoords(su0, su1, b.sw, b.w, b.mirrorX, piece.pageX, piece.sourceX, u0, u1);
@@ -238,7 +260,7 @@ void EmitPart(const Blit& b, const SpritePiece& piece, float x0, float x1, float
 
 // The destination span of source texels [s0, s1) on one axis.
 void MapToDest(float s0, float s1, float origin, float size, float source, float sourceSize, bool mirrored,
-               float& d0, float& d1)
+    float& d0, float& d1)
 {
     const float scale = size / sourceSize;
     if (mirrored) {
@@ -302,11 +324,12 @@ void Draw(RenderMode mode, const CSprite* sprite, const Blit& b, bool snap, cons
     }
 }
 
-void DrawRect(RenderMode mode, int x, int y, int w, int h, const CSprite* sprite, int sx, int sy, int sw, int sh,
-              uint32_t colour, int time)
+void DrawRect(RenderMode mode, int x, int y, int w, int h, const CSprite* sprite, int sx, int sy, int sw,
+    int sh, uint32_t colour, int time)
 {
     Blit b{};
-    if (Prepare(sprite, float(x), float(y), float(w), float(h), sx, sy, sw, sh, Corners::Single(colour), time, b)) {
+    if (Prepare(sprite, float(x), float(y), float(w), float(h), sx, sy, sw, sh, Corners::Single(colour), time,
+            b)) {
         Draw(mode, sprite, b, true, nullptr);
     }
 }
@@ -325,14 +348,14 @@ Corners FromArrays(const PackedColor diffuse[4], const PackedColor specular[4])
 
 PackedColor PackedColorLerp(PackedColor from, PackedColor to, float t)
 {
-    return PackedColor::FromArgb(Lerp(Argb(from), Argb(to), t));
+    return ColourOf<PackedColor>(Lerp(Argb(from), Argb(to), t));
 }
 
 void grDrawSprite(int x, int y, const CSprite* sprite, int time)
 {
     if (sprite) {
         DrawRect(kPlainMode, x, y, sprite->width, sprite->frameHeight, sprite, 0, 0, sprite->width,
-                 sprite->frameHeight, kWhite, time);
+            sprite->frameHeight, kWhite, time);
     }
 }
 
@@ -341,7 +364,8 @@ void grDrawGlyph(int x, int y, int w, int h, const CSprite* sprite, int sx, int 
     DrawRect(kPlainMode, x, y, w, h, sprite, sx, sy, std::abs(w), std::abs(h), kWhite, time);
 }
 
-void grDrawSpriteScaled(int x, int y, int w, int h, const CSprite* sprite, int sx, int sy, int sw, int sh, int time)
+void grDrawSpriteScaled(
+    int x, int y, int w, int h, const CSprite* sprite, int sx, int sy, int sw, int sh, int time)
 {
     DrawRect(kPlainMode, x, y, w, h, sprite, sx, sy, sw, sh, kWhite, time);
 }
@@ -349,25 +373,25 @@ void grDrawSpriteScaled(int x, int y, int w, int h, const CSprite* sprite, int s
 void grDrawSpriteColor(RenderMode mode, int x, int y, const CSprite* sprite, PackedColor color, int time)
 {
     if (sprite) {
-        DrawRect(mode, x, y, sprite->width, sprite->frameHeight, sprite, 0, 0, sprite->width, sprite->frameHeight,
-                 Argb(color), time);
+        DrawRect(mode, x, y, sprite->width, sprite->frameHeight, sprite, 0, 0, sprite->width,
+            sprite->frameHeight, Argb(color), time);
     }
 }
 
 void grDrawSpritePart(RenderMode mode, int x, int y, int w, int h, const CSprite* sprite, int sx, int sy,
-                      PackedColor color, int time)
+    PackedColor color, int time)
 {
     DrawRect(mode, x, y, w, h, sprite, sx, sy, std::abs(w), std::abs(h), Argb(color), time);
 }
 
-void grDrawSpriteRect(RenderMode mode, int x, int y, int w, int h, const CSprite* sprite, int sx, int sy, int sw,
-                      int sh, PackedColor color, int time)
+void grDrawSpriteRect(RenderMode mode, int x, int y, int w, int h, const CSprite* sprite, int sx, int sy,
+    int sw, int sh, PackedColor color, int time)
 {
     DrawRect(mode, x, y, w, h, sprite, sx, sy, sw, sh, Argb(color), time);
 }
 
-void grDrawSpriteGradient(RenderMode mode, float x, float y, float w, float h, const CSprite* sprite, int sx, int sy,
-                          int sw, int sh, const PackedColor diffuse[4], const PackedColor specular[4], int time)
+void grDrawSpriteGradient(RenderMode mode, float x, float y, float w, float h, const CSprite* sprite, int sx,
+    int sy, int sw, int sh, const PackedColor diffuse[4], const PackedColor specular[4], int time)
 {
     if (std::fabs(w) < 1.0f || std::fabs(h) < 1.0f) {
         return;
@@ -378,9 +402,9 @@ void grDrawSpriteGradient(RenderMode mode, float x, float y, float w, float h, c
     }
 }
 
-void grDrawSpriteLayered(RenderMode mode, float x, float y, float w, float h, const CSprite* sprite, int sx, int sy,
-                         int sw, int sh, const CTexture* texture, float tx, float ty, float tw, float th,
-                         const PackedColor diffuse[4], const PackedColor specular[4], int time)
+void grDrawSpriteLayered(RenderMode mode, float x, float y, float w, float h, const CSprite* sprite, int sx,
+    int sy, int sw, int sh, const CTexture* texture, float tx, float ty, float tw, float th,
+    const PackedColor diffuse[4], const PackedColor specular[4], int time)
 {
     if (!texture) {
         return;
@@ -426,7 +450,7 @@ bool EdgeInterval(float c0, float c1, float lo, float hi, float& p0, float& p1)
 } // namespace
 
 void grDrawQuad(RenderMode mode, const float points[8], const CSprite* sprite, const float texturePoints[8],
-                const PackedColor diffuse[4], const PackedColor specular[4], int time)
+    const PackedColor diffuse[4], const PackedColor specular[4], int time)
 {
     if (!sprite || !points || !texturePoints || !grIsSceneOpen() || !sprite->pieces[0].page) {
         return;
@@ -457,7 +481,8 @@ void grDrawQuad(RenderMode mode, const float points[8], const CSprite* sprite, c
             c[k].v = (float(piece.pageY) + v - float(piece.sourceY)) / float(kPageSize);
             c[k].u2 = c[k].v2 = 0;
             c[k].diffuse = colours.DiffuseUniform() ? colours.diffuse[0] : Bilinear(colours.diffuse, a, b);
-            c[k].specular = colours.SpecularUniform() ? colours.specular[0] : Bilinear(colours.specular, a, b);
+            c[k].specular
+                = colours.SpecularUniform() ? colours.specular[0] : Bilinear(colours.specular, a, b);
         }
         EmitStrip(GR_RING_SINGLE, piece.page->texture.Get(), nullptr, c);
     };
@@ -472,8 +497,8 @@ void grDrawQuad(RenderMode mode, const float points[8], const CSprite* sprite, c
             break;
         }
         float a0, a1, b0, b1;
-        if (!EdgeInterval(tu[0], tu[1], piece.sourceX, float(piece.sourceX + piece.width), a0, a1) ||
-            !EdgeInterval(tv[0], tv[3], piece.sourceY, float(piece.sourceY + piece.height), b0, b1)) {
+        if (!EdgeInterval(tu[0], tu[1], piece.sourceX, float(piece.sourceX + piece.width), a0, a1)
+            || !EdgeInterval(tv[0], tv[3], piece.sourceY, float(piece.sourceY + piece.height), b0, b1)) {
             continue;
         }
         emit(piece, a0, a1, b0, b1);

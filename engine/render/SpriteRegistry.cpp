@@ -62,11 +62,20 @@ const bool kHooksInstalled = [] {
 
 } // namespace
 
-CBaseCounterManager<CSpriteExt>& grSpriteRegistry() { return All().sprites; }
+CBaseCounterManager<CSpriteExt>& grSpriteRegistry()
+{
+    return All().sprites;
+}
 
-CBaseCounterManager<CTexturePage>& grPageRegistry() { return All().pages; }
+CBaseCounterManager<CTexturePage>& grPageRegistry()
+{
+    return All().pages;
+}
 
-CBaseCounterManager<CTexture>& grTextureRegistry() { return All().textures; }
+CBaseCounterManager<CTexture>& grTextureRegistry()
+{
+    return All().textures;
+}
 
 CSpriteExt* FindSprite(const char* name)
 {
@@ -85,9 +94,15 @@ CTexture* FindTexture(const char* name)
         [name](CTexture* t) { return !t->IsRenderTarget() && strEqualPath(t->name, name) == 0; });
 }
 
-void ReleaseSprites() { grSpriteRegistry().DeleteAll(); }
+void ReleaseSprites()
+{
+    grSpriteRegistry().DeleteAll();
+}
 
-void ReleaseTextures() { grTextureRegistry().DeleteAll(); }
+void ReleaseTextures()
+{
+    grTextureRegistry().DeleteAll();
+}
 
 void grReleaseDeviceObjects()
 {

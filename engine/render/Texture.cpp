@@ -59,7 +59,8 @@ void CTexture::Load(int columns, int count)
         }
     }
     cFileImage* source = colour ? colour.get() : alpha.get();
-    cFileImage* alphaSource = alpha ? alpha.get() : (colour && colour->BitsPerPixel() == 32 ? colour.get() : nullptr);
+    cFileImage* alphaSource
+        = alpha ? alpha.get() : (colour && colour->BitsPerPixel() == 32 ? colour.get() : nullptr);
     if (!source) {
         grSpriteMessageBox(name, "file not found");
         return;
@@ -75,7 +76,7 @@ void CTexture::Load(int columns, int count)
     if (format.alphaBits) {
         for (int y = 0; y < height; ++y) {
             std::memset(static_cast<uint8_t*>(locked.bits) + ptrdiff_t(y) * locked.pitch, 0,
-                        size_t(width) * size_t(format.bytesPerPixel));
+                size_t(width) * size_t(format.bytesPerPixel));
         }
     }
     const ImageTarget target = WholeTarget(locked, format, width, height);
@@ -94,8 +95,10 @@ CTexture* grLoadTexture(const char* name, const char* alphaPath, int tileColumns
     if (!name || !*name) {
         return nullptr;
     }
-    if (std::strlen(name) >= size_t(kSpriteNameSize) || (alphaPath && std::strlen(alphaPath) >= size_t(kSpriteNameSize))) {
-        dbgPrintf("Texture \"%s\": name or alpha path longer than %d characters; refused\n", name, kSpriteNameSize - 1);
+    if (std::strlen(name) >= size_t(kSpriteNameSize)
+        || (alphaPath && std::strlen(alphaPath) >= size_t(kSpriteNameSize))) {
+        dbgPrintf("Texture \"%s\": name or alpha path longer than %d characters; refused\n", name,
+            kSpriteNameSize - 1);
         return nullptr;
     }
     if (CTexture* found = FindTexture(name)) {
@@ -118,7 +121,8 @@ CTexture* grLoadTexture(const char* name, const char* alphaPath, int tileColumns
 
 void grReleaseTexture(CTexture* texture)
 {
-    if (!texture || texture->IsRenderTarget() || grTextureRegistry().IndexOf(texture) < 0) {
+    // Membership first: a released handle must not be read.
+    if (!texture || grTextureRegistry().IndexOf(texture) < 0 || texture->IsRenderTarget()) {
         return;
     }
     if (--texture->refCount <= 0) {

@@ -31,7 +31,7 @@ bool PlaceOne(CSprite* sprite, const TextureFormat& format, int sx, int sy, int 
     SpritePiece* piece = FirstFreePiece(sprite);
     if (!piece) {
         dbgPrintf("Sprite %s needs more than %d pieces; the rest of its image is left out\n", sprite->name,
-                  kSpriteMaxPieces);
+            kSpriteMaxPieces);
         return false;
     }
     PageRect place;
@@ -66,7 +66,8 @@ bool grPlaceInAtlas(CSprite* sprite, const TextureFormat& format, int sx, int sy
     }
     for (int y = 0; y < h; y += kPageSize) {
         for (int x = 0; x < w; x += kPageSize) {
-            if (!PlaceOne(sprite, format, sx + x, sy + y, std::min(kPageSize, w - x), std::min(kPageSize, h - y))) {
+            if (!PlaceOne(
+                    sprite, format, sx + x, sy + y, std::min(kPageSize, w - x), std::min(kPageSize, h - y))) {
                 return false;
             }
         }

@@ -8,7 +8,10 @@
 
 namespace {
 
-int CellsFor(int pixels) { return (pixels + kPageCell - 1) / kPageCell; }
+int CellsFor(int pixels)
+{
+    return (pixels + kPageCell - 1) / kPageCell;
+}
 
 } // namespace
 
@@ -122,8 +125,8 @@ int CTexturePage::SaveTga(const char* fileName)
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 for (int c = 0; c < 3; ++c) {
-                    rows[(size_t(y) * w + x) * 3 + c] =
-                        c < bpp ? bits[ptrdiff_t(y) * locked.pitch + ptrdiff_t(x) * bpp + c] : 0;
+                    rows[(size_t(y) * w + x) * 3 + c]
+                        = c < bpp ? bits[ptrdiff_t(y) * locked.pitch + ptrdiff_t(x) * bpp + c] : 0;
                 }
             }
         }
@@ -157,8 +160,8 @@ void grFreePage(CTexturePage* page)
 
 bool grSameFormat(const TextureFormat& a, const TextureFormat& b)
 {
-    return a.format == b.format && a.redBits == b.redBits && a.greenBits == b.greenBits &&
-           a.blueBits == b.blueBits && a.alphaBits == b.alphaBits && a.redShift == b.redShift &&
-           a.greenShift == b.greenShift && a.blueShift == b.blueShift && a.alphaShift == b.alphaShift &&
-           a.bytesPerPixel == b.bytesPerPixel;
+    return a.format == b.format && a.redBits == b.redBits && a.greenBits == b.greenBits
+        && a.blueBits == b.blueBits && a.alphaBits == b.alphaBits && a.redShift == b.redShift
+        && a.greenShift == b.greenShift && a.blueShift == b.blueShift && a.alphaShift == b.alphaShift
+        && a.bytesPerPixel == b.bytesPerPixel;
 }
