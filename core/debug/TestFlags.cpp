@@ -1,5 +1,7 @@
 #include "core/debug/TestFlags.h"
 
+#include "engine/ini/Ini.h"
+
 int16_t TestFlags[TestFlagCount] = {};
 
 namespace {
@@ -67,4 +69,12 @@ const char* TestFlagKey(int index)
         return nullptr;
     }
     return kTestFlagKeys[index];
+}
+
+void LoadTestFlags(const char* iniPath)
+{
+    const char* path = iniPath ? iniPath : "data/test.ini";
+    for (int i = 0; i < TestFlagCount; ++i) {
+        TestFlags[i] = static_cast<int16_t>(iniGetInt(path, "main", kTestFlagKeys[i], 0));
+    }
 }
