@@ -33,7 +33,8 @@ tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --test-dir build/tsan -j $(JOBS) --output-on-failure
 
-format:
+format: deps
+	cmake --preset debug
 	cmake --build --preset debug --target format
 
 clean:

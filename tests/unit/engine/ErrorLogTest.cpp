@@ -42,3 +42,19 @@ TEST(ErrorLog, MessageIsCutAt4095Characters)
     size_t bodyStart = text.find('\n', text.find("Run data")) + 1;
     EXPECT_EQ(text.size() - bodyStart, 4095u);
 }
+
+TEST(ErrorLog, EarlierLogIsReplacedOnTheFirstMessage)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    dbgCloseLog();
+    testing_support::WriteWholeFile(dir.File("gerr.log"), "left from an earlier run\n");
+
+    dbgPrintf("new\n");
+    std::string text = ReadWholeFile(dir.File("gerr.log"));
+    dbgCloseLog();
+
+    EXPECT_EQ(text.rfind("------------------- Compilation data: ", 0), 0u) << text;
+    EXPECT_EQ(text.find("earlier run"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 4), "new\n");
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// Points in map and screen pixels.
+struct IntPoint {
+    int x = 0;
+    int y = 0;
+    constexpr bool operator==(const IntPoint&) const = default;
+};
+
+struct FloatPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+    constexpr bool operator==(const FloatPoint&) const = default;
+};
+
+// Distance between two points: the square root of dx² + dy² as a float, truncated toward zero.
+int GetDistance(IntPoint a, IntPoint b);
