@@ -69,3 +69,12 @@ void AudioDevice::Callback(void* userdata, uint8_t* stream, int bytes)
 }
 
 } // namespace platform
+
+namespace platform {
+
+void AudioRaiseThreadPriority()
+{
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+}
+
+} // namespace platform

@@ -30,3 +30,8 @@ private:
 };
 
 } // namespace platform
+
+namespace platform {
+// Gives the calling thread the highest scheduling priority the system allows it.
+void AudioRaiseThreadPriority();
+} // namespace platform
