@@ -1,0 +1,283 @@
+#include "engine/ini/IniFile.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kIndexedNameMax = 27;
+constexpr int kBomSize = 2;
+
+bool IsBlank(unsigned c)
+{
+    return c == ' ' || c == '\t';
+}
+bool IsLineBreak(unsigned c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Names compare by the low byte of each character, ASCII letters without case.
+unsigned char FoldName(unsigned c)
+{
+    unsigned char low = static_cast<unsigned char>(c & 0xFF);
+    return (low >= 'A' && low <= 'Z') ? static_cast<unsigned char>(low - 'A' + 'a') : low;
+}
+
+bool SameNameNoCase(const std::string& a, const char* b)
+{
+    size_t length = std::strlen(b);
+    if (a.size() != length) {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if (FoldName(static_cast<unsigned char>(a[i])) != FoldName(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::u16string Widen(const char* text)
+{
+    std::u16string wide;
+    for (const char* p = text; *p; ++p) {
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    }
+    return wide;
+}
+
+} // namespace
+
+CIniFile::CIniFile(std::string path, std::vector<unsigned char> bytes)
+    : path_(std::move(path))
+    , bytes_(std::move(bytes))
+{
+    utf16_ = bytes_.size() >= 2 && bytes_[0] == 0xFF && bytes_[1] == 0xFE;
+}
+
+int CIniFile::Length() const
+{
+    if (utf16_) {
+        return static_cast<int>((bytes_.size() - kBomSize) / 2);
+    }
+    return static_cast<int>(bytes_.size());
+}
+
+unsigned CIniFile::Char(int pos) const
+{
+    if (utf16_) {
+        size_t at = kBomSize + static_cast<size_t>(pos) * 2;
+        return bytes_[at] | static_cast<unsigned>(bytes_[at + 1]) << 8;
+    }
+    return bytes_[static_cast<size_t>(pos)];
+}
+
+int CIniFile::SkipSpace(int pos) const
+{
+    int length = Length();
+    while (pos < length && (IsBlank(Char(pos)) || IsLineBreak(Char(pos)))) {
+        ++pos;
+    }
+    return pos;
+}
+
+int CIniFile::LineEnd(int pos) const
+{
+    int length = Length();
+    while (pos < length && !IsLineBreak(Char(pos))) {
+        ++pos;
+    }
+    return pos;
+}
+
+bool CIniFile::EndsWithLineBreak() const
+{
+    int length = Length();
+    return length == 0 || IsLineBreak(Char(length - 1));
+}
+
+bool CIniFile::MatchesName(int pos, const char* name) const
+{
+    int length = Length();
+    for (const char* p = name; *p; ++p, ++pos) {
+        if (pos >= length || FoldName(Char(pos)) != FoldName(static_cast<unsigned char>(*p))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CIniFile::FindSection(const char* name)
+{
+    for (const SectionMark& mark : index_) {
+        if (SameNameNoCase(mark.name, name)) {
+            return mark.offset;
+        }
+    }
+    int length = Length();
+    int nameLength = static_cast<int>(std::strlen(name));
+    for (int pos = SkipSpace(0); pos < length; pos = SkipSpace(LineEnd(pos))) {
+        if (Char(pos) != '[' || !MatchesName(pos + 1, name)) {
+            continue;
+        }
+        int close = pos + 1 + nameLength;
+        if (close < length && Char(close) == ']') {
+            // Longer names are scanned every time: a cut name could answer for another section.
+            if (static_cast<size_t>(nameLength) <= kIndexedNameMax) {
+                index_.push_back({close + 1, name});
+            }
+            return close + 1;
+        }
+    }
+    return -1;
+}
+
+int CIniFile::FindKey(int sectionPos, const char* key) const
+{
+    int length = Length();
+    int keyLength = static_cast<int>(std::strlen(key));
+    for (int pos = SkipSpace(sectionPos); pos < length; pos = SkipSpace(LineEnd(pos))) {
+        if (Char(pos) == '[') {
+            return -1;
+        }
+        if (!MatchesName(pos, key)) {
+            continue;
+        }
+        int at = pos + keyLength;
+        while (at < length && IsBlank(Char(at))) {
+            ++at;
+        }
+        if (at < length && Char(at) == '=') {
+            ++at;
+            while (at < length && (Char(at) == '=' || IsBlank(Char(at)))) {
+                ++at;
+            }
+            return at;
+        }
+    }
+    return -1;
+}
+
+std::u16string CIniFile::ValueAt(int valuePos, size_t maxLength) const
+{
+    int length = Length();
+    if (valuePos < length && Char(valuePos) == '"') {
+        ++valuePos;
+    }
+    std::u16string value;
+    for (int pos = valuePos; pos < length && !IsLineBreak(Char(pos)) && value.size() < maxLength; ++pos) {
+        value.push_back(static_cast<char16_t>(Char(pos)));
+    }
+    return value;
+}
+
+std::vector<std::u16string> CIniFile::SectionNames() const
+{
+    std::vector<std::u16string> names;
+    int length = Length();
+    for (int pos = SkipSpace(0); pos < length; pos = SkipSpace(LineEnd(pos))) {
+        if (Char(pos) != '[') {
+            continue;
+        }
+        std::u16string name;
+        int at = pos + 1;
+        while (at < length && Char(at) != ']' && !IsLineBreak(Char(at))) {
+            name.push_back(static_cast<char16_t>(Char(at)));
+            ++at;
+        }
+        if (at < length && Char(at) == ']') {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+void CIniFile::ConvertToUtf16()
+{
+    if (utf16_) {
+        return;
+    }
+    std::vector<unsigned char> wide;
+    wide.reserve(kBomSize + bytes_.size() * 2);
+    wide.push_back(0xFF);
+    wide.push_back(0xFE);
+    for (unsigned char byte : bytes_) {
+        wide.push_back(byte);
+        wide.push_back(0);
+    }
+    bytes_ = std::move(wide);
+    utf16_ = true;
+    index_.clear();
+}
+
+void CIniFile::Splice(int from, int to, const std::u16string& text)
+{
+    std::vector<unsigned char> encoded;
+    if (utf16_) {
+        encoded.reserve(text.size() * 2);
+        for (char16_t c : text) {
+            encoded.push_back(static_cast<unsigned char>(c & 0xFF));
+            encoded.push_back(static_cast<unsigned char>(c >> 8));
+        }
+    } else {
+        encoded.reserve(text.size());
+        for (char16_t c : text) {
+            encoded.push_back(static_cast<unsigned char>(c & 0xFF));
+        }
+    }
+    size_t unit = utf16_ ? 2 : 1;
+    size_t base = utf16_ ? kBomSize : 0;
+    size_t begin = base + static_cast<size_t>(from) * unit;
+    size_t end = base + static_cast<size_t>(to) * unit;
+    bytes_.erase(bytes_.begin() + static_cast<long>(begin), bytes_.begin() + static_cast<long>(end));
+    bytes_.insert(bytes_.begin() + static_cast<long>(begin), encoded.begin(), encoded.end());
+    index_.clear();
+}
+
+bool CIniFile::SetValue(const char* section, const char* key, const std::u16string& value)
+{
+    int sectionPos = FindSection(section);
+    if (sectionPos < 0) {
+        std::u16string header;
+        // A last line without its line break must not swallow the new header.
+        if (!EndsWithLineBreak()) {
+            header = u"\r\n";
+        }
+        header += u"[" + Widen(section) + u"]\r\n";
+        Splice(Length(), Length(), header);
+        sectionPos = FindSection(section);
+        if (sectionPos < 0) {
+            return false;
+        }
+    }
+    int valuePos = FindKey(sectionPos, key);
+    if (valuePos < 0) {
+        int at = SkipSpace(sectionPos);
+        std::u16string line;
+        if (at == Length() && !EndsWithLineBreak()) {
+            line = u"\r\n";
+        }
+        line += Widen(key) + u"=" + value + u"\r\n";
+        Splice(at, at, line);
+    } else {
+        Splice(valuePos, SkipSpace(LineEnd(valuePos)), value + u"\r\n");
+    }
+    return true;
+}
+
+bool CIniFile::DeleteSection(const char* section)
+{
+    index_.clear();
+    int sectionPos = FindSection(section);
+    if (sectionPos < 0) {
+        return false;
+    }
+    int headerStart = sectionPos - static_cast<int>(std::strlen(section)) - 2;
+    int length = Length();
+    int pos = SkipSpace(LineEnd(sectionPos));
+    while (pos < length && Char(pos) != '[') {
+        pos = SkipSpace(LineEnd(pos));
+    }
+    Splice(headerStart, pos, u"");
+    return true;
+}

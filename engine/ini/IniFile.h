@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One ini file held in memory: its bytes as read (8-bit, or UTF-16LE after the byte-order mark),
+// scanned in place for sections and keys. Positions count characters after the mark.
+class CIniFile {
+public:
+    CIniFile() = default;
+    CIniFile(std::string path, std::vector<unsigned char> bytes);
+
+    const std::string& Path() const { return path_; }
+    const std::vector<unsigned char>& Bytes() const { return bytes_; }
+    bool IsUtf16() const { return utf16_; }
+
+    int Length() const;
+    // The character at a position; UTF-16 characters whole, 8-bit ones as their byte.
+    unsigned Char(int pos) const;
+
+    // The position just after the header's "]", or -1.
+    int FindSection(const char* name);
+    // From a section's position (0: the part before the first header): the value's start, or -1.
+    int FindKey(int sectionPos, const char* key) const;
+    // The value's characters from its start to the line end, one leading quote dropped.
+    std::u16string ValueAt(int valuePos, size_t maxLength) const;
+    // Every header name in file order; a header without its "]" on the line is skipped.
+    std::vector<std::u16string> SectionNames() const;
+
+    // Writes a value by splicing the text; false when the section cannot be made.
+    bool SetValue(const char* section, const char* key, const std::u16string& value);
+    // Removes the section from its "[" to the next header; false when there is none.
+    bool DeleteSection(const char* section);
+    void ConvertToUtf16();
+
+private:
+    int SkipSpace(int pos) const;
+    int LineEnd(int pos) const;
+    bool EndsWithLineBreak() const;
+    bool MatchesName(int pos, const char* name) const;
+    void Splice(int from, int to, const std::u16string& text);
+
+    struct SectionMark {
+        int offset;
+        std::string name;
+    };
+
+    std::string path_;
+    std::vector<unsigned char> bytes_;
+    bool utf16_ = false;
+    std::vector<SectionMark> index_;
+};

@@ -1,0 +1,147 @@
+#include "tools/datagen/ImageFiles.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace datagen {
+
+namespace {
+
+void AppendPngData(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* bytes = static_cast<Bytes*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) { }
+
+void PutLittle16(Bytes& out, int value)
+{
+    out.push_back(static_cast<uint8_t>(value & 255));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 255));
+}
+
+Bytes TgaHeader(int width, int height, int imageType, int bitsPerPixel, int alphaBits)
+{
+    Bytes out(12, 0);
+    out[2] = static_cast<uint8_t>(imageType);
+    PutLittle16(out, width);
+    PutLittle16(out, height);
+    out.push_back(static_cast<uint8_t>(bitsPerPixel));
+    out.push_back(static_cast<uint8_t>(0x20 | alphaBits)); // top row first
+    return out;
+}
+
+} // namespace
+
+uint8_t ToByte(float v)
+{
+    if (v <= 0) {
+        return 0;
+    }
+    if (v >= 1) {
+        return 255;
+    }
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
+
+Bytes EncodePng(const cCanvas& canvas, bool withAlpha)
+{
+    Bytes bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return {};
+    }
+    const int channels = withAlpha ? 4 : 3;
+    std::vector<uint8_t> rows(static_cast<size_t>(canvas.Width()) * canvas.Height() * channels);
+    std::vector<png_bytep> rowPointers(canvas.Height());
+    for (int y = 0; y < canvas.Height(); ++y) {
+        uint8_t* row = rows.data() + static_cast<size_t>(y) * canvas.Width() * channels;
+        rowPointers[y] = row;
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const Rgba& c = canvas.At(x, y);
+            row[x * channels + 0] = ToByte(c.r);
+            row[x * channels + 1] = ToByte(c.g);
+            row[x * channels + 2] = ToByte(c.b);
+            if (withAlpha) {
+                row[x * channels + 3] = ToByte(c.a);
+            }
+        }
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &bytes, AppendPngData, FlushNothing);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, canvas.Width(), canvas.Height(), 8,
+        withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rowPointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+Bytes EncodeTga(const cCanvas& canvas, int bitsPerPixel)
+{
+    const bool alpha = bitsPerPixel == 32;
+    Bytes out = TgaHeader(canvas.Width(), canvas.Height(), 2, alpha ? 32 : 24, alpha ? 8 : 0);
+    out.reserve(out.size() + static_cast<size_t>(canvas.Width()) * canvas.Height() * (alpha ? 4 : 3));
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const Rgba& c = canvas.At(x, y);
+            out.push_back(ToByte(c.b));
+            out.push_back(ToByte(c.g));
+            out.push_back(ToByte(c.r));
+            if (alpha) {
+                out.push_back(ToByte(c.a));
+            }
+        }
+    }
+    return out;
+}
+
+Bytes EncodeAlphaTga(const cCanvas& canvas)
+{
+    Bytes out = TgaHeader(canvas.Width(), canvas.Height(), 3, 8, 0);
+    out.reserve(out.size() + static_cast<size_t>(canvas.Width()) * canvas.Height());
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            out.push_back(ToByte(canvas.At(x, y).a));
+        }
+    }
+    return out;
+}
+
+std::string AlphaPathFor(const std::string& imagePath)
+{
+    size_t slash = imagePath.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : imagePath.substr(0, slash + 1);
+    std::string file = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+    size_t dot = file.find_last_of('.');
+    if (dot != std::string::npos) {
+        file = file.substr(0, dot);
+    }
+    return folder + "_" + file + ".tga";
+}
+
+bool WriteImage(cOutput& out, const std::string& path, const cCanvas& canvas, bool separateAlpha)
+{
+    bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+    Bytes image = png ? EncodePng(canvas, !separateAlpha) : EncodeTga(canvas, separateAlpha ? 24 : 32);
+    if (image.empty()) {
+        std::fprintf(stderr, "datagen: cannot encode %s\n", path.c_str());
+        return false;
+    }
+    bool ok = out.Write(path, image);
+    if (separateAlpha) {
+        ok = out.Write(AlphaPathFor(path), EncodeAlphaTga(canvas)) && ok;
+    }
+    return ok;
+}
+
+} // namespace datagen
