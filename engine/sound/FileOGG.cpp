@@ -1,6 +1,7 @@
 #include "engine/sound/FileOGG.h"
 
 #include "engine/debug/ErrorLog.h"
+#include "engine/file/File.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -19,7 +20,8 @@ int CFileOGG::Open(const char* fileName)
     if (!fileName) {
         return 2;
     }
-    file_ = std::fopen(fileName, "rb");
+    // Sound files always come from the disk, never from the pack.
+    file_ = fileOpen(fileName, kFileRead);
     if (!file_) {
         return 2;
     }

@@ -1,6 +1,7 @@
 #include "engine/sound/FileWAV.h"
 
 #include "engine/debug/ErrorLog.h"
+#include "engine/file/File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +34,8 @@ int CFileWAV::Open(const char* fileName)
     if (!fileName) {
         return 1;
     }
-    file_ = std::fopen(fileName, "rb");
+    // Sound files always come from the disk, never from the pack.
+    file_ = fileOpen(fileName, kFileRead);
     if (!file_) {
         return 1;
     }

@@ -496,11 +496,11 @@ void sndSetFrequency(SoundInstance* sound, float factor)
     }
     Guard guard(State().lock);
     double rate = std::nearbyint(static_cast<double>(factor) * 44100.0);
-    if (!(rate >= platform::kAudioFrequencyMin)) {
-        rate = platform::kAudioFrequencyMin;
+    if (!(rate >= static_cast<double>(platform::kAudioFrequencyMin))) {
+        rate = static_cast<double>(platform::kAudioFrequencyMin);
     }
-    if (rate > platform::kAudioFrequencyMax) {
-        rate = platform::kAudioFrequencyMax;
+    if (rate > static_cast<double>(platform::kAudioFrequencyMax)) {
+        rate = static_cast<double>(platform::kAudioFrequencyMax);
     }
     SoundVariant* variant = sound->Current();
     if (variant && variant->buffer) {
