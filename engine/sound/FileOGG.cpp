@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-CFileOGG::CFileOGG() : vorbis_(std::make_unique<OggVorbis_File>()) {}
+CFileOGG::CFileOGG()
+    : vorbis_(std::make_unique<OggVorbis_File>())
+{
+}
 
 CFileOGG::~CFileOGG()
 {
@@ -33,8 +36,8 @@ int CFileOGG::Open(const char* fileName)
     opened_ = true;
     const vorbis_info* info = ov_info(vorbis_.get(), -1);
     const ogg_int64_t samples = ov_pcm_total(vorbis_.get(), -1);
-    if (!info || (info->channels != 1 && info->channels != 2) || info->rate <= 0 || info->rate > 200000 ||
-        samples <= 0) {
+    if (!info || (info->channels != 1 && info->channels != 2) || info->rate <= 0 || info->rate > 200000
+        || samples <= 0) {
         dbgPrintf("sound file %s: unsupported or empty Ogg Vorbis stream\n", fileName);
         return Close(2);
     }
@@ -67,9 +70,11 @@ int CFileOGG::Decode(uint8_t* out, int length)
 {
     int filled = 0;
     while (filled < length && bytesRead < dataSize) {
-        const int want = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(length - filled), dataSize - bytesRead));
+        const int want = static_cast<int>(
+            std::min<uint32_t>(static_cast<uint32_t>(length - filled), dataSize - bytesRead));
         int section = 0;
-        const long got = ov_read(vorbis_.get(), reinterpret_cast<char*>(out + filled), want, 0, 2, 1, &section);
+        const long got
+            = ov_read(vorbis_.get(), reinterpret_cast<char*>(out + filled), want, 0, 2, 1, &section);
         if (got <= 0) {
             // 0: the stream ended before its announced length; below 0: a damaged stream. Either
             // way this pass has no more data.

@@ -26,7 +26,7 @@ public:
     CFileSND& operator=(const CFileSND&) = delete;
 
     virtual int Open(const char* fileName);
-    virtual void Rewind() {}
+    virtual void Rewind() { }
     virtual int Read(void* buffer, int length, bool loop);
     virtual int Close(int value) { return value; }
 

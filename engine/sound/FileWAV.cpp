@@ -10,8 +10,8 @@ namespace {
 
 uint32_t Le32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
+        | static_cast<uint32_t>(p[3]) << 24;
 }
 
 uint16_t Le16(const uint8_t* p)
@@ -48,8 +48,8 @@ int CFileWAV::Open(const char* fileName)
     }
     fileSize_ = static_cast<uint32_t>(end);
     uint8_t header[kRiffHeader];
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, file_) != sizeof header ||
-        std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) {
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, file_) != sizeof header
+        || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) {
         return Close(1);
     }
     // The RIFF size covers the form type and the chunks; a size past the end of the file is cut.
@@ -71,7 +71,8 @@ bool CFileWAV::FindChunk(const char id[4], Chunk* chunk)
     uint32_t offset = kRiffHeader;
     while (offset + 8 <= riffEnd_) {
         uint8_t head[8];
-        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 || std::fread(head, 1, 8, file_) != 8) {
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0
+            || std::fread(head, 1, 8, file_) != 8) {
             return false;
         }
         const uint32_t size = Le32(head + 4);
@@ -94,8 +95,8 @@ bool CFileWAV::FindChunk(const char id[4], Chunk* chunk)
 bool CFileWAV::ReadFormat(const Chunk& chunk)
 {
     uint8_t raw[16];
-    if (chunk.size < sizeof raw || std::fseek(file_, static_cast<long>(chunk.offset), SEEK_SET) != 0 ||
-        std::fread(raw, 1, sizeof raw, file_) != sizeof raw) {
+    if (chunk.size < sizeof raw || std::fseek(file_, static_cast<long>(chunk.offset), SEEK_SET) != 0
+        || std::fread(raw, 1, sizeof raw, file_) != sizeof raw) {
         return false;
     }
     format.formatTag = Le16(raw);
@@ -105,9 +106,9 @@ bool CFileWAV::ReadFormat(const Chunk& chunk)
     format.blockAlign = Le16(raw + 12);
     format.bitsPerSample = Le16(raw + 14);
     format.extraSize = 0;
-    if (format.formatTag != kWaveFormatPcm || (format.channels != 1 && format.channels != 2) ||
-        (format.bitsPerSample != 8 && format.bitsPerSample != 16) || format.avgBytesPerSec == 0 ||
-        format.samplesPerSec == 0) {
+    if (format.formatTag != kWaveFormatPcm || (format.channels != 1 && format.channels != 2)
+        || (format.bitsPerSample != 8 && format.bitsPerSample != 16) || format.avgBytesPerSec == 0
+        || format.samplesPerSec == 0) {
         return false;
     }
     // The frame size follows from the layout; a header that disagrees is not trusted.

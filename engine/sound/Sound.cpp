@@ -90,8 +90,8 @@ void ApplyVolumeValue(SoundInstance* sound, float volume)
     if (!variant || !variant->buffer) {
         return;
     }
-    const float level = (variant->minVolume + (variant->maxVolume - variant->minVolume) * volume) *
-                        State().channelVolume[sound->Channel()];
+    const float level = (variant->minVolume + (variant->maxVolume - variant->minVolume) * volume)
+        * State().channelVolume[sound->Channel()];
     variant->buffer->SetVolume(sndVolumeToDb(level));
 }
 
@@ -171,7 +171,8 @@ SoundInstance* CloneSound(SoundInstance* source, int channel)
         to.minFrequency = from.minFrequency;
         to.maxFrequency = from.maxFrequency;
         to.pan = from.pan;
-        if (from.decoder) {
+        // Music always streams, so its fades run, even when the template's file was short.
+        if (from.decoder || (channel == 1 && from.buffer)) {
             OpenVariant(&to, channel, loop);
         } else if (from.buffer) {
             to.buffer = from.buffer->Duplicate();
@@ -291,8 +292,9 @@ SoundInstance* sndFindSound(const char* name)
     }
     SoundSystem& s = State();
     Guard guard(s.lock);
-    return s.registry.FindIf(
-        [name](const SoundInstance* sound) { return !sound->isCopy && strEqualPath(sound->name, name) == 0; });
+    return s.registry.FindIf([name](const SoundInstance* sound) {
+        return !sound->isCopy && strEqualPath(sound->name, name) == 0;
+    });
 }
 
 int sndCount()
@@ -459,8 +461,8 @@ void sndFreeFinished()
     for (int i = 0; i < s.registry.Size(); ++i) {
         SoundInstance* sound = s.registry.At(i);
         // A sound paused for the focus will play again; it has not finished.
-        if (sound && (sound->flags & kSoundAutoFree) && !(sound->flags & kSoundFocusPaused) &&
-            !sndIsPlaying(sound)) {
+        if (sound && (sound->flags & kSoundAutoFree) && !(sound->flags & kSoundFocusPaused)
+            && !sndIsPlaying(sound)) {
             sndFree(sound);
         }
     }
@@ -515,7 +517,8 @@ bool sndIsPlaying(SoundInstance* sound)
     }
     Guard guard(State().lock);
     SoundVariant* variant = sound->Current();
-    const bool playing = variant && variant->buffer && (variant->buffer->GetStatus() & platform::kAudioPlaying);
+    const bool playing
+        = variant && variant->buffer && (variant->buffer->GetStatus() & platform::kAudioPlaying);
     if (!playing) {
         sound->flags &= ~kSoundPlaying;
     }
@@ -593,8 +596,9 @@ void sndDBGOut()
         }
         dbgPrintf("SoundLib[%d]: ", i);
         dbgPrintf("%s", sound->Channel() == 1 ? "MUSIC " : "SOUND ");
-        dbgPrintf("name=%s bQuant=%d bAuto=%d IsPlay=%d\n", sound->name, (sound->flags & kSoundStreamUpdate) ? 1 : 0,
-                  (sound->flags & kSoundAutoFree) ? 1 : 0, sndIsPlaying(sound) ? 1 : 0);
+        dbgPrintf("name=%s bQuant=%d bAuto=%d IsPlay=%d\n", sound->name,
+            (sound->flags & kSoundStreamUpdate) ? 1 : 0, (sound->flags & kSoundAutoFree) ? 1 : 0,
+            sndIsPlaying(sound) ? 1 : 0);
     }
     dbgPrintf("--------------- sndDBGOut() - FINISH -------------\n");
 }

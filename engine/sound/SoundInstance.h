@@ -20,7 +20,7 @@ enum : uint32_t {
     kSoundChannelShift = 2,
     kSoundChannelMask = 3u << kSoundChannelShift,
     kSoundStreamUpdate = 1u << 4, // "bQuant": a streamed sound plays or a fade runs
-    kSoundAutoFree = 1u << 5,     // "bAuto": freed once it has stopped
+    kSoundAutoFree = 1u << 5, // "bAuto": freed once it has stopped
     kSoundFadeShift = 6,
     kSoundFadeMask = 0x3Fu << kSoundFadeShift,
     kSoundVariantShift = 12,
@@ -33,12 +33,12 @@ enum : uint32_t {
 
 // Fade mode bits (the six bits at kSoundFadeShift).
 enum : uint32_t {
-    kFadeInByPosition = 1,  // over the first second of the data
+    kFadeInByPosition = 1, // over the first second of the data
     kFadeOutByPosition = 2, // over the last second of the data
-    kFadeIn = 4,            // over the fade time from now
-    kFadeOut = 8,           // over the fade time from now, then stop
-    kFadeEndOnTime = 16,    // the fade ends when the fade time is used up
-    kFadeEndOnData = 32,    // the fade ends when the data ends
+    kFadeIn = 4, // over the fade time from now
+    kFadeOut = 8, // over the fade time from now, then stop
+    kFadeEndOnTime = 16, // the fade ends when the fade time is used up
+    kFadeEndOnData = 32, // the fade ends when the data ends
 };
 
 inline constexpr int kSoundNameSize = 64;

@@ -17,7 +17,10 @@ constexpr size_t kSectionNamesSize = 32768;
 // A key of the section, else the same key in [main], else the default.
 class ScriptReader {
 public:
-    explicit ScriptReader(const char* file) : file_(file) {}
+    explicit ScriptReader(const char* file)
+        : file_(file)
+    {
+    }
 
     void String(const char* section, const char* key, char* out, size_t size) const
     {
@@ -47,11 +50,13 @@ float CheckedAtMostOne(float value, const char* warning)
     return value;
 }
 
-void ReadVariant(const ScriptReader& script, const char* section, SoundVariant* variant, int channel, bool loop)
+void ReadVariant(
+    const ScriptReader& script, const char* section, SoundVariant* variant, int channel, bool loop)
 {
     script.String(section, "name", variant->fileName, sizeof variant->fileName);
     variant->pan = CheckedAtMostOne(script.Float(section, "pan", 0.0f), "Sounds script: pan>1");
-    variant->maxVolume = CheckedAtMostOne(script.Float(section, "maxvolume", 0.0f), "Sounds script: maxVolume>1");
+    variant->maxVolume
+        = CheckedAtMostOne(script.Float(section, "maxvolume", 0.0f), "Sounds script: maxVolume>1");
     variant->minVolume = script.Float(section, "minvolume", 0.0f);
     variant->maxFrequency = script.Float(section, "maxfrq", 0.0f);
     variant->minFrequency = script.Float(section, "minfrq", 0.0f);
@@ -80,7 +85,8 @@ SoundInstance* LoadSection(const ScriptReader& script, const char* section)
         sound = new SoundInstance(1);
         ReadFlags(script, section, sound);
         sound->SetVariantCount(1);
-        ReadVariant(script, section, sound->variants[0].get(), sound->Channel(), (sound->flags & kSoundLoop) != 0);
+        ReadVariant(
+            script, section, sound->variants[0].get(), sound->Channel(), (sound->flags & kSoundLoop) != 0);
     } else {
         sound = new SoundInstance(kSoundMaxVariants);
         ReadFlags(script, section, sound);
@@ -93,8 +99,8 @@ SoundInstance* LoadSection(const ScriptReader& script, const char* section)
                 break;
             }
             sound->SetVariantCount(i + 1);
-            ReadVariant(script, variantSection, sound->variants[static_cast<size_t>(i)].get(), sound->Channel(),
-                        (sound->flags & kSoundLoop) != 0);
+            ReadVariant(script, variantSection, sound->variants[static_cast<size_t>(i)].get(),
+                sound->Channel(), (sound->flags & kSoundLoop) != 0);
         }
         sound->SetCurrentIndex(NextRandomVariant(sound->VariantCount()));
     }

@@ -49,8 +49,8 @@ void FillRing(SoundVariant* variant, uint32_t offset, uint32_t size, bool loop)
     void* part2 = nullptr;
     uint32_t size1 = 0;
     uint32_t size2 = 0;
-    if (!variant->buffer || !variant->decoder ||
-        !variant->buffer->Lock(offset, size, &part1, &size1, &part2, &size2)) {
+    if (!variant->buffer || !variant->decoder
+        || !variant->buffer->Lock(offset, size, &part1, &size1, &part2, &size2)) {
         return;
     }
     int written = variant->decoder->Read(part1, static_cast<int>(size1), loop);
@@ -152,7 +152,8 @@ void StreamStep(SoundInstance* sound, int elapsed, uint32_t cursor)
             if (left <= 0 || left > fadeTime) {
                 EndFade(sound);
             } else {
-                ApplyVolumeValue(sound, static_cast<float>(fadeTime - left) * v / static_cast<float>(fadeTime));
+                ApplyVolumeValue(
+                    sound, static_cast<float>(fadeTime - left) * v / static_cast<float>(fadeTime));
             }
         } else if (mode & kFadeOut) {
             if (left <= 0) {
@@ -161,12 +162,17 @@ void StreamStep(SoundInstance* sound, int elapsed, uint32_t cursor)
             } else {
                 ApplyVolumeValue(sound, v * static_cast<float>(left) / static_cast<float>(fadeTime));
             }
-        } else if ((mode & kFadeInByPosition) && seconds < fadeSeconds) {
-            ApplyVolumeValue(sound, seconds * v / fadeSeconds);
-        } else if (mode & kFadeOutByPosition) {
-            const float length = static_cast<float>(dataSize) / static_cast<float>(file.format.avgBytesPerSec);
-            if (length - seconds < fadeSeconds) {
+        } else if (mode & (kFadeInByPosition | kFadeOutByPosition)) {
+            const float length
+                = static_cast<float>(dataSize) / static_cast<float>(file.format.avgBytesPerSec);
+            if ((mode & kFadeInByPosition) && seconds < fadeSeconds) {
+                ApplyVolumeValue(sound, seconds * v / fadeSeconds);
+            } else if ((mode & kFadeOutByPosition) && length - seconds < fadeSeconds) {
                 ApplyVolumeValue(sound, (length - seconds) * v / fadeSeconds);
+            } else {
+                // Between the two windows the sound plays at its own volume; left alone it would
+                // keep the last, lower step of the fade-in.
+                ApplyVolume(sound);
             }
         }
     } else {
@@ -252,7 +258,7 @@ void sndUpdate(bool fromThread)
         const int64_t bytes = (static_cast<int64_t>(cursor) - write + ring) % ring;
         if (bytes > 0) {
             FillRing(variant, static_cast<uint32_t>(write), static_cast<uint32_t>(bytes),
-                     (sound->flags & kSoundLoop) != 0);
+                (sound->flags & kSoundLoop) != 0);
             StreamStep(sound, 100, cursor);
         }
     }

@@ -8,8 +8,8 @@ namespace platform {
 
 bool AudioFormat::IsValid() const
 {
-    return (channels == 1 || channels == 2) && (bitsPerSample == 8 || bitsPerSample == 16) &&
-           samplesPerSec >= kAudioFrequencyMin && samplesPerSec <= kAudioFrequencyMax;
+    return (channels == 1 || channels == 2) && (bitsPerSample == 8 || bitsPerSample == 16)
+        && samplesPerSec >= kAudioFrequencyMin && samplesPerSec <= kAudioFrequencyMax;
 }
 
 double AudioGainFromHundredthsDb(int hundredthsDb)
@@ -31,8 +31,7 @@ int32_t FixedGain(int hundredthsDb)
     return static_cast<int32_t>(std::lround(AudioGainFromHundredthsDb(hundredthsDb) * 16777216.0));
 }
 
-template <int Bits>
-int32_t ReadSample(const uint8_t* p)
+template <int Bits> int32_t ReadSample(const uint8_t* p)
 {
     if constexpr (Bits == 8) {
         return (static_cast<int32_t>(p[0]) - 128) << 8;
@@ -52,9 +51,11 @@ void ReadFrame(const uint8_t* data, uint32_t frame, int32_t& left, int32_t& righ
 
 } // namespace
 
-AudioBuffer::AudioBuffer(AudioMixer* mixer, const AudioFormat& format,
-                         std::shared_ptr<std::vector<uint8_t>> samples)
-    : mixer_(mixer), format_(format), samples_(std::move(samples))
+AudioBuffer::AudioBuffer(
+    AudioMixer* mixer, const AudioFormat& format, std::shared_ptr<std::vector<uint8_t>> samples)
+    : mixer_(mixer)
+    , format_(format)
+    , samples_(std::move(samples))
 {
     size_ = static_cast<uint32_t>(samples_->size());
     frames_ = size_ / static_cast<uint32_t>(format_.BlockAlign());
@@ -75,8 +76,8 @@ std::unique_lock<std::mutex> AudioBuffer::LockMixer() const
     return mixer_ ? std::unique_lock<std::mutex>(mixer_->mutex_) : std::unique_lock<std::mutex>();
 }
 
-bool AudioBuffer::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
-                       uint32_t* size2)
+bool AudioBuffer::Lock(
+    uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2, uint32_t* size2)
 {
     auto guard = LockMixer();
     if (locked_ || bytes == 0 || bytes > size_ || offset >= size_) {
@@ -192,9 +193,9 @@ int AudioBuffer::GetPan() const
 void AudioBuffer::SetFrequency(int hz)
 {
     auto guard = LockMixer();
-    frequency_ = hz == 0 ? 0
-                         : std::clamp(hz, static_cast<int>(kAudioFrequencyMin),
-                                      static_cast<int>(kAudioFrequencyMax));
+    frequency_ = hz == 0
+        ? 0
+        : std::clamp(hz, static_cast<int>(kAudioFrequencyMin), static_cast<int>(kAudioFrequencyMax));
     UpdateStep();
 }
 
@@ -281,7 +282,8 @@ void AudioBuffer::MixFrames(int32_t* accumulator, int frames, int32_t gainLeft, 
             right += ((right1 - right0) * fraction) >> 15;
         }
         accumulator[2 * i] += static_cast<int32_t>((static_cast<int64_t>(left) * gainLeft + kHalf) >> 24);
-        accumulator[2 * i + 1] += static_cast<int32_t>((static_cast<int64_t>(right) * gainRight + kHalf) >> 24);
+        accumulator[2 * i + 1]
+            += static_cast<int32_t>((static_cast<int64_t>(right) * gainRight + kHalf) >> 24);
         position_ += step_;
         if (position_ >= end) {
             if (!looping_) {

@@ -30,14 +30,15 @@ std::string Le16(uint16_t v)
 
 // A wave file built field by field, for the damaged variants.
 std::string Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint32_t avg, uint16_t bits, uint32_t fmtSize,
-                const std::string& data, bool withData = true, uint32_t dataSizeField = 0xFFFFFFFF)
+    const std::string& data, bool withData = true, uint32_t dataSizeField = 0xFFFFFFFF)
 {
-    std::string fmt = Le16(tag) + Le16(channels) + Le32(rate) + Le32(avg) +
-                      Le16(static_cast<uint16_t>(channels * bits / 8)) + Le16(bits);
+    std::string fmt = Le16(tag) + Le16(channels) + Le32(rate) + Le32(avg)
+        + Le16(static_cast<uint16_t>(channels * bits / 8)) + Le16(bits);
     fmt.resize(fmtSize, '\0');
     std::string body = "WAVEfmt " + Le32(fmtSize) + fmt;
     if (withData) {
-        body += "data" + Le32(dataSizeField == 0xFFFFFFFF ? static_cast<uint32_t>(data.size()) : dataSizeField) + data;
+        body += "data"
+            + Le32(dataSizeField == 0xFFFFFFFF ? static_cast<uint32_t>(data.size()) : dataSizeField) + data;
     }
     return "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body;
 }
@@ -57,12 +58,12 @@ TEST(SoundFile, DecoderIsChosenByExtension)
         const char* name;
         const char* kind;
     } cases[] = {{"a.wav", "wav"}, {"data/snd/B.WAV", "wav"}, {"c.Ogg", "ogg"}, {"x.ogg.wav", "wav"},
-                 {"d.mp3", ""},    {"noext", ""},            {"dir.wav/file", ""}};
+        {"d.mp3", ""}, {"noext", ""}, {"dir.wav/file", ""}};
     for (const Case& c : cases) {
         std::unique_ptr<CFileSND> decoder(sndCreateDecoder(c.name));
-        const std::string kind = dynamic_cast<CFileWAV*>(decoder.get())   ? "wav"
-                                 : dynamic_cast<CFileOGG*>(decoder.get()) ? "ogg"
-                                                                          : "";
+        const std::string kind = dynamic_cast<CFileWAV*>(decoder.get()) ? "wav"
+            : dynamic_cast<CFileOGG*>(decoder.get())                    ? "ogg"
+                                                                        : "";
         EXPECT_EQ(kind, c.kind) << c.name;
     }
 }
@@ -72,9 +73,9 @@ TEST(SoundFile, WavOpensWithItsFormatAndData)
     TempDir dir;
     const std::string pcm = RampPcm(2, 16, 100);
     // An unknown chunk before "fmt " and an odd-sized one before "data" are skipped.
-    std::string body = "WAVE" + std::string("LIST") + Le32(3) + "abc" + std::string(1, '\0') + "fmt " + Le32(16) +
-                       Le16(1) + Le16(2) + Le32(22050) + Le32(88200) + Le16(4) + Le16(16) + "data" +
-                       Le32(static_cast<uint32_t>(pcm.size())) + pcm;
+    std::string body = "WAVE" + std::string("LIST") + Le32(3) + "abc" + std::string(1, '\0') + "fmt "
+        + Le32(16) + Le16(1) + Le16(2) + Le32(22050) + Le32(88200) + Le16(4) + Le16(16) + "data"
+        + Le32(static_cast<uint32_t>(pcm.size())) + pcm;
     WriteWholeFile(dir.File("a.wav"), "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body);
     CFileWAV wav;
     ASSERT_EQ(wav.Open(dir.File("a.wav").c_str()), 0);

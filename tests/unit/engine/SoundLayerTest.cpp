@@ -24,9 +24,8 @@ TEST(SoundMapping, VolumeToHundredthsOfDecibel)
     struct Case {
         float volume;
         int db;
-    } cases[] = {{1.0f, 0},        {0.0f, -10000},  {0.5f, -512},   {0.25f, -1093}, {0.75f, -208},
-                 {0.1f, -1973},    {0.01f, -4881},  {0.002f, -6726}, {1.5f, 0},     {-0.5f, -10000},
-                 {NAN, -10000}};
+    } cases[] = {{1.0f, 0}, {0.0f, -10000}, {0.5f, -512}, {0.25f, -1093}, {0.75f, -208}, {0.1f, -1973},
+        {0.01f, -4881}, {0.002f, -6726}, {1.5f, 0}, {-0.5f, -10000}, {NAN, -10000}};
     for (const Case& c : cases) {
         EXPECT_EQ(sndVolumeToDb(c.volume), c.db) << c.volume;
     }
@@ -52,7 +51,7 @@ TEST_F(SoundLayerTest, FrequencyFactorSetsTheRateOf44100)
         float factor;
         int hz;
     } cases[] = {{0.001f, 100}, {1.0f, 44100}, {0.5f, 22050}, {2.0f, 88200}, {0.0113f, 498}, {4.6f, 200000},
-                 {-1.0f, 100},  {NAN, 100}};
+        {-1.0f, 100}, {NAN, 100}};
     for (const Case& c : cases) {
         sndSetFrequency(sound, c.factor);
         EXPECT_EQ(sound->Current()->buffer->GetFrequency(), c.hz) << c.factor;
@@ -67,8 +66,10 @@ TEST_F(SoundLayerTest, ShortSoundsAreStaticLongOnesAndMusicStreamed)
         int channel;
         bool streamed;
     } cases[] = {
-        {"a900k.wav", 900 * 1024 / 4, 0, false}, {"a1m.wav", 1048576 / 4, 0, false},
-        {"a1m4.wav", 1048580 / 4, 0, true},      {"a2m.wav", 2 * 1048576 / 4, 0, true},
+        {"a900k.wav", 900 * 1024 / 4, 0, false},
+        {"a1m.wav", 1048576 / 4, 0, false},
+        {"a1m4.wav", 1048580 / 4, 0, true},
+        {"a2m.wav", 2 * 1048576 / 4, 0, true},
         {"music.wav", 1000, 1, true},
     };
     for (const Case& c : cases) {
@@ -78,7 +79,8 @@ TEST_F(SoundLayerTest, ShortSoundsAreStaticLongOnesAndMusicStreamed)
         SoundVariant* variant = sound->Current();
         ASSERT_NE(variant->buffer, nullptr) << c.file;
         EXPECT_EQ(variant->decoder != nullptr, c.streamed) << c.file;
-        EXPECT_EQ(variant->buffer->Size(), c.streamed ? 131072u : static_cast<uint32_t>(c.frames * 4)) << c.file;
+        EXPECT_EQ(variant->buffer->Size(), c.streamed ? 131072u : static_cast<uint32_t>(c.frames * 4))
+            << c.file;
     }
 }
 
@@ -87,13 +89,14 @@ TEST_F(SoundLayerTest, ScriptTemplatesFallBackToMain)
     WriteRamp("click.wav", 441);
     WriteRamp("a.wav", 441);
     WriteRamp("b.wav", 441);
-    Write("data/snd/s.ini", "[main]\nmaxvolume=0.5\n"
-                            "[Click]\nname=click.wav\n"
-                            "[Loop]\nname=click.wav\nloop=1\nmaxvolume=1\n"
-                            "[Steps]\nname0=Step_a\nname1=Step_b\nname3=ignored\n"
-                            "[Step_a]\nname=a.wav\n"
-                            "[Step_b]\nname=b.wav\nmaxvolume=0.25\nminvolume=0.1\nmaxfrq=0\nminfrq=3\nr=3\n"
-                            "[Radio]\nname=click.wav\nmode=1\n");
+    Write("data/snd/s.ini",
+        "[main]\nmaxvolume=0.5\n"
+        "[Click]\nname=click.wav\n"
+        "[Loop]\nname=click.wav\nloop=1\nmaxvolume=1\n"
+        "[Steps]\nname0=Step_a\nname1=Step_b\nname3=ignored\n"
+        "[Step_a]\nname=a.wav\n"
+        "[Step_b]\nname=b.wav\nmaxvolume=0.25\nminvolume=0.1\nmaxfrq=0\nminfrq=3\nr=3\n"
+        "[Radio]\nname=click.wav\nmode=1\n");
     sndLoadScript("data/snd/s.ini");
     EXPECT_EQ(sndFindSound("main"), nullptr);
     EXPECT_NE(sndFindSound("Step_a"), nullptr) << "every section but [main] is a template";
@@ -142,7 +145,8 @@ TEST_F(SoundLayerTest, VariantWithoutMaxVolumeIsSilent)
 TEST_F(SoundLayerTest, ScriptValuesAboveOneWarnOnceAndAreClamped)
 {
     WriteRamp("click.wav", 441);
-    Write("data/snd/s.ini", "[Loud]\nname=click.wav\nmaxvolume=1.5\n[Wide]\nname=click.wav\nmaxvolume=1\npan=2\n");
+    Write("data/snd/s.ini",
+        "[Loud]\nname=click.wav\nmaxvolume=1.5\n[Wide]\nname=click.wav\nmaxvolume=1\npan=2\n");
     sndLoadScript("data/snd/s.ini");
     ASSERT_EQ(Warnings().size(), 2u);
     EXPECT_EQ(Warnings()[0], "Warning: Sounds script: maxVolume>1");
@@ -160,8 +164,9 @@ TEST_F(SoundLayerTest, VariantsComeFromTheLayersOwnGenerator)
     for (const char* f : {"a.wav", "b.wav", "c.wav"}) {
         WriteRamp(f, 441);
     }
-    Write("data/snd/s.ini", "[main]\nmaxvolume=1\n[Single]\nname=a.wav\n"
-                            "[Three]\nname0=A\nname1=B\nname2=C\n[A]\nname=a.wav\n[B]\nname=b.wav\n[C]\nname=c.wav\n");
+    Write("data/snd/s.ini",
+        "[main]\nmaxvolume=1\n[Single]\nname=a.wav\n"
+        "[Three]\nname0=A\nname1=B\nname2=C\n[A]\nname=a.wav\n[B]\nname=b.wav\n[C]\nname=c.wav\n");
     sndLoadScript("data/snd/s.ini");
     VariantSequence expected;
     // Only the variant template draws while loading.
@@ -318,8 +323,9 @@ TEST_F(SoundLayerTest, LoopingStreamedVariantsSwitchAtTheEndOfEachPass)
     // 0.25 s and 0.3 s variants on the music channel, which always streams.
     WriteRamp("v0.wav", 11025);
     WriteRamp("v1.wav", 13230);
-    Write("data/snd/s.ini", "[main]\nmaxvolume=1\n[Two]\nname0=V0\nname1=V1\nloop=1\nmode=1\n"
-                            "[V0]\nname=v0.wav\n[V1]\nname=v1.wav\n");
+    Write("data/snd/s.ini",
+        "[main]\nmaxvolume=1\n[Two]\nname0=V0\nname1=V1\nloop=1\nmode=1\n"
+        "[V0]\nname=v0.wav\n[V1]\nname=v1.wav\n");
     sndLoadScript("data/snd/s.ini");
     VariantSequence expected;
     expected.Next(2); // the template
@@ -332,7 +338,8 @@ TEST_F(SoundLayerTest, LoopingStreamedVariantsSwitchAtTheEndOfEachPass)
     int sinceSwitch = 0;
     int previous = sound->CurrentIndex();
     int passMs = previous == 0 ? 250 : 300;
-    uint32_t before = sound->variants[0]->buffer->GetCurrentPosition() + sound->variants[1]->buffer->GetCurrentPosition();
+    uint32_t before
+        = sound->variants[0]->buffer->GetCurrentPosition() + sound->variants[1]->buffer->GetCurrentPosition();
     (void)before;
     for (int round = 0; round < 40; ++round) {
         Step();

@@ -34,7 +34,8 @@ protected:
         Warnings().push_back(std::string(caption) + ": " + text);
     }
 
-    SoundLayerTest() : cwd_(dir_.Path())
+    SoundLayerTest()
+        : cwd_(dir_.Path())
     {
         std::filesystem::create_directories(dir_.Path() / "data" / "snd");
         sndSetClock(&Clock);
@@ -51,9 +52,18 @@ protected:
         iniFreeCache();
         dbgCloseLog();
     }
-    void SetUp() override { ASSERT_TRUE(sndInitHeadless(false)); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(sndInitHeadless(false));
+        for (int channel = 0; channel < kSoundChannels; ++channel) {
+            sndSetChannelVolume(1.0f, channel);
+        }
+    }
 
-    void Write(const std::string& name, const std::string& bytes) { testing_support::WriteWholeFile(name, bytes); }
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        testing_support::WriteWholeFile(name, bytes);
+    }
     // A 16-bit stereo 44100 Hz ramp of the given frames.
     void WriteRamp(const std::string& name, int frames)
     {

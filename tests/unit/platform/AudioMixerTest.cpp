@@ -1,5 +1,5 @@
-#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST(AudioMixer, GainFollowsHundredthsOfDecibel)
     struct Case {
         int db;
         double gain;
-    } cases[] = {{0, 1.0}, {-2000, 0.1}, {-4000, 0.01}, {-600, std::pow(10.0, -0.3)}, {-10000, 0.0}, {-12000, 0.0}};
+    } cases[]
+        = {{0, 1.0}, {-2000, 0.1}, {-4000, 0.01}, {-600, std::pow(10.0, -0.3)}, {-10000, 0.0}, {-12000, 0.0}};
     for (const Case& c : cases) {
         EXPECT_NEAR(platform::AudioGainFromHundredthsDb(c.db), c.gain, 1e-12) << c.db;
     }
@@ -98,9 +99,14 @@ TEST(AudioMixer, VolumeAndPanAttenuateBySide)
         int16_t left;
         int16_t right;
     } cases[] = {
-        {0, 0, 10000, 10000},       {-2000, 0, 1000, 1000},  {0, 2000, 1000, 10000},
-        {0, -2000, 10000, 1000},    {-2000, 2000, 100, 1000}, {-10000, 0, 0, 0},
-        {0, 10000, 0, 10000},       {0, -10000, 10000, 0},
+        {0, 0, 10000, 10000},
+        {-2000, 0, 1000, 1000},
+        {0, 2000, 1000, 10000},
+        {0, -2000, 10000, 1000},
+        {-2000, 2000, 100, 1000},
+        {-10000, 0, 0, 0},
+        {0, 10000, 0, 10000},
+        {0, -10000, 10000, 0},
     };
     for (const Case& c : cases) {
         AudioMixer mixer;
