@@ -1,5 +1,6 @@
 #include "engine/debug/CrashDump.h"
 
+#include "engine/ini/Ini.h"
 #include "engine/util/StringUtil.h"
 
 #include <fcntl.h>
@@ -112,6 +113,11 @@ int dbgInitCrashDump(
         return 0;
     }
     return 1;
+}
+
+int dbgInitCrashDump(const char* libraryFolder, const char* nameFolder, const char* version)
+{
+    return dbgInitCrashDump(libraryFolder, nameFolder, version, iniGetInt("game.ini", "main", "crash", 0));
 }
 
 bool dbgWriteDump(const CrashContext& context)

@@ -27,6 +27,9 @@ CrashDumpType dbgCrashDumpTypeFromSetting(int crashSetting);
 int dbgInitCrashDump(
     const char* libraryFolder, const char* nameFolder, const char* version, int crashSetting);
 
+// The start-up form: crashSetting is read from game.ini [main] "crash" in the working folder (absent: 0).
+int dbgInitCrashDump(const char* libraryFolder, const char* nameFolder, const char* version);
+
 // Writes the dump for a crash (called from the signal handler; async-signal-safe). False without a
 // set-up name or when all ten names are taken or cannot be created.
 bool dbgWriteDump(const CrashContext& context);

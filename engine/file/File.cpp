@@ -156,6 +156,25 @@ bool ReadExactly(std::FILE* file, void* buffer, size_t size)
     return std::fread(buffer, 1, size, file) == size;
 }
 
+// Entry data is read past stdio's buffer, so what is handed out is what the file holds now.
+bool ReadAt(std::FILE* file, int64_t offset, unsigned char* buffer, size_t size)
+{
+    int fd = fileno(file);
+    while (size > 0) {
+        ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        buffer += got;
+        offset += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
 bool WriteAll(int fd, const unsigned char* bytes, size_t size)
 {
     while (size > 0) {
@@ -523,8 +542,7 @@ int packReadFile(const char* name, unsigned char** out)
         if (!bytes) {
             return 0;
         }
-        if (std::fseek(entry.pack, static_cast<long>(entry.offset), SEEK_SET) != 0
-            || !ReadExactly(entry.pack, bytes, entry.size)) {
+        if (!ReadAt(entry.pack, entry.offset, bytes, entry.size)) {
             dbgPrintf("Pack: short read of \"%s\"\n", entry.name.c_str());
             std::free(bytes);
             return 0;

@@ -29,15 +29,14 @@ struct GuardPage {
 constexpr int kSetUpFailed = 90;
 constexpr int kSurvived = 91;
 
-// Runs the set-up and then `crash` in a child process; returns the child's wait status.
-int RunCrashingChild(
-    const char* nameFolder, const char* version, int crashSetting, const std::function<void()>& crash)
+// Runs `setUp` and then `crash` in a child process; returns the child's wait status.
+int RunCrashingChild(const std::function<int()>& setUp, const std::function<void()>& crash)
 {
     pid_t pid = fork();
     if (pid == 0) {
         struct rlimit noCore { };
         setrlimit(RLIMIT_CORE, &noCore);
-        if (dbgInitCrashDump("dump", nameFolder, version, crashSetting) != 1) {
+        if (setUp() != 1) {
             _exit(kSetUpFailed);
         }
         crash();
@@ -46,6 +45,13 @@ int RunCrashingChild(
     int status = 0;
     waitpid(pid, &status, 0);
     return status;
+}
+
+int RunCrashingChild(
+    const char* nameFolder, const char* version, int crashSetting, const std::function<void()>& crash)
+{
+    return RunCrashingChild(
+        [=] { return dbgInitCrashDump("dump", nameFolder, version, crashSetting); }, crash);
 }
 
 void ExpectKilledBy(int status, int signal)
@@ -194,6 +200,36 @@ TEST(CrashDump, CrashSettingChoosesHowMuchIsWritten)
             ASSERT_NE(end, std::string::npos);
             EXPECT_GT(end - stack, 4096u);
         }
+    }
+}
+
+TEST(CrashDump, StartUpFormReadsTheCrashKeyOfGameIni)
+{
+    struct Case {
+        const char* gameIni; // null: no game.ini
+        const char* type;
+    };
+    const Case cases[] = {
+        {nullptr, "data segments"},
+        {"[main]\r\nname=x\r\n", "data segments"},
+        {"[main]\r\ncrash=0\r\n", "data segments"},
+        {"[main]\r\ncrash=\r\n", "data segments"},
+        {"[main]\r\ncrash=2\r\n", "full memory"},
+        {"[main]\r\ncrash=1\r\n", "normal"},
+        {"[other]\r\ncrash=2\r\n", "data segments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gameIni ? c.gameIni : "(no game.ini)");
+        TempDir dir;
+        ScopedCwd cwd(dir.Path());
+        if (c.gameIni) {
+            WriteWholeFile(dir.File("game.ini"), c.gameIni);
+        }
+        int status
+            = RunCrashingChild([] { return dbgInitCrashDump("dump", "", "0.0"); }, [] { std::abort(); });
+        ExpectKilledBy(status, SIGABRT);
+        std::string dump = ReadWholeFile(dir.File("dump0.0.0.dmp"));
+        EXPECT_NE(dump.find(std::string("type: ") + c.type + "\n"), std::string::npos) << dump.substr(0, 400);
     }
 }
 

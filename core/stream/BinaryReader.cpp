@@ -1,0 +1,132 @@
+#include "core/stream/BinaryReader.h"
+
+#include "engine/debug/ErrorLog.h"
+#include "engine/file/File.h"
+
+#include <cstring>
+
+bool BinaryReader::Open(const char* name)
+{
+    Close();
+    if (!name || !*name) {
+        return false;
+    }
+    CFileBuffer file(name);
+    if (file.Empty()) {
+        return false;
+    }
+    data_.assign(file.Data(), file.Data() + file.Size());
+    open_ = true;
+    return true;
+}
+
+void BinaryReader::OpenBuffer(const void* data, int size)
+{
+    Close();
+    if (data && size > 0) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        data_.assign(bytes, bytes + size);
+    }
+    open_ = true;
+}
+
+void BinaryReader::Close()
+{
+    data_.clear();
+    data_.shrink_to_fit();
+    position_ = 0;
+    failed_ = false;
+    open_ = false;
+}
+
+bool BinaryReader::Take(void* out, int size)
+{
+    if (size <= 0) {
+        return true;
+    }
+    if (size > Remaining()) {
+        std::memset(out, 0, static_cast<size_t>(size));
+        position_ = Size();
+        failed_ = true;
+        return false;
+    }
+    std::memcpy(out, data_.data() + position_, static_cast<size_t>(size));
+    position_ += size;
+    return true;
+}
+
+int32_t BinaryReader::ReadInt32()
+{
+    return static_cast<int32_t>(ReadUInt32());
+}
+
+uint32_t BinaryReader::ReadUInt32()
+{
+    uint8_t bytes[4];
+    Take(bytes, 4);
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
+        | static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+float BinaryReader::ReadFloat()
+{
+    uint32_t bits = ReadUInt32();
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+uint8_t BinaryReader::ReadUInt8()
+{
+    uint8_t value = 0;
+    Take(&value, 1);
+    return value;
+}
+
+int8_t BinaryReader::ReadInt8()
+{
+    return static_cast<int8_t>(ReadUInt8());
+}
+
+bool BinaryReader::ReadBytes(void* out, int size)
+{
+    if (!out) {
+        return false;
+    }
+    return Take(out, size);
+}
+
+bool BinaryReader::ReadString(char* out, int capacity)
+{
+    if (out && capacity > 0) {
+        out[0] = '\0';
+    }
+    int length = ReadInt8();
+    if (length <= 0) {
+        return !failed_;
+    }
+    char text[128];
+    if (!Take(text, length)) {
+        return false;
+    }
+    ReadUInt8(); // the zero byte after the characters
+    if (out && capacity > 0) {
+        int kept = length < capacity ? length : capacity - 1;
+        if (kept < length) {
+            dbgPrintf("BinaryReader: string of %d characters cut to %d\n", length, kept);
+        }
+        std::memcpy(out, text, static_cast<size_t>(kept));
+        out[kept] = '\0';
+    }
+    return !failed_;
+}
+
+bool BinaryReader::Seek(int offset)
+{
+    if (offset < 0 || offset > Size()) {
+        failed_ = true;
+        return false;
+    }
+    position_ = offset;
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Reads a whole file into memory and consumes it front to back: 32-bit little-endian integers
+// and floats, bytes and the game's length-prefixed strings. A read past the end gives zeros (an
+// empty string) and marks the reader failed, so a loader can stop and report a short file.
+class BinaryReader {
+public:
+    BinaryReader() = default;
+    BinaryReader(const BinaryReader&) = delete;
+    BinaryReader& operator=(const BinaryReader&) = delete;
+    ~BinaryReader() { Close(); }
+
+    // The file from the pack or the disk; false (and empty) when neither has it.
+    bool Open(const char* name);
+    // A copy of the bytes, for data already in memory.
+    void OpenBuffer(const void* data, int size);
+    // Frees the buffer; position and size become 0 and the failure is forgotten.
+    void Close();
+
+    int32_t ReadInt32();
+    uint32_t ReadUInt32();
+    float ReadFloat();
+    uint8_t ReadUInt8();
+    int8_t ReadInt8();
+    // Copies size bytes; zeros past the end.
+    bool ReadBytes(void* out, int size);
+    // One length byte read as signed: 1 to 127 characters follow, then a zero byte; 0 or a
+    // negative length is the empty string with nothing following. The text goes into out, cut
+    // (and logged) to capacity - 1 characters; the whole string is consumed either way. False
+    // once the reader has failed.
+    bool ReadString(char* out, int capacity);
+
+    int Position() const { return position_; }
+    int Size() const { return static_cast<int>(data_.size()); }
+    int Remaining() const { return Size() - position_; }
+    // Moves the read position; an offset outside 0..size fails and leaves the position.
+    bool Seek(int offset);
+    // True once a read ran past the end or a seek missed.
+    bool Failed() const { return failed_; }
+    bool IsOpen() const { return open_; }
+
+private:
+    bool Take(void* out, int size);
+
+    std::vector<uint8_t> data_;
+    int position_ = 0;
+    bool failed_ = false;
+    bool open_ = false;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/image/PixelConvert.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A rectangle of an image in pixels, top row 0.
+struct ImageRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where a copy lands: a locked texture's pixels, the rectangle inside it and its pixel layout
+// (red, green, blue, alpha channels).
+struct ImageTarget {
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    int bytesPerPixel = 0;
+    ImageRect rect;
+    PixelChannel red, green, blue, alpha;
+};
+
+// An image file decoded from memory. Readers keep what they decode until the next load or Free; the
+// copy operations convert any rectangle of it into a texture's own pixel format.
+//
+// Results: 0 on success; the base class answers -1 (not supported by this reader).
+class cFileImage {
+public:
+    cFileImage() = default;
+    virtual ~cFileImage() = default;
+    cFileImage(const cFileImage&) = delete;
+    cFileImage& operator=(const cFileImage&) = delete;
+
+    // Reads the whole file (pack first, then disk) and decodes it; 1 when it is empty or missing.
+    virtual int Load(const char* path);
+    // Decodes the buffer, which the reader may keep. Non-zero on failure, with width 0.
+    virtual int LoadFromMemory(std::vector<uint8_t> data);
+    int LoadFromMemory(const void* data, size_t size);
+    virtual int Save(const char* path, const uint8_t* pixels, int bitsPerPixel, int width, int height);
+    virtual void Free() { }
+    // Copies the rows top row first, each `pitch` bytes apart in the destination.
+    virtual int GetPixels(uint8_t* destination, int pitch);
+    // 256 entries of blue, green, red; null for readers without a palette.
+    virtual const uint8_t* GetPalette() { return nullptr; }
+    virtual int CopyColorKey(const ImageRect& source, const ImageTarget& target);
+    virtual int CopyAlpha(const ImageRect& source, const ImageTarget& target);
+    virtual int CopyColor(const ImageRect& source, const ImageTarget& target);
+    virtual void Dither(int bits0, int bits1, int bits2);
+    virtual int IsTrueColor() { return 0; }
+    virtual int HasColorKey() { return 0; }
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int BitsPerPixel() const { return bitsPerPixel_; }
+    int FrameCount() const { return frameCount_; }
+    int AnimationTime() const { return animationTime_; }
+
+protected:
+    // True when the rectangle lies inside the image and the target has pixels.
+    bool CanCopy(const ImageRect& source, const ImageTarget& target) const;
+    void ResetHeader() { width_ = height_ = bitsPerPixel_ = 0; }
+
+    int width_ = 0;
+    int height_ = 0;
+    int bitsPerPixel_ = 0;
+    int frameCount_ = 1;
+    int animationTime_ = 0;
+};
+
+// A reader chosen by the file name: ".tga", ".jpg" or ".png" anywhere in it, letter case ignored;
+// null for anything else.
+cFileImage* grCreateImage(const char* fileName);
+
+// Decoders refuse images larger than this on either side: a few header bytes must not be able to ask
+// for gigabytes.
+constexpr int kMaxImageSide = 8192;

@@ -1,0 +1,304 @@
+#include "engine/image/PixelConvert.h"
+
+#include <cstdlib>
+
+namespace {
+
+inline uint32_t ReadPixel(const uint8_t* p, int bytes)
+{
+    switch (bytes) {
+    case 1:
+        return p[0];
+    case 2:
+        return p[0] | (uint32_t(p[1]) << 8);
+    case 3:
+        return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+    default:
+        return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    }
+}
+
+inline void WritePixel(uint8_t* p, int bytes, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    if (bytes > 1) {
+        p[1] = uint8_t(v >> 8);
+    }
+    if (bytes > 2) {
+        p[2] = uint8_t(v >> 16);
+    }
+    if (bytes > 3) {
+        p[3] = uint8_t(v >> 24);
+    }
+}
+
+inline uint32_t ChannelMask(int bits)
+{
+    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+}
+
+// A source channel value scaled to 8 bits.
+inline uint32_t To8(uint32_t pixel, PixelChannel c)
+{
+    uint32_t v = (pixel >> c.shift) & ChannelMask(c.bits);
+    return c.bits <= 8 ? v << (8 - c.bits) : v >> (c.bits - 8);
+}
+
+// Walks the destination rectangle and hands each pixel the source box it averages.
+// visit(dstPixel, srcRowPointers... ) is expressed through a box descriptor.
+struct Box {
+    const uint8_t* first; // source pixel at the box's top-left in walking order
+    int stepX; // bytes between box columns in walking order
+    int stepY; // bytes between box rows in walking order
+    int w;
+    int h;
+};
+
+template <class Visit> void WalkBoxes(const PixelSpan& dst, const PixelSpan& src, Visit visit)
+{
+    if (!dst.pixels || !src.pixels || src.width == 0 || src.height == 0) {
+        return;
+    }
+    const int sw = std::abs(src.width);
+    const int sh = std::abs(src.height);
+    const int dw = dst.width < 0 ? sw : dst.width;
+    const int dh = dst.height < 0 ? sh : dst.height;
+    if (dw == 0 || dh == 0) {
+        return;
+    }
+    const int64_t stepX = int64_t(sw) * 65536 / dw;
+    const int64_t stepY = int64_t(sh) * 65536 / dh;
+    const int boxW = stepX >> 16 > 1 ? int(stepX >> 16) : 1;
+    const int boxH = stepY >> 16 > 1 ? int(stepY >> 16) : 1;
+    // Walking direction in memory for each axis; a mirrored axis starts at its far end.
+    const int colBytes = src.width < 0 ? -src.bytesPerPixel : src.bytesPerPixel;
+    const int rowBytes = src.height < 0 ? -src.pitch : src.pitch;
+    const uint8_t* origin = src.pixels;
+    if (src.width < 0) {
+        origin += ptrdiff_t(sw - 1) * src.bytesPerPixel;
+    }
+    if (src.height < 0) {
+        origin += ptrdiff_t(sh - 1) * src.pitch;
+    }
+    int64_t posY = 0;
+    for (int y = 0; y < dh; ++y, posY += stepY) {
+        int sy = int(posY >> 16);
+        int bh = sy + boxH <= sh ? boxH : sh - sy;
+        const uint8_t* srcRow = origin + ptrdiff_t(sy) * rowBytes;
+        uint8_t* dstRow = dst.pixels + ptrdiff_t(y) * dst.pitch;
+        int64_t posX = 0;
+        for (int x = 0; x < dw; ++x, posX += stepX) {
+            int sx = int(posX >> 16);
+            int bw = sx + boxW <= sw ? boxW : sw - sx;
+            Box box{srcRow + ptrdiff_t(sx) * colBytes, colBytes, rowBytes, bw, bh};
+            visit(dstRow + ptrdiff_t(x) * dst.bytesPerPixel, box);
+        }
+    }
+}
+
+// Places an 8-bit-scaled box sum into a destination channel: sum x (65536 / n) >> (24 - bits).
+inline uint32_t Place(uint32_t sum, uint32_t reciprocal, PixelChannel c)
+{
+    uint64_t v = (uint64_t(sum) * reciprocal) >> (24 - c.bits);
+    return (uint32_t(v) & ChannelMask(c.bits)) << c.shift;
+}
+
+inline uint32_t ClearMask(const PixelChannel* channels, int count)
+{
+    uint32_t keep = 0xFFFFFFFFu;
+    for (int i = 0; i < count; ++i) {
+        if (channels[i].bits > 0) {
+            keep &= ~(ChannelMask(channels[i].bits) << channels[i].shift);
+        }
+    }
+    return keep;
+}
+
+bool ValidDestination(const PixelChannel* channels, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (channels[i].bits < 0 || channels[i].bits > 8 || channels[i].shift < 0
+            || channels[i].shift + channels[i].bits > 32) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const uint8_t* BuildGreyPalette()
+{
+    static uint8_t palette[256 * 3];
+    for (int i = 0; i < 256; ++i) {
+        palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = uint8_t(i);
+    }
+    return palette;
+}
+
+} // namespace
+
+const uint8_t* imgGreyPalette()
+{
+    static const uint8_t* palette = BuildGreyPalette();
+    return palette;
+}
+
+void imgConvert(const PixelSpan& dst, const PixelChannel dstChannels[3], const PixelSpan& src,
+    const PixelChannel srcChannels[3])
+{
+    if (!ValidDestination(dstChannels, 3)) {
+        return;
+    }
+    const uint32_t keep = ClearMask(dstChannels, 3);
+    const PixelChannel d0 = dstChannels[0], d1 = dstChannels[1], d2 = dstChannels[2];
+    const PixelChannel s0 = srcChannels[0], s1 = srcChannels[1], s2 = srcChannels[2];
+    const int sb = src.bytesPerPixel, db = dst.bytesPerPixel;
+    WalkBoxes(dst, src, [&](uint8_t* out, const Box& box) {
+        uint32_t sum0 = 0, sum1 = 0, sum2 = 0;
+        for (int by = 0; by < box.h; ++by) {
+            const uint8_t* p = box.first + ptrdiff_t(by) * box.stepY;
+            for (int bx = 0; bx < box.w; ++bx, p += box.stepX) {
+                uint32_t px = ReadPixel(p, sb);
+                sum0 += To8(px, s0);
+                sum1 += To8(px, s1);
+                sum2 += To8(px, s2);
+            }
+        }
+        const uint32_t reciprocal = 65536u / uint32_t(box.w * box.h);
+        uint32_t v = ReadPixel(out, db) & keep;
+        if (d0.bits) {
+            v |= Place(sum0, reciprocal, d0);
+        }
+        if (d1.bits) {
+            v |= Place(sum1, reciprocal, d1);
+        }
+        if (d2.bits) {
+            v |= Place(sum2, reciprocal, d2);
+        }
+        WritePixel(out, db, v);
+    });
+}
+
+void imgConvertPalette(
+    const PixelSpan& dst, const PixelChannel dstChannels[3], const PixelSpan& src, const uint8_t* palette)
+{
+    if (!palette || !ValidDestination(dstChannels, 3)) {
+        return;
+    }
+    const uint32_t keep = ClearMask(dstChannels, 3);
+    const int db = dst.bytesPerPixel;
+    WalkBoxes(dst, src, [&](uint8_t* out, const Box& box) {
+        uint32_t sum[3] = {0, 0, 0};
+        for (int by = 0; by < box.h; ++by) {
+            const uint8_t* p = box.first + ptrdiff_t(by) * box.stepY;
+            for (int bx = 0; bx < box.w; ++bx, p += box.stepX) {
+                const uint8_t* entry = palette + *p * 3;
+                sum[0] += entry[2];
+                sum[1] += entry[1];
+                sum[2] += entry[0];
+            }
+        }
+        const uint32_t reciprocal = 65536u / uint32_t(box.w * box.h);
+        uint32_t v = ReadPixel(out, db) & keep;
+        for (int c = 0; c < 3; ++c) {
+            if (dstChannels[c].bits) {
+                v |= Place(sum[c], reciprocal, dstChannels[c]);
+            }
+        }
+        WritePixel(out, db, v);
+    });
+}
+
+void imgConvertAlpha(
+    const PixelSpan& dst, PixelChannel dstChannel, const PixelSpan& src, PixelChannel srcChannel)
+{
+    if (!ValidDestination(&dstChannel, 1) || dstChannel.bits == 0) {
+        return;
+    }
+    const uint32_t keep = ClearMask(&dstChannel, 1);
+    const int sb = src.bytesPerPixel, db = dst.bytesPerPixel;
+    WalkBoxes(dst, src, [&](uint8_t* out, const Box& box) {
+        uint32_t sum = 0;
+        for (int by = 0; by < box.h; ++by) {
+            const uint8_t* p = box.first + ptrdiff_t(by) * box.stepY;
+            for (int bx = 0; bx < box.w; ++bx, p += box.stepX) {
+                sum += To8(ReadPixel(p, sb), srcChannel);
+            }
+        }
+        const uint32_t reciprocal = 65536u / uint32_t(box.w * box.h);
+        WritePixel(out, db, (ReadPixel(out, db) & keep) | Place(sum, reciprocal, dstChannel));
+    });
+}
+
+void imgColorKey(const PixelSpan& dst, PixelChannel dstAlpha, const PixelSpan& src, const uint8_t* palette)
+{
+    if (!palette || !ValidDestination(&dstAlpha, 1) || dstAlpha.bits == 0) {
+        return;
+    }
+    const uint32_t keep = ClearMask(&dstAlpha, 1);
+    const uint32_t opaque = ChannelMask(dstAlpha.bits) << dstAlpha.shift;
+    const int db = dst.bytesPerPixel;
+    WalkBoxes(dst, src, [&](uint8_t* out, const Box& box) {
+        uint32_t sum = 0;
+        for (int by = 0; by < box.h; ++by) {
+            const uint8_t* p = box.first + ptrdiff_t(by) * box.stepY;
+            for (int bx = 0; bx < box.w; ++bx, p += box.stepX) {
+                const uint8_t* entry = palette + *p * 3;
+                sum += entry[0] + entry[1] + entry[2];
+            }
+        }
+        WritePixel(out, db, (ReadPixel(out, db) & keep) | (sum ? opaque : 0));
+    });
+}
+
+namespace {
+
+// One channel's quantiser with its running error.
+struct DitherChannel {
+    int bits;
+    int error = 0;
+
+    uint8_t Next(int value)
+    {
+        if (bits >= 8) {
+            return uint8_t(value);
+        }
+        const int step = 1 << (8 - bits);
+        int q = (value + error + (1 << (7 - bits))) & ~(step - 1);
+        if (q >= 256) {
+            q = 256 - step;
+            error += value - 255;
+        } else if (q < 0) {
+            q = 0;
+            error += value;
+        } else {
+            error += value - q;
+        }
+        return uint8_t(q);
+    }
+};
+
+} // namespace
+
+void imgDither(
+    uint8_t* pixels, int bytesPerPixel, int pitch, int width, int height, int bits0, int bits1, int bits2)
+{
+    if (!pixels || (bits0 >= 8 && bits1 >= 8 && bits2 >= 8) || bytesPerPixel < 1 || width <= 0
+        || height <= 0) {
+        return;
+    }
+    DitherChannel channels[3] = {{bits0}, {bits1}, {bits2}};
+    const int used = bytesPerPixel < 3 ? bytesPerPixel : 3;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = pixels + ptrdiff_t(y) * pitch;
+        const bool leftward = y % 2 == 0;
+        for (int i = 0; i < width; ++i) {
+            uint8_t* p = row + ptrdiff_t(leftward ? width - 1 - i : i) * bytesPerPixel;
+            for (int c = 0; c < used; ++c) {
+                p[c] = channels[c].Next(p[c]);
+            }
+            if (bytesPerPixel == 4) {
+                p[3] = 0;
+            }
+        }
+    }
+}

@@ -1,0 +1,350 @@
+#include "engine/profile/Profile.h"
+
+#include "engine/file/DataLock.h"
+#include "engine/ini/Ini.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kFolderNameMax = 1023;
+constexpr size_t kPlayerNameMax = 255;
+
+struct ProfileState {
+    bool computed = false;
+    std::string folder;
+    std::string player;
+};
+
+ProfileState& State()
+{
+    static ProfileState state;
+    return state;
+}
+
+std::string EnvironmentFolder(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value ? std::string(value) : std::string();
+}
+
+std::string HomeFolder()
+{
+    std::string home = EnvironmentFolder("HOME");
+    if (!home.empty()) {
+        return home;
+    }
+    struct passwd entry { };
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found && found->pw_dir) {
+        return found->pw_dir;
+    }
+    return ".";
+}
+
+std::string DataRoot()
+{
+    std::string root = EnvironmentFolder("GAME_SAVE_ROOT");
+    if (root.empty()) {
+        root = EnvironmentFolder("XDG_DATA_HOME");
+        // The XDG rules ignore a relative setting.
+        if (!root.empty() && root[0] != '/') {
+            root.clear();
+        }
+    }
+    if (root.empty()) {
+        root = HomeFolder() + "/.local/share";
+    }
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(root, ignored);
+    return absolute.empty() ? root : absolute.string();
+}
+
+// Only ASCII letters and digits survive; so no name can climb out of the data root.
+std::string FolderName()
+{
+    std::string name = iniGetString("game.ini", "main", "path", "");
+    if (name.empty()) {
+        name = iniGetString("game.ini", "main", "name", "");
+    }
+    if (name.size() > kFolderNameMax) {
+        name.resize(kFolderNameMax);
+    }
+    for (char& c : name) {
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit) {
+            c = ' ';
+        }
+    }
+    return name;
+}
+
+// The caller holds the data lock.
+const std::string& Folder()
+{
+    ProfileState& state = State();
+    if (!state.computed) {
+        state.folder = DataRoot() + "/" + FolderName();
+        state.computed = true;
+    }
+    return state.folder;
+}
+
+std::string SavePath(const char* file)
+{
+    std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+    return Folder() + "/" + (file ? file : "");
+}
+
+std::string PlayerKey(const char* group, const char* key)
+{
+    std::string composed = group ? group : "";
+    if (key) {
+        composed += "_";
+        composed += key;
+    }
+    return composed;
+}
+
+bool SameNameNoCase(const std::string& a, const char* b)
+{
+    size_t length = std::strlen(b);
+    if (a.size() != length) {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        char x = a[i];
+        char y = b[i];
+        x = (x >= 'A' && x <= 'Z') ? static_cast<char>(x - 'A' + 'a') : x;
+        y = (y >= 'A' && y <= 'Z') ? static_cast<char>(y - 'A' + 'a') : y;
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The current player's name, or empty.
+std::string Player()
+{
+    std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+    return State().player;
+}
+
+} // namespace
+
+void profInit()
+{
+    std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+    State().computed = false;
+    std::error_code ignored;
+    // A folder that cannot be made is not reported: later writes fail and reads give defaults.
+    std::filesystem::create_directories(Folder(), ignored);
+}
+
+bool profGetSaveFolder(char* path, size_t capacity)
+{
+    if (!path || capacity == 0) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+    const std::string& folder = Folder();
+    if (folder.size() + 1 > capacity) {
+        path[0] = '\0';
+        return false;
+    }
+    std::memcpy(path, folder.c_str(), folder.size() + 1);
+    return true;
+}
+
+const char* profIniGetString(const char* file, const char* section, const char* key, const char* def)
+{
+    return iniGetString(SavePath(file).c_str(), section, key, def);
+}
+
+const char16_t* profIniGetWString(const char* file, const char* section, const char* key, const char16_t* def)
+{
+    return iniGetWString(SavePath(file).c_str(), section, key, def);
+}
+
+int profIniGetInt(const char* file, const char* section, const char* key, int def)
+{
+    return iniGetInt(SavePath(file).c_str(), section, key, def);
+}
+
+bool profIniSetString(const char* file, const char* section, const char* key, const char* value)
+{
+    return iniSetString(SavePath(file).c_str(), section, key, value);
+}
+
+bool profIniSetWString(const char* file, const char* section, const char* key, const char16_t* value)
+{
+    return iniSetWString(SavePath(file).c_str(), section, key, value);
+}
+
+bool profIniSetInt(const char* file, const char* section, const char* key, int value)
+{
+    return iniSetInt(SavePath(file).c_str(), section, key, value);
+}
+
+bool profIniSetFloat(const char* file, const char* section, const char* key, float value)
+{
+    return iniSetFloat(SavePath(file).c_str(), section, key, value);
+}
+
+int profSetPlayer(const char* name)
+{
+    if (!name || !*name) {
+        return 0;
+    }
+    std::string player(name);
+    if (player.size() > kPlayerNameMax) {
+        player.resize(kPlayerNameMax);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+        State().player = player;
+    }
+    profIniSetString(kProfPlayerFile, player.c_str(), PlayerKey("main", "name").c_str(), player.c_str());
+    return 1;
+}
+
+void profDeletePlayer(const char* name)
+{
+    if (!name || !*name) {
+        return;
+    }
+    iniDeleteSection(SavePath(kProfPlayerFile).c_str(), name);
+    std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+    if (SameNameNoCase(State().player, name)) {
+        State().player.clear();
+    }
+}
+
+void profGetInt(const char* group, const char* key, int* out, int minimum, int maximum, int def)
+{
+    std::string player = Player();
+    if (player.empty() || !out) {
+        return;
+    }
+    std::string composed = PlayerKey(group, key);
+    std::string path = SavePath(kProfPlayerFile);
+    const char* text = iniGetString(path.c_str(), player.c_str(), composed.c_str(), nullptr);
+    if (!text || !*text) {
+        *out = def;
+        return;
+    }
+    int value = iniGetInt(path.c_str(), player.c_str(), composed.c_str(), def);
+    *out = (value >= minimum && value <= maximum) ? value : def;
+}
+
+void profGetFloat(const char* group, const char* key, float* out, float minimum, float maximum, float def)
+{
+    std::string player = Player();
+    if (player.empty() || !out) {
+        return;
+    }
+    std::string composed = PlayerKey(group, key);
+    std::string path = SavePath(kProfPlayerFile);
+    const char* text = iniGetString(path.c_str(), player.c_str(), composed.c_str(), nullptr);
+    if (!text || !*text) {
+        *out = def;
+        return;
+    }
+    float value = iniGetFloat(path.c_str(), player.c_str(), composed.c_str(), def);
+    *out = (value >= minimum && value <= maximum) ? value : def;
+}
+
+bool profSetInt(const char* group, const char* key, int value)
+{
+    std::string player = Player();
+    if (player.empty()) {
+        return false;
+    }
+    return profIniSetInt(kProfPlayerFile, player.c_str(), PlayerKey(group, key).c_str(), value);
+}
+
+bool profSetFloat(const char* group, const char* key, float value)
+{
+    std::string player = Player();
+    if (player.empty()) {
+        return false;
+    }
+    return profIniSetFloat(kProfPlayerFile, player.c_str(), PlayerKey(group, key).c_str(), value);
+}
+
+bool profSetString(const char* group, const char* key, const char* value)
+{
+    std::string player = Player();
+    if (player.empty()) {
+        return false;
+    }
+    return profIniSetString(kProfPlayerFile, player.c_str(), PlayerKey(group, key).c_str(), value);
+}
+
+int profGetGameInt(const char* section, const char* key, int* out)
+{
+    int fallback = iniGetInt("game.ini", section, key, 0);
+    int value = profIniGetInt(kProfGameFile, section, key, fallback);
+    if (out) {
+        *out = value;
+    }
+    return value;
+}
+
+void profGetGameString(const char* section, const char* key, char* out, size_t capacity)
+{
+    if (!out || capacity == 0) {
+        return;
+    }
+    std::string fallback = iniGetString("game.ini", section, key, "");
+    std::string value = profIniGetString(kProfGameFile, section, key, fallback.c_str());
+    size_t length = value.size() < capacity ? value.size() : capacity - 1;
+    std::memcpy(out, value.data(), length);
+    out[length] = '\0';
+}
+
+bool profSetGameInt(const char* section, const char* key, int value)
+{
+    return profIniSetInt(kProfGameFile, section, key, value);
+}
+
+bool profSetGameString(const char* section, const char* key, const char* value)
+{
+    return profIniSetString(kProfGameFile, section, key, value);
+}
+
+bool profSetScoreWString(const char* section, const char* key, const char16_t* value)
+{
+    return profIniSetWString(kProfScoresFile, section, key, value);
+}
+
+bool profSetScoreInt(const char* section, const char* key, int value)
+{
+    return profIniSetInt(kProfScoresFile, section, key, value);
+}
+
+void profGetScoreWString(const char* section, const char* key, char16_t* out, size_t capacity)
+{
+    if (!out || capacity == 0) {
+        return;
+    }
+    std::u16string value = profIniGetWString(kProfScoresFile, section, key, u"");
+    size_t length = value.size() < capacity ? value.size() : capacity - 1;
+    std::memcpy(out, value.data(), length * sizeof(char16_t));
+    out[length] = u'\0';
+}
+
+void profGetScoreInt(const char* section, const char* key, int* out)
+{
+    if (out) {
+        *out = profIniGetInt(kProfScoresFile, section, key, 0);
+    }
+}

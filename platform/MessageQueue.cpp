@@ -1,0 +1,96 @@
+#include "platform/MessageQueue.h"
+
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+namespace plat {
+
+MessageQueue& MainQueue()
+{
+    static MessageQueue queue;
+    return queue;
+}
+
+void MessageQueue::Clear()
+{
+    queue_.clear();
+    translator_.Reset();
+    frames_ = 0;
+}
+
+void MessageQueue::Collect(const SDL_Event& event)
+{
+    scratch_.clear();
+    translator_.Translate(event, scratch_);
+    queue_.insert(queue_.end(), scratch_.begin(), scratch_.end());
+}
+
+void MessageQueue::Pump()
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+        if (Window* window = GameWindow()) {
+            translator_.SetPointMap(window->MousePointMap());
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            Collect(event);
+        }
+    }
+    if (script_) {
+        scratch_.clear();
+        script_->TakeDue(frames_, ClockMs(), scratch_);
+        queue_.insert(queue_.end(), scratch_.begin(), scratch_.end());
+    }
+}
+
+bool MessageQueue::Peek(Message& out)
+{
+    Pump();
+    if (queue_.empty()) {
+        return false;
+    }
+    out = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+void MessageQueue::Wait()
+{
+    for (;;) {
+        Pump();
+        if (!queue_.empty()) {
+            return;
+        }
+        const ScriptedInput::Entry* next = script_ ? script_->Next() : nullptr;
+        int timeout = -1;
+        if (next && next->when == ScriptedInput::When::Frame) {
+            scratch_.clear();
+            script_->TakeNext(scratch_);
+            queue_.insert(queue_.end(), scratch_.begin(), scratch_.end());
+            return;
+        }
+        if (next) {
+            uint32_t elapsed = ClockMs() - script_->StartMs();
+            uint32_t remaining = next->at > elapsed ? next->at - elapsed : 0;
+            if (ClockIsManual()) {
+                ClockAdvance(remaining);
+                continue;
+            }
+            timeout = static_cast<int>(remaining > 0x7FFFFFFF ? 0x7FFFFFFF : remaining);
+        }
+        if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+            // Nothing can ever arrive from the system; do not spin at full speed.
+            SleepMs(timeout >= 0 && timeout < 10 ? static_cast<uint32_t>(timeout) : 10);
+            continue;
+        }
+        SDL_Event event;
+        int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+        if (got) {
+            Collect(event);
+        }
+    }
+}
+
+} // namespace plat

@@ -1,0 +1,215 @@
+#include "platform/Window.h"
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+
+Window* g_gameWindow = nullptr;
+
+bool EnsureVideo(std::string* error)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ScreenSize DesktopSize()
+{
+    ScreenSize size;
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        size.width = mode.w;
+        size.height = mode.h;
+    }
+    return size;
+}
+
+Window* GameWindow()
+{
+    return g_gameWindow;
+}
+void SetGameWindow(Window* window)
+{
+    g_gameWindow = window;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* error)
+{
+    if (!EnsureVideo(error)) {
+        return nullptr;
+    }
+    std::unique_ptr<Window> window(new Window());
+    window->clientW_ = desc.clientW;
+    window->clientH_ = desc.clientH;
+    window->logicalW_ = desc.clientW;
+    window->logicalH_ = desc.clientH;
+    window->fullScreen_ = desc.fullScreen;
+    // A window cannot be empty; a client size of 0 from the settings still gives a window.
+    int w = std::max(desc.clientW, 1);
+    int h = std::max(desc.clientH, 1);
+    uint32_t flags = SDL_WINDOW_HIDDEN;
+    if (desc.fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window->window_ = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, w, h, flags);
+    if (!window->window_) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        return nullptr;
+    }
+    return window;
+}
+
+Window::~Window()
+{
+    if (g_gameWindow == this) {
+        g_gameWindow = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+}
+
+uint32_t Window::Id() const
+{
+    return SDL_GetWindowID(window_);
+}
+
+bool Window::SetFullScreen(bool fullScreen)
+{
+    if (fullScreen == fullScreen_) {
+        return true;
+    }
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        return false;
+    }
+    fullScreen_ = fullScreen;
+    if (!fullScreen) {
+        SDL_SetWindowSize(window_, std::max(clientW_, 1), std::max(clientH_, 1));
+    }
+    return true;
+}
+
+void Window::GetPosition(int& x, int& y) const
+{
+    SDL_GetWindowPosition(window_, &x, &y);
+}
+
+void Window::Move(int x, int y)
+{
+    SDL_SetWindowPosition(window_, x, y);
+}
+
+void Window::GetClientSize(int& w, int& h) const
+{
+    if (fullScreen_) {
+        SDL_GetWindowSize(window_, &w, &h);
+        return;
+    }
+    w = clientW_;
+    h = clientH_;
+}
+
+void Window::SetClientSize(int w, int h)
+{
+    clientW_ = w;
+    clientH_ = h;
+    if (!fullScreen_) {
+        SDL_SetWindowSize(window_, std::max(w, 1), std::max(h, 1));
+    }
+}
+
+void Window::Show()
+{
+    SDL_ShowWindow(window_);
+}
+void Window::Minimize()
+{
+    SDL_MinimizeWindow(window_);
+}
+void Window::Restore()
+{
+    SDL_RestoreWindow(window_);
+}
+void Window::Raise()
+{
+    SDL_RaiseWindow(window_);
+}
+bool Window::IsMinimized() const
+{
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+bool Window::HasKeyboardFocus() const
+{
+    return SDL_GetKeyboardFocus() == window_;
+}
+
+void Window::SetIcon(const IconImage& icon)
+{
+    if (icon.width <= 0 || icon.height <= 0
+        || icon.argb.size() != static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height)) {
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.argb.data()),
+        icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+void Window::SetLogicalSize(int w, int h)
+{
+    logicalW_ = w;
+    logicalH_ = h;
+}
+
+SDL_Rect Window::LetterboxRect(int outW, int outH) const
+{
+    SDL_Rect rect{0, 0, outW, outH};
+    if (logicalW_ <= 0 || logicalH_ <= 0 || outW <= 0 || outH <= 0) {
+        return rect;
+    }
+    // The larger picture side decides: compare outW / logicalW with outH / logicalH without floats.
+    if (static_cast<long long>(outW) * logicalH_ <= static_cast<long long>(outH) * logicalW_) {
+        rect.w = outW;
+        rect.h = static_cast<int>(static_cast<long long>(logicalH_) * outW / logicalW_);
+    } else {
+        rect.h = outH;
+        rect.w = static_cast<int>(static_cast<long long>(logicalW_) * outH / logicalH_);
+    }
+    rect.x = (outW - rect.w) / 2;
+    rect.y = (outH - rect.h) / 2;
+    return rect;
+}
+
+PointMap Window::MousePointMap() const
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_Rect shown = LetterboxRect(w, h);
+    PointMap map;
+    map.offsetX = shown.x;
+    map.offsetY = shown.y;
+    map.shownW = shown.w;
+    map.shownH = shown.h;
+    map.logicalW = logicalW_;
+    map.logicalH = logicalH_;
+    return map;
+}
+
+} // namespace plat

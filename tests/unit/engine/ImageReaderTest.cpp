@@ -1,0 +1,469 @@
+#include "engine/debug/ErrorLog.h"
+#include "engine/image/FileImage.h"
+#include "engine/image/JPGImage.h"
+#include "engine/image/PNGImage.h"
+#include "engine/image/TGAImage.h"
+#include "support/ImageFixtures.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <png.h>
+
+using namespace testing_support;
+
+namespace {
+
+// A8R8G8B8, as the renderer's alpha format lays it out.
+ImageTarget Argb(std::vector<uint32_t>& pixels, int width, int height)
+{
+    ImageTarget t;
+    t.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    t.pitch = width * 4;
+    t.bytesPerPixel = 4;
+    t.rect = {0, 0, width, height};
+    t.red = {8, 16};
+    t.green = {8, 8};
+    t.blue = {8, 0};
+    t.alpha = {8, 24};
+    return t;
+}
+
+// Colour (and alpha when asked) of the whole image; untouched bits start as `fill`.
+std::vector<uint32_t> CopyAll(cFileImage& image, bool alpha, uint32_t fill = 0)
+{
+    std::vector<uint32_t> out(size_t(image.Width() * image.Height()), fill);
+    ImageTarget t = Argb(out, image.Width(), image.Height());
+    ImageRect all{0, 0, image.Width(), image.Height()};
+    EXPECT_EQ(image.CopyColor(all, t), 0);
+    if (alpha) {
+        EXPECT_EQ(image.CopyAlpha(all, t), 0);
+    }
+    return out;
+}
+
+Bytes GreyRampMap()
+{
+    Bytes map(256 * 3);
+    for (int i = 0; i < 256; ++i) {
+        map[i * 3] = uint8_t(i); // blue
+        map[i * 3 + 1] = uint8_t(i / 2); // green
+        map[i * 3 + 2] = uint8_t(255 - i); // red
+    }
+    return map;
+}
+
+} // namespace
+
+TEST(TgaReader, EveryDepthDecodesToTheSameColoursBothRowOrders)
+{
+    // 2 x 2 image; top row: red, green; bottom row: blue, white (alpha 0x80 on white in 32 bits).
+    // Five-bit channels scale to 8 bits by a shift, so full intensity is 0xF8.
+    const uint32_t expected[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
+    const uint32_t expected555[4] = {0xFFF80000, 0xFF00F800, 0xFF0000F8, 0xFFF8F8F8};
+    struct Case {
+        const char* name;
+        int bits;
+        Bytes top; // top row as stored
+        Bytes bottom; // bottom row as stored
+        Bytes map;
+        bool hasAlpha;
+    };
+    Bytes map(256 * 3, 0);
+    const uint8_t entries[4][3] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}}; // B, G, R
+    for (int i = 0; i < 4; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            map[(i + 1) * 3 + c] = entries[i][c];
+        }
+    }
+    const Case cases[] = {
+        {"8-bit colour map", 8, {1, 2}, {3, 4}, map, false},
+        // 5-5-5 with red at bit 10: red 0x7C00, green 0x03E0, blue 0x001F, white 0x7FFF.
+        {"16-bit", 16, {0x00, 0x7C, 0xE0, 0x03}, {0x1F, 0x00, 0xFF, 0x7F}, {}, false},
+        {"24-bit", 24, {0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}, {}, false},
+        {"32-bit", 32, {0, 0, 255, 255, 0, 255, 0, 255}, {255, 0, 0, 255, 255, 255, 255, 0x80}, {}, true},
+    };
+    for (const Case& c : cases) {
+        for (int descriptor : {0x28, 0x08}) {
+            TgaSpec spec;
+            spec.width = 2;
+            spec.height = 2;
+            spec.bits = c.bits;
+            spec.descriptor = descriptor;
+            spec.colorMap = c.map;
+            spec.imageType = c.map.empty() ? 2 : 1;
+            const bool topFirst = descriptor & 0x20;
+            spec.pixels = topFirst ? c.top : c.bottom;
+            spec.pixels.insert(spec.pixels.end(), (topFirst ? c.bottom : c.top).begin(),
+                (topFirst ? c.bottom : c.top).end());
+            cTGAImage tga;
+            ASSERT_EQ(tga.LoadFromMemory(MakeTga(spec)), 0) << c.name;
+            EXPECT_EQ(tga.Width(), 2);
+            EXPECT_EQ(tga.BitsPerPixel(), c.bits);
+            std::vector<uint32_t> got = CopyAll(tga, c.hasAlpha, 0xFF000000);
+            for (int i = 0; i < 4; ++i) {
+                const uint32_t want = c.bits == 16 ? expected555[i] : expected[i];
+                EXPECT_EQ(got[i], want | (c.hasAlpha ? 0 : 0xFF000000))
+                    << c.name << " descriptor " << descriptor << " pixel " << i;
+            }
+        }
+    }
+}
+
+TEST(TgaReader, EightBitWithoutColourMapIsGreyAndKeysBlack)
+{
+    TgaSpec spec;
+    spec.width = 3;
+    spec.height = 1;
+    spec.bits = 8;
+    spec.imageType = 3;
+    spec.pixels = {0, 0x40, 0xFF};
+    cTGAImage tga;
+    ASSERT_EQ(tga.LoadFromMemory(MakeTga(spec)), 0);
+    EXPECT_EQ(tga.IsTrueColor(), 1);
+    std::vector<uint32_t> got = CopyAll(tga, false);
+    EXPECT_EQ(got, (std::vector<uint32_t>{0x000000, 0x404040, 0xFFFFFF}));
+    // As an alpha source the grey level becomes the alpha.
+    std::vector<uint32_t> alpha(3, 0x00123456);
+    ImageTarget t = Argb(alpha, 3, 1);
+    ASSERT_EQ(tga.CopyAlpha({0, 0, 3, 1}, t), 0);
+    EXPECT_EQ(alpha, (std::vector<uint32_t>{0x00123456, 0x40123456, 0xFF123456}));
+}
+
+TEST(TgaReader, ColourKeyMakesPaletteBlackTransparent)
+{
+    TgaSpec spec;
+    spec.width = 3;
+    spec.height = 1;
+    spec.bits = 8;
+    spec.imageType = 1;
+    spec.colorMap = GreyRampMap(); // entry 0: blue 0, green 0, red 255: not black
+    spec.colorMap[5 * 3] = spec.colorMap[5 * 3 + 1] = spec.colorMap[5 * 3 + 2] = 0; // entry 5 black
+    spec.pixels = {0, 5, 7};
+    cTGAImage tga;
+    ASSERT_EQ(tga.LoadFromMemory(MakeTga(spec)), 0);
+    EXPECT_EQ(tga.IsTrueColor(), 0);
+    EXPECT_EQ(tga.HasColorKey(), 1);
+    std::vector<uint32_t> key(3, 0x00ABCDEF);
+    ImageTarget t = Argb(key, 3, 1);
+    t.alpha = {1, 31}; // A1R5G5B5-style one-bit alpha at the top
+    ASSERT_EQ(tga.CopyColorKey({0, 0, 3, 1}, t), 0);
+    EXPECT_EQ(key, (std::vector<uint32_t>{0x80ABCDEF, 0x00ABCDEF, 0x80ABCDEF}));
+
+    spec.pixels = {0, 7, 7};
+    ASSERT_EQ(tga.LoadFromMemory(MakeTga(spec)), 0);
+    EXPECT_EQ(tga.HasColorKey(), 0);
+}
+
+TEST(TgaReader, ImageIdBytesAreSkipped)
+{
+    TgaSpec spec;
+    spec.width = 1;
+    spec.height = 1;
+    spec.imageId = {'h', 'e', 'l', 'l', 'o'};
+    spec.pixels = {1, 2, 3};
+    cTGAImage tga;
+    ASSERT_EQ(tga.LoadFromMemory(MakeTga(spec)), 0);
+    EXPECT_EQ(CopyAll(tga, false), (std::vector<uint32_t>{0x030201}));
+}
+
+TEST(TgaReader, RefusesBadFilesWithWidthZero)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    dbgCloseLog();
+    auto base = [] {
+        TgaSpec s;
+        s.width = 4;
+        s.height = 4;
+        s.bits = 24;
+        s.pixels.assign(4 * 4 * 3, 7);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* logged;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}, "shorter than the header"});
+    {
+        Bytes f = MakeTga(base());
+        f.resize(17);
+        cases.push_back({"cut header", f, "shorter than the header"});
+    }
+    {
+        Bytes f = MakeTga(base());
+        f.pop_back();
+        cases.push_back({"one pixel byte short", f, "less than"});
+    }
+    {
+        TgaSpec s = base();
+        s.imageType = 10;
+        cases.push_back({"run-length", MakeTga(s), "run-length"});
+    }
+    {
+        TgaSpec s = base();
+        s.bits = 15;
+        cases.push_back({"15 bits", MakeTga(s), "bits per pixel"});
+    }
+    {
+        TgaSpec s = base();
+        s.width = 0;
+        cases.push_back({"zero width", MakeTga(s), "empty image"});
+    }
+    {
+        TgaSpec s = base();
+        s.bits = 8;
+        s.pixels.resize(16);
+        s.colorMap = GreyRampMap();
+        s.imageType = 1;
+        Bytes f = MakeTga(s);
+        f.resize(18 + 100); // map cut short
+        cases.push_back({"cut colour map", f, "colour map"});
+    }
+    {
+        // A huge declared size must not be trusted.
+        TgaSpec s = base();
+        s.width = 0xFFFF;
+        s.height = 0xFFFF;
+        cases.push_back({"huge", MakeTga(s), "less than"});
+    }
+    for (const Case& c : cases) {
+        cTGAImage tga;
+        EXPECT_NE(tga.LoadFromMemory(c.file), 0) << c.name;
+        EXPECT_EQ(tga.Width(), 0) << c.name;
+        std::vector<uint32_t> out(16);
+        EXPECT_EQ(tga.CopyColor({0, 0, 1, 1}, Argb(out, 4, 4)), -1) << c.name;
+    }
+    dbgCloseLog();
+    std::string log = ReadWholeFile(dir.File("gerr.log"));
+    for (const Case& c : cases) {
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
+    }
+}
+
+TEST(TgaReader, CopiesRefuseRectanglesOutsideTheImage)
+{
+    TgaSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.pixels.assign(12, 1);
+    cTGAImage tga;
+    ASSERT_EQ(tga.LoadFromMemory(MakeTga(spec)), 0);
+    std::vector<uint32_t> out(16, 0);
+    for (ImageRect r :
+        {ImageRect{1, 0, 2, 1}, ImageRect{0, 1, 1, 2}, ImageRect{-1, 0, 1, 1}, ImageRect{0, 0, 0, 1}}) {
+        EXPECT_EQ(tga.CopyColor(r, Argb(out, 4, 4)), -1);
+        EXPECT_EQ(tga.CopyAlpha(r, Argb(out, 4, 4)), -1);
+    }
+    EXPECT_EQ(out, std::vector<uint32_t>(16, 0));
+}
+
+TEST(TgaReader, GetPixelsCopiesWholeRowsTopFirst)
+{
+    TgaSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.descriptor = 0x08; // bottom row stored first
+    spec.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    cTGAImage tga;
+    ASSERT_EQ(tga.LoadFromMemory(MakeTga(spec)), 0);
+    Bytes out(2 * 8, 0);
+    ASSERT_EQ(tga.GetPixels(out.data(), 8), 0);
+    EXPECT_EQ(out, (Bytes{7, 8, 9, 10, 11, 12, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0}));
+}
+
+TEST(TgaWriter, WritesTheHeaderAndPixelsExactly)
+{
+    TempDir dir;
+    struct Case {
+        int height;
+        uint8_t heightByte;
+        uint8_t descriptor;
+    };
+    for (Case c : {Case{1, 1, 8}, Case{-1, 1, 32}}) {
+        cTGAImage writer;
+        const uint8_t pixels[6] = {10, 20, 30, 40, 50, 60};
+        std::string path = dir.File("out.tga");
+        ASSERT_EQ(writer.Save(path.c_str(), pixels, 24, 2, c.height), 0);
+        std::string got = ReadWholeFile(path);
+        Bytes expected = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, c.heightByte, 0, 24, c.descriptor, 10, 20,
+            30, 40, 50, 60};
+        EXPECT_EQ(got, AsString(expected)) << "height " << c.height;
+    }
+    cTGAImage writer;
+    const uint8_t pixel[4] = {};
+    EXPECT_NE(writer.Save((dir.Path() / "no/such/folder.tga").c_str(), pixel, 32, 1, 1), 0);
+}
+
+TEST(TgaWriter, ReadsBackWhatItWrote)
+{
+    TempDir dir;
+    const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8}; // two 32-bit pixels, one row
+    cTGAImage writer;
+    ASSERT_EQ(writer.Save(dir.File("a.tga").c_str(), pixels, 32, 1, -2), 0);
+    cTGAImage reader;
+    std::string file = ReadWholeFile(dir.File("a.tga"));
+    ASSERT_EQ(reader.LoadFromMemory(file.data(), file.size()), 0);
+    EXPECT_EQ(CopyAll(reader, true), (std::vector<uint32_t>{0x04030201, 0x08070605}));
+}
+
+TEST(PngReader, ColourTypesAndDepthsExpandToEightBitRgbOrRgba)
+{
+    struct Case {
+        const char* name;
+        int colorType;
+        int depth;
+        Bytes rows; // 2 x 1 pixels
+        Bytes palette;
+        int bits;
+        uint32_t p0, p1; // ARGB after colour (and alpha for 32-bit results) copies
+    };
+    const Case cases[] = {
+        {"rgb", PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}, {}, 24, 0x0A141E, 0x28323C},
+        {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 0, 40, 50, 60, 255}, {}, 32, 0x000A141E,
+            0xFF28323C},
+        {"rgb 16", PNG_COLOR_TYPE_RGB, 16, {10, 1, 20, 2, 30, 3, 40, 4, 50, 5, 60, 6}, {}, 24, 0x0A141E,
+            0x28323C},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, {0x11, 0xEE}, {}, 24, 0x111111, 0xEEEEEE},
+        {"grey 1-bit", PNG_COLOR_TYPE_GRAY, 1, {0x40}, {}, 24, 0x000000, 0xFFFFFF},
+        {"grey 4-bit", PNG_COLOR_TYPE_GRAY, 4, {0x5F}, {}, 24, 0x555555, 0xFFFFFF},
+        {"grey alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x80, 0, 0x20, 0, 0xFF, 0, 0xFF, 0}, {}, 32,
+            0x20808080, 0xFFFFFFFF},
+        {"palette 8", PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {1, 2, 3, 200, 100, 50}, 24, 0xC86432, 0x010203},
+        {"palette 2-bit", PNG_COLOR_TYPE_PALETTE, 2, {0x40}, {1, 2, 3, 200, 100, 50}, 24, 0xC86432, 0x010203},
+    };
+    for (const Case& c : cases) {
+        cPNGImage png;
+        ASSERT_EQ(png.LoadFromMemory(EncodePng(2, 1, c.colorType, c.depth, c.rows, c.palette)), 0) << c.name;
+        EXPECT_EQ(png.Width(), 2);
+        EXPECT_EQ(png.Height(), 1);
+        EXPECT_EQ(png.BitsPerPixel(), c.bits) << c.name;
+        std::vector<uint32_t> got = CopyAll(png, c.bits == 32);
+        EXPECT_EQ(got[0], c.p0) << c.name;
+        EXPECT_EQ(got[1], c.p1) << c.name;
+    }
+}
+
+TEST(PngReader, PaletteIndexBeyondThePaletteIsClamped)
+{
+    // Two entries; the second pixel uses index 3.
+    Bytes file = EncodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x30}, {9, 9, 9, 70, 80, 90});
+    cPNGImage png;
+    if (png.LoadFromMemory(file) != 0) {
+        GTEST_SKIP() << "libpng refuses out-of-range indices itself";
+    }
+    std::vector<uint32_t> got = CopyAll(png, false);
+    EXPECT_EQ(got[0], 0x090909u);
+    EXPECT_EQ(got[1], 0x46505Au);
+}
+
+TEST(PngReader, InterlacedImageDecodes)
+{
+    Bytes rows;
+    for (int i = 0; i < 8 * 8; ++i) {
+        rows.insert(rows.end(), {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i)});
+    }
+    cPNGImage png;
+    ASSERT_EQ(png.LoadFromMemory(EncodePng(8, 8, PNG_COLOR_TYPE_RGB, 8, rows, {}, true)), 0);
+    std::vector<uint32_t> got = CopyAll(png, false);
+    EXPECT_EQ(got[9], 0x09121Bu);
+    EXPECT_EQ(got[63], uint32_t(63 << 16 | 126 << 8 | 189));
+}
+
+TEST(PngReader, TruncatedOrForeignDataFails)
+{
+    Bytes rows(16 * 16 * 3);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = uint8_t(i * 7);
+    }
+    Bytes file = EncodePng(16, 16, PNG_COLOR_TYPE_RGB, 8, rows);
+    Bytes cut(file.begin(), file.begin() + file.size() / 2);
+    Bytes noSignature = file;
+    noSignature[1] = 'X';
+    for (const Bytes& bad : {cut, noSignature, Bytes{}, Bytes{0x89}}) {
+        cPNGImage png;
+        EXPECT_EQ(png.LoadFromMemory(bad), 1);
+        EXPECT_EQ(png.Width(), 0);
+        std::vector<uint32_t> out(1);
+        EXPECT_EQ(png.CopyColor({0, 0, 1, 1}, Argb(out, 1, 1)), -1);
+    }
+}
+
+TEST(JpegReader, ColourAndGreyDecodeToRgb)
+{
+    Bytes rgb;
+    for (int i = 0; i < 16 * 16; ++i) {
+        rgb.insert(rgb.end(), {200, 100, 50});
+    }
+    cJPGImage jpg;
+    ASSERT_EQ(jpg.LoadFromMemory(EncodeJpeg(16, 16, 3, rgb)), 0);
+    EXPECT_EQ(jpg.Width(), 16);
+    EXPECT_EQ(jpg.BitsPerPixel(), 24);
+    std::vector<uint32_t> got = CopyAll(jpg, false);
+    for (int shift : {16, 8, 0}) {
+        int want = shift == 16 ? 200 : shift == 8 ? 100 : 50;
+        EXPECT_NEAR(int((got[17] >> shift) & 0xFF), want, 2);
+    }
+
+    Bytes grey(16 * 16, 0x60);
+    ASSERT_EQ(jpg.LoadFromMemory(EncodeJpeg(16, 16, 1, grey)), 0);
+    EXPECT_EQ(jpg.BitsPerPixel(), 24);
+    got = CopyAll(jpg, false);
+    EXPECT_NEAR(int(got[100] & 0xFF), 0x60, 1);
+    EXPECT_EQ((got[100] >> 16) & 0xFF, got[100] & 0xFF);
+    EXPECT_EQ((got[100] >> 8) & 0xFF, got[100] & 0xFF);
+}
+
+TEST(JpegReader, TruncatedFileDecodesItsFirstRows)
+{
+    Bytes rgb;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            rgb.insert(rgb.end(), {uint8_t(x * 4), uint8_t(y * 4), uint8_t((x * y) & 0xFF)});
+        }
+    }
+    Bytes file = EncodeJpeg(64, 64, 3, rgb);
+    file.resize(file.size() * 2 / 3);
+    cJPGImage jpg;
+    ASSERT_EQ(jpg.LoadFromMemory(file), 0);
+    ASSERT_EQ(jpg.Height(), 64);
+    std::vector<uint32_t> got = CopyAll(jpg, false);
+    EXPECT_NEAR(int((got[5] >> 16) & 0xFF), 20, 4); // row 0, x 5
+}
+
+TEST(JpegReader, CmykAndGarbageFail)
+{
+    Bytes cmyk(8 * 8 * 4, 0x40);
+    for (const Bytes& bad : {EncodeJpeg(8, 8, 4, cmyk), Bytes{0xFF, 0xD8, 0xFF}, Bytes{1, 2, 3}, Bytes{}}) {
+        cJPGImage jpg;
+        EXPECT_EQ(jpg.LoadFromMemory(bad), 1);
+        EXPECT_EQ(jpg.Width(), 0);
+        EXPECT_EQ(jpg.Pixels(), nullptr);
+    }
+}
+
+TEST(ImageReaders, ReaderIsChosenByTheNameAnywhereIgnoringCase)
+{
+    struct Case {
+        const char* name;
+        const char* kind; // "tga", "jpg", "png" or null
+    };
+    const Case cases[] = {{"pic.TGA", "tga"}, {"a.jpg.bak", "jpg"}, {"x.png", "png"}, {"x.jpeg", nullptr},
+        {"data/a.Png", "png"}, {"noext", nullptr}, {"tga", nullptr}};
+    for (const Case& c : cases) {
+        std::unique_ptr<cFileImage> image(grCreateImage(c.name));
+        if (!c.kind) {
+            EXPECT_EQ(image, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << c.name;
+        const std::string kind = c.kind;
+        EXPECT_EQ(dynamic_cast<cTGAImage*>(image.get()) != nullptr, kind == "tga") << c.name;
+        EXPECT_EQ(dynamic_cast<cJPGImage*>(image.get()) != nullptr, kind == "jpg") << c.name;
+        EXPECT_EQ(dynamic_cast<cPNGImage*>(image.get()) != nullptr, kind == "png") << c.name;
+    }
+    EXPECT_EQ(grCreateImage(nullptr), nullptr);
+}

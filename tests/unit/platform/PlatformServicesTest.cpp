@@ -1,0 +1,80 @@
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
+#include "platform/Window.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+TEST(InstanceLock, SecondHolderOfTheSameNameIsBusyOtherNamesAreNot)
+{
+    testing_support::TempDir dir;
+    InstanceLock first;
+    InstanceLock second;
+    InstanceLock other;
+    ASSERT_EQ(first.Acquire(dir.Path().string(), "Village Time"), InstanceLock::Result::Acquired);
+    EXPECT_EQ(second.Acquire(dir.Path().string(), "Village Time"), InstanceLock::Result::Busy);
+    EXPECT_EQ(other.Acquire(dir.Path().string(), "Village Time 2"), InstanceLock::Result::Acquired);
+    first.Release();
+    EXPECT_EQ(second.Acquire(dir.Path().string(), "Village Time"), InstanceLock::Result::Acquired);
+}
+
+TEST(InstanceLock, NameCannotLeaveTheFolder)
+{
+    EXPECT_EQ(InstanceLock::FileName("../x/y"), "game-___x_y.lock");
+    testing_support::TempDir dir;
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire((dir.Path() / "missing").string(), "a"), InstanceLock::Result::Unavailable);
+}
+
+TEST(Clock, SettableClockMovesOnlyWhenTold)
+{
+    ClockSetManual(500);
+    EXPECT_EQ(ClockMs(), 500u);
+    SleepMs(100);
+    EXPECT_EQ(ClockMs(), 600u);
+    ClockSetFrameStep(25);
+    ClockOnFrame();
+    EXPECT_EQ(ClockMs(), 625u);
+    ClockSetReal();
+    ClockOnFrame();
+    uint32_t a = ClockMs();
+    SleepMs(5);
+    EXPECT_GE(ClockMs() - a, 5u);
+}
+
+TEST(MessageBoxHeadless, AnswersWithTheFirstButtonWithoutWaiting)
+{
+    ASSERT_TRUE(IsHeadless()); // the tests run with the dummy video driver
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessageBox("Window not created", "Error", MB_OK), ID_OK);
+    EXPECT_EQ(ShowMessageBox("Sure?", "Question", MB_YESNO), ID_YES);
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Error: Window not created"), std::string::npos);
+}
+
+TEST(Window, LetterboxKeepsTheAspect)
+{
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create({"test", 0, 0, 1024, 768, false}, &error);
+    ASSERT_TRUE(window) << error;
+    struct {
+        int outW, outH;
+        SDL_Rect expected;
+    } cases[] = {
+        {1024, 768, {0, 0, 1024, 768}},
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {1280, 1024, {0, 32, 1280, 960}},
+        {2048, 1536, {0, 0, 2048, 1536}},
+    };
+    for (const auto& c : cases) {
+        SDL_Rect r = window->LetterboxRect(c.outW, c.outH);
+        EXPECT_EQ(r.x, c.expected.x) << c.outW << "x" << c.outH;
+        EXPECT_EQ(r.y, c.expected.y) << c.outW << "x" << c.outH;
+        EXPECT_EQ(r.w, c.expected.w) << c.outW << "x" << c.outH;
+        EXPECT_EQ(r.h, c.expected.h) << c.outW << "x" << c.outH;
+    }
+    SDL_Quit();
+}
