@@ -1,8 +1,34 @@
 #include "engine/shell/ShellConfig.h"
 
-// The ini and profile layers are not part of the engine yet; without them the shell has no
-// settings (no window name, so no window and no loop).
+#include "engine/file/File.h"
+#include "engine/ini/Ini.h"
+#include "engine/profile/Profile.h"
+
+namespace {
+
+constexpr const char* kGameIni = "game.ini";
+constexpr const char* kMain = "main";
+
+class GameShellConfig : public ShellConfig {
+public:
+    std::string GameString(const char* key) override { return iniGetString(kGameIni, kMain, key, ""); }
+    int GameInt(const char* key) override { return iniGetInt(kGameIni, kMain, key, 0); }
+    int ProfileGameInt(const char* key) override
+    {
+        int value = 0;
+        profGetGameInt(kMain, key, &value);
+        return value;
+    }
+    void SetProfileGameInt(const char* key, int value) override { profSetGameInt(kMain, key, value); }
+    void OpenPack() override { packOpenFromConfig(); }
+    void InitSaveFolder() override { profInit(); }
+    void ClosePacks() override { packCloseAll(); }
+    void FreeIniCache() override { iniFreeCache(); }
+};
+
+} // namespace
+
 std::unique_ptr<ShellConfig> CreateGameShellConfig()
 {
-    return nullptr;
+    return std::make_unique<GameShellConfig>();
 }

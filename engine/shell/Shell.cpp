@@ -2,6 +2,7 @@
 
 #include "engine/debug/CrashDump.h"
 #include "engine/debug/ErrorLog.h"
+#include "engine/ini/Ini.h"
 #include "engine/shell/ShellServices.h"
 #include "engine/util/Trig.h"
 #include "platform/Clock.h"
@@ -250,6 +251,7 @@ void appFatalExit(const char* text, const char* caption)
 
 int appCreateWindow()
 {
+    iniSetDebugModeQuery(appIsDebugMode);
     ReadMemoryDebugSettings();
     if (Config()) {
         Config()->OpenPack();
@@ -409,7 +411,7 @@ int appMain()
     plat::ClockConfigureFromEnvironment();
     if (appCreateWindow() == 1) {
         // Another copy runs: leave at once, touching none of its settings.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
         return 0;
     }
     plat::MessageQueue& queue = plat::MainQueue();
@@ -464,6 +466,7 @@ int appMain()
     }
     appShutdown();
     queue.SetScript(nullptr);
+    SDL_Quit();
     return 0;
 }
 

@@ -23,5 +23,5 @@ public:
     virtual void FreeIniCache() = 0;
 };
 
-// The configuration over the game's ini and profile layers; null until those layers exist.
+// The configuration over the game's ini, file and profile layers.
 std::unique_ptr<ShellConfig> CreateGameShellConfig();

@@ -1,0 +1,766 @@
+#include "platform/gfx/SoftDevice.h"
+
+#include "platform/gfx/GfxSystem.h"
+#include "platform/gfx/Presenter.h"
+#include "platform/gfx/SoftRaster.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace gfx {
+
+class SoftDevice;
+
+namespace {
+
+constexpr int kMaxSurfaceSize = 4096;
+
+SoftFaults g_faults;
+std::atomic<bool> g_fastPaths{true};
+std::mutex g_devicesMutex;
+std::vector<SoftDevice*> g_devices;
+SystemFactory g_factory;
+
+bool IsTextureFormat(Format f)
+{
+    switch (f) {
+    case Format::A8R8G8B8:
+    case Format::X8R8G8B8:
+    case Format::A4R4G4B4:
+    case Format::X4R4G4B4:
+    case Format::A1R5G5B5:
+    case Format::X1R5G5B5:
+    case Format::R5G6B5:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBackBufferFormat(Format f)
+{
+    switch (f) {
+    case Format::X8R8G8B8:
+    case Format::A8R8G8B8:
+    case Format::R8G8B8:
+    case Format::R5G6B5:
+    case Format::X1R5G5B5:
+    case Format::A1R5G5B5:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Unsupported(Format f)
+{
+    const auto& list = g_faults.unsupportedFormats;
+    return std::find(list.begin(), list.end(), f) != list.end();
+}
+
+uint32_t Expand(uint32_t v, int bits)
+{
+    switch (bits) {
+    case 1:
+        return v ? 255 : 0;
+    case 4:
+        return v * 17;
+    case 5:
+        return (v << 3) | (v >> 2);
+    case 6:
+        return (v << 2) | (v >> 4);
+    default:
+        return v;
+    }
+}
+
+class SoftSurface final : public Surface {
+public:
+    SoftSurface(int w, int h)
+        : width_(w)
+        , height_(h)
+        , pixels_(static_cast<size_t>(w) * h, 0xFF000000u)
+    {
+    }
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    Format GetFormat() const override { return Format::X8R8G8B8; }
+    bool LockRect(LockedRect& out, uint32_t) override
+    {
+        out.bits = pixels_.data();
+        out.pitch = width_ * 4;
+        return true;
+    }
+    void UnlockRect() override { }
+    uint32_t* Pixels() { return pixels_.data(); }
+
+private:
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+};
+
+class SoftTexture final : public Texture {
+public:
+    SoftTexture(int w, int h, Format f, Pool pool)
+        : width_(w)
+        , height_(h)
+        , format_(f)
+        , pool_(pool)
+        , data_(static_cast<size_t>(w) * h * BytesPerPixel(f), 0)
+    {
+        if (BytesPerPixel(f) != 4) {
+            shadow_.assign(static_cast<size_t>(w) * h, 0);
+        }
+        switch (f) {
+        case Format::X8R8G8B8:
+        case Format::X4R4G4B4:
+        case Format::X1R5G5B5:
+        case Format::R5G6B5:
+            alphaOr_ = 0xFF000000u;
+            break;
+        default:
+            alphaOr_ = 0;
+            break;
+        }
+        if (!shadow_.empty()) {
+            Convert();
+        }
+    }
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    Format GetFormat() const override { return format_; }
+    Pool GetPool() const override { return pool_; }
+    bool LockRect(LockedRect& out, uint32_t) override
+    {
+        if (locked_) {
+            return false;
+        }
+        locked_ = true;
+        out.bits = data_.data();
+        out.pitch = width_ * BytesPerPixel(format_);
+        return true;
+    }
+    void UnlockRect() override
+    {
+        if (!locked_) {
+            return;
+        }
+        locked_ = false;
+        if (!shadow_.empty()) {
+            Convert();
+        }
+    }
+    soft::TextureView View() const
+    {
+        soft::TextureView v;
+        v.texels = shadow_.empty() ? reinterpret_cast<const uint32_t*>(data_.data()) : shadow_.data();
+        v.width = width_;
+        v.height = height_;
+        v.alphaOr = alphaOr_;
+        return v;
+    }
+
+private:
+    void Convert()
+    {
+        const uint16_t* src = reinterpret_cast<const uint16_t*>(data_.data());
+        for (size_t i = 0; i < shadow_.size(); ++i) {
+            uint32_t p = src[i];
+            uint32_t a = 255, r = 0, g = 0, b = 0;
+            switch (format_) {
+            case Format::A4R4G4B4:
+            case Format::X4R4G4B4:
+                a = Expand(p >> 12, 4);
+                r = Expand((p >> 8) & 15, 4);
+                g = Expand((p >> 4) & 15, 4);
+                b = Expand(p & 15, 4);
+                break;
+            case Format::A1R5G5B5:
+            case Format::X1R5G5B5:
+                a = Expand(p >> 15, 1);
+                r = Expand((p >> 10) & 31, 5);
+                g = Expand((p >> 5) & 31, 5);
+                b = Expand(p & 31, 5);
+                break;
+            case Format::R5G6B5:
+                r = Expand(p >> 11, 5);
+                g = Expand((p >> 5) & 63, 6);
+                b = Expand(p & 31, 5);
+                break;
+            default:
+                break;
+            }
+            shadow_[i] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+
+    int width_, height_;
+    Format format_;
+    Pool pool_;
+    std::vector<uint8_t> data_;
+    std::vector<uint32_t> shadow_;
+    uint32_t alphaOr_ = 0;
+    bool locked_ = false;
+};
+
+class SoftVertexBuffer final : public VertexBuffer {
+public:
+    SoftVertexBuffer(int length, uint32_t fvf, Pool pool, std::shared_ptr<std::atomic<int>> defaultCount)
+        : fvf_(fvf)
+        , pool_(pool)
+        , data_(static_cast<size_t>(length), 0)
+        , defaultCount_(std::move(defaultCount))
+    {
+        if (pool_ == Pool::Default) {
+            defaultCount_->fetch_add(1);
+        }
+    }
+    ~SoftVertexBuffer() override
+    {
+        if (pool_ == Pool::Default) {
+            defaultCount_->fetch_sub(1);
+        }
+    }
+    int Length() const override { return static_cast<int>(data_.size()); }
+    uint32_t VertexFormat() const override { return fvf_; }
+    Pool GetPool() const override { return pool_; }
+    void* Lock(int offset, int size, uint32_t) override
+    {
+        if (locked_ || offset < 0 || size < 0 || offset > Length()) {
+            return nullptr;
+        }
+        if (size == 0) {
+            size = Length() - offset;
+        }
+        if (size > Length() - offset) {
+            return nullptr;
+        }
+        locked_ = true;
+        return data_.data() + offset;
+    }
+    void Unlock() override { locked_ = false; }
+    bool Locked() const { return locked_; }
+    const uint8_t* Data() const { return data_.data(); }
+
+private:
+    uint32_t fvf_;
+    Pool pool_;
+    std::vector<uint8_t> data_;
+    std::shared_ptr<std::atomic<int>> defaultCount_;
+    bool locked_ = false;
+};
+
+// Byte offsets of the fields of a transformed vertex of the given format.
+struct VertexLayout {
+    bool ok = false;
+    int diffuse = -1, specular = -1, tex[2] = {-1, -1}, size = 0;
+};
+
+VertexLayout LayoutOf(uint32_t fvf)
+{
+    VertexLayout l;
+    if (!(fvf & FVF_XYZRHW)) {
+        return l;
+    }
+    int off = 16;
+    if (fvf & FVF_DIFFUSE) {
+        l.diffuse = off;
+        off += 4;
+    }
+    if (fvf & FVF_SPECULAR) {
+        l.specular = off;
+        off += 4;
+    }
+    int sets = static_cast<int>((fvf & FVF_TEXCOUNT_MASK) >> 8);
+    for (int i = 0; i < sets; ++i) {
+        if (i < 2) {
+            l.tex[i] = off;
+        }
+        off += 8;
+    }
+    l.size = off;
+    l.ok = true;
+    return l;
+}
+
+} // namespace
+
+class SoftDevice final : public Device {
+public:
+    SoftDevice(const PresentParams& params)
+        : defaultCount_(std::make_shared<std::atomic<int>>(0))
+    {
+        Configure(params);
+        std::lock_guard<std::mutex> lock(g_devicesMutex);
+        g_devices.push_back(this);
+    }
+    ~SoftDevice() override
+    {
+        std::lock_guard<std::mutex> lock(g_devicesMutex);
+        g_devices.erase(std::remove(g_devices.begin(), g_devices.end(), this), g_devices.end());
+    }
+
+    void Lose() { lost_ = true; }
+
+    Status TestCooperativeLevel() override { return lost_ ? Status::DeviceNotReset : Status::Ok; }
+
+    bool Reset(const PresentParams& params) override
+    {
+        if (g_faults.resetFailures > 0) {
+            --g_faults.resetFailures;
+            return false;
+        }
+        if (defaultCount_->load() != 0 || inScene_) {
+            return false;
+        }
+        if (params.backBufferWidth <= 0 || params.backBufferHeight <= 0
+            || params.backBufferWidth > kMaxSurfaceSize || params.backBufferHeight > kMaxSurfaceSize) {
+            return false;
+        }
+        Configure(params);
+        lost_ = false;
+        return true;
+    }
+
+    bool Present() override
+    {
+        if (lost_ || inScene_) {
+            return false;
+        }
+        if (presenter_) {
+            presenter_->Show(backBuffer_->Pixels(), backBuffer_->Width() * 4);
+        }
+        return true;
+    }
+
+    bool BeginScene() override
+    {
+        if (inScene_) {
+            return false;
+        }
+        inScene_ = true;
+        return true;
+    }
+    bool EndScene() override
+    {
+        if (!inScene_) {
+            return false;
+        }
+        inScene_ = false;
+        return true;
+    }
+
+    bool Clear(uint32_t flags, uint32_t color, float, uint32_t) override
+    {
+        if (flags & CLEAR_TARGET) {
+            uint32_t* p = backBuffer_->Pixels();
+            std::fill(p, p + static_cast<size_t>(backBuffer_->Width()) * backBuffer_->Height(),
+                color | 0xFF000000u);
+        }
+        return true;
+    }
+
+    bool SetViewport(const Viewport& vp) override
+    {
+        if (vp.x < 0 || vp.y < 0 || vp.width < 0 || vp.height < 0 || vp.x + vp.width > backBuffer_->Width()
+            || vp.y + vp.height > backBuffer_->Height()) {
+            return false;
+        }
+        viewport_ = vp;
+        return true;
+    }
+    Viewport GetViewport() const override { return viewport_; }
+
+    bool SetRenderState(RenderState s, uint32_t value) override
+    {
+        int i = static_cast<int>(s);
+        if (i < 0 || i >= kRenderStateCount) {
+            return false;
+        }
+        state_.rs[i] = value;
+        return true;
+    }
+    uint32_t GetRenderState(RenderState s) const override
+    {
+        int i = static_cast<int>(s);
+        return (i >= 0 && i < kRenderStateCount) ? state_.rs[i] : 0;
+    }
+    bool SetTextureStageState(int stage, StageState s, uint32_t value) override
+    {
+        int i = static_cast<int>(s);
+        if (stage < 0 || stage >= kStageCount || i < 0 || i >= kStageStateCount) {
+            return false;
+        }
+        state_.tss[stage][i] = value;
+        return true;
+    }
+    uint32_t GetTextureStageState(int stage, StageState s) const override
+    {
+        int i = static_cast<int>(s);
+        if (stage < 0 || stage >= kStageCount || i < 0 || i >= kStageStateCount) {
+            return 0;
+        }
+        return state_.tss[stage][i];
+    }
+    bool SetTexture(int stage, Texture* texture) override
+    {
+        if (stage < 0 || stage >= kStageCount) {
+            return false;
+        }
+        textures_[stage] = Ref<Texture>::Share(texture);
+        return true;
+    }
+    Texture* GetTexture(int stage) const override
+    {
+        return (stage >= 0 && stage < kStageCount) ? textures_[stage].Get() : nullptr;
+    }
+    bool SetVertexShader(uint32_t fvf) override
+    {
+        fvf_ = fvf;
+        return true;
+    }
+    bool SetStreamSource(int stream, VertexBuffer* buffer, int stride) override
+    {
+        if (stream != 0 || stride < 0) {
+            return false;
+        }
+        stream_ = Ref<VertexBuffer>::Share(buffer);
+        stride_ = stride;
+        return true;
+    }
+
+    Ref<VertexBuffer> CreateVertexBuffer(int length, uint32_t, uint32_t fvf, Pool pool) override
+    {
+        if (length <= 0 || length > (64 << 20)) {
+            return nullptr;
+        }
+        return Ref<VertexBuffer>::Adopt(new SoftVertexBuffer(length, fvf, pool, defaultCount_));
+    }
+
+    Ref<Texture> CreateTexture(int width, int height, int levels, uint32_t, Format format, Pool pool) override
+    {
+        if (width <= 0 || height <= 0 || width > kMaxSurfaceSize || height > kMaxSurfaceSize || levels > 1
+            || !IsTextureFormat(format)) {
+            return nullptr;
+        }
+        return Ref<Texture>::Adopt(new SoftTexture(width, height, format, pool));
+    }
+
+    bool DrawPrimitive(PrimitiveType type, int start, int count) override;
+
+    Ref<Surface> GetRenderTarget() override { return Ref<Surface>::Share(backBuffer_.Get()); }
+    Ref<Surface> GetBackBuffer() override { return Ref<Surface>::Share(backBuffer_.Get()); }
+    const PresentParams& GetPresentParams() const override { return params_; }
+
+private:
+    void Configure(const PresentParams& params)
+    {
+        bool sizeChanged = !backBuffer_ || backBuffer_->Width() != params.backBufferWidth
+            || backBuffer_->Height() != params.backBufferHeight;
+        bool windowChanged = params.deviceWindow != params_.deviceWindow || !presenter_;
+        params_ = params;
+        if (sizeChanged) {
+            backBuffer_
+                = Ref<SoftSurface>::Adopt(new SoftSurface(params.backBufferWidth, params.backBufferHeight));
+        }
+        if (sizeChanged || windowChanged) {
+            presenter_.reset();
+            if (params.deviceWindow) {
+                presenter_ = std::make_unique<Presenter>(
+                    params.deviceWindow, params.backBufferWidth, params.backBufferHeight);
+            }
+        }
+        SetDefaults();
+    }
+
+    void SetDefaults()
+    {
+        auto rs = [&](RenderState s, uint32_t v) { state_.rs[static_cast<int>(s)] = v; };
+        std::fill(std::begin(state_.rs), std::end(state_.rs), 0u);
+        rs(RenderState::ZEnable, params_.enableAutoDepthStencil ? 1 : 0);
+        rs(RenderState::ShadeMode, SHADE_GOURAUD);
+        rs(RenderState::ZWriteEnable, 1);
+        rs(RenderState::LastPixel, 1);
+        rs(RenderState::SrcBlend, BLEND_ONE);
+        rs(RenderState::DestBlend, BLEND_ZERO);
+        rs(RenderState::CullMode, CULL_CCW);
+        rs(RenderState::ZFunc, CMP_LESSEQUAL);
+        rs(RenderState::AlphaFunc, CMP_ALWAYS);
+        rs(RenderState::TextureFactor, 0xFFFFFFFFu);
+        rs(RenderState::Clipping, 1);
+        rs(RenderState::Lighting, 1);
+        for (int s = 0; s < kStageCount; ++s) {
+            auto ts = [&](StageState k, uint32_t v) { state_.tss[s][static_cast<int>(k)] = v; };
+            ts(StageState::ColorOp, s == 0 ? TOP_MODULATE : TOP_DISABLE);
+            ts(StageState::ColorArg1, TA_TEXTURE);
+            ts(StageState::ColorArg2, TA_CURRENT);
+            ts(StageState::AlphaOp, s == 0 ? TOP_SELECTARG1 : TOP_DISABLE);
+            ts(StageState::AlphaArg1, TA_TEXTURE);
+            ts(StageState::AlphaArg2, TA_CURRENT);
+            ts(StageState::TexCoordIndex, static_cast<uint32_t>(s));
+            ts(StageState::AddressU, ADDRESS_WRAP);
+            ts(StageState::AddressV, ADDRESS_WRAP);
+            ts(StageState::MagFilter, FILTER_POINT);
+            ts(StageState::MinFilter, FILTER_POINT);
+            ts(StageState::MipFilter, FILTER_NONE);
+            textures_[s].Reset();
+        }
+        stream_.Reset();
+        stride_ = 0;
+        fvf_ = 0;
+        viewport_ = Viewport{0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
+    }
+
+    PresentParams params_;
+    Ref<SoftSurface> backBuffer_;
+    std::unique_ptr<Presenter> presenter_;
+    std::shared_ptr<std::atomic<int>> defaultCount_;
+    soft::PipelineState state_;
+    Ref<Texture> textures_[kStageCount];
+    Ref<VertexBuffer> stream_;
+    int stride_ = 0;
+    uint32_t fvf_ = 0;
+    Viewport viewport_;
+    bool inScene_ = false;
+    bool lost_ = false;
+    soft::Rasterizer raster_;
+    std::vector<soft::Vertex> scratch_;
+};
+
+bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
+{
+    if (!inScene_ || !stream_ || count <= 0 || start < 0) {
+        return false;
+    }
+    auto* vb = static_cast<SoftVertexBuffer*>(stream_.Get());
+    if (vb->Locked()) {
+        return false;
+    }
+    VertexLayout layout = LayoutOf(fvf_);
+    if (!layout.ok || stride_ < layout.size) {
+        return false;
+    }
+    long long needed;
+    switch (type) {
+    case PrimitiveType::TriangleStrip:
+        needed = count + 2LL;
+        break;
+    case PrimitiveType::TriangleList:
+        needed = count * 3LL;
+        break;
+    case PrimitiveType::LineStrip:
+        needed = count + 1LL;
+        break;
+    default:
+        return false;
+    }
+    if ((start + needed) * stride_ > vb->Length()) {
+        return false;
+    }
+
+    std::vector<soft::Vertex>& verts = scratch_;
+    verts.resize(static_cast<size_t>(needed));
+    const uint8_t* base = vb->Data() + static_cast<std::ptrdiff_t>(start) * stride_;
+    for (long long i = 0; i < needed; ++i) {
+        const uint8_t* p = base + i * stride_;
+        soft::Vertex& v = verts[static_cast<size_t>(i)];
+        std::memcpy(&v.x, p, 4);
+        std::memcpy(&v.y, p + 4, 4);
+        v.diffuse = 0xFFFFFFFFu;
+        v.specular = 0;
+        if (layout.diffuse >= 0) {
+            std::memcpy(&v.diffuse, p + layout.diffuse, 4);
+        }
+        if (layout.specular >= 0) {
+            std::memcpy(&v.specular, p + layout.specular, 4);
+        }
+        for (int t = 0; t < 2; ++t) {
+            if (layout.tex[t] >= 0) {
+                std::memcpy(v.uv[t], p + layout.tex[t], 8);
+            } else {
+                v.uv[t][0] = v.uv[t][1] = 0.0f;
+            }
+        }
+    }
+
+    for (int s = 0; s < kStageCount; ++s) {
+        state_.tex[s]
+            = textures_[s] ? static_cast<SoftTexture*>(textures_[s].Get())->View() : soft::TextureView{};
+    }
+    state_.clipX0 = viewport_.x;
+    state_.clipY0 = viewport_.y;
+    state_.clipX1 = viewport_.x + viewport_.width;
+    state_.clipY1 = viewport_.y + viewport_.height;
+    soft::Target target{
+        backBuffer_->Pixels(), backBuffer_->Width(), backBuffer_->Height(), backBuffer_->Width()};
+    raster_.Begin(target, state_, g_fastPaths.load(std::memory_order_relaxed));
+
+    switch (type) {
+    case PrimitiveType::TriangleStrip: {
+        int i = 0;
+        // Pairs of strip triangles are quads; the rasterizer draws axis-aligned ones as rectangles.
+        for (; i + 1 < count; i += 2) {
+            raster_.Quad(&verts[static_cast<size_t>(i)]);
+        }
+        if (i < count) {
+            raster_.Triangle(verts[static_cast<size_t>(i)], verts[static_cast<size_t>(i) + 1],
+                verts[static_cast<size_t>(i) + 2]);
+        }
+        break;
+    }
+    case PrimitiveType::TriangleList:
+        for (int i = 0; i < count; ++i) {
+            raster_.Triangle(verts[static_cast<size_t>(3 * i)], verts[static_cast<size_t>(3 * i) + 1],
+                verts[static_cast<size_t>(3 * i) + 2]);
+        }
+        break;
+    case PrimitiveType::LineStrip: {
+        bool lastPixel = state_.rs[static_cast<int>(RenderState::LastPixel)] != 0;
+        for (int i = 0; i < count; ++i) {
+            raster_.Line(verts[static_cast<size_t>(i)], verts[static_cast<size_t>(i) + 1], lastPixel);
+        }
+        break;
+    }
+    }
+    return true;
+}
+
+namespace {
+
+class SoftSystem final : public System {
+public:
+    bool GetAdapterDisplayMode(int adapter, DisplayMode& out) override
+    {
+        if (adapter != 0 || g_faults.displayModeFails) {
+            return false;
+        }
+        out = DisplayMode{1024, 768, 60, Format::X8R8G8B8};
+        SDL_DisplayMode mode;
+        if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0
+            && mode.h > 0) {
+            out.width = mode.w;
+            out.height = mode.h;
+            out.refreshRate = mode.refresh_rate;
+        }
+        return true;
+    }
+    bool GetDeviceCaps(int adapter, DeviceType, DeviceCaps& out) override
+    {
+        if (adapter != 0) {
+            return false;
+        }
+        out.textureCaps = PTEXTURECAPS_ALPHA & ~g_faults.removedTextureCaps;
+        out.textureOpCaps = (TEXOPCAPS_DISABLE | TEXOPCAPS_SELECTARG1 | TEXOPCAPS_SELECTARG2
+                                | TEXOPCAPS_MODULATE | TEXOPCAPS_ADD)
+            & ~g_faults.removedTextureOpCaps;
+        out.maxTextureWidth = kMaxSurfaceSize;
+        out.maxTextureHeight = kMaxSurfaceSize;
+        out.maxSimultaneousTextures = kStageCount;
+        return true;
+    }
+    bool CheckDeviceFormat(int adapter, DeviceType, Format, uint32_t, Format check) override
+    {
+        return adapter == 0 && IsTextureFormat(check) && !Unsupported(check);
+    }
+    Ref<Device> CreateDevice(
+        int adapter, DeviceType, SDL_Window*, uint32_t, const PresentParams& params) override
+    {
+        if (g_faults.createDeviceFailures > 0) {
+            --g_faults.createDeviceFailures;
+            return nullptr;
+        }
+        if (adapter != 0 || params.backBufferWidth <= 0 || params.backBufferHeight <= 0
+            || params.backBufferWidth > kMaxSurfaceSize || params.backBufferHeight > kMaxSurfaceSize
+            || !IsBackBufferFormat(params.backBufferFormat)) {
+            return nullptr;
+        }
+        return Ref<Device>::Adopt(new SoftDevice(params));
+    }
+};
+
+} // namespace
+
+SoftFaults& SoftwareFaults()
+{
+    return g_faults;
+}
+
+void ResetSoftwareFaults()
+{
+    g_faults = SoftFaults{};
+}
+
+void LoseSoftwareDevices()
+{
+    std::lock_guard<std::mutex> lock(g_devicesMutex);
+    for (SoftDevice* d : g_devices) {
+        d->Lose();
+    }
+}
+
+Ref<System> CreateSoftwareSystem()
+{
+    return Ref<System>::Adopt(new SoftSystem());
+}
+
+void SetSoftwareFastPaths(bool enabled)
+{
+    g_fastPaths.store(enabled);
+}
+
+int SoftwareDeviceCount()
+{
+    std::lock_guard<std::mutex> lock(g_devicesMutex);
+    return static_cast<int>(g_devices.size());
+}
+
+bool LoadDriver()
+{
+    return !g_faults.driverMissing;
+}
+
+void UnloadDriver() { }
+
+Ref<System> CreateSystem()
+{
+    if (g_faults.systemMissing) {
+        return nullptr;
+    }
+    if (g_factory) {
+        return g_factory();
+    }
+    return CreateSoftwareSystem();
+}
+
+void SetSystemFactory(SystemFactory factory)
+{
+    g_factory = std::move(factory);
+}
+
+int BytesPerPixel(Format f)
+{
+    switch (f) {
+    case Format::A8R8G8B8:
+    case Format::X8R8G8B8:
+        return 4;
+    case Format::R8G8B8:
+        return 3;
+    case Format::R5G6B5:
+    case Format::X1R5G5B5:
+    case Format::A1R5G5B5:
+    case Format::A4R4G4B4:
+    case Format::X4R4G4B4:
+    case Format::D16:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace gfx

@@ -1,0 +1,92 @@
+#pragma once
+
+// The software rasterizer behind the software device: triangles and lines in screen space with the
+// two-stage texture combiner, alpha test, blending and a scissor. No depth test (the renderer never
+// turns it on).
+
+#include "platform/gfx/GfxTypes.h"
+
+#include <cstdint>
+
+namespace gfx::soft {
+
+// A texture as the sampler sees it: 32-bit ARGB texels; alphaOr is 0xFF000000 for formats without
+// alpha so they sample opaque.
+struct TextureView {
+    const uint32_t* texels = nullptr;
+    int width = 0;
+    int height = 0;
+    uint32_t alphaOr = 0;
+};
+
+struct Target {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0; // in pixels
+};
+
+struct PipelineState {
+    uint32_t rs[kRenderStateCount] = {};
+    uint32_t tss[kStageCount][kStageStateCount] = {};
+    TextureView tex[kStageCount];
+    // Scissor: pixels x0 <= x < x1, y0 <= y < y1.
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+};
+
+struct Vertex {
+    float x = 0, y = 0;
+    uint32_t diffuse = 0xFFFFFFFF;
+    uint32_t specular = 0;
+    float uv[2][2] = {};
+};
+
+struct Stats {
+    long long quadFastPath = 0; // axis-aligned 1:1 quads drawn as row copies
+    long long flatSpans = 0; // triangles drawn with one colour per triangle
+};
+
+class Rasterizer {
+public:
+    // Prepares a draw call: decodes the state into the per-draw configuration.
+    void Begin(const Target& target, const PipelineState& state, bool fastPaths);
+    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
+    // A strip of four vertices (two triangles); takes the quad fast path when it applies.
+    void Quad(const Vertex* v);
+    void Line(const Vertex& a, const Vertex& b, bool lastPixel);
+
+    Stats stats;
+
+    struct Stage {
+        uint32_t colorOp = 1, colorArg1 = 2, colorArg2 = 1;
+        uint32_t alphaOp = 1, alphaArg1 = 2, alphaArg2 = 1;
+        int coordSet = 0;
+        bool wrapU = false, wrapV = false;
+        bool linearMin = true, linearMag = true;
+        bool usesTexture = false; // an argument reads the texture and a texture is bound
+        TextureView tex;
+    };
+    struct Config {
+        Stage stage[kStageCount];
+        int activeStages = 0; // stages before the first disabled colour operation
+        bool alphaTest = false;
+        uint32_t alphaRef = 0;
+        uint32_t alphaFunc = CMP_ALWAYS;
+        bool blend = false;
+        uint32_t srcBlend = BLEND_ONE, dstBlend = BLEND_ZERO;
+        int blendKind = 0; // BlendKind of SoftPixel.h
+        bool specular = false;
+        bool flat = false;
+        uint32_t tfactor = 0xFFFFFFFF;
+        bool fastPaths = true;
+    };
+
+private:
+    bool TryQuadFastPath(const Vertex* v);
+
+    Target target_;
+    Config cfg_;
+    int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;
+};
+
+} // namespace gfx::soft

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real binary under Xvfb: it opens its window from game.ini, takes scripted input, lets a
+# second copy leave at once, closes on the scripted close and writes the window back to
+# profgame.ini.
+set -euo pipefail
+game="$1"
+src="$2"
+# The X11 video driver's D-Bus connection is never freed by SDL; that is not ours to report.
+export LSAN_OPTIONS="suppressions=$src/tests/e2e/x11.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+printf '[main]\r\nname=E2E Window\r\npath=E2E Window\r\nxs=320\r\nys=200\r\nx=-1\r\ny=-1\r\nFullScreen=0\r\n' > game.ini
+cat > input.txt <<'SCRIPT'
+# a click, a typed letter, a wheel notch, then close
+time 300 mousemove 0 10,10
+time 350 lbuttondown 1 10,10
+time 400 lbuttonup 0 10,10
+time 450 keydown 0x41 0x001E0001
+time 460 char 'a'
+time 500 keyup 0x41 0xC01E0001
+time 550 wheel 0x00780000 10,10
+time 2500 close
+SCRIPT
+
+export GAME_SAVE_ROOT="$work/save"
+export XDG_RUNTIME_DIR="$work"
+export GAME_INPUT_SCRIPT="$work/input.txt"
+export GAME="$game"
+unset SDL_VIDEODRIVER
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+set -u
+"$GAME" > first.out 2>&1 &
+pid=$!
+for i in $(seq 1 100); do
+    if xwininfo -root -tree 2>/dev/null | grep -q "\"E2E Window\""; then break; fi
+    sleep 0.05
+done
+if ! xwininfo -root -tree | grep "\"E2E Window\"" | grep -q "320x200"; then
+    echo "the 320x200 window did not appear"; xwininfo -root -tree; kill $pid; exit 1
+fi
+# A second copy with the same name leaves at once with status 0 and leaves the first running.
+GAME_INPUT_SCRIPT= timeout 20 "$GAME" > second.out 2>&1 || { echo "second copy failed: $?"; cat second.out; kill $pid; exit 1; }
+kill -0 $pid || { echo "the first copy ended early"; exit 1; }
+wait $pid || { status=$?; echo "the game exited with $status"; cat first.out; exit 1; }
+'
+
+expected=$(printf '[main]\r\nys=200\r\nxs=320\r\ny=284\r\nx=352\r\nFullScreen=0\r\n')
+actual=$(cat "save/E2E Window/profgame.ini")
+if [ "$actual" != "$expected" ]; then
+    echo "profgame.ini is not as expected:"; od -c "save/E2E Window/profgame.ini"; exit 1
+fi
+if [ -f gerr.log ] && grep -q "Window not created" gerr.log; then
+    cat gerr.log; exit 1
+fi
+echo "e2e platform_window: ok"

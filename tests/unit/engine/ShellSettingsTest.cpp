@@ -1,0 +1,95 @@
+// The shell over the real ini and profile layers: where the window settings come from and how they
+// are written back.
+#include "engine/debug/ErrorLog.h"
+#include "engine/ini/Ini.h"
+#include "engine/shell/Shell.h"
+#include "platform/Clock.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using testing_support::ReadWholeFile;
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+using testing_support::WriteWholeFile;
+
+namespace {
+
+int CloseAtOnce()
+{
+    return 1;
+}
+
+class ShellSettings : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        appResetForTest();
+        iniFreeCache();
+        setenv("GAME_SAVE_ROOT", (dir_.Path() / "save").string().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir_.Path().string().c_str(), 1);
+        plat::ClockSetManual(0);
+        AppHooks hooks;
+        hooks.onFrame = CloseAtOnce;
+        appSetHooks(hooks);
+    }
+    void TearDown() override
+    {
+        appResetForTest();
+        iniFreeCache();
+        dbgCloseLog();
+        plat::ClockSetReal();
+    }
+    std::string ProfGame() const { return dir_.File("save/Shell Real/profgame.ini"); }
+
+    TempDir dir_;
+    ScopedCwd cwd_{dir_.Path()};
+};
+
+} // namespace
+
+TEST_F(ShellSettings, WindowSettingsComeFromProfgameWithGameIniAsFallback)
+{
+    WriteWholeFile(dir_.File("game.ini"),
+        "[main]\r\nname=Shell Real\r\npath=Shell Real\r\nxs=1024\r\nys=768\r\nx=5\r\ny=6\r\n"
+        "AlwaysActive=1\r\nMinimize=1\r\ndebug=0\r\n");
+    std::filesystem::create_directories(dir_.Path() / "save/Shell Real");
+    WriteWholeFile(ProfGame(), "[main]\r\nxs=800\r\ny=7\r\n");
+    ASSERT_EQ(appCreateWindow(), 0);
+    EXPECT_EQ(appState().name, "Shell Real");
+    EXPECT_EQ(appState().xs, 800);
+    EXPECT_EQ(appState().ys, 768);
+    EXPECT_EQ(appState().x, 5);
+    EXPECT_EQ(appState().y, 7);
+    EXPECT_EQ(appState().alwaysActive, 1);
+    EXPECT_EQ(appState().minimize, 1);
+    appShutdown();
+}
+
+TEST_F(ShellSettings, ShutdownWritesTheFiveKeysWhichLandInReverseOrder)
+{
+    WriteWholeFile(dir_.File("game.ini"),
+        "[main]\r\nname=Shell Real\r\npath=Shell Real\r\nxs=640\r\nys=480\r\nx=30\r\ny=40\r\n");
+    std::filesystem::create_directories(dir_.Path() / "save/Shell Real");
+    WriteWholeFile(ProfGame(), "[main]\r\nxs=800\r\n");
+    ASSERT_EQ(appMain(), 0);
+    EXPECT_EQ(ReadWholeFile(ProfGame()), "[main]\r\nys=480\r\ny=40\r\nx=30\r\nFullScreen=0\r\nxs=800\r\n");
+}
+
+TEST_F(ShellSettings, FirstRunCreatesProfgameAndTheNextRunReadsThePositionBack)
+{
+    WriteWholeFile(dir_.File("game.ini"),
+        "[main]\r\nname=Shell Real\r\npath=Shell Real\r\nxs=640\r\nys=480\r\nx=-1\r\ny=-1\r\n");
+    ASSERT_EQ(appMain(), 0);
+    // Centred on the dummy driver's 1024 x 768 desktop.
+    EXPECT_EQ(ReadWholeFile(ProfGame()), "[main]\r\nys=480\r\nxs=640\r\ny=144\r\nx=192\r\nFullScreen=0\r\n");
+
+    appResetForTest();
+    iniFreeCache();
+    AppHooks hooks;
+    hooks.onFrame = CloseAtOnce;
+    appSetHooks(hooks);
+    ASSERT_EQ(appMain(), 0);
+    EXPECT_EQ(ReadWholeFile(ProfGame()), "[main]\r\nys=480\r\nxs=640\r\ny=144\r\nx=192\r\nFullScreen=0\r\n");
+}
