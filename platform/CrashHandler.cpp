@@ -69,7 +69,7 @@ void OnCrashSignal(int signal, siginfo_t* info, void* rawContext)
     RestoreDefaults();
     // Blocked until this handler returns; then the default action ends the process. A fault
     // re-executes its instruction and faults again under the default action as well.
-    raise(signal);
+    (void)raise(signal);
 }
 
 } // namespace

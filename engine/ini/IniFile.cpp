@@ -231,7 +231,28 @@ void CIniFile::Splice(int from, int to, const std::u16string& text)
     size_t end = base + static_cast<size_t>(to) * unit;
     bytes_.erase(bytes_.begin() + static_cast<long>(begin), bytes_.begin() + static_cast<long>(end));
     bytes_.insert(bytes_.begin() + static_cast<long>(begin), encoded.begin(), encoded.end());
-    index_.clear();
+    ShiftIndex(from, to, static_cast<int>(text.size()), text.find(u'[') != std::u16string::npos);
+}
+
+// Sections after the splice move with it, so a save of a large file does not rescan it all. Text that
+// could hold a header of its own drops the index instead: a rescan decides which header comes first.
+void CIniFile::ShiftIndex(int from, int to, int inserted, bool mayHoldHeader)
+{
+    if (mayHoldHeader) {
+        index_.clear();
+        return;
+    }
+    int delta = inserted - (to - from);
+    std::vector<SectionMark> kept;
+    for (SectionMark& mark : index_) {
+        if (mark.offset <= from) {
+            kept.push_back(std::move(mark));
+        } else if (mark.offset > to) {
+            mark.offset += delta;
+            kept.push_back(std::move(mark));
+        }
+    }
+    index_ = std::move(kept);
 }
 
 bool CIniFile::SetValue(const char* section, const char* key, const std::u16string& value)

@@ -39,6 +39,7 @@ private:
     bool EndsWithLineBreak() const;
     bool MatchesName(int pos, const char* name) const;
     void Splice(int from, int to, const std::u16string& text);
+    void ShiftIndex(int from, int to, int inserted, bool mayHoldHeader);
 
     struct SectionMark {
         int offset;

@@ -826,13 +826,13 @@ void grDrawLine(int x1, int y1, int x2, int y2, PackedColor color)
         return;
     }
     grSetRenderMode(
-        color.Alpha() < 255 ? RenderModes::VertexBlended : RenderModes::VertexOpaque, GR_RING_SINGLE);
+        color.alpha < 255 ? RenderModes::VertexBlended : RenderModes::VertexOpaque, GR_RING_SINGLE);
     auto* v = static_cast<GrVertex*>(grLockVertices(GR_RING_SINGLE, 2, nullptr, nullptr));
     if (!v) {
         return;
     }
-    MakeVertex(v[0], float(x1), float(y1), color);
-    MakeVertex(v[1], float(x2), float(y2), color);
+    MakeVertex(v[0], float(x1), float(y1), color.Argb());
+    MakeVertex(v[1], float(x2), float(y2), color.Argb());
     grDrawVertices(GR_RING_SINGLE, 1, gfx::PrimitiveType::LineStrip);
 }
 
@@ -842,16 +842,16 @@ void grDrawRect(int x1, int y1, int x2, int y2, PackedColor color)
         return;
     }
     grSetRenderMode(
-        color.Alpha() < 255 ? RenderModes::VertexBlended : RenderModes::VertexOpaque, GR_RING_SINGLE);
+        color.alpha < 255 ? RenderModes::VertexBlended : RenderModes::VertexOpaque, GR_RING_SINGLE);
     auto* v = static_cast<GrVertex*>(grLockVertices(GR_RING_SINGLE, 5, nullptr, nullptr));
     if (!v) {
         return;
     }
-    MakeVertex(v[0], float(x1), float(y1), color);
-    MakeVertex(v[1], float(x2), float(y1), color);
-    MakeVertex(v[2], float(x2), float(y2), color);
-    MakeVertex(v[3], float(x1), float(y2), color);
-    MakeVertex(v[4], float(x1), float(y1), color);
+    MakeVertex(v[0], float(x1), float(y1), color.Argb());
+    MakeVertex(v[1], float(x2), float(y1), color.Argb());
+    MakeVertex(v[2], float(x2), float(y2), color.Argb());
+    MakeVertex(v[3], float(x1), float(y2), color.Argb());
+    MakeVertex(v[4], float(x1), float(y1), color.Argb());
     grDrawVertices(GR_RING_SINGLE, 4, gfx::PrimitiveType::LineStrip);
 }
 
@@ -865,10 +865,10 @@ void grFillRect(int x1, int y1, int x2, int y2, PackedColor color)
     if (!v) {
         return;
     }
-    MakeVertex(v[0], x1 - 0.5f, y1 - 0.5f, color);
-    MakeVertex(v[1], x1 - 0.5f, y2 - 0.5f, color);
-    MakeVertex(v[2], x2 - 0.5f, y1 - 0.5f, color);
-    MakeVertex(v[3], x2 - 0.5f, y2 - 0.5f, color);
+    MakeVertex(v[0], x1 - 0.5f, y1 - 0.5f, color.Argb());
+    MakeVertex(v[1], x1 - 0.5f, y2 - 0.5f, color.Argb());
+    MakeVertex(v[2], x2 - 0.5f, y1 - 0.5f, color.Argb());
+    MakeVertex(v[3], x2 - 0.5f, y2 - 0.5f, color.Argb());
     grDrawVertices(GR_RING_SINGLE, 2, gfx::PrimitiveType::TriangleStrip);
 }
 
@@ -883,7 +883,7 @@ void grDrawPolygon(RenderMode mode, int count, const float* points, const Packed
         return;
     }
     for (int i = 0; i < count; ++i) {
-        MakeVertex(v[i], points[2 * i], points[2 * i + 1], colors[i]);
+        MakeVertex(v[i], points[2 * i], points[2 * i + 1], colors[i].Argb());
     }
     grDrawVertices(GR_RING_SINGLE, count - 2, gfx::PrimitiveType::TriangleStrip);
 }
@@ -903,7 +903,7 @@ int grDrawDebugText(int x, int y, const char* text, PackedColor color)
     }
     GrClipRect c = grGetClipRect();
     DebugFontDraw(static_cast<uint32_t*>(lr.bits), lr.pitch / 4, c.left, c.top, c.right, c.bottom, x, y, text,
-        color.argb | 0xFF000000u);
+        color.Argb() | 0xFF000000u);
     bb->UnlockRect();
     return 1;
 }

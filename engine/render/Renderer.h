@@ -5,8 +5,8 @@
 // writes and one grDrawVertices, through one of two rings of 2048 vertices. States pass through a
 // cache so that only changed values reach the device.
 
-#include "engine/render/PackedColor.h"
 #include "engine/render/RenderMode.h"
+#include "engine/util/PackedColor.h"
 #include "platform/gfx/GfxDevice.h"
 
 #include <cstdint>

@@ -15,6 +15,11 @@ using testing_support::RenderHarness;
 
 namespace {
 
+PackedColor C(uint32_t argb)
+{
+    return PackedColor::FromArgb(argb);
+}
+
 // Bounding box of the pixels that differ from the clear colour.
 struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -85,7 +90,7 @@ TEST(Renderer, FillRectCoversItsLeftTopInclusiveRightBottomExclusive)
 {
     RenderHarness h;
     grBeginFrame();
-    grFillRect(40, 0, 110, 40, 0xFF00FF00u);
+    grFillRect(40, 0, 110, 40, C(0xFF00FF00u));
     Box b = Covered(h);
     EXPECT_EQ(b.x0, 40);
     EXPECT_EQ(b.x1, 109);
@@ -100,7 +105,7 @@ TEST(Renderer, StripDiagonalIsBlendedOnce)
     RenderHarness h;
     grBeginFrame();
     // Half-transparent white over black: every pixel once gives 128 (0x80), a doubled diagonal more.
-    grFillRect(0, 0, 64, 64, 0x80FFFFFFu);
+    grFillRect(0, 0, 64, 64, C(0x80FFFFFFu));
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
             ASSERT_EQ(h.Pixel(x, y), 0xFF808080u) << x << "," << y;
@@ -112,7 +117,7 @@ TEST(Renderer, LineDrawsBothEndPixelsAndOutlineClosesCorners)
 {
     RenderHarness h;
     grBeginFrame();
-    grDrawLine(5, 7, 15, 7, 0xFFFFFFFFu);
+    grDrawLine(5, 7, 15, 7, C(0xFFFFFFFFu));
     Box b = Covered(h);
     EXPECT_EQ(b.x0, 5);
     EXPECT_EQ(b.x1, 15);
@@ -121,7 +126,7 @@ TEST(Renderer, LineDrawsBothEndPixelsAndOutlineClosesCorners)
     EXPECT_EQ(b.count, 11);
 
     grBeginFrame();
-    grDrawRect(20, 30, 25, 34, 0xFF0000FFu);
+    grDrawRect(20, 30, 25, 34, C(0xFF0000FFu));
     Box r = Covered(h);
     EXPECT_EQ(r.x0, 20);
     EXPECT_EQ(r.x1, 25);
@@ -136,14 +141,14 @@ TEST(Renderer, LineAcrossTheClipIsDrawnAndClipped)
     RenderHarness h;
     grBeginFrame();
     grSetClipRect(nullptr, 10, 10, 20, 20);
-    grDrawLine(0, 15, 100, 15, 0xFFFFFFFFu);
+    grDrawLine(0, 15, 100, 15, C(0xFFFFFFFFu));
     Box b = Covered(h);
     EXPECT_EQ(b.x0, 10);
     EXPECT_EQ(b.x1, 19);
     EXPECT_EQ(b.count, 10);
     // Both ends left of the clip: skipped without a draw.
     int before = grGetFrameCounters().drawPrimitive;
-    grDrawLine(0, 12, 5, 18, 0xFFFFFFFFu);
+    grDrawLine(0, 12, 5, 18, C(0xFFFFFFFFu));
     EXPECT_EQ(grGetFrameCounters().drawPrimitive, before);
 }
 
@@ -174,10 +179,10 @@ TEST(Renderer, FilledRectangleMissingTheClipIsSkippedButInvertedOneIsDrawn)
     grFlip(); // counters start from zero
     grBeginFrame();
     grSetClipRect(nullptr, 100, 100, 200, 200);
-    grFillRect(0, 0, 50, 50, 0xFFFFFFFFu);
+    grFillRect(0, 0, 50, 50, C(0xFFFFFFFFu));
     EXPECT_EQ(grGetFrameCounters().drawPrimitive, 0);
     // x2 < x1 and y2 < y1: no size, so no clip test; the draw reaches the device.
-    grFillRect(150, 150, 120, 120, 0xFFFFFFFFu);
+    grFillRect(150, 150, 120, 120, C(0xFFFFFFFFu));
     EXPECT_EQ(grGetFrameCounters().drawPrimitive, 1);
     grSetClipRect(nullptr, 0, 0, 1024, 768);
     grBeginScene();
@@ -264,9 +269,9 @@ TEST(Renderer, CountersCountTheFrameAndFlipZeroesThem)
     grBeginFrame();
     grFlip();
     grBeginFrame();
-    grFillRect(0, 0, 10, 10, 0xFFFFFFFFu);
-    grFillRect(20, 0, 30, 10, 0xFFFFFFFFu);
-    grDrawLine(0, 50, 10, 50, 0xFFFFFFFFu);
+    grFillRect(0, 0, 10, 10, C(0xFFFFFFFFu));
+    grFillRect(20, 0, 30, 10, C(0xFFFFFFFFu));
+    grDrawLine(0, 50, 10, 50, C(0xFFFFFFFFu));
     const GrFrameCounters& c = grGetFrameCounters();
     EXPECT_EQ(c.drawPrimitive, 3);
     EXPECT_EQ(c.vertices, 10);
@@ -348,8 +353,8 @@ TEST(Renderer, DoneReleasesTheDevice)
     EXPECT_EQ(gfx::SoftwareDeviceCount(), 0);
     // Drawing without a device does nothing and does not crash.
     grBeginFrame();
-    grFillRect(0, 0, 10, 10, 0xFFFFFFFFu);
-    grDrawDebugText(0, 0, "x", 0xFFFFFFFFu);
+    grFillRect(0, 0, 10, 10, C(0xFFFFFFFFu));
+    grDrawDebugText(0, 0, "x", C(0xFFFFFFFFu));
     grFlip();
     EXPECT_FALSE(grIsSceneOpen());
 }
@@ -458,7 +463,7 @@ TEST(Renderer, MissingCapabilitiesReturnTwoWithoutFocusAndThreeWithIt)
         // The game goes on without a device: frames draw nothing.
         grBeginFrame();
         EXPECT_FALSE(grIsSceneOpen());
-        grFillRect(0, 0, 10, 10, 0xFFFFFFFFu);
+        grFillRect(0, 0, 10, 10, C(0xFFFFFFFFu));
         EXPECT_EQ(grLockVertices(GR_RING_SINGLE, 4, nullptr, nullptr), nullptr);
         EXPECT_EQ(grCreateTexture(16, 16, fmtAlpha).Get(), nullptr);
         grFlip();
@@ -476,7 +481,7 @@ TEST(Renderer, LostDeviceFrameDrawsAndPresentsNothingAndNextFrameResets)
     h.log->Clear();
     grBeginFrame();
     EXPECT_FALSE(grIsSceneOpen());
-    grFillRect(0, 0, 10, 10, 0xFFFFFFFFu);
+    grFillRect(0, 0, 10, 10, C(0xFFFFFFFFu));
     grFlip();
     EXPECT_EQ(h.log->Count(RecordedCall::Reset), 1);
     EXPECT_EQ(h.log->Count(RecordedCall::Present), 0);
@@ -487,7 +492,7 @@ TEST(Renderer, LostDeviceFrameDrawsAndPresentsNothingAndNextFrameResets)
     h.log->Clear();
     grBeginFrame();
     EXPECT_TRUE(grIsSceneOpen());
-    grFillRect(0, 0, 10, 10, 0xFFFFFFFFu);
+    grFillRect(0, 0, 10, 10, C(0xFFFFFFFFu));
     EXPECT_EQ(h.Pixel(5, 5), 0xFFFFFFFFu);
     grFlip();
     EXPECT_EQ(h.log->Count(RecordedCall::Reset), 1);
@@ -502,7 +507,7 @@ TEST(Renderer, PolygonOverTheRingSizeIsRefused)
     grFlip();
     grBeginFrame();
     std::vector<float> pts(2 * 2049, 0.0f);
-    std::vector<PackedColor> cols(2049, PackedColor(0xFFFFFFFFu));
+    std::vector<PackedColor> cols(2049, C(0xFFFFFFFFu));
     grDrawPolygon(RenderModes::Tinted, 2049, pts.data(), cols.data());
     EXPECT_EQ(grGetFrameCounters().drawPrimitive, 0);
     grDrawPolygon(RenderModes::Tinted, 2048, pts.data(), cols.data());
@@ -513,14 +518,14 @@ TEST(Renderer, DebugTextIsDrawnInTheColourAndClipped)
 {
     RenderHarness h;
     grBeginFrame();
-    EXPECT_EQ(grDrawDebugText(0, 0, "", 0xFFFFFFFFu), 0);
-    EXPECT_EQ(grDrawDebugText(0, 0, nullptr, 0xFFFFFFFFu), 0);
-    EXPECT_EQ(grDrawDebugText(10, 10, "I", 0xFF123456u), 1);
+    EXPECT_EQ(grDrawDebugText(0, 0, "", C(0xFFFFFFFFu)), 0);
+    EXPECT_EQ(grDrawDebugText(0, 0, nullptr, C(0xFFFFFFFFu)), 0);
+    EXPECT_EQ(grDrawDebugText(10, 10, "I", C(0xFF123456u)), 1);
     // 'I' has its stem in the middle column of its 5x7 glyph.
     EXPECT_EQ(h.Pixel(12, 10), 0xFF123456u);
     EXPECT_EQ(h.Pixel(12, 16), 0xFF123456u);
     EXPECT_EQ(h.Pixel(12, 17), 0xFF000000u);
     grSetClipRect(nullptr, 0, 0, 12, 768);
-    grDrawDebugText(100, 100, "I", 0xFF123456u);
+    grDrawDebugText(100, 100, "I", C(0xFF123456u));
     EXPECT_EQ(h.Pixel(102, 100), 0xFF000000u);
 }
