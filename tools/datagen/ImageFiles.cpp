@@ -3,6 +3,9 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
 
 namespace datagen {
 
@@ -76,7 +79,7 @@ Bytes EncodePng(const cCanvas& canvas, bool withAlpha)
         return {};
     }
     png_set_write_fn(png, &bytes, AppendPngData, FlushNothing);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 6);
     png_set_IHDR(png, info, canvas.Width(), canvas.Height(), 8,
         withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -142,6 +145,44 @@ bool WriteImage(cOutput& out, const std::string& path, const cCanvas& canvas, bo
         ok = out.Write(AlphaPathFor(path), EncodeAlphaTga(canvas)) && ok;
     }
     return ok;
+}
+
+} // namespace datagen
+
+namespace datagen {
+
+Bytes EncodeJpeg(const cCanvas& canvas, int quality)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(canvas.Width());
+    info.image_height = static_cast<JDIMENSION>(canvas.Height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(canvas.Width()) * 3);
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const Rgba& c = canvas.At(x, y);
+            row[x * 3 + 0] = ToByte(c.r);
+            row[x * 3 + 1] = ToByte(c.g);
+            row[x * 3 + 2] = ToByte(c.b);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    free(buffer);
+    return out;
 }
 
 } // namespace datagen

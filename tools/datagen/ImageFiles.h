@@ -25,4 +25,7 @@ std::string AlphaPathFor(const std::string& imagePath);
 // its own alpha, or as 24 bits with the separate alpha image.
 bool WriteImage(cOutput& out, const std::string& path, const cCanvas& canvas, bool separateAlpha);
 
+// Baseline JPEG of the canvas's colour (alpha ignored), for the large opaque map backgrounds.
+Bytes EncodeJpeg(const cCanvas& canvas, int quality);
+
 } // namespace datagen

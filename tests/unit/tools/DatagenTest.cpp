@@ -1,6 +1,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <tinyxml.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -95,45 +98,59 @@ std::vector<std::string> ValuesOf(const std::string& iniText, const std::string&
     return values;
 }
 
+// The generated data the format tests read: the build's own output in the source tree when the
+// build made it with the current tool, else a fresh run into a temporary folder.
 class Datagen : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(RunDatagen(dir_.Path())); }
-    std::string Generated(const std::string& relative) { return ReadWholeFile(dir_.File(relative)); }
+    void SetUp() override
+    {
+        fs::path built = SourcePath("data");
+        fs::path tool = fs::path(GAME_BINARY_DIR) / "tools" / "datagen";
+        std::error_code error;
+        if (fs::exists(built / ".generated")
+            && fs::last_write_time(built / ".generated", error) >= fs::last_write_time(tool, error)) {
+            root_ = built;
+        } else {
+            ASSERT_TRUE(RunDatagen(dir_.Path()));
+            root_ = dir_.Path();
+        }
+    }
+    std::string File(const std::string& relative) const { return (root_ / relative).string(); }
+    std::string Generated(const std::string& relative) const { return ReadWholeFile(File(relative)); }
     TempDir dir_;
+    fs::path root_;
 };
 
 } // namespace
 
-TEST_F(Datagen, TwoRunsGiveTheSameBytes)
+// A second run over a folder holding the first run's files finds every byte equal and rewrites
+// nothing, so the build's data keeps its time stamps.
+TEST(DatagenRun, TwoRunsGiveTheSameBytesAndTheSecondRewritesNothing)
 {
-    TempDir second;
-    ASSERT_TRUE(RunDatagen(second.Path()));
-    auto first = ReadTree(dir_.Path());
-    auto again = ReadTree(second.Path());
-    ASSERT_GT(first.size(), 10u);
-    ASSERT_EQ(first.size(), again.size());
-    for (const auto& [name, bytes] : first) {
-        ASSERT_TRUE(again.count(name)) << name;
-        EXPECT_TRUE(again[name] == bytes) << name << " differs between two runs";
-    }
-}
-
-TEST_F(Datagen, AnUnchangedRunRewritesNoFile)
-{
+    TempDir first, second;
+    ASSERT_TRUE(RunDatagen(first.Path()));
+    fs::copy(first.Path(), second.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::map<std::string, fs::file_time_type> times;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_.Path())) {
+    for (const auto& entry : fs::recursive_directory_iterator(second.Path())) {
         if (entry.is_regular_file() && entry.path().filename() != ".generated") {
             times[entry.path().string()] = entry.last_write_time();
         }
     }
-    ASSERT_TRUE(RunDatagen(dir_.Path()));
+    ASSERT_TRUE(RunDatagen(second.Path()));
     for (const auto& [path, time] : times) {
-        EXPECT_EQ(fs::last_write_time(path), time) << path;
+        EXPECT_EQ(fs::last_write_time(path), time) << path << " was rewritten";
     }
-    EXPECT_TRUE(fs::exists(dir_.File(".generated")));
+    auto a = ReadTree(first.Path());
+    auto b = ReadTree(second.Path());
+    ASSERT_GT(a.size(), 100u);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_TRUE(b[name] == bytes) << name << " differs between two runs";
+    }
 }
 
-TEST_F(Datagen, FailsWithoutFontsAndWritesNoStamp)
+TEST(DatagenRun, FailsWithoutFontsAndWritesNoStamp)
 {
     TempDir other;
     std::string command = std::string(GAME_BINARY_DIR) + "/tools/datagen '" + other.Path().string()
@@ -157,7 +174,7 @@ TEST_F(Datagen, FontsOfTheSpriteListHaveGlyphTablesThatFitTheirImages)
         ASSERT_GT(size.width, 0) << name;
 
         std::string alphaFile = AlphaPath(relative);
-        if (fs::exists(dir_.File(alphaFile))) {
+        if (fs::exists(File(alphaFile))) {
             ImageSize alpha = SizeOf(alphaFile, Generated(alphaFile));
             EXPECT_EQ(alpha.width, size.width) << alphaFile;
             EXPECT_EQ(alpha.height, size.height) << alphaFile;
@@ -203,7 +220,7 @@ TEST_F(Datagen, FlyingFontSectionNamesAGeneratedFont)
     ASSERT_NE(section, std::string::npos);
     std::vector<std::string> names = ValuesOf(list.substr(section), "name");
     ASSERT_FALSE(names.empty());
-    EXPECT_TRUE(fs::exists(dir_.File(names.front().substr(5)))) << names.front();
+    EXPECT_TRUE(fs::exists(File(names.front().substr(5)))) << names.front();
 }
 
 TEST_F(Datagen, MapFilesEndWithBothGrids)
@@ -213,4 +230,161 @@ TEST_F(Datagen, MapFilesEndWithBothGrids)
         ASSERT_EQ(map.size(), 4u + 96620u) << level;
         EXPECT_EQ(map.substr(0, 4), std::string(4, '\0')) << level;
     }
+}
+
+namespace {
+
+// The sections of a committed ini file with their keys, in file order (8-bit, one key a line).
+std::vector<std::pair<std::string, std::map<std::string, std::string>>> Sections(const std::string& iniText)
+{
+    std::vector<std::pair<std::string, std::map<std::string, std::string>>> sections;
+    std::istringstream lines(iniText);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+            sections.push_back({line.substr(1, line.size() - 2), {}});
+        } else if (!sections.empty() && line.find('=') != std::string::npos) {
+            sections.back().second[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        }
+    }
+    return sections;
+}
+
+uint32_t Little32(const std::string& b, size_t at)
+{
+    return Little16(b, at) | (Little16(b, at + 2) << 16);
+}
+
+} // namespace
+
+// Every animation of the catalogue names a generated image that holds its frames as equal rows.
+TEST_F(Datagen, CatalogueAnimationsNameGeneratedStripsOfTheirFrameCount)
+{
+    TiXmlDocument catalogue;
+    ASSERT_TRUE(catalogue.LoadFile(SourcePath("data/animations.xml").c_str()));
+    int count = 0;
+    std::map<std::string, int> ids;
+    for (const TiXmlElement* group = catalogue.RootElement()->FirstChildElement(); group;
+         group = group->NextSiblingElement()) {
+        for (const TiXmlElement* anim = group->FirstChildElement("Animation"); anim;
+             anim = anim->NextSiblingElement("Animation")) {
+            std::string id = anim->Attribute("id");
+            std::string path = anim->Attribute("path");
+            int frames = 1;
+            anim->QueryIntAttribute("frames", &frames);
+            ++ids[id];
+            ++count;
+            ASSERT_EQ(path.rfind("data/", 0), 0u) << id;
+            EXPECT_LT(path.size(), 100u) << id;
+            EXPECT_LT(id.size(), 50u) << id;
+            ASSERT_TRUE(fs::exists(File(path.substr(5)))) << id << ": " << path;
+            std::string bytes = Generated(path.substr(5));
+            if (path.ends_with(".jpg")) {
+                EXPECT_EQ(frames, 1) << id;
+                continue;
+            }
+            ImageSize size = SizeOf(path, bytes);
+            ASSERT_GT(size.height, 0) << id;
+            EXPECT_EQ(size.height % frames, 0) << id << " is not " << frames << " equal frames";
+            EXPECT_TRUE(size.bits == 32 || fs::exists(File(AlphaPath(path.substr(5)))))
+                << id << " has no transparency";
+        }
+    }
+    EXPECT_GT(count, 60);
+    for (const auto& [id, n] : ids) {
+        EXPECT_EQ(n, 1) << id << " is declared twice";
+    }
+    // Names the game's code asks the catalogue for.
+    for (const char* id : {"Cursor_Normal", "Dust", "BuildDust", "ObjectHint_Arrow", "Object_Sign_Yes",
+             "Object_Sign_No", "OperationBar", "OperationBar_Full", "OperationBarGreen_Full"}) {
+        EXPECT_TRUE(ids.count(id)) << id;
+    }
+    // The worker of skin 0 walks in eight directions with and without a load.
+    for (const char* set : {"stay", "move", "moveWithBag", "moveWithWater"}) {
+        for (int d = 0; d < 8; ++d) {
+            EXPECT_TRUE(ids.count("Worker1_" + std::string(set) + std::to_string(d))) << set << d;
+        }
+    }
+}
+
+// The sound scripts name generated files (WAV: 16-bit PCM at 44100 Hz; Ogg: decodable Vorbis) or
+// sections of the same script.
+TEST_F(Datagen, SoundScriptsNameGeneratedSoundsThatDecode)
+{
+    int files = 0;
+    for (const char* script : {"data/snd/sounds.ini", "data/snd/music.ini", "data/snd/gameSounds.ini"}) {
+        auto sections = Sections(ReadWholeFile(SourcePath(script)));
+        ASSERT_FALSE(sections.empty()) << script;
+        std::map<std::string, bool> names;
+        for (const auto& [name, keys] : sections) {
+            names[name] = true;
+        }
+        for (const auto& [name, keys] : sections) {
+            for (const auto& [key, value] : keys) {
+                if (key.rfind("name", 0) != 0 || value.empty()) {
+                    continue;
+                }
+                if (key != "name") {
+                    EXPECT_TRUE(names.count(value))
+                        << script << " [" << name << "] " << key << " names no section";
+                    continue;
+                }
+                ASSERT_EQ(value.rfind("data/", 0), 0u) << script << " [" << name << "]";
+                std::string relative = value.substr(5);
+                ASSERT_TRUE(fs::exists(File(relative))) << script << " [" << name << "] " << value;
+                ++files;
+                if (value.ends_with(".wav")) {
+                    std::string wav = Generated(relative);
+                    ASSERT_GE(wav.size(), 44u) << value;
+                    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+                    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+                    EXPECT_EQ(Little32(wav, 16), 16u) << value;
+                    EXPECT_EQ(Little16(wav, 20), 1u) << value;
+                    EXPECT_EQ(Little32(wav, 24), 44100u) << value;
+                    EXPECT_EQ(Little16(wav, 34), 16u) << value;
+                    EXPECT_EQ(wav.substr(36, 4), "data");
+                    EXPECT_EQ(Little32(wav, 40), wav.size() - 44) << value;
+                    EXPECT_LT(wav.size(), 1048576u) << value << " would be streamed";
+                } else {
+                    ASSERT_TRUE(value.ends_with(".ogg")) << value;
+                    OggVorbis_File ogg;
+                    ASSERT_EQ(ov_fopen(File(relative).c_str(), &ogg), 0) << value;
+                    EXPECT_EQ(ov_info(&ogg, -1)->rate, 44100) << value;
+                    EXPECT_GT(ov_pcm_total(&ogg, -1), 44100) << value;
+                    char buffer[4096];
+                    int section = 0;
+                    EXPECT_GT(ov_read(&ogg, buffer, sizeof(buffer), 0, 2, 1, &section), 0) << value;
+                    ov_clear(&ogg);
+                }
+            }
+        }
+    }
+    EXPECT_GT(files, 20);
+}
+
+TEST_F(Datagen, PngFilesDecodeWithTheirDeclaredSize)
+{
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        std::string bytes = ReadWholeFile(entry.path().string());
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) << entry.path();
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << entry.path();
+        ImageSize size = SizeOf(entry.path().string(), bytes);
+        EXPECT_EQ(static_cast<int>(image.width), size.width);
+        // Something is drawn in every image.
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()))
+            << entry.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tools/datagen/Canvas.h"
+#include "tools/datagen/Output.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+// One image: a vertical strip of equal frames (one frame for a still sprite).
+struct Strip {
+    std::string path; // inside the data folder; the extension picks PNG, TGA or JPEG
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int frames = 1;
+    bool separateAlpha = false; // write the colour without alpha and the alpha as "_name.tga"
+    std::function<void(cCanvas&, int frame)> draw;
+};
+
+// Every image of the demo set, in a fixed order.
+std::vector<Strip> GameStrips();
+
+bool WriteStrip(cOutput& out, const Strip& strip);
+bool GenerateSprites(cOutput& out);
+
+// The worker figure, exposed for its own strips: direction 0 up .. 7 up-left (clockwise),
+// walk phase 0..1, load 0 none, 1 a sack on the shoulder, 2 a water bucket.
+void DrawWorker(cCanvas& c, int direction, float phase, int load, bool walking);
+
+} // namespace datagen
