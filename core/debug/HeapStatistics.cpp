@@ -42,7 +42,10 @@ HeapTotals g_previous;
 
 } // namespace
 
+#ifndef GAME_SANITIZER_HEAP
 // The counting hooks: every plain and array new and delete of the program comes through here.
+// Sanitizer builds keep their own new and delete, which check that every block is freed the way
+// it was made; they count through the sanitizer's allocator instead.
 void* operator new(size_t size)
 {
     void* block = CountedAlloc(size);
@@ -87,10 +90,24 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     CountedFree(block);
 }
+#endif
+
+bool HeapCountsBlocks()
+{
+#ifdef GAME_SANITIZER_HEAP
+    return false;
+#else
+    return true;
+#endif
+}
 
 HeapTotals HeapCurrentTotals()
 {
     HeapTotals totals;
+#ifdef GAME_SANITIZER_HEAP
+    totals.size = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+    return totals;
+#endif
     totals.blocks = g_liveBlocks.load(std::memory_order_relaxed);
     totals.size = g_liveBytes.load(std::memory_order_relaxed);
     totals.overhead = totals.blocks * kBlockHeader;

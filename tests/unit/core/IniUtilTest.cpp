@@ -134,6 +134,7 @@ TEST(GetTranslation, CaseVariantFirstUnlessEmpty)
     TempDir dir;
     ScopedCwd cwd(dir.Path());
     std::filesystem::create_directory("data");
+    iniFreeCache();
     WriteWholeFile(dir.File("data/translation.ini"),
         "#wood=Wood\r\n#wood_CASE=Of wood\r\n#stone=Stone\r\n#stone_CASE=\r\n"
         "#clay_CASE=Of clay\r\n[section]\r\n#gold=Gold\r\n");
@@ -150,6 +151,7 @@ TEST(GetTranslation, KeyTooLongForItsVariantIsLookedUpPlainly)
     TempDir dir;
     ScopedCwd cwd(dir.Path());
     std::filesystem::create_directory("data");
+    iniFreeCache();
     std::string key = "#" + std::string(94, 'k'); // 95 characters: with "_CASE" 100, one too many
     WriteWholeFile(dir.File("data/translation.ini"), key + "=plain\r\n" + key + "_CASE=variant\r\n");
     EXPECT_EQ(std::u16string(GetTranslation(key.c_str())), u"plain");

@@ -125,8 +125,11 @@ TEST(HeapStatistics, LineFormatAndDifferencesSinceLast)
         blocks.emplace_back(new char[1000]);
     }
     HeapTotals after = HeapCurrentTotals();
-    EXPECT_GE(after.blocks - before.blocks, 100);
     EXPECT_GE(after.size - before.size, 100000);
+    if (HeapCountsBlocks()) {
+        EXPECT_GE(after.blocks - before.blocks, 100);
+        EXPECT_GE(after.overhead - before.overhead, 100 * 8);
+    }
 
     LogHeapStatistics("APPINIT", false);
     LogHeapStatistics("again", true);
@@ -137,7 +140,9 @@ TEST(HeapStatistics, LineFormatAndDifferencesSinceLast)
         "\\[Heap\\]\\[ APPINIT \\]\\[Total\\] blocks: ([0-9]+), size:([0-9]+), overhead:([0-9]+)\n"
         "\\[Heap\\]\\[ again \\]\\[Total\\] blocks: (-?[0-9]+), size:(-?[0-9]+), overhead:(-?[0-9]+)\n");
     ASSERT_TRUE(std::regex_match(text, match, line)) << text;
-    EXPECT_GE(std::stoi(match[1]), 100);
+    if (HeapCountsBlocks()) {
+        EXPECT_GE(std::stoi(match[1]), 100);
+    }
     EXPECT_GE(std::stoi(match[2]), 100);
     // Right after the first line the differences are near 0.
     EXPECT_LE(std::abs(std::stoi(match[4])), 5);
