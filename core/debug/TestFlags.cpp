@@ -2,7 +2,7 @@
 
 #include "engine/ini/Ini.h"
 
-int16_t TestFlags[TestFlagCount] = {};
+TestFlagValue TestFlags[TestFlagCount] = {};
 
 namespace {
 
@@ -54,9 +54,9 @@ constexpr const char* kTestFlagKeys[TestFlagCount] = {
 
 } // namespace
 
-int16_t& GetTestFlag(int index)
+TestFlagValue& GetTestFlag(int index)
 {
-    static int16_t dummy = 0;
+    static TestFlagValue dummy{0};
     if (index < 0 || index >= TestFlagCount) {
         return dummy;
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The 43 test switches, read from "data/test.ini" at start-up and again from a level's own
 // "test.ini" while that level loads. Read from every thread without a lock: they change only
-// during start-up and level loading. The enumerators are the ini keys, spelt as the files
-// spell them ("Came_" for switch 33).
+// during start-up and level loading. Each is atomic because the level-loading thread rewrites them
+// while the main thread keeps drawing (and reading the drawing switches). The enumerators are the ini keys,
+// spelt as the files spell them ("Came_" for switch 33).
 
 enum TestFlag : int {
     Game_No_Binary_Load = 0,
@@ -54,10 +56,12 @@ enum TestFlag : int {
     TestFlagCount = 43,
 };
 
-extern int16_t TestFlags[TestFlagCount];
+using TestFlagValue = std::atomic<int16_t>;
+
+extern TestFlagValue TestFlags[TestFlagCount];
 
 // The switch; an index outside 0..42 reads a shared dummy value.
-int16_t& GetTestFlag(int index);
+TestFlagValue& GetTestFlag(int index);
 
 // The ini key of a switch (the spellings are the files' own), null outside 0..42.
 const char* TestFlagKey(int index);

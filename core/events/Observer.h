@@ -10,8 +10,12 @@ namespace Game {
 class cObserver {
 public:
     cObserver() = default;
-    // An observer is registered by address on the bus and with its parent: never copied.
-    cObserver(const cObserver&) = delete;
+    // A copy (a cloned map object) is a new observer: subscribed nowhere and without children,
+    // since the bus and a parent know observers by address.
+    cObserver(const cObserver&)
+        : cObserver()
+    {
+    }
     cObserver& operator=(const cObserver&) = delete;
     virtual ~cObserver() = default;
 

@@ -234,6 +234,18 @@ TEST(Observer, BaseForwardsToChildrenInInsertionOrder)
     EXPECT_EQ(journal, expected);
 }
 
+TEST(Observer, CopyStartsWithoutChildren)
+{
+    Journal journal;
+    Probe child("child", journal);
+    cObserver parent;
+    parent.AddChildObserver(&child);
+    cObserver copy(parent);
+    EXPECT_EQ(copy.ChildObserverCount(), 0);
+    copy.OnEvent(EventRecord(1));
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST(EventBus, LogsPostsAndReceiptsUnderTheLogSwitch)
 {
     testing_support::TempDir dir;

@@ -92,7 +92,7 @@ TEST(TestFlags, MissingFileLeavesEverySwitchZero)
 
 TEST(TestFlags, OutOfRangeIndexReadsTheDummy)
 {
-    int16_t& dummy = GetTestFlag(43);
+    TestFlagValue& dummy = GetTestFlag(43);
     EXPECT_EQ(&GetTestFlag(-1), &dummy);
     EXPECT_EQ(&GetTestFlag(1000), &dummy);
     dummy = 5;
