@@ -1,9 +1,15 @@
 #include "tools/datagen/ImageFiles.h"
 
+#include "engine/image/TGAImage.h"
+
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 #include <jpeglib.h>
 
@@ -19,21 +25,23 @@ void AppendPngData(png_structp png, png_bytep data, png_size_t length)
 
 void FlushNothing(png_structp) { }
 
-void PutLittle16(Bytes& out, int value)
+// The game's own TGA writer stores the file; its bytes are read back so that they go through
+// the same compare-and-replace as every other output.
+Bytes SaveThroughTgaWriter(const std::vector<uint8_t>& pixels, int bitsPerPixel, int width, int height)
 {
-    out.push_back(static_cast<uint8_t>(value & 255));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 255));
-}
-
-Bytes TgaHeader(int width, int height, int imageType, int bitsPerPixel, int alphaBits)
-{
-    Bytes out(12, 0);
-    out[2] = static_cast<uint8_t>(imageType);
-    PutLittle16(out, width);
-    PutLittle16(out, height);
-    out.push_back(static_cast<uint8_t>(bitsPerPixel));
-    out.push_back(static_cast<uint8_t>(0x20 | alphaBits)); // top row first
-    return out;
+    std::filesystem::path temporary
+        = std::filesystem::temp_directory_path() / ("datagen-" + std::to_string(getpid()) + ".tga");
+    cTGAImage writer;
+    // A negative height stores the rows top first, as the canvas holds them.
+    if (writer.Save(temporary.string().c_str(), pixels.data(), bitsPerPixel, width, -height) != 0) {
+        return {};
+    }
+    std::ifstream in(temporary, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return bytes;
 }
 
 } // namespace
@@ -92,32 +100,33 @@ Bytes EncodePng(const cCanvas& canvas, bool withAlpha)
 Bytes EncodeTga(const cCanvas& canvas, int bitsPerPixel)
 {
     const bool alpha = bitsPerPixel == 32;
-    Bytes out = TgaHeader(canvas.Width(), canvas.Height(), 2, alpha ? 32 : 24, alpha ? 8 : 0);
-    out.reserve(out.size() + static_cast<size_t>(canvas.Width()) * canvas.Height() * (alpha ? 4 : 3));
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(canvas.Width()) * canvas.Height() * (alpha ? 4 : 3));
     for (int y = 0; y < canvas.Height(); ++y) {
         for (int x = 0; x < canvas.Width(); ++x) {
             const Rgba& c = canvas.At(x, y);
-            out.push_back(ToByte(c.b));
-            out.push_back(ToByte(c.g));
-            out.push_back(ToByte(c.r));
+            pixels.push_back(ToByte(c.b));
+            pixels.push_back(ToByte(c.g));
+            pixels.push_back(ToByte(c.r));
             if (alpha) {
-                out.push_back(ToByte(c.a));
+                pixels.push_back(ToByte(c.a));
             }
         }
     }
-    return out;
+    return SaveThroughTgaWriter(pixels, alpha ? 32 : 24, canvas.Width(), canvas.Height());
 }
 
 Bytes EncodeAlphaTga(const cCanvas& canvas)
 {
-    Bytes out = TgaHeader(canvas.Width(), canvas.Height(), 3, 8, 0);
-    out.reserve(out.size() + static_cast<size_t>(canvas.Width()) * canvas.Height());
+    // 8 bits without a colour map: the reader takes it as grey levels, the alpha the loader wants.
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(canvas.Width()) * canvas.Height());
     for (int y = 0; y < canvas.Height(); ++y) {
         for (int x = 0; x < canvas.Width(); ++x) {
-            out.push_back(ToByte(canvas.At(x, y).a));
+            pixels.push_back(ToByte(canvas.At(x, y).a));
         }
     }
-    return out;
+    return SaveThroughTgaWriter(pixels, 8, canvas.Width(), canvas.Height());
 }
 
 std::string AlphaPathFor(const std::string& imagePath)

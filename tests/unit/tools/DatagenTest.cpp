@@ -1,3 +1,5 @@
+#include "engine/image/FileImage.h"
+#include "engine/ini/Ini.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,34 +51,25 @@ uint32_t Little16(const std::string& b, size_t at)
     return static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8);
 }
 
-uint32_t Big32(const std::string& b, size_t at)
-{
-    return (static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24)
-        | (static_cast<uint8_t>(b[at + 1]) << 16) | (static_cast<uint8_t>(b[at + 2]) << 8)
-        | static_cast<uint8_t>(b[at + 3]);
-}
-
 struct ImageSize {
     int width = 0, height = 0, bits = 0;
 };
 
-// The header fields the game's image readers take: PNG IHDR, or the TGA header bytes 12 to 16.
+// Decodes a generated image with the game's own reader for its extension.
 ImageSize SizeOf(const std::string& path, const std::string& bytes)
 {
-    ImageSize size;
-    if (path.ends_with(".png") && bytes.size() > 26 && bytes.compare(1, 3, "PNG") == 0) {
-        size.width = static_cast<int>(Big32(bytes, 16));
-        size.height = static_cast<int>(Big32(bytes, 20));
-        int channels = bytes[25] == 6 ? 4 : (bytes[25] == 2 ? 3 : 1);
-        size.bits = bytes[24] * channels;
-    } else if (path.ends_with(".tga") && bytes.size() >= 18) {
-        size.width = static_cast<int>(Little16(bytes, 12));
-        size.height = static_cast<int>(Little16(bytes, 14));
-        size.bits = static_cast<uint8_t>(bytes[16]);
-        size_t pixels = 18 + static_cast<size_t>(size.width) * size.height * size.bits / 8;
+    std::unique_ptr<cFileImage> reader(grCreateImage(path.c_str()));
+    EXPECT_TRUE(reader) << path;
+    if (!reader) {
+        return {};
+    }
+    EXPECT_EQ(reader->LoadFromMemory(bytes.data(), bytes.size()), 0) << path;
+    if (path.ends_with(".tga")) {
+        size_t pixels
+            = 18 + static_cast<size_t>(reader->Width()) * reader->Height() * reader->BitsPerPixel() / 8;
         EXPECT_EQ(bytes.size(), pixels) << path;
     }
-    return size;
+    return {reader->Width(), reader->Height(), reader->BitsPerPixel()};
 }
 
 std::string AlphaPath(const std::string& image)
@@ -84,18 +79,21 @@ std::string AlphaPath(const std::string& image)
     return image.substr(0, slash + 1) + "_" + file.substr(0, file.find_last_of('.')) + ".tga";
 }
 
-// The values of one key in every section of a committed ini file (8-bit, no comments).
-std::vector<std::string> ValuesOf(const std::string& iniText, const std::string& key)
+// The section names of an ini file as the game's ini layer lists them.
+std::vector<std::string> SectionNames(const std::string& path)
 {
-    std::vector<std::string> values;
-    std::istringstream lines(iniText);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind(key + "=", 0) == 0) {
-            values.push_back(line.substr(key.size() + 1));
-        }
+    std::vector<char> buffer(32768);
+    iniGetSectionNames(path.c_str(), buffer.data(), buffer.size());
+    std::vector<std::string> names;
+    for (const char* name = buffer.data(); *name; name += std::strlen(name) + 1) {
+        names.push_back(name);
     }
-    return values;
+    return names;
+}
+
+std::string IniString(const std::string& path, const std::string& section, const std::string& key)
+{
+    return iniGetString(path.c_str(), section.c_str(), key.c_str(), "");
 }
 
 // The generated data the format tests read: the build's own output in the source tree when the
@@ -163,14 +161,16 @@ TEST(DatagenRun, FailsWithoutFontsAndWritesNoStamp)
 // way the font loader reads it: three header numbers, then code x y pre width post per line.
 TEST_F(Datagen, FontsOfTheSpriteListHaveGlyphTablesThatFitTheirImages)
 {
-    std::string list = ReadWholeFile(SourcePath("data/fonts/fonts.ini"));
-    std::vector<std::string> names = ValuesOf(list, "name");
-    ASSERT_FALSE(names.empty());
-    for (const std::string& name : names) {
-        ASSERT_EQ(name.rfind("data/", 0), 0u) << name;
+    const std::string list = SourcePath("data/fonts/fonts.ini");
+    std::vector<std::string> sections = SectionNames(list);
+    ASSERT_FALSE(sections.empty());
+    std::map<std::string, int> variantsOf;
+    for (const std::string& section : sections) {
+        std::string name = IniString(list, section, "name");
+        EXPECT_NE(iniGetInt(list.c_str(), section.c_str(), "font", 0), 0) << section;
+        ASSERT_EQ(name.rfind("data/", 0), 0u) << section;
         std::string relative = name.substr(5);
-        std::string image = Generated(relative);
-        ImageSize size = SizeOf(relative, image);
+        ImageSize size = SizeOf(relative, Generated(relative));
         ASSERT_GT(size.width, 0) << name;
 
         std::string alphaFile = AlphaPath(relative);
@@ -208,19 +208,19 @@ TEST_F(Datagen, FontsOfTheSpriteListHaveGlyphTablesThatFitTheirImages)
         // image must hold a whole number of them, each exactly one block of glyph rows high.
         int block = lineHeight + largestY;
         EXPECT_EQ(size.height % block, 0) << name;
+        variantsOf[name] = size.height / block;
     }
-    EXPECT_NE(std::find(names.begin(), names.end(), "data/fonts/shop_Font.tga"), names.end());
-    EXPECT_EQ(ValuesOf(list, "font").size(), names.size());
+    EXPECT_TRUE(variantsOf.count("data/fonts/shop_Font.tga"));
+    EXPECT_EQ(variantsOf["data/fonts/main_Font.png"], 1);
+    // Normal, highlighted and pressed.
+    EXPECT_EQ(variantsOf["data/fonts/button_Font.png"], 3);
 }
 
 TEST_F(Datagen, FlyingFontSectionNamesAGeneratedFont)
 {
-    std::string list = ReadWholeFile(SourcePath("data/fonts/fonts.ini"));
-    size_t section = list.find("[FlyingFont]");
-    ASSERT_NE(section, std::string::npos);
-    std::vector<std::string> names = ValuesOf(list.substr(section), "name");
-    ASSERT_FALSE(names.empty());
-    EXPECT_TRUE(fs::exists(File(names.front().substr(5)))) << names.front();
+    std::string name = IniString(SourcePath("data/fonts/fonts.ini"), "FlyingFont", "name");
+    ASSERT_EQ(name.rfind("data/", 0), 0u) << name;
+    EXPECT_TRUE(fs::exists(File(name.substr(5)))) << name;
 }
 
 TEST_F(Datagen, MapFilesEndWithBothGrids)
@@ -233,25 +233,6 @@ TEST_F(Datagen, MapFilesEndWithBothGrids)
 }
 
 namespace {
-
-// The sections of a committed ini file with their keys, in file order (8-bit, one key a line).
-std::vector<std::pair<std::string, std::map<std::string, std::string>>> Sections(const std::string& iniText)
-{
-    std::vector<std::pair<std::string, std::map<std::string, std::string>>> sections;
-    std::istringstream lines(iniText);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
-            sections.push_back({line.substr(1, line.size() - 2), {}});
-        } else if (!sections.empty() && line.find('=') != std::string::npos) {
-            sections.back().second[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-        }
-    }
-    return sections;
-}
 
 uint32_t Little32(const std::string& b, size_t at)
 {
@@ -316,25 +297,35 @@ TEST_F(Datagen, SoundScriptsNameGeneratedSoundsThatDecode)
 {
     int files = 0;
     for (const char* script : {"data/snd/sounds.ini", "data/snd/music.ini", "data/snd/gameSounds.ini"}) {
-        auto sections = Sections(ReadWholeFile(SourcePath(script)));
+        const std::string path = SourcePath(script);
+        std::vector<std::string> sections = SectionNames(path);
         ASSERT_FALSE(sections.empty()) << script;
-        std::map<std::string, bool> names;
-        for (const auto& [name, keys] : sections) {
-            names[name] = true;
-        }
-        for (const auto& [name, keys] : sections) {
-            for (const auto& [key, value] : keys) {
-                if (key.rfind("name", 0) != 0 || value.empty()) {
-                    continue;
+        for (const std::string& section : sections) {
+            if (section == "main") {
+                continue;
+            }
+            // As the sound layer reads a script: a file under "name", else variant sections under
+            // "name0" to "name7" up to the first empty one.
+            std::vector<std::string> values;
+            std::string file = IniString(path, section, "name");
+            if (!file.empty()) {
+                values.push_back(file);
+            } else {
+                for (int v = 0; v < 8; ++v) {
+                    std::string variant = IniString(path, section, "name" + std::to_string(v));
+                    if (variant.empty()) {
+                        break;
+                    }
+                    EXPECT_NE(std::find(sections.begin(), sections.end(), variant), sections.end())
+                        << script << " [" << section << "] names no section " << variant;
+                    values.push_back(IniString(path, variant, "name"));
                 }
-                if (key != "name") {
-                    EXPECT_TRUE(names.count(value))
-                        << script << " [" << name << "] " << key << " names no section";
-                    continue;
-                }
-                ASSERT_EQ(value.rfind("data/", 0), 0u) << script << " [" << name << "]";
+            }
+            ASSERT_FALSE(values.empty()) << script << " [" << section << "] has no sound";
+            for (const std::string& value : values) {
+                ASSERT_EQ(value.rfind("data/", 0), 0u) << script << " [" << section << "]";
                 std::string relative = value.substr(5);
-                ASSERT_TRUE(fs::exists(File(relative))) << script << " [" << name << "] " << value;
+                ASSERT_TRUE(fs::exists(File(relative))) << script << " [" << section << "] " << value;
                 ++files;
                 if (value.ends_with(".wav")) {
                     std::string wav = Generated(relative);
@@ -355,8 +346,8 @@ TEST_F(Datagen, SoundScriptsNameGeneratedSoundsThatDecode)
                     EXPECT_EQ(ov_info(&ogg, -1)->rate, 44100) << value;
                     EXPECT_GT(ov_pcm_total(&ogg, -1), 44100) << value;
                     char buffer[4096];
-                    int section = 0;
-                    EXPECT_GT(ov_read(&ogg, buffer, sizeof(buffer), 0, 2, 1, &section), 0) << value;
+                    int bitstream = 0;
+                    EXPECT_GT(ov_read(&ogg, buffer, sizeof(buffer), 0, 2, 1, &bitstream), 0) << value;
                     ov_clear(&ogg);
                 }
             }
