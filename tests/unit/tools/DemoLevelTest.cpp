@@ -1,0 +1,193 @@
+// The committed level data read the way the game reads it: every name it uses exists, and level 1
+// can be won with what it offers.
+
+#include "engine/ini/Ini.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using testing_support::SourcePath;
+
+namespace {
+
+std::vector<std::string> SectionNames(const std::string& path)
+{
+    std::vector<char> buffer(32768);
+    iniGetSectionNames(path.c_str(), buffer.data(), buffer.size());
+    std::vector<std::string> names;
+    for (const char* name = buffer.data(); *name; name += std::strlen(name) + 1) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string Get(const std::string& path, const std::string& section, const std::string& key)
+{
+    return iniGetString(path.c_str(), section.c_str(), key.c_str(), "");
+}
+
+int GetInt(const std::string& path, const std::string& section, const std::string& key)
+{
+    return iniGetInt(path.c_str(), section.c_str(), key.c_str(), 0);
+}
+
+std::set<std::string> CatalogueIds()
+{
+    std::set<std::string> ids;
+    TiXmlDocument catalogue;
+    if (!catalogue.LoadFile(SourcePath("data/animations.xml").c_str())) {
+        return ids;
+    }
+    for (const TiXmlElement* group = catalogue.RootElement()->FirstChildElement(); group;
+         group = group->NextSiblingElement()) {
+        for (const TiXmlElement* anim = group->FirstChildElement("Animation"); anim;
+             anim = anim->NextSiblingElement("Animation")) {
+            ids.insert(anim->Attribute("id"));
+        }
+    }
+    return ids;
+}
+
+const char* const kResources[12] = {"Worker", "Water", "Wood", "Stone", "Grain", "Cotton", "CowMilk", "Honey",
+    "MagicCrystals", "Herbs", "Clothes", "Fur"};
+
+} // namespace
+
+// Every map object has a type and only animation names that the catalogue holds (a name it
+// lacks would leave the object invisible without a word).
+TEST(DemoLevels, MapObjectsUseCatalogueAnimations)
+{
+    std::set<std::string> ids = CatalogueIds();
+    ASSERT_FALSE(ids.empty());
+    std::vector<std::string> files;
+    for (int level : {1, 50, 51, 52, 55}) {
+        files.push_back(SourcePath("data/maps/" + std::to_string(level) + "/map.ini"));
+    }
+    files.push_back(SourcePath("data/buildings/place.ini"));
+    files.push_back(SourcePath("data/buildings/buildings.ini"));
+    for (const std::string& file : files) {
+        std::vector<std::string> sections = SectionNames(file);
+        ASSERT_FALSE(sections.empty()) << file;
+        for (const std::string& section : sections) {
+            for (int slot = 0; slot < 12; ++slot) {
+                std::string anim = Get(file, section, "anim" + std::to_string(slot));
+                if (!anim.empty()) {
+                    EXPECT_TRUE(ids.count(anim))
+                        << file << " [" << section << "] anim" << slot << "=" << anim;
+                }
+            }
+        }
+    }
+}
+
+// With its starting stock and the bonuses on its map, level 1 holds enough of every resource its
+// tasks ask for, after paying for the buildings its build tasks need.
+TEST(DemoLevels, LevelOneCanBeWon)
+{
+    const std::string map = SourcePath("data/maps/1/map.ini");
+    const std::string balance = SourcePath("data/maps/1/balance.ini");
+    const std::string tasks = SourcePath("data/maps/1/task.ini");
+
+    std::map<std::string, int> available, needed;
+    for (const char* resource : kResources) {
+        available[resource] = GetInt(balance, "Resources", resource);
+        EXPECT_NE(GetInt(balance, "ResourceHarvest", resource), 0) << resource << " could not be harvested";
+    }
+    EXPECT_GT(available["Worker"], 0);
+    EXPECT_GT(GetInt(balance, "Main", "tLevelTime"), 0);
+    EXPECT_GT(GetInt(balance, "Main", "tBonusTime"), 0);
+    EXPECT_GT(GetInt(balance, "Main", "tDarkTime"), 0);
+
+    int barns = 0;
+    std::map<std::string, std::map<std::string, int>> buildCosts; // kind -> resource -> cost at a place
+    std::vector<std::string> sections = SectionNames(map);
+    for (const std::string& section : sections) {
+        std::string type = Get(map, section, "type");
+        if (type == "building" && Get(map, section, "subType") == "barn") {
+            ++barns;
+        } else if (type == "bonus") {
+            available[Get(map, section, "resource")] += GetInt(map, section, "resourceValue");
+        } else if (type == "buildingPlace") {
+            for (int i = 1; i <= 100; ++i) {
+                std::string option = section + "_B" + std::to_string(i);
+                std::string id = Get(map, option, "id");
+                if (id.empty()) {
+                    break;
+                }
+                for (const char* resource : kResources) {
+                    buildCosts[id][resource]
+                        = GetInt(map, option, std::string("Person_Build_Time_") + resource);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(barns, 1);
+
+    std::vector<std::string> taskSections = SectionNames(tasks);
+    ASSERT_FALSE(taskSections.empty());
+    for (const std::string& task : taskSections) {
+        std::string type = Get(tasks, task, "type");
+        if (type == "collectResource") {
+            std::string resource = Get(tasks, task, "resource");
+            EXPECT_NE(std::find(std::begin(kResources), std::end(kResources), resource), std::end(kResources))
+                << task;
+            EXPECT_GT(GetInt(tasks, task, "resourceValue"), 0) << task;
+            needed[resource] += GetInt(tasks, task, "resourceValue");
+        } else if (type == "build") {
+            std::string kind = Get(tasks, task, "building");
+            ASSERT_TRUE(buildCosts.count(kind)) << task << ": no building place offers " << kind;
+            EXPECT_GE(GetInt(balance, "Buildings", kind), 1) << task << ": the balance allows no " << kind;
+            for (const auto& [resource, cost] : buildCosts[kind]) {
+                needed[resource] += cost;
+            }
+        } else {
+            ADD_FAILURE() << task << " has a type level 1 does not use: " << type;
+        }
+    }
+    for (const auto& [resource, amount] : needed) {
+        EXPECT_GE(available[resource], amount) << resource;
+    }
+}
+
+TEST(DemoLevels, AmbientSoundsAreDeclaredInTheSoundScripts)
+{
+    const std::string sounds = SourcePath("data/maps/1/sounds.ini");
+    std::vector<std::string> script = SectionNames(SourcePath("data/snd/sounds.ini"));
+    std::vector<std::string> sections = SectionNames(sounds);
+    ASSERT_FALSE(sections.empty());
+    for (const std::string& section : sections) {
+        std::string sound = Get(sounds, section, "sound");
+        EXPECT_NE(std::find(script.begin(), script.end(), sound), script.end()) << section << ": " << sound;
+        EXPECT_LE(GetInt(sounds, section, "periodMin"), GetInt(sounds, section, "periodMax")) << section;
+        EXPECT_GT(GetInt(sounds, section, "periodMin"), 0) << section;
+    }
+}
+
+// Every switch the game reads is present and off, and the misspelt key of switch 33 is the one
+// written.
+TEST(DemoLevels, TestSwitchesAreAllOff)
+{
+    const std::string path = SourcePath("data/test.ini");
+    std::vector<std::string> keys;
+    std::string text = testing_support::ReadWholeFile(path);
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
+        size_t next = text.find('=', at);
+        if (next != std::string::npos) {
+            keys.push_back(text.substr(at + 1, next - at - 1));
+        }
+    }
+    EXPECT_EQ(keys.size(), 43u);
+    for (const std::string& key : keys) {
+        EXPECT_EQ(iniGetInt(path.c_str(), "main", key.c_str(), -1), 0) << key;
+    }
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "Came_Map_Ignore_Path_Obstacles"), keys.end());
+}
