@@ -1,0 +1,273 @@
+#include "map/path/PathFinder.h"
+
+#include "core/debug/TestFlags.h"
+#include "core/stream/BinaryReader.h"
+
+#include <cmath>
+
+namespace Map {
+
+namespace {
+
+constexpr int kMaxBackTraceSteps = 99999;
+
+struct Step {
+    int dx;
+    int dy;
+    int cost;
+};
+
+// The order of the neighbours decides among equally short paths.
+constexpr Step kSteps[8] = {
+    {0, -1, 10},
+    {0, 1, 10},
+    {-1, 0, 10},
+    {1, 0, 10},
+    {-1, -1, 14},
+    {-1, 1, 14},
+    {1, -1, 14},
+    {1, 1, 14},
+};
+
+int16_t Heuristic(int ax, int ay, int bx, int by)
+{
+    int dx = ax - bx;
+    int dy = ay - by;
+    return static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy))));
+}
+
+} // namespace
+
+uint8_t EffectivePathMask(uint8_t mask)
+{
+    return GetTestFlag(Came_Map_Ignore_Path_Obstacles) ? kPathMaskStaticOnly : mask;
+}
+
+bool cPathFinder::LoadGrid(IntPoint size, BinaryReader* stream)
+{
+    int columns = size.x / kPathCellSize + 1;
+    int rows = size.y / kPathCellSize + 1;
+    grid_.Resize(columns, rows);
+    open_.SetGridSize(columns, rows);
+    if (stream) {
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                grid_.At(x, y).flags |= static_cast<uint8_t>(stream->ReadInt32() & 0xFF);
+            }
+        }
+    }
+    return true;
+}
+
+void cPathFinder::MarkCell(IntPoint pixel, int32_t ownerId, bool set)
+{
+    PathCell& cell = grid_.At(pixel.x / kPathCellSize, pixel.y / kPathCellSize);
+    if (set) {
+        cell.flags |= PathCellDynamic;
+        cell.ownerId = ownerId;
+    } else {
+        cell.flags &= static_cast<uint8_t>(~PathCellDynamic);
+        cell.ownerId = -1;
+    }
+}
+
+void cPathFinder::MarkObstacleRect(IntPoint rightBottom, IntPoint topLeft, int32_t ownerId, bool set)
+{
+    for (int y = topLeft.y; y < rightBottom.y; y += 5) {
+        for (int x = topLeft.x; x < rightBottom.x; x += 5) {
+            MarkCell(IntPoint{x, y}, ownerId, set);
+        }
+    }
+    cache_.Invalidate();
+}
+
+int cPathFinder::IsCellFree(int x, int y, uint8_t mask) const
+{
+    return (grid_.At(x, y).flags == 0 && (mask & 1)) ? 1 : 0;
+}
+
+int cPathFinder::GetNeighbours(
+    CellPoint cell, uint8_t mask, CellPoint* outCells, int* outCosts, BlockerList* blockers)
+{
+    int count = 0;
+    for (const Step& step : kSteps) {
+        int x = cell.x + step.dx;
+        int y = cell.y + step.dy;
+        if (x <= 0 || y <= 0 || x >= grid_.Columns() - 1 || y >= grid_.Rows() - 1) {
+            continue;
+        }
+        const PathCell& n = grid_.At(x, y);
+        if (n.closed) {
+            continue;
+        }
+        if (n.flags & mask) {
+            if (blockers && (n.flags & PathCellDynamic) && blockers->IndexOf(n.ownerId) < 0) {
+                blockers->PushBack(n.ownerId);
+            }
+            continue;
+        }
+        outCells[count] = CellPoint{x, y};
+        outCosts[count] = step.cost;
+        ++count;
+    }
+    return count;
+}
+
+bool cPathFinder::AStarSearch(
+    CellPoint start, CellPoint goal, CellPath& out, uint8_t mask, BlockerList* blockers)
+{
+    out.Clear();
+    if (start == goal) {
+        out.PushBack(start);
+        out.PushBack(goal);
+        return true;
+    }
+    grid_.ResetSearch();
+    open_.Clear();
+    open_.Push(0, start.x, start.y);
+    grid_.At(start.x, start.y).h = Heuristic(goal.x, goal.y, start.x, start.y);
+
+    CellPoint neighbours[8];
+    int costs[8];
+    for (;;) {
+        CellPoint c;
+        if (!open_.Pop(c.x, c.y)) {
+            return false;
+        }
+        if (c == goal) {
+            break;
+        }
+        PathCell& current = grid_.At(c.x, c.y);
+        current.closed = 1;
+        int count = GetNeighbours(c, mask, neighbours, costs, blockers);
+        for (int i = 0; i < count; ++i) {
+            CellPoint n = neighbours[i];
+            PathCell& cell = grid_.At(n.x, n.y);
+            int16_t g = static_cast<int16_t>(current.g + costs[i]);
+            if (open_.Contains(n.x, n.y)) {
+                if (g < cell.g) {
+                    cell.g = g;
+                    open_.DecreaseKey(n.x, n.y, cell.h + g);
+                    cell.parentX = static_cast<int16_t>(c.x);
+                    cell.parentY = static_cast<int16_t>(c.y);
+                }
+            } else {
+                cell.h = Heuristic(n.x, n.y, goal.x, goal.y);
+                cell.g = g;
+                open_.Push(cell.h + g, n.x, n.y);
+                cell.parentX = static_cast<int16_t>(c.x);
+                cell.parentY = static_cast<int16_t>(c.y);
+            }
+        }
+    }
+
+    // Back-trace from the goal to the start.
+    CellPath reversed;
+    reversed.PushBack(goal);
+    CellPoint at = goal;
+    for (int steps = 0;; ++steps) {
+        const PathCell& cell = grid_.At(at.x, at.y);
+        if (cell.parentX == -1 && cell.parentY == -1) {
+            return false;
+        }
+        if (steps >= kMaxBackTraceSteps) {
+            return false;
+        }
+        at = CellPoint{cell.parentX, cell.parentY};
+        reversed.PushBack(at);
+        if (at == start) {
+            break;
+        }
+    }
+    for (int i = reversed.Count() - 1; i >= 0; --i) {
+        out.PushBack(reversed[i]);
+    }
+    return true;
+}
+
+Path& cPathFinder::FindPath(Path& out, IntPoint start, IntPoint end, uint8_t mask, BlockerList* blockers)
+{
+    out.Release();
+    mask = EffectivePathMask(mask);
+    if (GetTestFlag(Game_Map_Ignore_Path_Find)) {
+        out.PushBack(start);
+        out.PushBack(end);
+        return out;
+    }
+    if (!blockers) {
+        if (const Path* cached = cache_.Find(start, end, mask)) {
+            out = *cached;
+            return out;
+        }
+    }
+    CellPath cells;
+    CellPoint from{start.x / kPathCellSize, start.y / kPathCellSize};
+    CellPoint to{end.x / kPathCellSize, end.y / kPathCellSize};
+    if (AStarSearch(from, to, cells, mask, blockers)) {
+        Path centres;
+        for (const CellPoint& cell : cells) {
+            centres.PushBack(IntPoint{
+                cell.x * kPathCellSize + kPathCellSize / 2, cell.y * kPathCellSize + kPathCellSize / 2});
+        }
+        SmoothPath(centres, out, mask);
+        cache_.Store(start, end, out, mask);
+    } else if (!blockers) {
+        cache_.Store(start, end, out, mask);
+    }
+    return out;
+}
+
+void cPathFinder::SmoothPath(const Path& points, Path& out, uint8_t mask) const
+{
+    out.Release();
+    int n = points.Count();
+    if (n == 0) {
+        return;
+    }
+    out.PushBack(points[0]);
+    IntPoint anchor = points[0];
+    for (int i = 1; i < n; ++i) {
+        if (i > 1 && !LineIsFree(anchor, points[i], mask)) {
+            anchor = points[i - 1];
+            out.PushBack(points[i - 1]);
+        }
+    }
+    out.PushBack(points[n - 1]);
+}
+
+bool cPathFinder::LineIsFree(IntPoint p, IntPoint q, uint8_t mask) const
+{
+    if (p.y == q.y) {
+        int from = p.x < q.x ? p.x : q.x;
+        int to = p.x < q.x ? q.x : p.x;
+        for (int x = from; x <= to; x += 5) {
+            if (!IsCellFree(x / kPathCellSize, p.y / kPathCellSize, mask)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    int from = p.y < q.y ? p.y : q.y;
+    int to = p.y < q.y ? q.y : p.y;
+    for (int y = from; y <= to; y += 5) {
+        float t = static_cast<float>(p.y - y) / static_cast<float>(p.y - q.y);
+        float fx = (1.0f - t) * static_cast<float>(p.x) + t * static_cast<float>(q.x);
+        int x = static_cast<int>(fx);
+        if (!IsCellFree(x / kPathCellSize, y / kPathCellSize, mask)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int cPathFinder::PathLength(IntPoint end, IntPoint start, uint8_t mask)
+{
+    if (end == start) {
+        return 0;
+    }
+    Path path;
+    FindPath(path, start, end, mask, nullptr);
+    return PathPixelLength(path);
+}
+
+} // namespace Map
