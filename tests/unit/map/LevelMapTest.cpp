@@ -373,3 +373,61 @@ TEST(LevelMapFreeTest, ClampToScreenIncludesBothEnds)
 }
 
 } // namespace
+
+namespace {
+
+class Bridge : public cObject {
+public:
+    float GetHeightAt(IntPoint point) const override { return static_cast<float>(point.x) / 10.0f; }
+};
+
+class FocusProbe : public cObject {
+public:
+    bool OnFocusEnter(IntPoint) override
+    {
+        ++enters;
+        return takesFocus;
+    }
+    void OnFocusStay(IntPoint) override { ++stays; }
+    bool takesFocus = true;
+    int enters = 0;
+    int stays = 0;
+};
+
+TEST_F(LevelMapTest, BridgeHeightComesFromTheFirstVisibleBrokenPathUnderThePoint)
+{
+    auto* hidden = new Bridge();
+    hidden->SetType("brokenPath");
+    hidden->SetHidden(true);
+    auto* bridge = new Bridge();
+    bridge->SetType("brokenPath");
+    for (Bridge* b : {hidden, bridge}) {
+        b->x = 100.0f;
+        b->y = 100.0f;
+        b->boundXS = 50;
+        b->boundYS = 20;
+        map->AddObject(b);
+    }
+    EXPECT_FLOAT_EQ(Map::GetBridgeHeightAt({120, 100}), 12.0f);
+    EXPECT_FLOAT_EQ(Map::GetBridgeHeightAt({150, 100}), 0.0f); // the bound edge
+    bridge->SetHidden(true);
+    EXPECT_FLOAT_EQ(Map::GetBridgeHeightAt({120, 100}), 0.0f);
+}
+
+TEST(ObjectFocusTest, EnterOnceThenStay)
+{
+    FocusProbe probe;
+    Map::UpdateFocus({1, 1}, &probe);
+    EXPECT_TRUE(probe.HasFlag(Map::Focused));
+    Map::UpdateFocus({1, 1}, &probe);
+    EXPECT_EQ(probe.enters, 1);
+    EXPECT_EQ(probe.stays, 1);
+    FocusProbe refuser;
+    refuser.takesFocus = false;
+    Map::UpdateFocus({1, 1}, &refuser);
+    Map::UpdateFocus({1, 1}, &refuser);
+    EXPECT_FALSE(refuser.HasFlag(Map::Focused));
+    EXPECT_EQ(refuser.enters, 2);
+}
+
+} // namespace
