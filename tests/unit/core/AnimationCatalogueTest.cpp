@@ -17,7 +17,7 @@ const std::string kPath100 = "data/" + std::string(91, 'p') + ".tga";
 const std::string kAlpha254 = std::string(250, 'a') + ".tga";
 const std::string kAlpha255 = std::string(251, 'a') + ".tga";
 
-std::string Catalogue()
+std::string CatalogueText()
 {
     return "<?xml version=\"1.0\"?>\n"
            "<Root>\n"
@@ -76,7 +76,7 @@ class AnimationCatalogue : public AnimFixture {
 protected:
     void LoadFixture()
     {
-        Write("data/animations.xml", Catalogue());
+        Write("data/animations.xml", CatalogueText());
         Catalogue().Load();
     }
     using AnimFixture::Catalogue;

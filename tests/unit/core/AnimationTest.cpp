@@ -189,7 +189,7 @@ protected:
         return a;
     }
 
-    size_t Mark() const { return Harness().log->calls.size(); }
+    size_t Mark() { return Harness().log->calls.size(); }
 
     // The quads drawn since the mark, each with the mode the device was set to.
     std::vector<Quad> QuadsSince(size_t mark)
