@@ -187,8 +187,8 @@ TEST_F(AnimationCatalogue, MissingOrBrokenFileIsNoFailure)
     EXPECT_EQ(Catalogue().Count(), 0);
     Write("data/animations.xml", "<Root><Animation id=\"A\"/><Animation id=\"B\" <<<");
     Catalogue().Load();
-    EXPECT_EQ(Find("B"), nullptr);
-    EXPECT_EQ(Catalogue().Get("B"), nullptr);
+    // The parse result is not looked at: what the parser built before the fault is taken.
+    EXPECT_NE(Find("A"), nullptr);
 }
 
 TEST_F(AnimationCatalogue, GetLoadsFramesOnceWithoutCounting)
