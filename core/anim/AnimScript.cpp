@@ -101,7 +101,7 @@ void cAnimScript::LoadState(const char* path, const char* section)
     states.push_back(std::move(state));
 }
 
-AnimScriptState* cAnimScript::FindState(NameKey key)
+AnimScriptState* cAnimScript::StateOf(NameKey key)
 {
     for (AnimScriptState& state : states) {
         if (state.key == key) {
@@ -148,7 +148,7 @@ void cAnimScript::Restart()
 
 void cAnimScript::ResetSync()
 {
-    AnimScriptState* state = FindState(currentState);
+    AnimScriptState* state = StateOf(currentState);
     if (!state) {
         return;
     }
@@ -204,7 +204,7 @@ bool cAnimScript::LayerFrame(const AnimLayer& layer, int* frame) const
 
 void cAnimScript::SyncSounds()
 {
-    AnimScriptState* state = FindState(currentState);
+    AnimScriptState* state = StateOf(currentState);
     if (!state) {
         return;
     }

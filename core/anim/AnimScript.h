@@ -110,7 +110,7 @@ public:
 private:
     void ResetSync();
     void SyncSounds();
-    AnimScriptState* FindState(NameKey key);
+    AnimScriptState* StateOf(NameKey key);
 };
 
 } // namespace Core

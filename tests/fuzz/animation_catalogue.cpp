@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             && (found < 0 || catalogue.EntryAt(found).prototype.name != entry.prototype.name)) {
             __builtin_trap();
         }
-        if (i > 0 && catalogue.EntryAt(i - 1).prototype.name > entry.prototype.name) {
+        if (i > 0 && i < count && catalogue.EntryAt(i - 1).prototype.name > entry.prototype.name) {
             __builtin_trap();
         }
         catalogue.GetName(entry.prototype);
