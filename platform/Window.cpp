@@ -52,8 +52,6 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
     std::unique_ptr<Window> window(new Window());
     window->clientW_ = desc.clientW;
     window->clientH_ = desc.clientH;
-    window->logicalW_ = desc.clientW;
-    window->logicalH_ = desc.clientH;
     window->fullScreen_ = desc.fullScreen;
     // A window cannot be empty; a client size of 0 from the settings still gives a window.
     int w = std::max(desc.clientW, 1);

@@ -65,8 +65,10 @@ public:
     bool HasKeyboardFocus() const;
     void SetIcon(const IconImage& icon);
 
-    // The size of the picture the game draws (the renderer's back buffer). Mouse positions are
-    // reported in its pixels and the picture is presented into LetterboxRect.
+    // The size of the picture the game draws, for a presenter that scales it itself: mouse positions
+    // are then reported in its pixels and the picture belongs in LetterboxRect. 0 x 0 (the default)
+    // leaves positions as they come, which is right under an SDL renderer with a logical size: SDL
+    // maps the mouse to it already.
     void SetLogicalSize(int w, int h);
     int LogicalWidth() const { return logicalW_; }
     int LogicalHeight() const { return logicalH_; }

@@ -257,6 +257,10 @@ void CIniFile::ShiftIndex(int from, int to, int inserted, bool mayHoldHeader)
 
 bool CIniFile::SetValue(const char* section, const char* key, const std::u16string& value)
 {
+    // Such a header could never be found again, and every write would append another.
+    if (std::strpbrk(section, "\r\n") || std::strpbrk(key, "\r\n")) {
+        return false;
+    }
     int sectionPos = FindSection(section);
     if (sectionPos < 0) {
         std::u16string header;

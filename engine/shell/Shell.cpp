@@ -3,6 +3,7 @@
 #include "engine/debug/CrashDump.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
+#include "engine/render/Renderer.h"
 #include "engine/shell/ShellServices.h"
 #include "engine/util/Trig.h"
 #include "platform/Clock.h"
@@ -83,9 +84,7 @@ void SetActive(bool active)
 bool HandleDebugWord()
 {
     if (appTypedWord("grdbgout")) {
-        if (g_services.graphicsDebugOut) {
-            g_services.graphicsDebugOut();
-        }
+        grDBGOut();
     } else if (appTypedWord("snddbgout")) {
         if (g_services.soundDebugOut) {
             g_services.soundDebugOut();
@@ -171,6 +170,52 @@ void LoadScriptFromEnvironment()
         dbgPrintf("Scripted input not loaded: %s\n", error.c_str());
         std::fprintf(stderr, "Scripted input not loaded: %s\n", error.c_str());
     }
+}
+
+// The renderer presents into the shell's window and keeps the shell's full-screen flag.
+void appConnectRenderer()
+{
+    GrShellHooks hooks;
+    hooks.gameWindow = [] {
+        plat::Window* window = plat::GameWindow();
+        return window ? window->Handle() : nullptr;
+    };
+    hooks.headless = [] { return plat::IsHeadless(); };
+    hooks.gameWindowHasFocus = [] {
+        plat::Window* window = plat::GameWindow();
+        return (window && window->HasKeyboardFocus()) || plat::IsHeadless();
+    };
+    hooks.messageBox = [](const char* text, const char* caption) {
+        appMessageBox(text, caption, plat::MB_OK | plat::MB_ICONERROR);
+    };
+    hooks.setFullScreenSetting = appSetFullScreen;
+    hooks.setWindowFullScreen = [](SDL_Window* handle, bool fullScreen) {
+        plat::Window* window = plat::GameWindow();
+        if (window && window->Handle() == handle) {
+            window->SetFullScreen(fullScreen);
+        }
+    };
+    hooks.fitWindow = [](SDL_Window* handle, int width, int height, bool fullScreen) {
+        plat::Window* window = plat::GameWindow();
+        if (!window || window->Handle() != handle || fullScreen) {
+            return;
+        }
+        window->SetClientSize(width, height);
+        plat::ScreenSize screen = plat::DesktopSize();
+        window->Move((screen.width - width) / 2, (screen.height - height) / 2);
+        SDL_SetWindowAlwaysOnTop(handle, SDL_FALSE);
+    };
+    hooks.clientSize = [](SDL_Window* handle, int* width, int* height) {
+        plat::Window* window = plat::GameWindow();
+        *width = 0;
+        *height = 0;
+        if (window && window->Handle() == handle) {
+            window->GetClientSize(*width, *height);
+        } else if (handle) {
+            SDL_GetWindowSize(handle, width, height);
+        }
+    };
+    grSetShellHooks(hooks);
 }
 
 } // namespace
@@ -422,6 +467,7 @@ int appMain()
     queue.SetScript(&g_script);
     queue.SetFrameCount(g_state.frames);
 
+    appConnectRenderer();
     if (g_hooks.onInit) {
         g_hooks.onInit();
     }
@@ -476,7 +522,7 @@ void appShutdown()
         appMessageBox(
             "Program inited sound with sndInit()", "Program must deinited sound with sndDone()", plat::MB_OK);
     }
-    if (g_services.graphicsIsInited && g_services.graphicsIsInited()) {
+    if (grIsInited()) {
         appMessageBox("Program inited graphics with grInit()", "Program must deinited graphics with grDone()",
             plat::MB_OK);
     }

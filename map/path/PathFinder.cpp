@@ -2,8 +2,10 @@
 
 #include "core/debug/TestFlags.h"
 #include "core/stream/BinaryReader.h"
+#include "engine/render/Renderer.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace Map {
 
@@ -268,6 +270,42 @@ int cPathFinder::PathLength(IntPoint end, IntPoint start, uint8_t mask)
     Path path;
     FindPath(path, start, end, mask, nullptr);
     return PathPixelLength(path);
+}
+
+void cPathFinder::DrawGridDebug(int cursorX, int cursorY) const
+{
+    const PackedColor outline = PackedColor::FromArgb(0x64FFFFFF);
+    const PackedColor staticFill = PackedColor::FromArgb(0x64FF0000);
+    const PackedColor dynamicFill = PackedColor::FromArgb(0x640000FF);
+    for (int y = 0; y < grid_.Rows(); ++y) {
+        for (int x = 0; x < grid_.Columns(); ++x) {
+            int left = x * kPathCellSize;
+            int top = y * kPathCellSize;
+            grDrawRect(left, top, left + kPathCellSize, top + kPathCellSize, outline);
+            uint8_t flags = grid_.At(x, y).flags;
+            if (flags & PathCellStatic) {
+                grFillRect(left + 1, top + 1, left + kPathCellSize - 1, top + kPathCellSize - 1, staticFill);
+            }
+            if (flags & PathCellDynamic) {
+                grFillRect(left + 1, top + 1, left + kPathCellSize - 1, top + kPathCellSize - 1, dynamicFill);
+            }
+        }
+    }
+    if (cursorX != 10000) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%d %d", cursorX / kPathCellSize, cursorY / kPathCellSize);
+        grDrawDebugText(100, 100, text, PackedColor::FromArgb(0xFFFFFFFF));
+    }
+}
+
+void cPathFinder::DrawCacheDebug() const
+{
+    PathCacheStats stats = cache_.GetStats();
+    grFillRect(0, 0, 300, 50, PackedColor::FromArgb(0xFF000000));
+    char text[96];
+    std::snprintf(
+        text, sizeof(text), "%d free of %d : memory: %d ", stats.freeEntries, stats.entries, stats.bytes);
+    grDrawDebugText(10, 10, text, PackedColor::FromArgb(0xFFFFFFFF));
 }
 
 } // namespace Map

@@ -52,6 +52,12 @@ public:
     bool LineIsFree(IntPoint p, IntPoint q, uint8_t mask) const;
     int PathLength(IntPoint end, IntPoint start, uint8_t mask);
 
+    // Every cell outlined, static cells red and object cells blue inside; the cursor's cell as
+    // text unless the cursor x is 10000.
+    void DrawGridDebug(int cursorX, int cursorY) const;
+    // The cache's free entries and size in a black box at the top left.
+    void DrawCacheDebug() const;
+
     PathGrid& Grid() { return grid_; }
     const PathGrid& Grid() const { return grid_; }
     cPathCache& Cache() { return cache_; }

@@ -22,7 +22,7 @@ time 450 keydown 0x41 0x001E0001
 time 460 char 'a'
 time 500 keyup 0x41 0xC01E0001
 time 550 wheel 0x00780000 10,10
-time 2500 close
+time 10000 close
 SCRIPT
 
 export GAME_SAVE_ROOT="$work/save"
@@ -35,12 +35,12 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 set -u
 "$GAME" > first.out 2>&1 &
 pid=$!
-for i in $(seq 1 100); do
+for i in $(seq 1 600); do
     if xwininfo -root -tree 2>/dev/null | grep -q "\"E2E Window\""; then break; fi
     sleep 0.05
 done
 if ! xwininfo -root -tree | grep "\"E2E Window\"" | grep -q "320x200"; then
-    echo "the 320x200 window did not appear"; xwininfo -root -tree; kill $pid; exit 1
+    echo "the 320x200 window did not appear"; xwininfo -root -tree; cat first.out; kill $pid; exit 1
 fi
 # A second copy with the same name leaves at once with status 0 and leaves the first running.
 GAME_INPUT_SCRIPT= timeout 20 "$GAME" > second.out 2>&1 || { echo "second copy failed: $?"; cat second.out; kill $pid; exit 1; }

@@ -155,6 +155,10 @@ TEST(IniWrite, FailedSaveReportsFalse)
     EXPECT_FALSE(iniSetString("a.ini", "s", "", "v"));
     EXPECT_FALSE(iniSetString("a.ini", "s", "k", nullptr));
     EXPECT_FALSE(std::filesystem::exists(dir.File("a.ini")));
+    WriteWholeFile(dir.File("b.ini"), "[s]\r\n");
+    EXPECT_FALSE(iniSetString("b.ini", "t\r\nu", "k", "v"));
+    EXPECT_FALSE(iniSetString("b.ini", "s", "k\n", "v"));
+    EXPECT_EQ(ReadWholeFile(dir.File("b.ini")), "[s]\r\n");
 }
 
 struct DeleteCase {

@@ -1,5 +1,6 @@
 #include "engine/shell/Shell.h"
 #include "engine/debug/ErrorLog.h"
+#include "engine/render/Renderer.h"
 #include "engine/shell/ShellServices.h"
 #include "platform/Clock.h"
 #include "platform/MessageQueue.h"
@@ -261,19 +262,16 @@ TEST_F(ShellTest, CursorShownOverTheFrameIsHiddenAgainInside)
 namespace {
 int g_editToggles = 0;
 int g_boundsToggles = 0;
-int g_graphicsDumps = 0;
 } // namespace
 
 TEST_F(ShellTest, TypedDebugWordsActOnTheirLastLetterWhichTheHookDoesNotGet)
 {
-    g_editToggles = g_boundsToggles = g_graphicsDumps = 0;
     appServices().toggleEditMode = [] { ++g_editToggles; };
     appServices().toggleBoundsDisplay = [] { ++g_boundsToggles; };
-    appServices().graphicsDebugOut = [] { ++g_graphicsDumps; };
     appState().loopRunning = true;
     struct {
         const char* typed;
-        int edit, bounds, graphics;
+        int edit, bounds, graphicsDump;
         std::string reachesHook;
     } cases[] = {
         {"uiedit", 1, 1, 0, "uiedi"},
@@ -285,8 +283,10 @@ TEST_F(ShellTest, TypedDebugWordsActOnTheirLastLetterWhichTheHookDoesNotGet)
     };
     for (const auto& c : cases) {
         appClearTypedChars();
-        g_editToggles = g_boundsToggles = g_graphicsDumps = 0;
+        g_editToggles = g_boundsToggles = 0;
         g_calls.clear();
+        dbgCloseLog();
+        std::filesystem::remove(dir_.File("gerr.log"));
         for (const char* p = c.typed; *p; ++p) {
             appWndProc(MSG_CHAR, static_cast<unsigned char>(*p), 0);
         }
@@ -296,7 +296,10 @@ TEST_F(ShellTest, TypedDebugWordsActOnTheirLastLetterWhichTheHookDoesNotGet)
         }
         EXPECT_EQ(g_editToggles, c.edit) << c.typed;
         EXPECT_EQ(g_boundsToggles, c.bounds) << c.typed;
-        EXPECT_EQ(g_graphicsDumps, c.graphics) << c.typed;
+        dbgCloseLog();
+        bool dumped
+            = testing_support::ReadWholeFile(dir_.File("gerr.log")).find("STATISTICS:") != std::string::npos;
+        EXPECT_EQ(dumped, c.graphicsDump != 0) << c.typed;
         EXPECT_EQ(passed, c.reachesHook) << c.typed;
     }
 }
@@ -468,10 +471,13 @@ TEST_F(ShellTest, MinimizeLatchMinimisesOnceAndRearmsOnActivation)
 TEST_F(ShellTest, LeftOverSoundAndGraphicsAreReportedAtShutdownWithoutWaiting)
 {
     appServices().soundIsInited = [] { return true; };
-    appServices().graphicsIsInited = [] { return true; };
-    g_frameBody = [](int) { return 1; };
+    g_frameBody = [](int) {
+        grInit(1024, 768, 32, 0); // and never grDone
+        return 1;
+    };
     testing::internal::CaptureStderr();
     EXPECT_EQ(appMain(), 0);
+    grDone(); // a renderer left running at exit is the renderer's own problem
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("Program must deinited sound with sndDone(): Program inited sound with sndInit()"),
         std::string::npos)

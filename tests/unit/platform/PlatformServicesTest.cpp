@@ -60,6 +60,8 @@ TEST(Window, LetterboxKeepsTheAspect)
     std::string error;
     std::unique_ptr<Window> window = Window::Create({"test", 0, 0, 1024, 768, false}, &error);
     ASSERT_TRUE(window) << error;
+    EXPECT_EQ(window->LetterboxRect(1920, 1080).w, 1920); // no picture size given: the whole output
+    window->SetLogicalSize(1024, 768);
     struct {
         int outW, outH;
         SDL_Rect expected;
