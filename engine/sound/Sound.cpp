@@ -2,13 +2,16 @@
 
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
+#include "engine/shell/Shell.h"
+#include "engine/shell/ShellServices.h"
+#include "engine/shell/Timer.h"
 #include "engine/sound/SoundState.h"
 #include "engine/util/StringUtil.h"
+#include "platform/MessageBox.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -105,19 +108,14 @@ void Warn(const char* text)
     if (State().warning) {
         State().warning(text, "Warning");
     } else {
-        dbgPrintf("Warning: %s\n", text);
+        appMessageBox(text, "Warning", plat::MB_OK);
     }
 }
 
 int NowMs()
 {
     SoundSystem& s = State();
-    if (s.clock) {
-        return static_cast<int>(std::nearbyint(s.clock()));
-    }
-    using namespace std::chrono;
-    static const steady_clock::time_point start = steady_clock::now();
-    return static_cast<int>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+    return static_cast<int>(std::nearbyint(s.clock ? s.clock() : tmGetTime()));
 }
 
 void ForgetMusic(const SoundInstance* sound)
@@ -215,8 +213,19 @@ int sndPanToDb(float pan)
     return pan > 0.0f ? -b : b;
 }
 
+// The shell's loop, window procedure and shutdown reach the layer through its services table.
+static void RegisterWithShell()
+{
+    ShellServices& services = appServices();
+    services.soundUpdate = &sndUpdate;
+    services.soundSetActive = &sndSetActive;
+    services.soundIsInited = &sndIsInited;
+    services.soundDebugOut = &sndDBGOut;
+}
+
 bool sndInit(void* window)
 {
+    RegisterWithShell();
     SoundSystem& s = State();
     {
         Guard guard(s.lock);

@@ -11,8 +11,9 @@ namespace platform {
 class AudioMixer;
 }
 
-// Starts the output on the default audio device and the sound thread. False (and silent) when
-// there is no usable device, e.g. under SDL's dummy audio driver.
+// Starts the output on the default audio device and the sound thread, and hands the shell the
+// layer's update, focus, debug-dump and state calls. False (and silent) when there is no usable
+// device, e.g. under SDL's dummy audio driver.
 bool sndInit(void* window);
 // Starts the layer with a mixer but no device; the caller pulls the output from sndGetMixer.
 // The sound thread runs only when asked for.
@@ -65,8 +66,7 @@ void sndMusicStop(bool fade);
 void sndMusicFree();
 SoundInstance* sndMusicCurrent();
 
-// Seams to the platform shell: the millisecond clock the stream update runs on (tmGetTime) and
-// the warning box for bad script values. Null restores the defaults (a steady clock from the
-// first use; warnings into the error log).
+// Replacements for tests: the millisecond clock the stream update runs on and the warning box for
+// bad script values. Null restores the shell's (tmGetTime, appMessageBox).
 void sndSetClock(float (*clock)());
 void sndSetWarningHandler(void (*handler)(const char* text, const char* caption));

@@ -1,5 +1,7 @@
 #include "SoundTestSupport.h"
 
+#include "engine/shell/ShellServices.h"
+
 #include <chrono>
 #include <thread>
 
@@ -301,6 +303,11 @@ TEST(SoundInit, NoDeviceLeavesTheLayerSilentButWorking)
         "click.wav", testing_support::WavBytes(1, 22050, 16, testing_support::RampPcm(1, 16, 100)));
     EXPECT_FALSE(sndInit(nullptr)) << "SDL's dummy audio driver has no output";
     EXPECT_FALSE(sndIsInited());
+    // The shell's loop and window procedure reach the layer all the same.
+    EXPECT_EQ(appServices().soundUpdate, &sndUpdate);
+    EXPECT_EQ(appServices().soundSetActive, &sndSetActive);
+    EXPECT_EQ(appServices().soundIsInited, &sndIsInited);
+    EXPECT_EQ(appServices().soundDebugOut, &sndDBGOut);
     EXPECT_EQ(sndGetMixer(), nullptr);
     SoundInstance* sound = sndPlay("click.wav", 0);
     ASSERT_NE(sound, nullptr) << "the record exists";
