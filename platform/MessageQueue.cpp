@@ -13,6 +13,26 @@ MessageQueue& MainQueue()
     return queue;
 }
 
+namespace {
+
+uint32_t WakeEventType()
+{
+    static const uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
+} // namespace
+
+void WakeMainQueue()
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || WakeEventType() == static_cast<uint32_t>(-1)) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = WakeEventType();
+    SDL_PushEvent(&event);
+}
+
 void MessageQueue::Clear()
 {
     queue_.clear();
@@ -20,11 +40,16 @@ void MessageQueue::Clear()
     frames_ = 0;
 }
 
-void MessageQueue::Collect(const SDL_Event& event)
+bool MessageQueue::Collect(const SDL_Event& event)
 {
+    if (event.type == WakeEventType()) {
+        woken_ = true;
+        return false;
+    }
     scratch_.clear();
     translator_.Translate(event, scratch_);
     queue_.insert(queue_.end(), scratch_.begin(), scratch_.end());
+    return true;
 }
 
 void MessageQueue::Pump()
@@ -60,7 +85,8 @@ void MessageQueue::Wait()
 {
     for (;;) {
         Pump();
-        if (!queue_.empty()) {
+        if (!queue_.empty() || woken_) {
+            woken_ = false; // woken from another thread: the loop looks at what changed
             return;
         }
         const ScriptedInput::Entry* next = script_ ? script_->Next() : nullptr;

@@ -36,15 +36,20 @@ public:
 
 private:
     void Pump();
-    void Collect(const SDL_Event& event);
+    // False for the wake-up event, which only sets woken_.
+    bool Collect(const SDL_Event& event);
 
     std::deque<Message> queue_;
     std::vector<Message> scratch_;
     InputTranslator translator_;
     ScriptedInput* script_ = nullptr;
     uint64_t frames_ = 0;
+    bool woken_ = false;
 };
 
 MessageQueue& MainQueue();
+
+// Wakes a MessageQueue::Wait from any thread without a message: the loop takes one more pass.
+void WakeMainQueue();
 
 } // namespace plat

@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace plat {
@@ -46,11 +50,108 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std:
         return error == EWOULDBLOCK ? Result::Busy : Result::Unavailable;
     }
     fd_ = fd;
+    folder_ = folder.empty() ? DefaultFolder() : folder;
+    name_ = name;
     return Result::Acquired;
+}
+
+std::string InstanceLock::SocketPath(const std::string& folder, const std::string& name)
+{
+    std::string file = FileName(name);
+    file.replace(file.size() - 5, 5, ".sock");
+    return (folder.empty() ? DefaultFolder() : folder) + "/" + file;
+}
+
+bool InstanceLock::Listen(void (*wake)())
+{
+    if (fd_ < 0 || listenFd_ >= 0) {
+        return false;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = SocketPath(folder_, name_);
+    if (path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd < 0) {
+        return false;
+    }
+    // Holding the lock makes any socket left there a dead copy's.
+    unlink(path.c_str());
+    if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || listen(listenFd, 4) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0) {
+        close(listenFd);
+        unlink(path.c_str());
+        return false;
+    }
+    listenFd_ = listenFd;
+    listener_ = std::thread([this, wake] {
+        for (;;) {
+            pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return;
+            }
+            if (fds[1].revents != 0) {
+                return;
+            }
+            if (fds[0].revents & POLLIN) {
+                int connection = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection >= 0) {
+                    close(connection);
+                    knocks_.fetch_add(1);
+                    if (wake) {
+                        wake();
+                    }
+                }
+            }
+        }
+    });
+    return true;
+}
+
+void InstanceLock::StopListening()
+{
+    if (listenFd_ < 0) {
+        return;
+    }
+    char stop = 1;
+    ssize_t ignored = write(stopPipe_[1], &stop, 1);
+    (void)ignored;
+    listener_.join();
+    close(listenFd_);
+    close(stopPipe_[0]);
+    close(stopPipe_[1]);
+    listenFd_ = -1;
+    stopPipe_[0] = stopPipe_[1] = -1;
+    unlink(SocketPath(folder_, name_).c_str());
+}
+
+bool InstanceLock::Knock(const std::string& folder, const std::string& name)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = SocketPath(folder, name);
+    if (path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    bool knocked = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return knocked;
 }
 
 void InstanceLock::Release()
 {
+    StopListening();
     if (fd_ >= 0) {
         close(fd_); // closing drops the lock
         fd_ = -1;

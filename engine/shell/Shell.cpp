@@ -334,6 +334,8 @@ int appCreateWindow()
     }
 
     if (g_instanceLock.Acquire(std::string(), g_state.name) == plat::InstanceLock::Result::Busy) {
+        // The running copy minimises and restores its window, which brings it forward.
+        plat::InstanceLock::Knock(std::string(), g_state.name);
         return 1;
     }
 
@@ -355,6 +357,7 @@ int appCreateWindow()
         g_state.window->Show();
         SDL_SetCursor(SDL_GetDefaultCursor());
         SDL_StartTextInput();
+        g_instanceLock.Listen(plat::WakeMainQueue);
     }
     appJoystickInit();
     return 0;
@@ -474,6 +477,11 @@ int appMain()
     g_state.loopRunning = true;
     if (!g_state.name.empty()) {
         for (;;) {
+            if (g_instanceLock.TakeKnock() && g_state.window) {
+                g_state.window->Minimize();
+                g_state.window->Restore();
+                g_state.window->Raise();
+            }
             plat::Message message;
             if (queue.Peek(message)) {
                 if (message.msg == plat::MSG_QUIT) {

@@ -196,6 +196,20 @@ void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastP
             || (OpUsesArg1(s.alphaOp) && ArgReadsTexture(s.alphaArg1))
             || (OpUsesArg2(s.alphaOp) && ArgReadsTexture(s.alphaArg2));
         s.usesTexture = bound && reads;
+        if (!bound) {
+            // A stage that reads a texture with none bound passes its input unchanged (for stage 0
+            // the diffuse colour and alpha: the darkness and fog strips rely on it).
+            if ((OpUsesArg1(s.colorOp) && ArgReadsTexture(s.colorArg1))
+                || (OpUsesArg2(s.colorOp) && ArgReadsTexture(s.colorArg2))) {
+                s.colorOp = TOP_SELECTARG1;
+                s.colorArg1 = TA_CURRENT;
+            }
+            if ((OpUsesArg1(s.alphaOp) && ArgReadsTexture(s.alphaArg1))
+                || (OpUsesArg2(s.alphaOp) && ArgReadsTexture(s.alphaArg2))) {
+                s.alphaOp = TOP_SELECTARG1;
+                s.alphaArg1 = TA_CURRENT;
+            }
+        }
     }
     // A disabled colour operation ends the cascade.
     if (c.stage[0].colorOp != TOP_DISABLE) {

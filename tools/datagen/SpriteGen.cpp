@@ -63,23 +63,29 @@ void DrawBucket(cCanvas& c, float x, float y)
 
 } // namespace
 
-void DrawWorker(cCanvas& c, int direction, float phase, int load, bool walking)
+void DrawWorker(cCanvas& c, int direction, float phase, int load, WorkerPose pose)
 {
     const WorkerColors col;
     const float angle = direction * kPi / 4;
     const float sx = std::sin(angle); // facing right
     const float vy = -std::cos(angle); // facing the viewer
     const float cx = c.Width() / 2.0f;
+    const bool walking = pose == WorkerPose::Walk;
     const float swing = walking ? std::sin(2 * kPi * phase) : 0.0f;
     const float bob
         = walking ? -1.5f * std::fabs(std::cos(2 * kPi * phase)) : -0.6f * std::sin(2 * kPi * phase);
-    const float feetY = c.Height() - 6.0f;
-    const float hipY = feetY - 15 + bob;
+    // A jump lifts the whole figure off its shadow; a crouch bends the body toward the ground.
+    const float lift = pose == WorkerPose::Happy ? 7 * std::sin(kPi * phase) : 0.0f;
+    const float crouch = pose == WorkerPose::Gather ? 5 * (0.5f - 0.5f * std::cos(2 * kPi * phase)) : 0.0f;
+    const float groundY = c.Height() - 6.0f;
+    const float feetY = groundY - lift;
+    const float hipY = feetY - 15 + bob + crouch * 0.5f;
+    const float hand = sx >= 0 ? 1.0f : -1.0f; // the side of the working hand
     const float hip = 3.5f * (1 - 0.6f * std::fabs(sx));
     const float shoulder = 7.5f * (1 - 0.6f * std::fabs(sx));
     const bool away = vy < -0.3f;
 
-    c.GroundShadow(cx, feetY + 1, 11, 3.5f);
+    c.GroundShadow(cx, groundY + 1, 11, 3.5f);
 
     // Legs: the swing moves the feet along the facing, so side views stride and front views step.
     for (int side = -1; side <= 1; side += 2) {
@@ -90,7 +96,7 @@ void DrawWorker(cCanvas& c, int direction, float phase, int load, bool walking)
         c.Fill(Ellipse(footX + sx * 1.5f, footY - 0.5f, 3.2f, 2), col.shoes);
     }
 
-    const float bodyY = hipY - 8;
+    const float bodyY = hipY - 8 + crouch;
     if (away && load == 1) {
         DrawSack(c, cx - sx * 3, bodyY - 6);
     }
@@ -107,9 +113,27 @@ void DrawWorker(cCanvas& c, int direction, float phase, int load, bool walking)
         if (load == 1) {
             handX = cx + side * 5 - sx * 3;
             handY = bodyY - 9;
-        } else if (load == 2 && side == (sx >= 0 ? 1 : -1)) {
+        } else if (load == 2 && side == hand) {
             handX = shoulderX + side * 2;
             handY = hipY + 1;
+        } else if (pose == WorkerPose::Build && side == hand) {
+            // The hammer swings from above the head down in front of the worker.
+            float hit = 0.5f - 0.5f * std::cos(2 * kPi * phase);
+            float a = (-100 + 120 * hit) * kPi / 180;
+            float reach = 9 * (0.45f + 0.55f * std::fabs(sx));
+            handX = shoulderX + hand * std::cos(a) * reach;
+            handY = bodyY - 7 + std::sin(a) * 9;
+            float headX = handX + hand * std::cos(a) * 7, headY = handY + std::sin(a) * 7;
+            c.Fill(Segment(handX, handY, headX, headY, 1.6f), Color(0x8A5A30));
+            c.Fill(Segment(headX - std::sin(a) * 3 * hand, headY + std::cos(a) * 3,
+                       headX + std::sin(a) * 3 * hand, headY - std::cos(a) * 3, 3),
+                Color(0x70747C));
+        } else if (pose == WorkerPose::Gather) {
+            handX = cx + side * 4 + sx * 6;
+            handY = hipY + 4 + crouch;
+        } else if (pose == WorkerPose::Happy) {
+            handX = shoulderX + side * 4;
+            handY = bodyY - 19 + 2 * std::sin(2 * kPi * phase);
         }
         c.Fill(Segment(shoulderX, bodyY - 7, handX, handY, 3.6f), Shade(col.shirt, 0.85f));
         c.Fill(Ellipse(handX, handY, 2.2f, 2.2f), col.skin);
@@ -554,17 +578,24 @@ std::vector<Strip> GameStrips()
 {
     std::vector<Strip> strips;
 
-    // Workers: "stay" (4 frames of breathing), "move", "moveWithBag" and "moveWithWater" (8 frames of
-    // one stride) for each of the eight directions.
-    const char* setNames[4] = {"stay", "move", "moveWithBag", "moveWithWater"};
-    for (int set = 0; set < 4; ++set) {
+    // Workers of skin 1 in each of the eight directions: standing, walking (one stride) with and
+    // without a load, hammering, picking up and jumping for joy.
+    struct WorkerSet {
+        const char* name;
+        int frames;
+        int load;
+        WorkerPose pose;
+    };
+    const WorkerSet sets[] = {{"stay", 4, 0, WorkerPose::Stand}, {"move", 8, 0, WorkerPose::Walk},
+        {"moveWithBag", 8, 1, WorkerPose::Walk}, {"moveWithWater", 8, 2, WorkerPose::Walk},
+        {"build", 6, 0, WorkerPose::Build}, {"gather", 6, 0, WorkerPose::Gather},
+        {"happy", 6, 0, WorkerPose::Happy}};
+    for (const WorkerSet& set : sets) {
         for (int d = 0; d < 8; ++d) {
-            int frames = set == 0 ? 4 : 8;
-            int load = set == 2 ? 1 : (set == 3 ? 2 : 0);
-            bool walking = set != 0;
-            strips.push_back({"person/worker1_" + std::string(setNames[set]) + std::to_string(d) + ".png", 48,
-                64, frames, false,
-                [=](cCanvas& c, int f) { DrawWorker(c, d, static_cast<float>(f) / frames, load, walking); }});
+            strips.push_back({"person/worker1_" + std::string(set.name) + std::to_string(d) + ".png", 48, 64,
+                set.frames, false, [set, d](cCanvas& c, int f) {
+                    DrawWorker(c, d, static_cast<float>(f) / set.frames, set.load, set.pose);
+                }});
         }
     }
 

@@ -25,8 +25,10 @@ std::vector<Strip> GameStrips();
 bool WriteStrip(cOutput& out, const Strip& strip);
 bool GenerateSprites(cOutput& out);
 
-// The worker figure, exposed for its own strips: direction 0 up .. 7 up-left (clockwise),
-// walk phase 0..1, load 0 none, 1 a sack on the shoulder, 2 a water bucket.
-void DrawWorker(cCanvas& c, int direction, float phase, int load, bool walking);
+enum class WorkerPose { Stand, Walk, Build, Gather, Happy };
+
+// The worker figure: direction 0 up .. 7 up-left (clockwise), phase 0..1 through the pose's
+// cycle, load 0 none, 1 a sack on the shoulder, 2 a water bucket.
+void DrawWorker(cCanvas& c, int direction, float phase, int load, WorkerPose pose);
 
 } // namespace datagen

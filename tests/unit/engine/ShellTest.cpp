@@ -7,10 +7,12 @@
 #include "platform/SingleInstance.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace plat;
@@ -183,9 +185,19 @@ TEST_F(ShellTest, SecondInstanceExitsWithZeroWithoutAnyHook)
 {
     InstanceLock first;
     ASSERT_EQ(first.Acquire(dir_.Path().string(), "Shell Test"), InstanceLock::Result::Acquired);
+    ASSERT_TRUE(first.Listen(nullptr));
     EXPECT_EQ(appMain(), 0);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_TRUE(written_.empty());
+    // It asked the first copy to come forward.
+    bool knocked = false;
+    for (int i = 0; i < 500 && !knocked; ++i) {
+        knocked = first.TakeKnock();
+        if (!knocked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the clock here is the settable one
+        }
+    }
+    EXPECT_TRUE(knocked);
 }
 
 TEST_F(ShellTest, WithoutANameNoWindowAndNoLoop)

@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 #include "support/TempDir.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace plat;
@@ -79,4 +80,29 @@ TEST(Window, LetterboxKeepsTheAspect)
         EXPECT_EQ(r.h, c.expected.h) << c.outW << "x" << c.outH;
     }
     SDL_Quit();
+}
+
+namespace {
+std::atomic<int> g_wakes{0};
+}
+
+TEST(InstanceLock, SecondCopyKnocksAndTheHolderIsWoken)
+{
+    testing_support::TempDir dir;
+    InstanceLock holder;
+    ASSERT_EQ(holder.Acquire(dir.Path().string(), "Knock"), InstanceLock::Result::Acquired);
+    EXPECT_FALSE(InstanceLock::Knock(dir.Path().string(), "Knock")); // not listening yet
+    ASSERT_TRUE(holder.Listen([] { ++g_wakes; }));
+    EXPECT_FALSE(holder.TakeKnock());
+    EXPECT_TRUE(InstanceLock::Knock(dir.Path().string(), "Knock"));
+    for (int i = 0; i < 500 && g_wakes.load() == 0; ++i) {
+        SleepMs(2);
+    }
+    EXPECT_EQ(g_wakes.load(), 1);
+    EXPECT_TRUE(holder.TakeKnock());
+    EXPECT_FALSE(holder.TakeKnock());
+    EXPECT_FALSE(InstanceLock::Knock(dir.Path().string(), "Other"));
+    holder.Release();
+    EXPECT_FALSE(InstanceLock::Knock(dir.Path().string(), "Knock"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "game-Knock.sock"));
 }

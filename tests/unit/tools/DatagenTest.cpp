@@ -1,11 +1,11 @@
 #include "engine/image/FileImage.h"
 #include "engine/ini/Ini.h"
+#include "engine/sound/FileSND.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tinyxml.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -44,11 +44,6 @@ std::map<std::string, std::string> ReadTree(const fs::path& folder)
         }
     }
     return files;
-}
-
-uint32_t Little16(const std::string& b, size_t at)
-{
-    return static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8);
 }
 
 struct ImageSize {
@@ -234,11 +229,6 @@ TEST_F(Datagen, MapFilesEndWithBothGrids)
 
 namespace {
 
-uint32_t Little32(const std::string& b, size_t at)
-{
-    return Little16(b, at) | (Little16(b, at + 2) << 16);
-}
-
 } // namespace
 
 // Every animation of the catalogue names a generated image that holds its frames as equal rows.
@@ -291,7 +281,7 @@ TEST_F(Datagen, CatalogueAnimationsNameGeneratedStripsOfTheirFrameCount)
     }
 }
 
-// The sound scripts name generated files (WAV: 16-bit PCM at 44100 Hz; Ogg: decodable Vorbis) or
+// The sound scripts name generated files (16-bit PCM at 44100 Hz through the game's decoders) or
 // sections of the same script.
 TEST_F(Datagen, SoundScriptsNameGeneratedSoundsThatDecode)
 {
@@ -327,29 +317,24 @@ TEST_F(Datagen, SoundScriptsNameGeneratedSoundsThatDecode)
                 std::string relative = value.substr(5);
                 ASSERT_TRUE(fs::exists(File(relative))) << script << " [" << section << "] " << value;
                 ++files;
+                // Decoded by the game's own decoder for the extension, as the sound layer opens it.
+                std::unique_ptr<CFileSND> decoder(sndCreateDecoder(File(relative).c_str()));
+                ASSERT_TRUE(decoder) << value;
+                ASSERT_EQ(decoder->Open(File(relative).c_str()), 0) << value;
+                decoder->Rewind();
+                EXPECT_EQ(decoder->format.formatTag, kWaveFormatPcm) << value;
+                EXPECT_EQ(decoder->format.samplesPerSec, 44100u) << value;
+                EXPECT_EQ(decoder->format.bitsPerSample, 16) << value;
+                EXPECT_GT(decoder->dataSize, 4410u) << value;
                 if (value.ends_with(".wav")) {
-                    std::string wav = Generated(relative);
-                    ASSERT_GE(wav.size(), 44u) << value;
-                    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-                    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-                    EXPECT_EQ(Little32(wav, 16), 16u) << value;
-                    EXPECT_EQ(Little16(wav, 20), 1u) << value;
-                    EXPECT_EQ(Little32(wav, 24), 44100u) << value;
-                    EXPECT_EQ(Little16(wav, 34), 16u) << value;
-                    EXPECT_EQ(wav.substr(36, 4), "data");
-                    EXPECT_EQ(Little32(wav, 40), wav.size() - 44) << value;
-                    EXPECT_LT(wav.size(), 1048576u) << value << " would be streamed";
-                } else {
-                    ASSERT_TRUE(value.ends_with(".ogg")) << value;
-                    OggVorbis_File ogg;
-                    ASSERT_EQ(ov_fopen(File(relative).c_str(), &ogg), 0) << value;
-                    EXPECT_EQ(ov_info(&ogg, -1)->rate, 44100) << value;
-                    EXPECT_GT(ov_pcm_total(&ogg, -1), 44100) << value;
-                    char buffer[4096];
-                    int bitstream = 0;
-                    EXPECT_GT(ov_read(&ogg, buffer, sizeof(buffer), 0, 2, 1, &bitstream), 0) << value;
-                    ov_clear(&ogg);
+                    EXPECT_EQ(decoder->dataSize + 44, Generated(relative).size()) << value;
+                    EXPECT_LE(decoder->dataSize, 1048576u) << value << " would be streamed";
                 }
+                std::vector<int16_t> samples(8192);
+                decoder->Read(samples.data(), static_cast<int>(samples.size() * 2), false);
+                EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t v) { return v != 0; }))
+                    << value << " starts with silence";
+                decoder->Close(0);
             }
         }
     }

@@ -191,3 +191,19 @@ TEST(DemoLevels, TestSwitchesAreAllOff)
     }
     EXPECT_NE(std::find(keys.begin(), keys.end(), "Came_Map_Ignore_Path_Obstacles"), keys.end());
 }
+
+// The worker of skin 0 has an animation for every set and direction the worker loads.
+TEST(DemoLevels, WorkerSetsUseCatalogueAnimations)
+{
+    std::set<std::string> ids = CatalogueIds();
+    const std::string persons = SourcePath("data/person/persons.ini");
+    EXPECT_EQ(Get(persons, "Worker1", "type"), "person");
+    for (const char* set : {"stay", "move", "moveWithWater", "moveWithBag", "dig", "repair", "build",
+             "gather", "axe", "pick", "happy", "happy2", "talk", "ill", "putOutFire"}) {
+        for (int d = 0; d < 8; ++d) {
+            std::string key = std::string(set) + "_anim" + std::to_string(d);
+            std::string anim = Get(persons, "Worker1", key);
+            EXPECT_TRUE(ids.count(anim)) << key << "=" << anim;
+        }
+    }
+}

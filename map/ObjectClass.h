@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/util/NameKey.h"
+
+#include <new>
+
+namespace Map {
+
+class cObject;
+class cObjectFactory;
+
+// Every class the factory can make for a (type, subType) pair. The kinds of the later subsystems
+// live in their own folders; each fills in its row of the registration table when it is built
+// (RegisterObjectClass), so the factory never includes them.
+enum class ObjectClass : int {
+    Object, // Map::cObject: every pair without a class of its own
+    Icon, // Map::cIcon
+    Person,
+    PersonForMenuMap,
+    FrozenPerson,
+    Tree,
+    Water,
+    Wave,
+    Cave,
+    Fire,
+    Totem,
+    TotemForWorldMap,
+    VolcanoSmoke,
+    AltarWell,
+    Baloon,
+    Sledge,
+    Ship,
+    Boat,
+    VegetableField,
+    BuildingPlace,
+    SimpleCreature,
+    MovingCreature,
+    PatrolCreature,
+    SlidingPenguin,
+    CreaturesFlock,
+    WaspFlock,
+    SimpleSnake,
+    BrokenPathPatch,
+    LavaBlob,
+    BonusPlace,
+    ObstacleCreature,
+    Shaman,
+    Treasure,
+    BonusChest,
+    Chest,
+    HarvestOptionBonus,
+    Bonus,
+    Barn,
+    School,
+    Hospital,
+    Plant,
+    ResourceBuilding,
+    BuildingFire,
+    BuildingTable,
+    MoneyChanger,
+    IconBar,
+    IconOperationBar,
+    IconObjectHintMarker,
+    IconUpgradeLevel,
+    IconBarnWorkers,
+    IconObjectInfo,
+    IconFocusMarker,
+    IconUpgradeInfo,
+    FxFlyingMessage,
+    FxFlies,
+    FxBirds,
+    FxRain,
+    FxRainDropArea,
+    FxSnow,
+    FxCaustic,
+    RockBridge,
+    RockTotem,
+    Gate,
+    FxThunder,
+    FxMeteor,
+    BuildingForMenuMap,
+    Count,
+};
+
+// How a registered class is made: its size and a constructor that builds it in place in memory
+// of that size (from the level's arena or the general heap).
+struct ObjectClassInfo {
+    int size = 0;
+    cObject* (*construct)(void* memory, cObjectFactory& factory) = nullptr;
+};
+
+// The class the factory makes for the keys of a type and a subType name.
+ObjectClass ChooseObjectClass(NameKey typeKey, NameKey subTypeKey);
+// Whether the class is taken from the level's arena while one exists.
+bool IsArenaClass(ObjectClass objectClass);
+// The class's name as the code knows it ("Map::cPerson").
+const char* ObjectClassName(ObjectClass objectClass);
+
+// Fills in the class's row; a second registration replaces the first.
+void RegisterObjectClass(ObjectClass objectClass, const ObjectClassInfo& info);
+// The class's row, null while nobody registered it (Object and Icon are always there).
+const ObjectClassInfo* FindObjectClass(ObjectClass objectClass);
+// Clears every row but the two built-in ones (tests).
+void ResetObjectClassRegistry();
+
+// The row for a class built by its default constructor.
+template <typename T> void RegisterObjectClass(ObjectClass objectClass)
+{
+    ObjectClassInfo info;
+    info.size = static_cast<int>(sizeof(T));
+    info.construct = [](void* memory, cObjectFactory&) -> cObject* { return new (memory) T(); };
+    RegisterObjectClass(objectClass, info);
+}
+
+} // namespace Map

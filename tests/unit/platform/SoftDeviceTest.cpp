@@ -1,0 +1,295 @@
+#include "platform/gfx/SoftDevice.h"
+#include "platform/gfx/RecordingDevice.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace gfx;
+
+namespace {
+
+PresentParams Params(int w = 64, int h = 32)
+{
+    PresentParams p;
+    p.backBufferWidth = w;
+    p.backBufferHeight = h;
+    p.backBufferFormat = Format::X8R8G8B8;
+    p.windowed = true;
+    return p;
+}
+
+Ref<Device> MakeDevice(Ref<System>& sys, int w = 64, int h = 32)
+{
+    ResetSoftwareFaults();
+    sys = CreateSoftwareSystem();
+    return sys->CreateDevice(
+        0, DeviceType::Hardware, nullptr, CREATE_HARDWARE_VERTEXPROCESSING, Params(w, h));
+}
+
+struct V {
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u, v;
+};
+
+uint32_t BackPixel(Device& d, int x, int y)
+{
+    Ref<Surface> bb = d.GetBackBuffer();
+    LockedRect lr;
+    bb->LockRect(lr, LOCK_READONLY);
+    uint32_t v = static_cast<const uint32_t*>(lr.bits)[y * (lr.pitch / 4) + x];
+    bb->UnlockRect();
+    return v;
+}
+
+// Opaque texture colour through stage 0, no blending.
+void TextureOnly(Device& d)
+{
+    d.SetTextureStageState(0, StageState::ColorOp, TOP_SELECTARG1);
+    d.SetTextureStageState(0, StageState::AlphaOp, TOP_SELECTARG1);
+    d.SetTextureStageState(0, StageState::AddressU, ADDRESS_CLAMP);
+    d.SetTextureStageState(0, StageState::AddressV, ADDRESS_CLAMP);
+}
+
+void DrawQuad(Device& d, VertexBuffer& vb, float x0, float y0, float x1, float y1, float u1 = 1, float v1 = 1)
+{
+    V* v = static_cast<V*>(vb.Lock(0, 4 * sizeof(V), LOCK_DISCARD));
+    ASSERT_NE(v, nullptr);
+    v[0] = V{x0, y0, 0.5f, 0.5f, 0xFFFFFFFFu, 0, 0, 0};
+    v[1] = V{x0, y1, 0.5f, 0.5f, 0xFFFFFFFFu, 0, 0, v1};
+    v[2] = V{x1, y0, 0.5f, 0.5f, 0xFFFFFFFFu, 0, u1, 0};
+    v[3] = V{x1, y1, 0.5f, 0.5f, 0xFFFFFFFFu, 0, u1, v1};
+    vb.Unlock();
+    d.SetVertexShader(0x1C4);
+    d.SetStreamSource(0, &vb, sizeof(V));
+    ASSERT_TRUE(d.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2));
+}
+
+} // namespace
+
+TEST(SoftDevice, FormatChecksPreferThirtyTwoBitTextures)
+{
+    Ref<System> sys = CreateSoftwareSystem();
+    EXPECT_TRUE(sys->CheckDeviceFormat(0, DeviceType::Hardware, Format::X8R8G8B8, 0, Format::A8R8G8B8));
+    EXPECT_TRUE(sys->CheckDeviceFormat(0, DeviceType::Hardware, Format::X8R8G8B8, 0, Format::X8R8G8B8));
+    EXPECT_FALSE(sys->CheckDeviceFormat(0, DeviceType::Hardware, Format::X8R8G8B8, 0, Format::R8G8B8));
+    DeviceCaps caps;
+    ASSERT_TRUE(sys->GetDeviceCaps(0, DeviceType::Hardware, caps));
+    EXPECT_TRUE(caps.textureCaps & PTEXTURECAPS_ALPHA);
+    EXPECT_TRUE(caps.textureOpCaps & TEXOPCAPS_MODULATE);
+    EXPECT_TRUE(caps.textureOpCaps & TEXOPCAPS_ADD);
+}
+
+TEST(SoftDevice, NewTexturesAreZeroedAndLockReturnsTheContents)
+{
+    Ref<System> sys;
+    Ref<Device> d = MakeDevice(sys);
+    Ref<Texture> t = d->CreateTexture(8, 4, 1, 0, Format::A8R8G8B8, Pool::Managed);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(d->CreateTexture(8, 4, 1, 0, Format::R8G8B8, Pool::Managed));
+    LockedRect lr;
+    ASSERT_TRUE(t->LockRect(lr, 0));
+    EXPECT_EQ(lr.pitch, 32);
+    const uint32_t* p = static_cast<const uint32_t*>(lr.bits);
+    for (int i = 0; i < 32; ++i) {
+        ASSERT_EQ(p[i], 0u);
+    }
+    LockedRect again;
+    EXPECT_FALSE(t->LockRect(again, 0)); // already locked
+    static_cast<uint32_t*>(lr.bits)[5] = 0x12345678u;
+    t->UnlockRect();
+    ASSERT_TRUE(t->LockRect(lr, 0));
+    EXPECT_EQ(static_cast<const uint32_t*>(lr.bits)[5], 0x12345678u);
+    t->UnlockRect();
+}
+
+TEST(SoftDevice, SixteenBitTexturesSampleExpandedChannels)
+{
+    struct Case {
+        Format format;
+        uint16_t texel;
+        uint32_t want;
+    } cases[] = {
+        {Format::R5G6B5, 0xF800, 0xFFFF0000u},
+        {Format::R5G6B5, 0x07E0, 0xFF00FF00u},
+        {Format::X1R5G5B5, 0x001F, 0xFF0000FFu},
+        {Format::A4R4G4B4, 0xF0F0, 0xFF00FF00u},
+    };
+    for (const Case& c : cases) {
+        Ref<System> sys;
+        Ref<Device> d = MakeDevice(sys);
+        Ref<Texture> t = d->CreateTexture(2, 2, 1, 0, c.format, Pool::Managed);
+        ASSERT_TRUE(t);
+        LockedRect lr;
+        ASSERT_TRUE(t->LockRect(lr, 0));
+        for (int i = 0; i < 4; ++i) {
+            static_cast<uint16_t*>(lr.bits)[i] = c.texel;
+        }
+        t->UnlockRect();
+        Ref<VertexBuffer> vb = d->CreateVertexBuffer(4 * sizeof(V), USAGE_WRITEONLY, 0x1C4, Pool::Default);
+        d->BeginScene();
+        TextureOnly(*d);
+        d->SetTexture(0, t.Get());
+        DrawQuad(*d, *vb, -0.5f, -0.5f, 3.5f, 3.5f);
+        d->EndScene();
+        EXPECT_EQ(BackPixel(*d, 1, 1), c.want) << std::hex << c.texel;
+    }
+}
+
+TEST(SoftDevice, ResetWaitsForDefaultPoolBuffersAndKeepsManagedTextures)
+{
+    Ref<System> sys;
+    Ref<Device> d = MakeDevice(sys);
+    Ref<Texture> t = d->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed);
+    LockedRect lr;
+    t->LockRect(lr, 0);
+    static_cast<uint32_t*>(lr.bits)[0] = 0xAABBCCDDu;
+    t->UnlockRect();
+    Ref<VertexBuffer> vb = d->CreateVertexBuffer(128, USAGE_WRITEONLY | USAGE_DYNAMIC, 0x1C4, Pool::Default);
+    d->SetStreamSource(0, vb.Get(), 32);
+    LoseSoftwareDevices();
+    EXPECT_EQ(d->TestCooperativeLevel(), Status::DeviceNotReset);
+    EXPECT_FALSE(d->Present());
+    EXPECT_FALSE(d->Reset(Params()));
+    d->SetStreamSource(0, nullptr, 0);
+    EXPECT_FALSE(d->Reset(Params())); // the caller still holds the buffer
+    vb.Reset();
+    EXPECT_TRUE(d->Reset(Params()));
+    EXPECT_EQ(d->TestCooperativeLevel(), Status::Ok);
+    t->LockRect(lr, 0);
+    EXPECT_EQ(static_cast<uint32_t*>(lr.bits)[0], 0xAABBCCDDu);
+    t->UnlockRect();
+}
+
+TEST(SoftDevice, FailureHooksCountDown)
+{
+    Ref<System> sys = CreateSoftwareSystem();
+    ResetSoftwareFaults();
+    SoftwareFaults().createDeviceFailures = 2;
+    EXPECT_FALSE(sys->CreateDevice(0, DeviceType::Hardware, nullptr, 0, Params()));
+    EXPECT_FALSE(sys->CreateDevice(0, DeviceType::Hardware, nullptr, 0, Params()));
+    Ref<Device> d = sys->CreateDevice(0, DeviceType::Hardware, nullptr, 0, Params());
+    ASSERT_TRUE(d);
+    SoftwareFaults().resetFailures = 1;
+    EXPECT_FALSE(d->Reset(Params()));
+    EXPECT_TRUE(d->Reset(Params()));
+    ResetSoftwareFaults();
+}
+
+TEST(SoftDevice, DrawsNeedASceneAVertexFormatAndVerticesInsideTheBuffer)
+{
+    Ref<System> sys;
+    Ref<Device> d = MakeDevice(sys);
+    Ref<VertexBuffer> vb = d->CreateVertexBuffer(4 * sizeof(V), USAGE_WRITEONLY, 0x1C4, Pool::Default);
+    EXPECT_EQ(vb->Lock(100, 100, 0), nullptr);
+    d->SetVertexShader(0x1C4);
+    d->SetStreamSource(0, vb.Get(), sizeof(V));
+    EXPECT_FALSE(d->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)); // no scene
+    d->BeginScene();
+    EXPECT_TRUE(d->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2));
+    EXPECT_FALSE(d->DrawPrimitive(PrimitiveType::TriangleStrip, 1, 2)); // runs past the end
+    ASSERT_NE(vb->Lock(0, 0, 0), nullptr);
+    EXPECT_FALSE(d->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)); // still locked
+    vb->Unlock();
+    d->SetVertexShader(0x102); // not transformed
+    EXPECT_FALSE(d->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2));
+    Viewport outside{0, 0, 65, 32, 0, 1};
+    EXPECT_FALSE(d->SetViewport(outside));
+}
+
+TEST(SoftDevice, ViewportScissorsTheDraw)
+{
+    Ref<System> sys;
+    Ref<Device> d = MakeDevice(sys);
+    Ref<VertexBuffer> vb = d->CreateVertexBuffer(4 * sizeof(V), USAGE_WRITEONLY, 0x1C4, Pool::Default);
+    d->BeginScene();
+    d->Clear(CLEAR_TARGET, 0xFF000000u, 1, 0);
+    d->SetTextureStageState(0, StageState::ColorOp, TOP_SELECTARG2);
+    d->SetTextureStageState(0, StageState::ColorArg2, TA_DIFFUSE);
+    d->SetTextureStageState(0, StageState::AlphaOp, TOP_SELECTARG2);
+    d->SetTextureStageState(0, StageState::AlphaArg2, TA_DIFFUSE);
+    ASSERT_TRUE(d->SetViewport(Viewport{10, 5, 4, 3, 0, 1}));
+    DrawQuad(*d, *vb, -0.5f, -0.5f, 63.5f, 31.5f);
+    int count = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (BackPixel(*d, x, y) == 0xFFFFFFFFu) {
+                ++count;
+                EXPECT_TRUE(x >= 10 && x < 14 && y >= 5 && y < 8) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(count, 12);
+}
+
+TEST(SoftDevice, PointFilterPicksTheNearestTexelAndWrapRepeats)
+{
+    Ref<System> sys;
+    Ref<Device> d = MakeDevice(sys);
+    Ref<Texture> t = d->CreateTexture(3, 1, 1, 0, Format::A8R8G8B8, Pool::Managed);
+    LockedRect lr;
+    t->LockRect(lr, 0);
+    uint32_t* p = static_cast<uint32_t*>(lr.bits);
+    p[0] = 0xFFFF0000u;
+    p[1] = 0xFF00FF00u;
+    p[2] = 0xFF0000FFu;
+    t->UnlockRect();
+    Ref<VertexBuffer> vb = d->CreateVertexBuffer(4 * sizeof(V), USAGE_WRITEONLY, 0x1C4, Pool::Default);
+    d->BeginScene();
+    d->SetTextureStageState(0, StageState::ColorOp, TOP_SELECTARG1);
+    d->SetTextureStageState(0, StageState::AlphaOp, TOP_SELECTARG1);
+    d->SetTextureStageState(0, StageState::MagFilter, FILTER_POINT);
+    d->SetTextureStageState(0, StageState::MinFilter, FILTER_POINT);
+    d->SetTexture(0, t.Get());
+    // Nine pixels over three repeats of the texture.
+    DrawQuad(*d, *vb, -0.5f, -0.5f, 8.5f, 0.5f, 3.0f, 1.0f);
+    const uint32_t want[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    for (int x = 0; x < 9; ++x) {
+        EXPECT_EQ(BackPixel(*d, x, 0), want[x % 3]) << x;
+    }
+}
+
+TEST(SoftDevice, RecordingDecoratorLogsStatesAndVertices)
+{
+    Ref<System> sys;
+    auto log = std::make_shared<CallLog>();
+    Ref<Device> d = MakeRecordingDevice(MakeDevice(sys), log);
+    Ref<VertexBuffer> vb = d->CreateVertexBuffer(4 * sizeof(V), USAGE_WRITEONLY, 0x1C4, Pool::Default);
+    d->BeginScene();
+    d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    DrawQuad(*d, *vb, 1.5f, 2.5f, 9.5f, 7.5f);
+    ASSERT_EQ(log->Count(RecordedCall::DrawPrimitive), 1);
+    const RecordedCall* draw = log->OfKind(RecordedCall::DrawPrimitive)[0];
+    ASSERT_EQ(draw->vertices.size(), 4u);
+    EXPECT_EQ(draw->vertices[0].x, 1.5f);
+    EXPECT_EQ(draw->vertices[3].y, 7.5f);
+    EXPECT_EQ(draw->vertices[2].uv[0][0], 1.0f);
+    EXPECT_EQ(draw->vertices[1].diffuse, 0xFFFFFFFFu);
+    const RecordedCall* rs = log->OfKind(RecordedCall::SetRenderState)[0];
+    EXPECT_EQ(rs->state, static_cast<int>(RenderState::AlphaBlendEnable));
+    EXPECT_EQ(rs->value, 1u);
+    // The draw really reached the wrapped device.
+    EXPECT_NE(BackPixel(*d, 5, 5), 0u);
+}
+
+TEST(SoftDevice, PresentsToAnSdlWindow)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* w = SDL_CreateWindow("t", 0, 0, 64, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    {
+        Ref<System> sys = CreateSoftwareSystem();
+        PresentParams p = Params();
+        p.deviceWindow = w;
+        Ref<Device> d = sys->CreateDevice(0, DeviceType::Hardware, w, 0, p);
+        ASSERT_TRUE(d);
+        d->BeginScene();
+        d->Clear(CLEAR_TARGET, 0xFF00FF00u, 1, 0);
+        d->EndScene();
+        EXPECT_TRUE(d->Present());
+    }
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
