@@ -1,5 +1,7 @@
 #include "engine/ui/WndServices.h"
 
+#include "engine/sound/Sound.h"
+
 #include <SDL.h>
 
 namespace {
@@ -9,9 +11,15 @@ bool SdlShiftHeld()
     return (SDL_GetModState() & KMOD_SHIFT) != 0;
 }
 
+void PlayAndForget(const char* name, int channel)
+{
+    sndPlay(name, channel);
+}
+
 UIWndServices MakeDefaults()
 {
     UIWndServices s;
+    s.playSound = PlayAndForget;
     s.shiftHeld = SdlShiftHeld;
     return s;
 }

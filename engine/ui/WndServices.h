@@ -34,7 +34,7 @@ struct UIWndServices {
         const char16_t* text, PackedColor color, int variant, int xAlign, int yAlign)
         = nullptr;
 
-    // Sound: play once and forget.
+    // Sound: play once and forget (the sound layer by default).
     void (*playSound)(const char* name, int channel) = nullptr;
 
     // Whether Shift is held at this moment (UI edit mode's 10-pixel steps).
