@@ -4,6 +4,8 @@
 #include "engine/image/PNGImage.h"
 #include "engine/image/TGAImage.h"
 
+#include "engine/file/File.h"
+
 #include <cstring>
 #include <string>
 
@@ -54,6 +56,20 @@ bool cFileImage::CanCopy(const ImageRect& source, const ImageTarget& target) con
 {
     return target.pixels && source.x >= 0 && source.y >= 0 && source.width > 0 && source.height > 0
         && int64_t(source.x) + source.width <= width_ && int64_t(source.y) + source.height <= height_;
+}
+
+bool ReadWholeImageFile(const char* path, std::vector<uint8_t>& data)
+{
+    data.clear();
+    if (!path || !*path) {
+        return false;
+    }
+    CFileBuffer file(path);
+    if (file.Empty() || !file.Data()) {
+        return false;
+    }
+    data.assign(file.Data(), file.Data() + file.Size());
+    return true;
 }
 
 cFileImage* grCreateImage(const char* fileName)

@@ -71,6 +71,9 @@ protected:
     int animationTime_ = 0;
 };
 
+// The whole file (pack first, then disk) into data; false when it is missing or empty.
+bool ReadWholeImageFile(const char* path, std::vector<uint8_t>& data);
+
 // A reader chosen by the file name: ".tga", ".jpg" or ".png" anywhere in it, letter case ignored;
 // null for anything else.
 cFileImage* grCreateImage(const char* fileName);

@@ -58,9 +58,14 @@ void SkipInputData(j_decompress_ptr info, long count)
 
 } // namespace
 
-int cJPGImage::Load(const char*)
+int cJPGImage::Load(const char* path)
 {
-    return 1;
+    std::vector<uint8_t> data;
+    if (!ReadWholeImageFile(path, data)) {
+        Free();
+        return 1;
+    }
+    return LoadFromMemory(std::move(data));
 }
 
 void cJPGImage::Free()

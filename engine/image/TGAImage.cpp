@@ -29,9 +29,14 @@ struct FileCloser {
 
 } // namespace
 
-int cTGAImage::Load(const char*)
+int cTGAImage::Load(const char* path)
 {
-    return 1;
+    std::vector<uint8_t> data;
+    if (!ReadWholeImageFile(path, data)) {
+        Free();
+        return 1;
+    }
+    return LoadFromMemory(std::move(data));
 }
 
 void cTGAImage::Free()

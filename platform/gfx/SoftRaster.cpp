@@ -1,6 +1,7 @@
 #include "platform/gfx/SoftRaster.h"
 
 #include "platform/gfx/SoftPixel.h"
+#include "platform/gfx/SoftSimd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -360,6 +361,15 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
         }
     }
     SpanFn span = PickSpan(gouraud, tex[0], tex[1]);
+    bool simdGouraud = false;
+#if defined(__SSE2__)
+    if (gouraud && !tex[0] && !tex[1] && cfg_.fastPaths) {
+        bool specZero
+            = !cfg_.specular || ((v[0]->specular | v[1]->specular | v[2]->specular) & 0xFFFFFFu) == 0;
+        RowKind k = ClassifyStage0(cfg_, specZero ? 0u : 1u);
+        simdGouraud = k.ok && k.color == ColorSrc::Diffuse && k.alpha == ColorSrc::Diffuse;
+    }
+#endif
 
     for (int y = yStart; y <= yEnd; ++y) {
         int64_t pyF = int64_t(y) * kSubPixel;
@@ -406,6 +416,12 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
                 s.tex[t][1] = TexFixed(tp[t][1].At(xs, y, su.x0, su.y0) - 0.5);
             }
         }
+#if defined(__SSE2__)
+        if (simdGouraud) {
+            GouraudSpan(row, n, s.color, step.color, cfg_.blendKind, cfg_.alphaTest, cfg_.alphaRef);
+            continue;
+        }
+#endif
         span(cfg_, linear, row, n, s, step, flatDiffuse, flatSpecular);
     }
 }
@@ -493,9 +509,18 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
     if (tx0 < 0 || ty0 < 0 || tx0 + (x1 - x0) > tv.width || ty0 + (y1 - y0) > tv.height) {
         return false;
     }
+#if defined(__SSE2__)
+    RowKernelFn kernel = PickRowKernel(ClassifyStage0(cfg_, spec), cfg_.blendKind);
+#endif
     for (int y = y0; y < y1; ++y) {
         const uint32_t* src = tv.texels + static_cast<std::ptrdiff_t>(ty0 + (y - y0)) * tv.width + tx0;
         uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch + x0;
+#if defined(__SSE2__)
+        if (kernel) {
+            kernel(dst, src, x1 - x0, tv.alphaOr, dif, cfg_.alphaTest, cfg_.alphaTest ? cfg_.alphaRef : 0);
+            continue;
+        }
+#endif
         CopyRow(cfg_, dst, src, x1 - x0, tv.alphaOr, dif, spec);
     }
     ++stats.quadFastPath;

@@ -31,6 +31,24 @@ Bytes MakeTga(const TgaSpec& spec)
     return out;
 }
 
+Bytes PatternTga(int width, int height, int bits, uint32_t (*argbAt)(int x, int y))
+{
+    TgaSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bits = bits;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = argbAt(x, y);
+            spec.pixels.insert(spec.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+            if (bits == 32) {
+                spec.pixels.push_back(uint8_t(c >> 24));
+            }
+        }
+    }
+    return MakeTga(spec);
+}
+
 namespace {
 
 void WriteToVector(png_structp png, png_bytep data, size_t size)

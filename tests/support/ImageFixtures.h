@@ -21,6 +21,9 @@ struct TgaSpec {
 };
 Bytes MakeTga(const TgaSpec& spec);
 
+// A top-first 24- or 32-bit TGA whose pixel (x, y) is argbAt(x, y) (alpha kept in 32 bits only).
+Bytes PatternTga(int width, int height, int bits, uint32_t (*argbAt)(int x, int y));
+
 // PNG of any colour type and bit depth; `rows` are packed as the file stores them. `palette` holds
 // red, green, blue triples for colour type 3.
 Bytes EncodePng(int width, int height, int colorType, int bitDepth, const Bytes& rows,

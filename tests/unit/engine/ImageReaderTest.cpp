@@ -467,3 +467,29 @@ TEST(ImageReaders, ReaderIsChosenByTheNameAnywhereIgnoringCase)
     }
     EXPECT_EQ(grCreateImage(nullptr), nullptr);
 }
+
+TEST(ImageReaders, LoadReadsTheFileFromDiskAndAnswersOneWhenMissing)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    TgaSpec spec;
+    spec.width = 1;
+    spec.height = 1;
+    spec.pixels = {9, 8, 7};
+    WriteWholeFile(dir.File("a.tga"), AsString(MakeTga(spec)));
+    Bytes grey(8 * 8, 0x30);
+    WriteWholeFile(dir.File("b.jpg"), AsString(EncodeJpeg(8, 8, 1, grey)));
+    WriteWholeFile(dir.File("empty.tga"), "");
+
+    cTGAImage tga;
+    ASSERT_EQ(tga.Load("a.tga"), 0);
+    EXPECT_EQ(CopyAll(tga, false), (std::vector<uint32_t>{0x070809}));
+    EXPECT_EQ(tga.Load("missing.tga"), 1);
+    EXPECT_EQ(tga.Width(), 0);
+    EXPECT_EQ(tga.Load("empty.tga"), 1);
+    cJPGImage jpg;
+    EXPECT_EQ(jpg.Load("b.jpg"), 0);
+    EXPECT_EQ(jpg.Width(), 8);
+    EXPECT_EQ(jpg.Load("missing.jpg"), 1);
+    EXPECT_EQ(jpg.Width(), 0);
+}

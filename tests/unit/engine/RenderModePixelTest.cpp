@@ -234,7 +234,7 @@ TEST(RenderModePixels, RandomQuadsGiveTheSameBytesThroughFastAndGeneralPaths)
         std::mt19937 r(seed);
         grBeginFrame();
         for (int i = 0; i < 300; ++i) {
-            int kind = int(r() % 4);
+            int kind = int(r() % 5);
             uint32_t mode = modes[r() % (sizeof(modes) / sizeof(modes[0]))];
             float x = float(int(r() % 300) - 20), y = float(int(r() % 300) - 20);
             int w = 1 + int(r() % 70), hh = 1 + int(r() % 70);
@@ -255,6 +255,15 @@ TEST(RenderModePixels, RandomQuadsGiveTheSameBytesThroughFastAndGeneralPaths)
             }
             if (kind == 3) {
                 grFillRect(int(x), int(y), int(x) + w, int(y) + hh, PackedColor::FromArgb(color));
+            } else if (kind == 4) { // a Gouraud strip, untextured
+                float pts[16];
+                PackedColor cols[8];
+                for (int k = 0; k < 8; ++k) {
+                    pts[2 * k] = x + float(k / 2) * float(w) / 3.0f + float(r() % 8);
+                    pts[2 * k + 1] = y + float(k & 1) * float(hh) + float(r() % 8);
+                    cols[k] = PackedColor::FromArgb(r());
+                }
+                grDrawPolygon(mode, 8, pts, cols);
             } else {
                 DrawTexturedQuad(mode, x, y, float(w), float(hh), tex.Get(), sx / 256.0f, sy / 256.0f,
                     (sx + sw) / 256.0f, (sy + sh) / 256.0f, color, spec);

@@ -1,0 +1,595 @@
+// A reference frame at 1024 x 768 drawn through our renderer, through SDL2's software renderer and,
+// when available, through pixman; then fill rates of our rasterizer by kind of quad.
+//
+// The frame: a full-screen background of 12 pieces of 256 x 256, 200 alpha sprites of 64 x 64,
+// 2000 tinted glyphs of 16 x 16, 500 additive particles of 32 x 32, and the darkness and fog
+// veils (each 78 strips of 208 vertices with an alpha per vertex).
+
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#ifdef HAVE_PIXMAN
+#include <pixman.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr int kVeilCols = 104, kVeilRows = 78;
+
+struct Lcg {
+    uint32_t s = 12345;
+    uint32_t Next()
+    {
+        s = s * 214013u + 2531011u;
+        return (s >> 16) & 0x7FFF;
+    }
+    int Range(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+};
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px; // straight ARGB
+};
+
+struct Blit {
+    int x, y, sx, sy, size;
+    uint32_t color;
+};
+
+struct Scene {
+    Image bg[12];
+    Image sprites, glyphs, particles;
+    std::vector<Blit> spriteBlits, glyphBlits, particleBlits;
+    std::vector<uint8_t> darkAlpha, fogAlpha; // (kVeilRows + 1) x kVeilCols vertex alphas
+};
+
+Scene MakeScene()
+{
+    Scene s;
+    Lcg r;
+    for (int i = 0; i < 12; ++i) {
+        s.bg[i].w = s.bg[i].h = 256;
+        s.bg[i].px.resize(256 * 256);
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                s.bg[i].px[y * 256 + x] = 0xFF000000u | uint32_t((x + i * 20) & 255) << 16
+                    | uint32_t((y * 3) & 255) << 8 | uint32_t(i * 17);
+            }
+        }
+    }
+    auto page = [](Image& img, int cell, double softness) {
+        img.w = img.h = 256;
+        img.px.resize(256 * 256);
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                double cx = (x % cell) + 0.5 - cell / 2.0, cy = (y % cell) + 0.5 - cell / 2.0;
+                double d = std::sqrt(cx * cx + cy * cy) / (cell / 2.0);
+                double a = d >= 1 ? 0 : (d < 1 - softness ? 1 : (1 - d) / softness);
+                uint32_t al = uint32_t(std::lround(a * 255));
+                img.px[y * 256 + x]
+                    = al << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | uint32_t((x ^ y) & 255);
+            }
+        }
+    };
+    page(s.sprites, 64, 0.2);
+    page(s.glyphs, 16, 0.5);
+    page(s.particles, 32, 1.0);
+    for (int i = 0; i < 200; ++i) {
+        s.spriteBlits.push_back(
+            {r.Range(kW - 64), r.Range(kH - 64), 64 * r.Range(4), 64 * r.Range(4), 64, 0xFFFFFFFFu});
+    }
+    for (int i = 0; i < 2000; ++i) {
+        uint32_t c = 0xFF000000u | uint32_t(r.Range(256)) << 16 | uint32_t(r.Range(256)) << 8
+            | uint32_t(r.Range(256));
+        s.glyphBlits.push_back(
+            {r.Range(kW - 16), r.Range(kH - 16), 16 * r.Range(16), 16 * r.Range(16), 16, c});
+    }
+    for (int i = 0; i < 500; ++i) {
+        uint32_t c = uint32_t(128 + r.Range(128)) << 24 | uint32_t(r.Range(256)) << 16 | 0x8000u | 0x40u;
+        s.particleBlits.push_back(
+            {r.Range(kW - 32), r.Range(kH - 32), 32 * r.Range(8), 32 * r.Range(8), 32, c});
+    }
+    s.darkAlpha.resize((kVeilRows + 1) * kVeilCols);
+    s.fogAlpha.resize((kVeilRows + 1) * kVeilCols);
+    for (int j = 0; j <= kVeilRows; ++j) {
+        for (int i = 0; i < kVeilCols; ++i) {
+            s.darkAlpha[j * kVeilCols + i] = uint8_t(std::min(255, (i * 5 + j * 3) % 300));
+            s.fogAlpha[j * kVeilCols + i] = uint8_t(((i * 7) ^ (j * 11)) & 255);
+        }
+    }
+    return s;
+}
+
+const Scene& TheScene()
+{
+    static Scene s = MakeScene();
+    return s;
+}
+
+double VeilX(int i)
+{
+    return i * double(kW) / (kVeilCols - 1);
+}
+double VeilY(int j)
+{
+    return j * double(kH) / kVeilRows;
+}
+
+// --- our renderer ---
+
+struct Ours {
+    gfx::Ref<gfx::Texture> bg[12], sprites, glyphs, particles;
+    bool ok = false;
+
+    static gfx::Ref<gfx::Texture> Upload(const Image& img, const TextureFormat& f)
+    {
+        gfx::Ref<gfx::Texture> t = grCreateTexture(img.w, img.h, f);
+        gfx::LockedRect lr;
+        if (!t || !t->LockRect(lr, 0)) {
+            return nullptr;
+        }
+        for (int y = 0; y < img.h; ++y) {
+            std::copy_n(img.px.data() + y * img.w, img.w,
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch));
+        }
+        t->UnlockRect();
+        return t;
+    }
+
+    Ours()
+    {
+        static bool inited = false;
+        if (!inited) {
+            GrShellHooks hooks;
+            hooks.headless = [] { return true; };
+            hooks.gameWindow = []() -> SDL_Window* { return nullptr; };
+            grSetShellHooks(hooks);
+            inited = grInit(kW, kH, 32, 0, nullptr) == 0;
+        }
+        if (!inited) {
+            return;
+        }
+        const Scene& s = TheScene();
+        for (int i = 0; i < 12; ++i) {
+            bg[i] = Upload(s.bg[i], fmtColor);
+        }
+        sprites = Upload(s.sprites, fmtAlpha);
+        glyphs = Upload(s.glyphs, fmtAlpha);
+        particles = Upload(s.particles, fmtAlpha);
+        ok = true;
+    }
+};
+
+void Quad(RenderMode mode, gfx::Texture* t, float x, float y, float w, float h, float sx, float sy, float sw,
+    float sh, uint32_t color)
+{
+    grSetRenderMode(mode, GR_RING_SINGLE);
+    auto* v = static_cast<GrVertex*>(grLockVertices(GR_RING_SINGLE, 4, t, nullptr));
+    if (!v) {
+        return;
+    }
+    float u0 = sx / 256.0f, v0 = sy / 256.0f, u1 = (sx + sw) / 256.0f, v1 = (sy + sh) / 256.0f;
+    v[0] = GrVertex{x - 0.5f, y - 0.5f, 0.5f, 0.5f, color, 0, u0, v0};
+    v[1] = GrVertex{x - 0.5f, y + h - 0.5f, 0.5f, 0.5f, color, 0, u0, v1};
+    v[2] = GrVertex{x + w - 0.5f, y - 0.5f, 0.5f, 0.5f, color, 0, u1, v0};
+    v[3] = GrVertex{x + w - 0.5f, y + h - 0.5f, 0.5f, 0.5f, color, 0, u1, v1};
+    grDrawVertices(GR_RING_SINGLE, 2, gfx::PrimitiveType::TriangleStrip);
+}
+
+void Veil(const std::vector<uint8_t>& alpha, uint32_t rgb)
+{
+    float pts[2 * 2 * kVeilCols];
+    PackedColor cols[2 * kVeilCols];
+    for (int j = 0; j < kVeilRows; ++j) {
+        for (int i = 0; i < kVeilCols; ++i) {
+            for (int k = 0; k < 2; ++k) {
+                int n = 2 * i + k;
+                pts[2 * n] = float(VeilX(i)) - 0.5f;
+                pts[2 * n + 1] = float(VeilY(j + k)) - 0.5f;
+                cols[n] = PackedColor::FromArgb(uint32_t(alpha[(j + k) * kVeilCols + i]) << 24 | rgb);
+            }
+        }
+        grDrawPolygon(RenderModes::Tinted, 2 * kVeilCols, pts, cols);
+    }
+}
+
+void OurFrame(const Ours& o)
+{
+    const Scene& s = TheScene();
+    grBeginFrame();
+    for (int i = 0; i < 12; ++i) {
+        Quad(RenderModes::Texture, o.bg[i].Get(), float((i % 4) * 256), float((i / 4) * 256), 256, 256, 0, 0,
+            256, 256, 0xFFFFFFFFu);
+    }
+    for (const Blit& b : s.spriteBlits) {
+        Quad(RenderModes::Texture, o.sprites.Get(), float(b.x), float(b.y), 64, 64, float(b.sx), float(b.sy),
+            64, 64, b.color);
+    }
+    for (const Blit& b : s.glyphBlits) {
+        Quad(RenderModes::Tinted, o.glyphs.Get(), float(b.x), float(b.y), 16, 16, float(b.sx), float(b.sy),
+            16, 16, b.color);
+    }
+    for (const Blit& b : s.particleBlits) {
+        Quad(RenderModes::AddTinted, o.particles.Get(), float(b.x), float(b.y), 32, 32, float(b.sx),
+            float(b.sy), 32, 32, b.color);
+    }
+    Veil(s.darkAlpha, 0x000000u);
+    Veil(s.fogAlpha, 0xFFFFFFu);
+    grFlip();
+}
+
+// --- SDL2's software renderer ---
+
+struct Sdl {
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* r = nullptr;
+    SDL_Texture *bg[12] = {}, *sprites = nullptr, *glyphs = nullptr, *particles = nullptr;
+
+    SDL_Texture* Upload(const Image& img, SDL_BlendMode mode)
+    {
+        SDL_Texture* t
+            = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+        SDL_UpdateTexture(t, nullptr, img.px.data(), img.w * 4);
+        SDL_SetTextureBlendMode(t, mode);
+        return t;
+    }
+
+    Sdl()
+    {
+        target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+        if (!r) {
+            return;
+        }
+        const Scene& s = TheScene();
+        for (int i = 0; i < 12; ++i) {
+            bg[i] = Upload(s.bg[i], SDL_BLENDMODE_BLEND);
+        }
+        sprites = Upload(s.sprites, SDL_BLENDMODE_BLEND);
+        glyphs = Upload(s.glyphs, SDL_BLENDMODE_BLEND);
+        particles = Upload(s.particles, SDL_BLENDMODE_ADD);
+    }
+    ~Sdl()
+    {
+        if (r) {
+            SDL_DestroyRenderer(r);
+        }
+        if (target) {
+            SDL_FreeSurface(target);
+        }
+    }
+};
+
+void SdlVeil(SDL_Renderer* r, const std::vector<uint8_t>& alpha, uint8_t c)
+{
+    std::vector<SDL_Vertex> v(2 * kVeilCols);
+    std::vector<int> idx;
+    for (int i = 0; i + 1 < kVeilCols; ++i) {
+        int a = 2 * i;
+        idx.insert(idx.end(), {a, a + 1, a + 2, a + 1, a + 2, a + 3});
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (int j = 0; j < kVeilRows; ++j) {
+        for (int i = 0; i < kVeilCols; ++i) {
+            for (int k = 0; k < 2; ++k) {
+                SDL_Vertex& e = v[2 * i + k];
+                e.position = SDL_FPoint{float(VeilX(i)), float(VeilY(j + k))};
+                e.color = SDL_Color{c, c, c, alpha[(j + k) * kVeilCols + i]};
+                e.tex_coord = SDL_FPoint{0, 0};
+            }
+        }
+        SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+    }
+}
+
+void SdlFrame(Sdl& g)
+{
+    const Scene& s = TheScene();
+    SDL_SetRenderDrawColor(g.r, 0, 0, 0, 255);
+    SDL_RenderClear(g.r);
+    for (int i = 0; i < 12; ++i) {
+        SDL_Rect d{(i % 4) * 256, (i / 4) * 256, 256, 256};
+        SDL_RenderCopy(g.r, g.bg[i], nullptr, &d);
+    }
+    for (const Blit& b : s.spriteBlits) {
+        SDL_Rect src{b.sx, b.sy, 64, 64}, d{b.x, b.y, 64, 64};
+        SDL_RenderCopy(g.r, g.sprites, &src, &d);
+    }
+    for (const Blit& b : s.glyphBlits) {
+        SDL_SetTextureColorMod(g.glyphs, uint8_t(b.color >> 16), uint8_t(b.color >> 8), uint8_t(b.color));
+        SDL_SetTextureAlphaMod(g.glyphs, uint8_t(b.color >> 24));
+        SDL_Rect src{b.sx, b.sy, 16, 16}, d{b.x, b.y, 16, 16};
+        SDL_RenderCopy(g.r, g.glyphs, &src, &d);
+    }
+    for (const Blit& b : s.particleBlits) {
+        SDL_SetTextureColorMod(g.particles, uint8_t(b.color >> 16), uint8_t(b.color >> 8), uint8_t(b.color));
+        SDL_SetTextureAlphaMod(g.particles, uint8_t(b.color >> 24));
+        SDL_Rect src{b.sx, b.sy, 32, 32}, d{b.x, b.y, 32, 32};
+        SDL_RenderCopy(g.r, g.particles, &src, &d);
+    }
+    SdlVeil(g.r, s.darkAlpha, 0);
+    SdlVeil(g.r, s.fogAlpha, 255);
+    SDL_RenderPresent(g.r);
+}
+
+#ifdef HAVE_PIXMAN
+// --- pixman ---
+
+struct Pix {
+    std::vector<uint32_t> dstBits = std::vector<uint32_t>(size_t(kW) * kH);
+    std::vector<std::vector<uint32_t>> store;
+    pixman_image_t* dst = nullptr;
+    pixman_image_t *bg[12] = {}, *sprites = nullptr, *glyphs = nullptr, *particles = nullptr;
+    pixman_image_t *darkMask = nullptr, *fogMask = nullptr, *black = nullptr, *white = nullptr;
+    std::vector<uint8_t> darkBits, fogBits;
+
+    pixman_image_t* Premultiplied(const Image& img, pixman_format_code_t f)
+    {
+        store.emplace_back(img.px.size());
+        std::vector<uint32_t>& p = store.back();
+        for (size_t i = 0; i < p.size(); ++i) {
+            uint32_t c = img.px[i], a = c >> 24;
+            auto m = [&](int sh) { return ((((c >> sh) & 255) * a + 127) / 255) << sh; };
+            p[i] = a << 24 | m(16) | m(8) | m(0);
+        }
+        return pixman_image_create_bits(f, img.w, img.h, p.data(), img.w * 4);
+    }
+
+    pixman_image_t* Mask(std::vector<uint8_t>& bits, const std::vector<uint8_t>& alpha)
+    {
+        // One alpha per cell, the veil's 104 x 78, stride rounded to 4 bytes.
+        int stride = (kVeilCols + 3) & ~3;
+        bits.assign(size_t(stride) * kVeilRows, 0);
+        for (int j = 0; j < kVeilRows; ++j) {
+            for (int i = 0; i < kVeilCols; ++i) {
+                bits[size_t(j) * stride + i] = alpha[j * kVeilCols + i];
+            }
+        }
+        pixman_image_t* m = pixman_image_create_bits(
+            PIXMAN_a8, kVeilCols, kVeilRows, reinterpret_cast<uint32_t*>(bits.data()), stride);
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(kVeilCols) / kW),
+            pixman_double_to_fixed(double(kVeilRows) / kH));
+        pixman_image_set_transform(m, &t);
+        pixman_image_set_filter(m, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(m, PIXMAN_REPEAT_PAD);
+        return m;
+    }
+
+    Pix()
+    {
+        const Scene& s = TheScene();
+        dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dstBits.data(), kW * 4);
+        for (int i = 0; i < 12; ++i) {
+            bg[i] = Premultiplied(s.bg[i], PIXMAN_x8r8g8b8);
+        }
+        sprites = Premultiplied(s.sprites, PIXMAN_a8r8g8b8);
+        glyphs = Premultiplied(s.glyphs, PIXMAN_a8r8g8b8);
+        particles = Premultiplied(s.particles, PIXMAN_a8r8g8b8);
+        darkMask = Mask(darkBits, s.darkAlpha);
+        fogMask = Mask(fogBits, s.fogAlpha);
+        pixman_color_t b{0, 0, 0, 0xFFFF}, w{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+        black = pixman_image_create_solid_fill(&b);
+        white = pixman_image_create_solid_fill(&w);
+    }
+    ~Pix()
+    {
+        for (pixman_image_t* i : {dst, sprites, glyphs, particles, darkMask, fogMask, black, white}) {
+            pixman_image_unref(i);
+        }
+        for (pixman_image_t* i : bg) {
+            pixman_image_unref(i);
+        }
+    }
+};
+
+pixman_image_t* Solid(uint32_t argb)
+{
+    auto ch = [&](int sh) { return uint16_t(((argb >> sh) & 255) * 257); };
+    pixman_color_t c{ch(16), ch(8), ch(0), ch(24)};
+    return pixman_image_create_solid_fill(&c);
+}
+
+void PixFrame(Pix& p)
+{
+    const Scene& s = TheScene();
+    std::fill(p.dstBits.begin(), p.dstBits.end(), 0xFF000000u);
+    for (int i = 0; i < 12; ++i) {
+        pixman_image_composite32(
+            PIXMAN_OP_OVER, p.bg[i], nullptr, p.dst, 0, 0, 0, 0, (i % 4) * 256, (i / 4) * 256, 256, 256);
+    }
+    for (const Blit& b : s.spriteBlits) {
+        pixman_image_composite32(
+            PIXMAN_OP_OVER, p.sprites, nullptr, p.dst, b.sx, b.sy, 0, 0, b.x, b.y, 64, 64);
+    }
+    for (const Blit& b : s.glyphBlits) {
+        pixman_image_t* tint = Solid(b.color);
+        pixman_image_set_component_alpha(tint, 1);
+        pixman_image_composite32(PIXMAN_OP_OVER, p.glyphs, tint, p.dst, b.sx, b.sy, 0, 0, b.x, b.y, 16, 16);
+        pixman_image_unref(tint);
+    }
+    for (const Blit& b : s.particleBlits) {
+        pixman_image_t* tint = Solid(b.color);
+        pixman_image_set_component_alpha(tint, 1);
+        pixman_image_composite32(PIXMAN_OP_ADD, p.particles, tint, p.dst, b.sx, b.sy, 0, 0, b.x, b.y, 32, 32);
+        pixman_image_unref(tint);
+    }
+    pixman_image_composite32(PIXMAN_OP_OVER, p.black, p.darkMask, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    pixman_image_composite32(PIXMAN_OP_OVER, p.white, p.fogMask, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
+}
+#endif
+
+template <class F> double MedianMs(F&& frame, int runs)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        auto a = std::chrono::steady_clock::now();
+        frame();
+        auto b = std::chrono::steady_clock::now();
+        t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void BM_FrameOurs(benchmark::State& state)
+{
+    Ours o;
+    if (!o.ok) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    for (auto _ : state) {
+        OurFrame(o);
+    }
+}
+BENCHMARK(BM_FrameOurs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FrameSdlSoftware(benchmark::State& state)
+{
+    Sdl g;
+    if (!g.r) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    for (auto _ : state) {
+        SdlFrame(g);
+    }
+}
+BENCHMARK(BM_FrameSdlSoftware)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+#ifdef HAVE_PIXMAN
+void BM_FramePixman(benchmark::State& state)
+{
+    Pix p;
+    for (auto _ : state) {
+        PixFrame(p);
+        benchmark::DoNotOptimize(p.dstBits.data());
+    }
+}
+BENCHMARK(BM_FramePixman)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+#endif
+
+// Medians of the three in one run, and the ratios the targets are stated in.
+void BM_FrameRatios(benchmark::State& state)
+{
+    Ours o;
+    Sdl g;
+    if (!o.ok || !g.r) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    double ours = 0, sdl = 0, pix = 0;
+    for (auto _ : state) {
+        ours = MedianMs([&] { OurFrame(o); }, 21);
+        sdl = MedianMs([&] { SdlFrame(g); }, 7);
+#ifdef HAVE_PIXMAN
+        Pix p;
+        pix = MedianMs([&] { PixFrame(p); }, 21);
+#endif
+    }
+    state.counters["ours_ms"] = ours;
+    state.counters["sdl_ms"] = sdl;
+    state.counters["sdl_over_ours"] = ours > 0 ? sdl / ours : 0;
+#ifdef HAVE_PIXMAN
+    state.counters["pixman_ms"] = pix;
+    state.counters["ours_over_pixman"] = pix > 0 ? ours / pix : 0;
+#endif
+    std::printf("median frame: ours %.3f ms, SDL software %.3f ms (%.1fx ours), pixman %.3f ms (ours %.2fx "
+                "pixman)\n",
+        ours, sdl, ours > 0 ? sdl / ours : 0.0, pix, pix > 0 ? ours / pix : 0.0);
+}
+BENCHMARK(BM_FrameRatios)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- fill rates ---
+
+void FillRate(benchmark::State& state, int kind)
+{
+    Ours o;
+    if (!o.ok) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    double pixels = 0;
+    for (auto _ : state) {
+        grBeginFrame();
+        double frame = 0;
+        for (int i = 0; i < 200; ++i) {
+            float x = float((i * 37) % 900), y = float((i * 53) % 640);
+            switch (kind) {
+            case 0: // 1:1 blit with alpha
+                Quad(RenderModes::Texture, o.sprites.Get(), x, y, 64, 64, 0, 0, 64, 64, 0xFFFFFFFFu);
+                frame += 64 * 64;
+                break;
+            case 1: // scaled 64 -> 100, tinted
+                Quad(RenderModes::Tinted, o.sprites.Get(), x, y, 100, 100, 0, 0, 64, 64, 0xFFC08040u);
+                frame += 100 * 100;
+                break;
+            case 2: { // rotated by 30 degrees
+                grSetRenderMode(RenderModes::Texture, GR_RING_SINGLE);
+                auto* v = static_cast<GrVertex*>(grLockVertices(GR_RING_SINGLE, 4, o.sprites.Get(), nullptr));
+                float c = std::cos(0.5236f), s = std::sin(0.5236f);
+                const float px[4] = {0, 0, 64, 64}, py[4] = {0, 64, 0, 64};
+                for (int k = 0; k < 4; ++k) {
+                    float dx = px[k] - 32, dy = py[k] - 32;
+                    v[k] = GrVertex{x + 40 + dx * c - dy * s, y + 40 + dx * s + dy * c, 0.5f, 0.5f,
+                        0xFFFFFFFFu, 0, px[k] / 256.0f, py[k] / 256.0f};
+                }
+                grDrawVertices(GR_RING_SINGLE, 2, gfx::PrimitiveType::TriangleStrip);
+                frame += 64 * 64;
+                break;
+            }
+            case 3: { // untextured Gouraud strip, 10 rows of 1024
+                if (i >= 20) {
+                    break;
+                }
+                float pts[2 * 2 * kVeilCols];
+                PackedColor cols[2 * kVeilCols];
+                for (int k = 0; k < 2 * kVeilCols; ++k) {
+                    pts[2 * k] = float(VeilX(k / 2)) - 0.5f;
+                    pts[2 * k + 1] = float(i * 30 + (k & 1) * 10) - 0.5f;
+                    cols[k] = PackedColor::FromArgb(uint32_t((k * 13) & 255) << 24);
+                }
+                grDrawPolygon(RenderModes::Tinted, 2 * kVeilCols, pts, cols);
+                frame += 1024 * 10;
+                break;
+            }
+            }
+        }
+        grFlip();
+        pixels += frame;
+    }
+    state.counters["Mpix_per_s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_Fill1to1(benchmark::State& s)
+{
+    FillRate(s, 0);
+}
+void BM_FillScaled(benchmark::State& s)
+{
+    FillRate(s, 1);
+}
+void BM_FillRotated(benchmark::State& s)
+{
+    FillRate(s, 2);
+}
+void BM_FillUntexturedStrips(benchmark::State& s)
+{
+    FillRate(s, 3);
+}
+BENCHMARK(BM_Fill1to1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRotated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillUntexturedStrips)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "engine/render/SpriteRegistry.h"
+
+#include "engine/debug/ErrorLog.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TexturePage.h"
+#include "engine/util/StringUtil.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRegistryCapacity = 200;
+
+// Members are destroyed in reverse order: sprites first, then pages, then textures.
+struct Registries {
+    CBaseCounterManager<CTexture> textures{kRegistryCapacity};
+    CBaseCounterManager<CTexturePage> pages{kRegistryCapacity};
+    CBaseCounterManager<CSpriteExt> sprites{kRegistryCapacity};
+};
+
+Registries& All()
+{
+    static Registries registries;
+    return registries;
+}
+
+void* RegisterRenderTarget(gfx::Surface* surface)
+{
+    auto* entry = new CTexture;
+    entry->renderTarget = gfx::Ref<gfx::Surface>::Share(surface);
+    if (surface) {
+        entry->width = int16_t(surface->Width());
+        entry->height = int16_t(surface->Height());
+    }
+    grTextureRegistry().Add(entry);
+    return entry;
+}
+
+void UnregisterRenderTarget(void* entry)
+{
+    auto* texture = static_cast<CTexture*>(entry);
+    if (grTextureRegistry().Remove(texture)) {
+        delete texture;
+    }
+}
+
+// The renderer keeps its hook table in constant-initialised storage, so this may run during static
+// initialisation.
+const bool kHooksInstalled = [] {
+    GrResourceHooks hooks;
+    hooks.releaseDeviceObjects = grReleaseDeviceObjects;
+    hooks.deleteAll = grDeleteAllResources;
+    hooks.reloadAll = grReloadAllResources;
+    hooks.debugDump = grDumpResources;
+    hooks.registerRenderTarget = RegisterRenderTarget;
+    hooks.unregisterRenderTarget = UnregisterRenderTarget;
+    grSetResourceHooks(hooks);
+    return true;
+}();
+
+} // namespace
+
+CBaseCounterManager<CSpriteExt>& grSpriteRegistry()
+{
+    return All().sprites;
+}
+
+CBaseCounterManager<CTexturePage>& grPageRegistry()
+{
+    return All().pages;
+}
+
+CBaseCounterManager<CTexture>& grTextureRegistry()
+{
+    return All().textures;
+}
+
+CSpriteExt* FindSprite(const char* name)
+{
+    if (!name) {
+        return nullptr;
+    }
+    return grSpriteRegistry().FindIf([name](CSpriteExt* s) { return strEqualPath(s->name, name) == 0; });
+}
+
+CTexture* FindTexture(const char* name)
+{
+    if (!name) {
+        return nullptr;
+    }
+    return grTextureRegistry().FindIf(
+        [name](CTexture* t) { return !t->IsRenderTarget() && strEqualPath(t->name, name) == 0; });
+}
+
+void ReleaseSprites()
+{
+    grSpriteRegistry().DeleteAll();
+}
+
+void ReleaseTextures()
+{
+    grTextureRegistry().DeleteAll();
+}
+
+void grReleaseDeviceObjects()
+{
+    grSpriteRegistry().ForEach([](CSpriteExt* s) { s->ReleasePieces(); });
+    grTextureRegistry().ForEach([](CTexture* t) {
+        if (!t->IsRenderTarget()) {
+            t->texture.Reset();
+        }
+    });
+}
+
+void grDeleteAllResources()
+{
+    ReleaseSprites();
+    grTextureRegistry().ForEach([](CTexture* t) {
+        if (!t->IsRenderTarget()) {
+            delete grTextureRegistry().Remove(t);
+        }
+    });
+    grPageRegistry().DeleteAll();
+    grPageRegistry().FreeItems();
+}
+
+void grReloadAllResources()
+{
+    grSpriteRegistry().ForEach([](CSpriteExt* s) { s->Reload(); });
+    // The render-target entry is skipped by what it is, wherever it sits.
+    grTextureRegistry().ForEach([](CTexture* t) {
+        if (!t->IsRenderTarget()) {
+            t->Load(t->tileColumns, t->tileCount);
+        }
+    });
+}
+
+void grDumpResources()
+{
+    CBaseCounterManager<CSpriteExt>& sprites = grSpriteRegistry();
+    for (int i = 1; i < sprites.Size(); ++i) {
+        if (CSpriteExt* s = sprites.At(i)) {
+            dbgPrintf("Sprite[%d]: %dx%dx%d   %s\n", i, s->width, s->frameHeight, s->frameCount, s->name);
+        }
+    }
+    CBaseCounterManager<CTexturePage>& pages = grPageRegistry();
+    for (int i = 0; i < pages.Size(); ++i) {
+        if (CTexturePage* page = pages.At(i)) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%d%d%d.tga", (i / 100) % 10, (i / 10) % 10, i % 10);
+            page->SaveTga(name);
+        }
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/util/CounterManager.h"
+
+class CSpriteExt;
+class CTexture;
+class CTexturePage;
+
+// The three graphics registries, built on first use with room for 200 entries each. They are torn
+// down at exit in the order sprites, pages, textures, so a sprite's last pieces can still free their
+// pages.
+CBaseCounterManager<CSpriteExt>& grSpriteRegistry();
+CBaseCounterManager<CTexturePage>& grPageRegistry();
+CBaseCounterManager<CTexture>& grTextureRegistry();
+
+// Registered objects by name (letters without case, "/" equal to "\"); null when absent.
+CSpriteExt* FindSprite(const char* name);
+CTexture* FindTexture(const char* name);
+
+// Delete every remaining sprite and font, or every texture (exit and the final grDone).
+void ReleaseSprites();
+void ReleaseTextures();
+
+// What the renderer does to the registries across a device change (installed into the renderer on
+// start-up): free every atlas piece and device texture; delete everything; reload everything; dump.
+void grReleaseDeviceObjects();
+void grDeleteAllResources();
+void grReloadAllResources();
+void grDumpResources();

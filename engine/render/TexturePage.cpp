@@ -1,0 +1,167 @@
+#include "engine/render/TexturePage.h"
+
+#include "engine/image/PixelConvert.h"
+#include "engine/image/TGAImage.h"
+#include "engine/render/SpriteRegistry.h"
+
+#include <vector>
+
+namespace {
+
+int CellsFor(int pixels)
+{
+    return (pixels + kPageCell - 1) / kPageCell;
+}
+
+} // namespace
+
+bool CTexturePage::FindFree(int w, int h, PageRect& out) const
+{
+    if (w <= 0 || h <= 0 || w > width || h > height) {
+        return false;
+    }
+    const int columns = CellsFor(w);
+    const int rows = CellsFor(h);
+    for (int row = 0; row <= kPageCells - rows; ++row) {
+        for (int column = 0; column <= kPageCells - columns; ++column) {
+            bool free = true;
+            for (int r = row; r < row + rows && free; ++r) {
+                for (int c = column; c < column + columns; ++c) {
+                    if (cells[r * kPageCells + c]) {
+                        free = false;
+                        break;
+                    }
+                }
+            }
+            if (free) {
+                out = {column * kPageCell, row * kPageCell, w, h};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CTexturePage::MarkCells(const PageRect& rect, uint8_t used)
+{
+    const int column = rect.x / kPageCell;
+    const int row = rect.y / kPageCell;
+    const int columns = CellsFor(rect.width);
+    const int rows = CellsFor(rect.height);
+    for (int r = row; r < row + rows && r < kPageCells; ++r) {
+        for (int c = column; c < column + columns && c < kPageCells; ++c) {
+            cells[r * kPageCells + c] = used;
+        }
+    }
+}
+
+bool CTexturePage::IsEmpty() const
+{
+    for (uint8_t cell : cells) {
+        if (cell) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CTexturePage::Free(const PageRect& rect)
+{
+    MarkCells(rect, 0);
+    if (IsEmpty()) {
+        grFreePage(this);
+    }
+}
+
+int CTexturePage::SaveTga(const char* fileName)
+{
+    if (!texture) {
+        return 1;
+    }
+    gfx::LockedRect locked;
+    if (!texture->LockRect(locked, gfx::LOCK_READONLY)) {
+        return 1;
+    }
+    const int w = width, h = height;
+    std::vector<uint8_t> rows(size_t(w) * size_t(h) * 3);
+    const auto* bits = static_cast<uint8_t*>(locked.bits);
+    const PixelChannel bgr[3] = {{8, 16}, {8, 8}, {8, 0}}; // red, green, blue of blue-green-red bytes
+    PixelSpan dst{rows.data(), 3, w * 3, w, h};
+    PixelSpan src{const_cast<uint8_t*>(bits), format.bytesPerPixel, locked.pitch, w, h};
+    const auto kind = static_cast<gfx::Format>(format.format);
+    bool converted = true;
+    switch (kind) {
+    case gfx::Format::R8G8B8:
+    case gfx::Format::A8R8G8B8:
+    case gfx::Format::X8R8G8B8: {
+        const PixelChannel c[3] = {{8, 16}, {8, 8}, {8, 0}};
+        imgConvert(dst, bgr, src, c);
+        break;
+    }
+    case gfx::Format::R5G6B5: {
+        const PixelChannel c[3] = {{5, 11}, {6, 5}, {5, 0}};
+        imgConvert(dst, bgr, src, c);
+        break;
+    }
+    case gfx::Format::X1R5G5B5:
+    case gfx::Format::A1R5G5B5: {
+        const PixelChannel c[3] = {{5, 10}, {5, 5}, {5, 0}};
+        imgConvert(dst, bgr, src, c);
+        break;
+    }
+    case gfx::Format::A4R4G4B4:
+    case gfx::Format::X4R4G4B4: {
+        const PixelChannel c[3] = {{4, 8}, {4, 4}, {4, 0}};
+        imgConvert(dst, bgr, src, c);
+        break;
+    }
+    default:
+        converted = false;
+        break;
+    }
+    if (!converted) {
+        // Unknown layouts are written as they are, cut or padded to three bytes a pixel.
+        const int bpp = format.bytesPerPixel;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    rows[(size_t(y) * w + x) * 3 + c]
+                        = c < bpp ? bits[ptrdiff_t(y) * locked.pitch + ptrdiff_t(x) * bpp + c] : 0;
+                }
+            }
+        }
+    }
+    texture->UnlockRect();
+    cTGAImage writer;
+    // Rows top first.
+    return writer.Save(fileName, rows.data(), 24, w, -h);
+}
+
+CTexturePage* grNewPage(int width, int height, const TextureFormat& format)
+{
+    auto* page = new CTexturePage;
+    page->width = int16_t(width);
+    page->height = int16_t(height);
+    page->format = format;
+    page->texture = grCreateTexture(width, height, format);
+    grPageRegistry().Add(page);
+    return page;
+}
+
+void grFreePage(CTexturePage* page)
+{
+    if (!page) {
+        return;
+    }
+    grPageRegistry().Remove(page);
+    page->texture.Reset();
+    delete page;
+}
+
+bool grSameFormat(const TextureFormat& a, const TextureFormat& b)
+{
+    return a.format == b.format && a.redBits == b.redBits && a.greenBits == b.greenBits
+        && a.blueBits == b.blueBits && a.alphaBits == b.alphaBits && a.redShift == b.redShift
+        && a.greenShift == b.greenShift && a.blueShift == b.blueShift && a.alphaShift == b.alphaShift
+        && a.bytesPerPixel == b.bytesPerPixel;
+}

@@ -1,0 +1,278 @@
+#pragma once
+
+// SSE2 kernels for the common cases of the software rasterizer: 1:1 texel rows through stage 0 and
+// untextured Gouraud spans. They do the same integer arithmetic as SoftPixel.h (exact rounding of
+// x / 255, the same fixed-point colour steps), so their bytes equal the general path's; the
+// fast-versus-general test holds them to it.
+
+#include "platform/gfx/SoftPixel.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gfx::soft {
+
+enum class ColorSrc { Texture, Modulate, Diffuse, Other };
+
+struct RowKind {
+    ColorSrc color = ColorSrc::Other;
+    ColorSrc alpha = ColorSrc::Other;
+    bool ok = false; // the kernels cover this configuration
+};
+
+inline bool IsArg(uint32_t arg, uint32_t want)
+{
+    return (arg & 0xF) == want;
+}
+
+// Stage 0 alone, reading only the texture and the diffuse colour; no specular; blend and alpha
+// test of the kinds the kernels know.
+inline RowKind ClassifyStage0(const Rasterizer::Config& c, uint32_t spec)
+{
+    RowKind k;
+    const Rasterizer::Stage& s = c.stage[0];
+    if (c.activeStages != 1 || (c.specular && (spec & 0xFFFFFFu) != 0)) {
+        return k;
+    }
+    if (c.alphaTest && c.alphaFunc != CMP_GREATER) {
+        return k;
+    }
+    if (c.blendKind == kBlendGeneric) {
+        return k;
+    }
+    auto classify = [](uint32_t op, uint32_t a1, uint32_t a2) {
+        auto isTex = [](uint32_t a) { return IsArg(a, TA_TEXTURE); };
+        // At stage 0 the current colour is the diffuse colour.
+        auto isDif = [](uint32_t a) { return IsArg(a, TA_DIFFUSE) || IsArg(a, TA_CURRENT); };
+        switch (op) {
+        case TOP_DISABLE:
+            return ColorSrc::Diffuse;
+        case TOP_SELECTARG1:
+            return isTex(a1) ? ColorSrc::Texture : (isDif(a1) ? ColorSrc::Diffuse : ColorSrc::Other);
+        case TOP_SELECTARG2:
+            return isTex(a2) ? ColorSrc::Texture : (isDif(a2) ? ColorSrc::Diffuse : ColorSrc::Other);
+        case TOP_MODULATE:
+            return ((isTex(a1) && isDif(a2)) || (isDif(a1) && isTex(a2))) ? ColorSrc::Modulate
+                                                                          : ColorSrc::Other;
+        default:
+            return ColorSrc::Other;
+        }
+    };
+    k.color = classify(s.colorOp, s.colorArg1, s.colorArg2);
+    k.alpha = s.alphaOp == TOP_DISABLE ? ColorSrc::Diffuse : classify(s.alphaOp, s.alphaArg1, s.alphaArg2);
+    k.ok = k.color != ColorSrc::Other && k.alpha != ColorSrc::Other;
+    return k;
+}
+
+#if defined(__SSE2__)
+
+inline __m128i Div255x8(__m128i x)
+{
+    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Alpha of each of the two pixels in 16-bit lanes, spread over its four lanes.
+inline __m128i SpreadAlpha(__m128i px16)
+{
+    __m128i lo = _mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Two pixels in 16-bit lanes: the source after the stage, before the blend. Lane 3/7 is alpha.
+inline __m128i StageTwo(__m128i t16, __m128i d16, ColorSrc color, ColorSrc alpha)
+{
+    const __m128i alphaMask = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    __m128i mod = (color == ColorSrc::Modulate || alpha == ColorSrc::Modulate)
+        ? Div255x8(_mm_mullo_epi16(t16, d16))
+        : _mm_setzero_si128();
+    __m128i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
+    __m128i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
+    return _mm_or_si128(_mm_andnot_si128(alphaMask, c), _mm_and_si128(alphaMask, a));
+}
+
+// Blends two source pixels (16-bit lanes) over two destination pixels (16-bit lanes); 8-bit result
+// lanes in 16-bit form, alpha lanes left for the caller to set.
+inline __m128i BlendTwo(__m128i s16, __m128i d16, int kind)
+{
+    __m128i a = SpreadAlpha(s16);
+    switch (kind) {
+    case kBlendAlpha: {
+        __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        return _mm_add_epi16(Div255x8(_mm_mullo_epi16(s16, a)), Div255x8(_mm_mullo_epi16(d16, inv)));
+    }
+    case kBlendAddAlpha:
+        return _mm_add_epi16(Div255x8(_mm_mullo_epi16(s16, a)), d16); // saturated by the caller's pack
+    case kBlendAddOne:
+        return _mm_add_epi16(s16, d16);
+    default:
+        return s16;
+    }
+}
+
+// Four pixels: stage, alpha test, blend, store.
+inline __m128i ShadeFour(
+    __m128i tex, __m128i dst, __m128i dif16, ColorSrc color, ColorSrc alpha, int kind, bool test, __m128i ref)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s0 = StageTwo(_mm_unpacklo_epi8(tex, zero), dif16, color, alpha);
+    __m128i s1 = StageTwo(_mm_unpackhi_epi8(tex, zero), dif16, color, alpha);
+    __m128i src = _mm_packus_epi16(s0, s1);
+    __m128i r0 = BlendTwo(s0, _mm_unpacklo_epi8(dst, zero), kind);
+    __m128i r1 = BlendTwo(s1, _mm_unpackhi_epi8(dst, zero), kind);
+    __m128i out = _mm_or_si128(_mm_packus_epi16(r0, r1), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (test) {
+        __m128i keep = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24), ref);
+        out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, dst));
+    }
+    return out;
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+void RowKernel(
+    uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i dif16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(dif)), zero);
+    __m128i orv = _mm_set1_epi32(static_cast<int>(alphaOr));
+    __m128i refv = _mm_set1_epi32(static_cast<int>(ref));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i t = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), orv);
+        if (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
+            // Whole groups of opaque or clear texels: copy or skip.
+            __m128i alpha = _mm_srli_epi32(t, 24);
+            int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)));
+            if (opaque == 0xFFFF && (!test || ref < 255)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), t);
+                continue;
+            }
+            int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
+            if (clear == 0xFFFF) {
+                continue;
+            }
+        }
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(dst + i), ShadeFour(t, d, dif16, kColor, kAlpha, kKind, test, refv));
+    }
+    if (i < n) {
+        uint32_t t[4] = {}, d[4] = {};
+        for (int k = 0; i + k < n; ++k) {
+            t[k] = src[i + k];
+            d[k] = dst[i + k];
+        }
+        __m128i tv = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), orv);
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(d), ShadeFour(tv, dv, dif16, kColor, kAlpha, kKind, test, refv));
+        for (int k = 0; i + k < n; ++k) {
+            dst[i + k] = d[k];
+        }
+    }
+}
+
+using RowKernelFn = void (*)(uint32_t*, const uint32_t*, int, uint32_t, uint32_t, bool, uint32_t);
+
+template <ColorSrc kColor, ColorSrc kAlpha> RowKernelFn PickByBlend(int kind)
+{
+    switch (kind) {
+    case kBlendNone:
+        return RowKernel<kColor, kAlpha, kBlendNone>;
+    case kBlendAlpha:
+        return RowKernel<kColor, kAlpha, kBlendAlpha>;
+    case kBlendAddAlpha:
+        return RowKernel<kColor, kAlpha, kBlendAddAlpha>;
+    case kBlendAddOne:
+        return RowKernel<kColor, kAlpha, kBlendAddOne>;
+    default:
+        return nullptr;
+    }
+}
+
+template <ColorSrc kColor> RowKernelFn PickByAlpha(ColorSrc alpha, int kind)
+{
+    switch (alpha) {
+    case ColorSrc::Texture:
+        return PickByBlend<kColor, ColorSrc::Texture>(kind);
+    case ColorSrc::Modulate:
+        return PickByBlend<kColor, ColorSrc::Modulate>(kind);
+    case ColorSrc::Diffuse:
+        return PickByBlend<kColor, ColorSrc::Diffuse>(kind);
+    default:
+        return nullptr;
+    }
+}
+
+inline RowKernelFn PickRowKernel(const RowKind& k, int blendKind)
+{
+    if (!k.ok) {
+        return nullptr;
+    }
+    switch (k.color) {
+    case ColorSrc::Texture:
+        return PickByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
+    case ColorSrc::Modulate:
+        return PickByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
+    case ColorSrc::Diffuse:
+        return PickByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
+    default:
+        return nullptr;
+    }
+}
+
+// An untextured span whose colour steps per pixel in 16.16 fixed point (a r g b), blended over
+// dst. Requires the source to be the diffuse colour and alpha, no specular.
+inline void GouraudSpan(
+    uint32_t* dst, int n, const int32_t* c, const int32_t* dc, int kind, bool test, uint32_t ref)
+{
+    // Lanes hold b g r a (memory order of a pixel) for one pixel.
+    __m128i cur = _mm_set_epi32(c[0], c[1], c[2], c[3]);
+    __m128i step = _mm_set_epi32(dc[0], dc[1], dc[2], dc[3]);
+    __m128i step2 = _mm_add_epi32(step, step);
+    __m128i step4 = _mm_add_epi32(step2, step2);
+    __m128i p0 = cur, p1 = _mm_add_epi32(cur, step), p2 = _mm_add_epi32(cur, step2),
+            p3 = _mm_add_epi32(p1, step2);
+    __m128i refv = _mm_set1_epi32(static_cast<int>(ref));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i < n; i += 4) {
+        __m128i a01 = _mm_packs_epi32(_mm_srai_epi32(p0, 16), _mm_srai_epi32(p1, 16));
+        __m128i a23 = _mm_packs_epi32(_mm_srai_epi32(p2, 16), _mm_srai_epi32(p3, 16));
+        // Clamp to 0..255 through the unsigned pack, then back to 16-bit lanes.
+        __m128i src = _mm_packus_epi16(a01, a23);
+        __m128i s0 = _mm_unpacklo_epi8(src, zero), s1 = _mm_unpackhi_epi8(src, zero);
+        int m = n - i;
+        uint32_t tmp[4];
+        uint32_t* out = dst + i;
+        if (m < 4) {
+            for (int k = 0; k < m; ++k) {
+                tmp[k] = dst[i + k];
+            }
+            out = tmp;
+        }
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        __m128i r0 = BlendTwo(s0, _mm_unpacklo_epi8(d, zero), kind);
+        __m128i r1 = BlendTwo(s1, _mm_unpackhi_epi8(d, zero), kind);
+        __m128i res = _mm_or_si128(_mm_packus_epi16(r0, r1), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+        if (test) {
+            __m128i keep = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24), refv);
+            res = _mm_or_si128(_mm_and_si128(keep, res), _mm_andnot_si128(keep, d));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), res);
+        if (m < 4) {
+            for (int k = 0; k < m; ++k) {
+                dst[i + k] = tmp[k];
+            }
+        }
+        p0 = _mm_add_epi32(p0, step4);
+        p1 = _mm_add_epi32(p1, step4);
+        p2 = _mm_add_epi32(p2, step4);
+        p3 = _mm_add_epi32(p3, step4);
+    }
+}
+
+#endif
+
+} // namespace gfx::soft
