@@ -1,5 +1,8 @@
 #include "engine/ui/WndServices.h"
 
+#include "engine/font/GraphFont.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteBlit.h"
 #include "engine/sound/Sound.h"
 
 #include <SDL.h>
@@ -16,9 +19,46 @@ void PlayAndForget(const char* name, int channel)
     sndPlay(name, channel);
 }
 
+CSprite* LoadSprite(const char* name)
+{
+    return grLoadSprite(name);
+}
+
+int SpriteWidth(const CSprite* sprite)
+{
+    return sprite->width;
+}
+
+int SpriteHeight(const CSprite* sprite)
+{
+    return sprite->frameHeight;
+}
+
+CGraphFont* LoadFont(const char* name)
+{
+    return grLoadFont(name);
+}
+
+CGraphFont* AddRefFont(CGraphFont* font)
+{
+    return grAddRefFont(font);
+}
+
 UIWndServices MakeDefaults()
 {
     UIWndServices s;
+    s.loadSprite = LoadSprite;
+    s.releaseSprite = grReleaseSprite;
+    s.spriteWidth = SpriteWidth;
+    s.spriteHeight = SpriteHeight;
+    s.drawSpriteRect = grDrawSpriteRect;
+    s.loadFont = LoadFont;
+    s.releaseFont = grReleaseFont;
+    s.addRefFont = AddRefFont;
+    s.fontHeight = grGetFontHeight;
+    s.textWidthW = grGetTextWidthW;
+    s.drawTextW = grDrawTextW;
+    s.drawTextScaled = grDrawTextScaled;
     s.playSound = PlayAndForget;
     s.shiftHeld = SdlShiftHeld;
     return s;

@@ -8,7 +8,8 @@ class CGraphFont;
 
 // What windows ask of the sprite, font and sound layers. The windows call only through this table,
 // so a module that is not part of the build (or a test fixture standing in for it) is one entry
-// here. A null entry loads, measures, draws and plays nothing.
+// here. By default the entries are the sprite, font and sound layers' own calls; a null entry
+// loads, measures, draws and plays nothing.
 struct UIWndServices {
     // Sprites: loaded by name without a separate alpha image; one reference per load.
     CSprite* (*loadSprite)(const char* name) = nullptr;
@@ -34,7 +35,7 @@ struct UIWndServices {
         const char16_t* text, PackedColor color, int variant, int xAlign, int yAlign)
         = nullptr;
 
-    // Sound: play once and forget (the sound layer by default).
+    // Sound: play once and forget.
     void (*playSound)(const char* name, int channel) = nullptr;
 
     // Whether Shift is held at this moment (UI edit mode's 10-pixel steps).

@@ -12,6 +12,7 @@ struct FakeSprite {
 };
 
 UiFakes* g_fakes = nullptr;
+UIWndServices g_previous;
 std::map<std::string, FakeSprite>* g_sprites = nullptr;
 FakeSprite g_font{"font", 0, UiFakes::kFontHeight, 0};
 
@@ -109,6 +110,7 @@ bool ShiftHeld()
 UiFakes::UiFakes()
 {
     g_fakes = this;
+    g_previous = uiServices();
     g_sprites = new std::map<std::string, FakeSprite>();
     g_font.refs = 0;
     UIWndServices s;
@@ -131,7 +133,7 @@ UiFakes::UiFakes()
 
 UiFakes::~UiFakes()
 {
-    uiSetServices(UIWndServices{});
+    uiSetServices(g_previous);
     delete g_sprites;
     g_sprites = nullptr;
     g_fakes = nullptr;

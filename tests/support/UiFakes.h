@@ -10,7 +10,7 @@ namespace testing_support {
 
 // Stands in for the sprite, font and sound layers under the window toolkit: sprites of given sizes
 // by name, one tiny font, every draw, text draw and sound recorded. Installs itself for its
-// lifetime (one per test).
+// lifetime (one per test) and puts the previous table back.
 //
 // The font: height 10; 'i' and ' ' are 4 pixels wide, every other printable ASCII character 8;
 // characters outside 0x20..0x7E have no glyph (width 0).
