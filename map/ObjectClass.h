@@ -10,8 +10,10 @@ class cObject;
 class cObjectFactory;
 
 // Every class the factory can make for a (type, subType) pair. The kinds of the later subsystems
-// live in their own folders; each fills in its row of the registration table when it is built
-// (RegisterObjectClass), so the factory never includes them.
+// live in their own folders; each fills in its row of the registration table (RegisterObjectClass),
+// so the factory never includes them. Rows are filled by explicit calls at start-up, before the
+// first map loads: a registering static object in a static library is dropped by the linker when
+// nothing else refers to its file. Until its row is filled, a class's pairs make plain objects.
 enum class ObjectClass : int {
     Object, // Map::cObject: every pair without a class of its own
     Icon, // Map::cIcon
@@ -83,7 +85,8 @@ enum class ObjectClass : int {
 };
 
 // How a registered class is made: its size and a constructor that builds it in place in memory
-// of that size (from the level's arena or the general heap).
+// of that size (from the level's arena or the general heap). The size must be the class's own
+// sizeof: heap objects are freed with a sized delete.
 struct ObjectClassInfo {
     int size = 0;
     cObject* (*construct)(void* memory, cObjectFactory& factory) = nullptr;

@@ -1,0 +1,3 @@
+#include "core/util/LoaderFlags.h"
+
+std::atomic<bool> LoaderRunning{false};

@@ -1,0 +1,349 @@
+#include "map/Factory.h"
+
+#include "core/containers/FixedString.h"
+#include "core/debug/GameLog.h"
+#include "core/debug/TestFlags.h"
+#include "core/events/EventManager.h"
+#include "core/memory/Allocator.h"
+#include "core/stream/BinaryReader.h"
+#include "engine/debug/ErrorLog.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/RenderMutex.h"
+#include "map/Map.h"
+#include "map/Object.h"
+#include "map/ObjectTypeKeys.h"
+
+#include <initializer_list>
+#include <mutex>
+#include <new>
+
+namespace Map {
+
+cObjectFactory* Factory = nullptr;
+
+namespace K = ObjectTypeKeys;
+using namespace Game;
+
+namespace {
+
+HintWindowHooks hintHooks;
+BonusSpawnHooks bonusHooks;
+// One line per class in gerr.log: a level holds many objects of one kind.
+bool fallbackLogged[static_cast<int>(ObjectClass::Count)];
+
+const char* Text(const char* text)
+{
+    return text ? text : "";
+}
+
+bool IsEmpty(const char* text)
+{
+    return !text || !*text;
+}
+
+void Subscribe(cObject* object, std::initializer_list<int> events)
+{
+    for (int event : events) {
+        EventManager->Subscribe(event, object);
+    }
+}
+
+} // namespace
+
+void SetHintWindowHooks(const HintWindowHooks& hooks)
+{
+    hintHooks = hooks;
+}
+
+void SetBonusSpawnHooks(const BonusSpawnHooks& hooks)
+{
+    bonusHooks = hooks;
+}
+
+cObjectFactory::cObjectFactory()
+{
+    if (hintHooks.create) {
+        std::lock_guard<std::mutex> lock(RenderMutex);
+        hintWindow_ = hintHooks.create();
+    }
+    templates_ = std::make_unique<cChildScriptTable>(kTemplateTableCapacity);
+    templates_->SetFactory(this);
+}
+
+cObjectFactory::~cObjectFactory()
+{
+    arena_ = nullptr;
+    if (hintWindow_ && hintHooks.destroy) {
+        hintHooks.destroy(hintWindow_);
+    }
+    hintWindow_ = nullptr;
+    templates_.reset();
+}
+
+void cObjectFactory::LoadIconTemplates(const char* iconsFile)
+{
+    templates_->SetFactory(this);
+    templates_->LoadFile(iconsFile);
+}
+
+cObject* cObjectFactory::Create(const char* typeName, const char* subTypeName)
+{
+    return Make(typeName, subTypeName, true);
+}
+
+cObject* cObjectFactory::CreateTemplate(const char* typeName, const char* subTypeName)
+{
+    return Make(typeName, subTypeName, false);
+}
+
+cObject* cObjectFactory::Make(const char* typeName, const char* subTypeName, bool useArena)
+{
+    ObjectClass objectClass = ChooseObjectClass(NameKeyOf(typeName), NameKeyOf(subTypeName));
+    const ObjectClassInfo* info = FindObjectClass(objectClass);
+    lastWasFallback_ = info == nullptr;
+    if (!info) {
+        int index = static_cast<int>(objectClass);
+        if (!fallbackLogged[index]) {
+            fallbackLogged[index] = true;
+            dbgPrintf("[cObjectFactory] %s is not built in: type %s subType %s makes a plain map object\n",
+                ObjectClassName(objectClass), Text(typeName), Text(subTypeName));
+        }
+        objectClass = ObjectClass::Object;
+        info = FindObjectClass(objectClass);
+    }
+
+    void* memory = nullptr;
+    bool fromArena = false;
+    if (useArena && arena_ && IsArenaClass(objectClass)) {
+        memory = arena_->Alloc(info->size);
+        fromArena = memory != nullptr;
+        if (!fromArena) {
+            dbgPrintf("[cObjectFactory] the arena cannot hold %d bytes of %s: taken from the heap\n",
+                info->size, ObjectClassName(objectClass));
+        }
+    }
+    if (!memory) {
+        memory = ::operator new(static_cast<std::size_t>(info->size));
+    }
+    cObject* object = info->construct(memory, *this);
+    // Arena memory goes with the arena: the map destroys such an object without freeing it.
+    if (fromArena) {
+        object->flags &= ~DeleteOnRemove;
+    } else {
+        object->flags |= DeleteOnRemove;
+    }
+    object->id = nextId_++;
+    object->SetType(typeName);
+    if (!IsEmpty(subTypeName)) {
+        object->SetSubType(subTypeName);
+    }
+    if (TestFlags[Game_Log_On_Playback]) {
+        LogPrintf("ObjectCreated. id:%d type:%s subtype:%s", object->id, Text(typeName), Text(subTypeName));
+    }
+    return object;
+}
+
+cObject* cObjectFactory::CreateFromIni(
+    const char* iniPath, const char* section, ObjectList& out, int parentId, IntPoint offset)
+{
+    if (IsEmpty(iniPath) || IsEmpty(section)) {
+        return nullptr;
+    }
+    FixedString<100> typeName(iniGetString(iniPath, section, "type", ""));
+    FixedString<100> subTypeName(iniGetString(iniPath, section, "subType", ""));
+    cObject* object = Create(typeName.c_str(), subTypeName.c_str());
+    if (!menuFlag_) {
+        SubscribeObject(object);
+    }
+    object->parentId = parentId;
+    object->LoadIni(iniPath, section);
+    IntPoint at = object->RoundedPosition();
+    object->SetPosition(IntPoint{at.x + offset.x, at.y + offset.y});
+    out.PushBack(object);
+    if (!menuFlag_) {
+        FixedString<100> childScript(iniGetString(iniPath, section, "childScript", ""));
+        CreateChildren(childScript.c_str(), subTypeName.c_str(), out, object);
+    }
+    return object;
+}
+
+bool cObjectFactory::CreateFromBin(BinaryReader& in, ObjectList& out, IntPoint offset)
+{
+    char typeName[128];
+    char subTypeName[128];
+    in.ReadString(typeName, sizeof typeName);
+    in.ReadString(subTypeName, sizeof subTypeName);
+    cObject* object = Create(typeName, subTypeName);
+    bool fallback = lastWasFallback_;
+    if (!menuFlag_) {
+        SubscribeObject(object);
+    }
+    object->parentId = -1;
+    object->LoadBin(in);
+    IntPoint at = object->RoundedPosition();
+    object->SetPosition(IntPoint{at.x + offset.x, at.y + offset.y});
+    out.PushBack(object);
+    if (fallback) {
+        dbgPrintf("[cObjectFactory] binary record of type %s subType %s: %s is not built in, the map "
+                  "stream cannot be read past this record's base part\n",
+            typeName, subTypeName,
+            ObjectClassName(ChooseObjectClass(NameKeyOf(typeName), NameKeyOf(subTypeName))));
+        return false;
+    }
+    char childScript[128];
+    in.ReadString(childScript, sizeof childScript);
+    if (!menuFlag_) {
+        CreateChildren(childScript, subTypeName, out, object);
+    }
+    return !in.Failed();
+}
+
+void cObjectFactory::CreateChildren(
+    const char* childScript, const char* subTypeName, ObjectList& out, cObject* parent)
+{
+    if (!parent || IsEmpty(childScript) || IsEmpty(subTypeName) || !templates_) {
+        return;
+    }
+    NameKey fileKey = NameKeyOf(childScript);
+    NameKey sectionKey = NameKeyOf(subTypeName);
+    IntPoint at = parent->RoundedPosition();
+    int count = templates_->CountTemplates(sectionKey, fileKey);
+    for (int i = 0; i < count; ++i) {
+        cObject* child = CloneTemplate(templates_->GetTemplate(sectionKey, fileKey, i), at, parent->id);
+        if (child) {
+            out.PushBack(child);
+        }
+    }
+}
+
+cObject* cObjectFactory::CloneTemplate(const cObject* templateObject, IntPoint parentPosition, int parentId)
+{
+    if (!templateObject) {
+        return nullptr;
+    }
+    cObject* clone = templateObject->Clone();
+    if (!clone) {
+        return nullptr;
+    }
+    SubscribeObject(clone);
+    clone->id = nextId_++;
+    clone->parentId = parentId;
+    IntPoint offset = templateObject->RoundedPosition();
+    clone->SetPosition(IntPoint{offset.x + parentPosition.x, offset.y + parentPosition.y});
+    return clone;
+}
+
+void SubscribeObject(cObject* object)
+{
+    if (!object || !EventManager) {
+        return;
+    }
+    const NameKey type = object->typeKey;
+    const NameKey sub = object->subTypeKey;
+    if (type == K::kFrozenPerson) {
+        Subscribe(object,
+            {EV_WORKER_ARRIVED, EV_WORKER_JOY_DONE, EV_FIRE_WARMTH, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kFire || type == K::kAltar || type == K::kBrokenPath
+        || (type == K::kCreature && sub == K::kWasps)) {
+        Subscribe(object,
+            {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kTotem) {
+        Subscribe(object,
+            {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER,
+                EV_ALTAR_ACTIVATED});
+    } else if (type == K::kVegetableField) {
+        Subscribe(object,
+            {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_SHOW_QUEST, EV_ALL_TASKS_COMPLETED,
+                EV_GAME_OVER});
+    } else if (type == K::kBaloon) {
+        Subscribe(object, {EV_BUILDING_BUILT, EV_PART_STARTED, EV_PART_PRODUCED, EV_ALL_WORKERS_GATHERED});
+    } else if (type == K::kShip) {
+        Subscribe(object, {EV_PART_PRODUCED, EV_ALL_WORKERS_GATHERED});
+    } else if (type == K::kSledge) {
+        Subscribe(object, {EV_ALL_WORKERS_GATHERED, EV_PART_PRODUCED});
+    } else if (type == K::kBoat) {
+        Subscribe(object, {EV_SHAMAN_SATISFIED});
+    } else if (type == K::kBuildingPlace) {
+        Subscribe(
+            object, {EV_BUILDING_BUILT, EV_CONSTRUCTION_CANCELLED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kCreature && sub == K::kFlock) {
+        Subscribe(object, {EV_FIELD_WATERED, EV_SNAKE_LEAVING, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kCreature && sub == K::kSnake) {
+        Subscribe(object, {EV_BONUS_RESOURCE, EV_OBSTACLE_REMOVED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kCreature) {
+        Subscribe(object, {EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kLava || type == K::kBuildingFire || type == K::kMoneyChanger) {
+        Subscribe(object, {EV_WORKER_ARRIVED});
+    } else if (type == K::kBonusPlace) {
+        Subscribe(object, {EV_OBJECT_REMOVED});
+    } else if (type == K::kBonus && sub == K::kShaman) {
+        Subscribe(object,
+            {EV_FIELD_WATERED, EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_ALL_TASKS_COMPLETED,
+                EV_GAME_OVER});
+    } else if (type == K::kBonus) {
+        Subscribe(object,
+            {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kBuilding && sub == K::kSchool) {
+        Subscribe(object,
+            {EV_PART_PRODUCED, EV_SHAMAN_SATISFIED, EV_BONUS_RESOURCE, EV_WORKER_ARRIVED, EV_WORKER_ILL,
+                EV_WORKER_SUMMONED, EV_FIRE_PUT_OUT, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kBuilding && sub == K::kHospital) {
+        Subscribe(object,
+            {EV_WORKER_JOY_DONE, EV_ILL_WORKER_ORDERED, EV_BONUS_RESOURCE, EV_WORKER_ARRIVED, EV_WORKER_ILL,
+                EV_WORKER_SUMMONED, EV_FIRE_PUT_OUT, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kBuilding) {
+        Subscribe(object,
+            {EV_BONUS_RESOURCE, EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_FIRE_PUT_OUT,
+                EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
+    } else if (type == K::kIcon && sub == K::kOperation) {
+        Subscribe(object, {EV_OPERATION_STARTED});
+    } else if (type == K::kIcon && sub == K::kUpgradeLevel) {
+        Subscribe(object, {EV_BUILDING_UPGRADED});
+    } else if (type == K::kRockBridge || type == K::kGate) {
+        Subscribe(object, {EV_FIRE_LIT});
+    } else if (type == K::kRockTotem) {
+        Subscribe(object, {EV_ALTAR_ACTIVATED});
+    }
+}
+
+int SpawnBonus(const char* bonusSection, IntPoint point, cObject* source, int lifetimeMs)
+{
+    if (IsEmpty(bonusSection)) {
+        return -1;
+    }
+    if (!MainMap || !Factory) {
+        return 0;
+    }
+    ObjectList created;
+    Factory->CreateFromIni("data/bonus/bonuses.ini", bonusSection, created, -1, point);
+    cObject* bonus = created.At(0);
+    if (!bonus || !bonusHooks.isBonus || !bonusHooks.isBonus(bonus)) {
+        // Nothing of it reaches the map, so nothing else would ever free it.
+        for (cObject* object : created) {
+            DestroyObject(object);
+        }
+        return 0;
+    }
+    bonus->SetPosition(point);
+    if (bonusHooks.setLifetime) {
+        bonusHooks.setLifetime(bonus, lifetimeMs);
+    }
+    if (source) {
+        for (int i = 0; i < kMaxSupports; ++i) {
+            bonus->SetSupport(i, source->GetSupport(i));
+        }
+        bonus->CopyFogArea(*source);
+    }
+    for (cObject* object : created) {
+        MainMap->AddObject(object);
+    }
+    for (cObject* object : created) {
+        object->PostLoad();
+    }
+    if (bonusHooks.placeEffect) {
+        bonusHooks.placeEffect(bonus);
+    }
+    return bonus->id;
+}
+
+} // namespace Map

@@ -1,0 +1,413 @@
+#include "MapFixtures.h"
+
+#include "core/memory/Allocator.h"
+#include "core/stream/BinaryReader.h"
+#include "map/Icon.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+using Map::cObject;
+using Map::ObjectClass;
+using map_test::LevelFixture;
+using testing_support::ReadWholeFile;
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+using testing_support::WriteWholeFile;
+
+namespace {
+
+// Stands in for a later kind: remembers which class row made it.
+template <ObjectClass C> class Kind : public cObject {
+public:
+    static constexpr ObjectClass kClass = C;
+};
+
+// A kind too large for one arena block.
+class Huge : public cObject {
+public:
+    char payload[kLevelArenaBlockSize + 16] = {};
+};
+
+TEST(ObjectClassTest, ClassAndArenaRows)
+{
+    struct Row {
+        const char* type;
+        const char* subType;
+        ObjectClass objectClass;
+        bool arena;
+    };
+    const Row rows[] = {
+        {"person", "", ObjectClass::Person, true},
+        {"menuPerson", "x", ObjectClass::PersonForMenuMap, false},
+        {"frozenPerson", "", ObjectClass::FrozenPerson, false},
+        {"simple", "tree", ObjectClass::Tree, true},
+        {"simple", "wave", ObjectClass::Wave, true},
+        {"simple", "rock", ObjectClass::Object, false},
+        {"simple", "", ObjectClass::Object, false},
+        {"cave", "", ObjectClass::Cave, true},
+        {"fire", "", ObjectClass::Fire, false},
+        {"totem", "", ObjectClass::Totem, true},
+        {"globalTotem", "", ObjectClass::TotemForWorldMap, false},
+        {"altar", "", ObjectClass::AltarWell, true},
+        {"sledge", "", ObjectClass::Sledge, true},
+        {"boat", "", ObjectClass::Boat, true},
+        {"vegetableField", "", ObjectClass::VegetableField, false},
+        {"buildingPlace", "", ObjectClass::BuildingPlace, false},
+        {"creature", "simple", ObjectClass::SimpleCreature, true},
+        {"creature", "slidingPenguin", ObjectClass::SlidingPenguin, true},
+        {"creature", "wasps", ObjectClass::WaspFlock, false},
+        {"creature", "snake", ObjectClass::SimpleSnake, false},
+        {"creature", "dragon", ObjectClass::Object, false},
+        {"brokenPath", "", ObjectClass::BrokenPathPatch, false},
+        {"lava", "", ObjectClass::LavaBlob, false},
+        {"bonusPlace", "", ObjectClass::BonusPlace, false},
+        {"bonus", "bear", ObjectClass::ObstacleCreature, false},
+        {"bonus", "creature", ObjectClass::ObstacleCreature, false},
+        {"bonus", "shaman", ObjectClass::Shaman, false},
+        {"bonus", "chest", ObjectClass::Chest, true},
+        {"bonus", "harvestOption", ObjectClass::HarvestOptionBonus, true},
+        {"bonus", "wood", ObjectClass::Bonus, false},
+        {"building", "barn", ObjectClass::Barn, true},
+        {"building", "hospital", ObjectClass::Hospital, true},
+        {"building", "factory", ObjectClass::Plant, true},
+        {"building", "sheepFarm", ObjectClass::ResourceBuilding, true},
+        {"building", "weavery", ObjectClass::ResourceBuilding, true},
+        {"building", "tower", ObjectClass::Object, false},
+        {"buildingFire", "", ObjectClass::BuildingFire, false},
+        {"buildingTable", "", ObjectClass::BuildingTable, true},
+        {"moneyChanger", "", ObjectClass::MoneyChanger, true},
+        {"icon", "bar", ObjectClass::IconBar, false},
+        {"icon", "barnWorkers", ObjectClass::IconBarnWorkers, true},
+        {"icon", "hint", ObjectClass::IconObjectInfo, false},
+        {"icon", "upgradeHint", ObjectClass::IconUpgradeInfo, true},
+        {"icon", "upgrade", ObjectClass::Icon, false},
+        {"fx", "flyingMessage", ObjectClass::FxFlyingMessage, false},
+        {"fx", "rainDrop", ObjectClass::FxRainDropArea, true},
+        {"fx", "smoke", ObjectClass::Object, false},
+        {"rockTotem", "", ObjectClass::RockTotem, true},
+        {"gate", "", ObjectClass::Gate, true},
+        {"meteor", "", ObjectClass::FxMeteor, false},
+        {"menuBuilding", "barn", ObjectClass::BuildingForMenuMap, false},
+        {"tree", "", ObjectClass::Object, false},
+        {"", "", ObjectClass::Object, false},
+    };
+    for (const Row& row : rows) {
+        ObjectClass chosen = Map::ChooseObjectClass(NameKeyOf(row.type), NameKeyOf(row.subType));
+        EXPECT_EQ(chosen, row.objectClass) << row.type << "/" << row.subType;
+        EXPECT_EQ(Map::IsArenaClass(chosen), row.arena) << row.type << "/" << row.subType;
+    }
+}
+
+class FactoryTest : public ::testing::Test, public LevelFixture {
+protected:
+    std::set<int> EventsOf(const cObject* object) const
+    {
+        std::set<int> events;
+        for (int type = 0; type < Game::kEventCount; ++type) {
+            const Game::ObserverList& list = bus.GetList(type);
+            for (int i = 0; i < list.Count(); ++i) {
+                if (list.At(i) == object) {
+                    events.insert(type);
+                }
+            }
+        }
+        return events;
+    }
+
+    TempDir dir;
+    ScopedCwd cwd{dir.Path()};
+};
+
+TEST_F(FactoryTest, SubscriptionRows)
+{
+    struct Row {
+        const char* type;
+        const char* subType;
+        std::set<int> events;
+    };
+    const Row rows[] = {
+        {"frozenPerson", "", {51, 56, 30, 5, 8}},
+        {"fire", "", {51, 55, 53, 5, 8}},
+        {"altar", "", {51, 55, 53, 5, 8}},
+        {"brokenPath", "", {51, 55, 53, 5, 8}},
+        {"creature", "wasps", {51, 55, 53, 5, 8}},
+        {"totem", "", {51, 55, 53, 5, 8, 49}},
+        {"vegetableField", "", {51, 55, 53, 9, 5, 8}},
+        {"baloon", "", {18, 26, 27, 54}},
+        {"ship", "", {27, 54}},
+        {"sledge", "", {54, 27}},
+        {"boat", "", {29}},
+        {"buildingPlace", "", {18, 19, 5, 8}},
+        {"creature", "flock", {82, 83, 5, 8}},
+        {"creature", "snake", {66, 71, 5, 8}},
+        {"creature", "moving", {5, 8}},
+        {"lava", "", {51}},
+        {"buildingFire", "", {51}},
+        {"moneyChanger", "", {51}},
+        {"bonusPlace", "", {12}},
+        {"bonus", "shaman", {82, 51, 55, 53, 5, 8}},
+        {"bonus", "wood", {51, 55, 53, 5, 8}},
+        {"building", "school", {27, 29, 66, 51, 55, 53, 15, 5, 8}},
+        {"building", "hospital", {56, 80, 66, 51, 55, 53, 15, 5, 8}},
+        {"building", "barn", {66, 51, 55, 53, 15, 5, 8}},
+        {"icon", "operation", {34}},
+        {"icon", "upgradeLevel", {17}},
+        {"icon", "hint", {}},
+        {"rockBridge", "", {31}},
+        {"gate", "", {31}},
+        {"rockTotem", "", {49}},
+        {"person", "", {}},
+        {"simple", "tree", {}},
+    };
+    for (const Row& row : rows) {
+        cObject* object = factory->Create(row.type, row.subType);
+        Map::SubscribeObject(object);
+        EXPECT_EQ(EventsOf(object), row.events) << row.type << "/" << row.subType;
+        Map::DestroyObject(object);
+    }
+    // Nothing without a bus.
+    Game::EventManager = nullptr;
+    cObject* object = factory->Create("fire", "");
+    Map::SubscribeObject(object);
+    Game::EventManager = &bus;
+    EXPECT_TRUE(EventsOf(object).empty());
+    Map::DestroyObject(object);
+}
+
+TEST_F(FactoryTest, IdsCountFromOneAndTypesAreSet)
+{
+    factory->SetNextId(1);
+    cObject* first = factory->Create("simple", "tree");
+    cObject* second = factory->Create("building", "");
+    EXPECT_EQ(first->id, 1);
+    EXPECT_EQ(second->id, 2);
+    EXPECT_STREQ(first->type.c_str(), "simple");
+    EXPECT_EQ(first->subTypeKey, NameKeyOf("tree"));
+    EXPECT_TRUE(second->subType.Empty());
+    EXPECT_EQ(second->subTypeKey, 0u);
+    EXPECT_EQ(factory->NextId(), 3);
+    Map::DestroyObject(first);
+    Map::DestroyObject(second);
+}
+
+TEST_F(FactoryTest, RegisteredKindsComeFromTheArenaWhileALevelIsLoaded)
+{
+    Map::RegisterObjectClass<Kind<ObjectClass::Person>>(ObjectClass::Person);
+    Map::RegisterObjectClass<Kind<ObjectClass::Fire>>(ObjectClass::Fire);
+    Map::RegisterObjectClass<Huge>(ObjectClass::Barn);
+
+    // The main menu: no arena, everything from the heap.
+    cObject* menuPerson = factory->Create("person", "");
+    EXPECT_NE(dynamic_cast<Kind<ObjectClass::Person>*>(menuPerson), nullptr);
+    EXPECT_TRUE(menuPerson->HasFlag(Map::DeleteOnRemove));
+
+    cArenaAllocator arena(kLevelArenaBlockSize, kLevelArenaAlignment);
+    factory->SetArena(&arena);
+    cObject* person = factory->Create("person", "");
+    EXPECT_FALSE(person->HasFlag(Map::DeleteOnRemove));
+    EXPECT_TRUE(person->HasFlag(Map::DestroyOnRemove));
+    EXPECT_GE(arena.Used(), static_cast<int>(sizeof(Kind<ObjectClass::Person>)));
+
+    int used = arena.Used();
+    cObject* fire = factory->Create("fire", ""); // not an arena class
+    EXPECT_TRUE(fire->HasFlag(Map::DeleteOnRemove));
+    EXPECT_EQ(arena.Used(), used);
+
+    // Larger than a block: the heap, and the map frees it.
+    cObject* barn = factory->Create("building", "barn");
+    EXPECT_NE(dynamic_cast<Huge*>(barn), nullptr);
+    EXPECT_TRUE(barn->HasFlag(Map::DeleteOnRemove));
+    EXPECT_NE(ReadWholeFile("gerr.log").find("Map::cBarn"), std::string::npos);
+
+    for (cObject* o : {menuPerson, person, fire, barn}) {
+        map->AddObject(o);
+    }
+    map.reset();
+    Map::MainMap = nullptr;
+    factory->SetArena(nullptr);
+}
+
+TEST_F(FactoryTest, UnregisteredKindsFallBackToPlainObjectsAndSaySo)
+{
+    cObject* fire = factory->Create("fire", "big");
+    EXPECT_EQ(typeid(*fire), typeid(cObject));
+    EXPECT_STREQ(fire->type.c_str(), "fire");
+    EXPECT_STREQ(fire->subType.c_str(), "big");
+    cObject* icon = factory->Create("icon", "upgrade");
+    EXPECT_NE(dynamic_cast<Map::cIcon*>(icon), nullptr);
+    std::string log = ReadWholeFile("gerr.log");
+    EXPECT_NE(log.find("Map::cFire"), std::string::npos);
+    Map::DestroyObject(fire);
+    Map::DestroyObject(icon);
+}
+
+std::string Record(const std::string& type, const std::string& subType, const std::string& childScript)
+{
+    std::string b;
+    auto str = [&](const std::string& s) {
+        b += static_cast<char>(s.size());
+        if (!s.empty()) {
+            b += s;
+            b += '\0';
+        }
+    };
+    auto i32 = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            b += static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+        }
+    };
+    str(type);
+    str(subType);
+    str("obj");
+    i32(300);
+    i32(400);
+    for (int i = 0; i < 5; ++i) { // layer and the bound rectangle
+        i32(0);
+    }
+    b += '\1';
+    for (int i = 0; i < 6; ++i) {
+        i32(0);
+    }
+    b += '\0';
+    for (int i = 0; i < 4; ++i) {
+        i32(0);
+    }
+    b += '\0';
+    for (int i = 0; i < 5; ++i) {
+        i32(0);
+    }
+    for (int i = 0; i < 36; ++i) {
+        i32(0);
+    }
+    b += '\0';
+    str(childScript);
+    return b;
+}
+
+TEST_F(FactoryTest, BinaryRecordsOfPlainAndUnregisteredKinds)
+{
+    std::string stream
+        = Record("simple", "rock", "") + Record("totem", "", "") + Record("simple", "rock", "");
+    BinaryReader reader;
+    reader.OpenBuffer(stream.data(), static_cast<int>(stream.size()));
+    Map::ObjectList out;
+    EXPECT_TRUE(factory->CreateFromBin(reader, out, {10, -5}));
+    ASSERT_EQ(out.Count(), 1);
+    EXPECT_EQ(out[0]->x, 310.0f);
+    EXPECT_EQ(out[0]->y, 395.0f);
+    EXPECT_EQ(out[0]->parentId, -1);
+    // A totem's own fields follow its base part: without its class they cannot be read.
+    EXPECT_FALSE(factory->CreateFromBin(reader, out, {0, 0}));
+    EXPECT_EQ(out.Count(), 2);
+    EXPECT_NE(ReadWholeFile("gerr.log").find("cannot be read"), std::string::npos);
+    for (cObject* o : out) {
+        Map::DestroyObject(o);
+    }
+}
+
+TEST_F(FactoryTest, IniObjectsAreLoadedPlacedAndGetChildren)
+{
+    WriteWholeFile("icons.ini",
+        "[tower]\nisList=1\n1=towerBar\n2=towerIcon\n"
+        "[towerBar]\ntype=icon\nsubType=operation\nx=0\ny=-40\n"
+        "[towerIcon]\ntype=icon\nsubType=upgrade\nx=12\ny=-3\n");
+    WriteWholeFile("map.ini", "[t1]\ntype=simple\nsubType=tower\nx=100\ny=200\nchildScript=icons.ini\n");
+    factory->LoadIconTemplates("icons.ini");
+    factory->SetNextId(1);
+
+    Map::ObjectList out;
+    cObject* tower = factory->CreateFromIni("map.ini", "t1", out, 9, {5, 6});
+    ASSERT_NE(tower, nullptr);
+    ASSERT_EQ(out.Count(), 3);
+    EXPECT_EQ(out[0], tower);
+    EXPECT_EQ(tower->id, 1);
+    EXPECT_EQ(tower->parentId, 9);
+    EXPECT_STREQ(tower->name.c_str(), "t1");
+    EXPECT_EQ(tower->x, 105.0f);
+    EXPECT_EQ(tower->y, 206.0f);
+    EXPECT_EQ(out[1]->id, 2);
+    EXPECT_EQ(out[1]->parentId, 1);
+    EXPECT_EQ(out[1]->x, 105.0f);
+    EXPECT_EQ(out[1]->y, 166.0f);
+    EXPECT_EQ(EventsOf(out[1]), std::set<int>{Game::EV_OPERATION_STARTED});
+    EXPECT_EQ(out[2]->id, 3);
+    EXPECT_EQ(out[2]->x, 117.0f);
+    EXPECT_NE(dynamic_cast<Map::cIcon*>(out[2]), nullptr);
+    for (cObject* o : out) {
+        map->AddObject(o);
+    }
+}
+
+TEST_F(FactoryTest, MenuMapsGetNoSubscriptionsOrChildrenButClonesAreSubscribed)
+{
+    WriteWholeFile("icons.ini", "[barn]\nisList=1\n1=bar\n[bar]\ntype=icon\nsubType=operation\n");
+    WriteWholeFile("map.ini", "[b]\ntype=building\nsubType=barn\nchildScript=icons.ini\n");
+    factory->LoadIconTemplates("icons.ini");
+    factory->SetMenuFlag(true);
+    Map::ObjectList out;
+    cObject* barn = factory->CreateFromIni("map.ini", "b", out, -1, {0, 0});
+    EXPECT_EQ(out.Count(), 1);
+    EXPECT_TRUE(EventsOf(barn).empty());
+    const cObject* bar = factory->Templates().GetTemplate(NameKeyOf("barn"), NameKeyOf("icons.ini"), 0);
+    ASSERT_NE(bar, nullptr);
+    cObject* clone = factory->CloneTemplate(bar, {50, 60}, barn->id);
+    EXPECT_EQ(EventsOf(clone), std::set<int>{Game::EV_OPERATION_STARTED});
+    EXPECT_EQ(clone->parentId, barn->id);
+    EXPECT_EQ(clone->x, 50.0f);
+    factory->SetMenuFlag(false);
+    map->AddObject(barn);
+    map->AddObject(clone);
+}
+
+TEST_F(FactoryTest, SpawnBonusWithoutABonusClassGivesNothing)
+{
+    EXPECT_EQ(Map::SpawnBonus("", {1, 1}, nullptr, 1000), -1);
+    std::filesystem::create_directories("data/bonus");
+    WriteWholeFile("data/bonus/bonuses.ini", "[wood]\ntype=bonus\nsubType=wood\n");
+    EXPECT_EQ(Map::SpawnBonus("wood", {1, 1}, nullptr, 1000), 0);
+    EXPECT_EQ(map->Count(), 0);
+}
+
+TEST_F(FactoryTest, SpawnBonusPlacesTheBonusWithTheSourcesSupportsAndFog)
+{
+    struct Lifetime : cObject {
+        int lifetime = 0;
+        int effects = 0;
+    };
+    Map::RegisterObjectClass<Lifetime>(ObjectClass::Bonus);
+    Map::BonusSpawnHooks hooks;
+    hooks.isBonus = [](const cObject* o) { return dynamic_cast<const Lifetime*>(o) != nullptr; };
+    hooks.setLifetime = [](cObject* o, int ms) { static_cast<Lifetime*>(o)->lifetime = ms; };
+    hooks.placeEffect = [](cObject* o) { ++static_cast<Lifetime*>(o)->effects; };
+    Map::SetBonusSpawnHooks(hooks);
+
+    std::filesystem::create_directories("data/bonus");
+    WriteWholeFile("data/bonus/bonuses.ini", "[wood]\ntype=bonus\nsubType=wood\nx=30\ny=40\n");
+    cObject source;
+    source.supports[0] = {1, 2};
+    source.supports[2] = {-5, 6};
+    source.SetFlag(Map::FogArea, true);
+    source.fogAreaRadius = 33;
+    int id = Map::SpawnBonus("wood", {200, 300}, &source, 4000);
+    ASSERT_GT(id, 0);
+    auto* bonus = static_cast<Lifetime*>(map->FindObjectById(id));
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(bonus->x, 200.0f);
+    EXPECT_EQ(bonus->y, 300.0f);
+    EXPECT_EQ(bonus->lifetime, 4000);
+    EXPECT_EQ(bonus->effects, 1);
+    EXPECT_EQ(bonus->supports[2], (IntPoint{-5, 6}));
+    EXPECT_TRUE(bonus->HasFlag(Map::FogArea));
+    EXPECT_EQ(bonus->fogAreaRadius, 33);
+    Map::SetBonusSpawnHooks(Map::BonusSpawnHooks{});
+}
+
+} // namespace

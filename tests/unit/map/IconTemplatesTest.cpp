@@ -1,0 +1,130 @@
+#include "MapFixtures.h"
+
+#include "map/Icon.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Map::cObject;
+using map_test::EventLog;
+using map_test::LevelFixture;
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+using testing_support::WriteWholeFile;
+
+namespace {
+
+std::string IconSection(const std::string& name, int x)
+{
+    return "[" + name + "]\ntype=icon\nsubType=" + name + "\nx=" + std::to_string(x) + "\ny=-1\n";
+}
+
+class IconTemplatesTest : public ::testing::Test, public LevelFixture {
+protected:
+    int Count(const char* section, const char* file)
+    {
+        return factory->Templates().CountTemplates(NameKeyOf(section), NameKeyOf(file));
+    }
+
+    TempDir dir;
+    ScopedCwd cwd{dir.Path()};
+};
+
+TEST_F(IconTemplatesTest, ListsEndAtTheFirstMissingKeyAndHoldThirtyAtMost)
+{
+    std::string gap = "[gap]\nisList=1\n1=a\n2=b\n4=d\n" + IconSection("a", 1) + IconSection("b", 2)
+        + IconSection("d", 4);
+    std::string many = "[many]\nisList=1\n";
+    std::string templates;
+    for (int i = 1; i <= 35; ++i) {
+        many += std::to_string(i) + "=t" + std::to_string(i) + "\n";
+        templates += IconSection("t" + std::to_string(i), i);
+    }
+    // A list section whose "isList" is 0 is only a template.
+    std::string notList = "[plain]\nisList=0\n1=a\n";
+    WriteWholeFile("icons.ini", gap + many + templates + notList);
+    factory->LoadIconTemplates("icons.ini");
+
+    EXPECT_EQ(Count("gap", "icons.ini"), 2);
+    EXPECT_EQ(Count("many", "icons.ini"), 30);
+    EXPECT_EQ(Count("plain", "icons.ini"), 0);
+    EXPECT_EQ(factory->Templates().Count(), 2);
+    const cObject* second = factory->Templates().GetTemplate(NameKeyOf("gap"), NameKeyOf("icons.ini"), 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->name.c_str(), "b");
+    EXPECT_EQ(second->x, 2.0f);
+    EXPECT_EQ(factory->Templates().GetTemplate(NameKeyOf("gap"), NameKeyOf("icons.ini"), 2), nullptr);
+    EXPECT_EQ(factory->Templates().GetTemplate(NameKeyOf("gone"), NameKeyOf("icons.ini"), 0), nullptr);
+    // Templates take ids from the factory's counter.
+    EXPECT_EQ(factory->NextId(), 33);
+}
+
+TEST_F(IconTemplatesTest, SameSectionInTwoFilesIsTwoEntries)
+{
+    WriteWholeFile("one.ini", "[barn]\nisList=1\n1=a\n" + IconSection("a", 1));
+    WriteWholeFile("two.ini", "[barn]\nisList=1\n1=a\n2=b\n" + IconSection("a", 1) + IconSection("b", 2));
+    factory->LoadIconTemplates("one.ini");
+    factory->LoadIconTemplates("two.ini");
+    EXPECT_EQ(Count("barn", "one.ini"), 1);
+    EXPECT_EQ(Count("barn", "two.ini"), 2);
+    EXPECT_EQ(Count("barn", "three.ini"), 0);
+}
+
+TEST_F(IconTemplatesTest, ObjectsWithoutAListGetNoChildren)
+{
+    WriteWholeFile("icons.ini", "[barn]\nisList=1\n1=a\n" + IconSection("a", 1));
+    factory->LoadIconTemplates("icons.ini");
+    cObject parent;
+    parent.id = 4;
+    Map::ObjectList out;
+    factory->CreateChildren("icons.ini", "school", out, &parent);
+    factory->CreateChildren("other.ini", "barn", out, &parent);
+    factory->CreateChildren("", "barn", out, &parent);
+    factory->CreateChildren("icons.ini", "barn", out, nullptr);
+    EXPECT_EQ(out.Count(), 0);
+    factory->CreateChildren("icons.ini", "barn", out, &parent);
+    ASSERT_EQ(out.Count(), 1);
+    EXPECT_EQ(out[0]->parentId, 4);
+    Map::DestroyObject(out[0]);
+}
+
+TEST_F(IconTemplatesTest, IconClickAsksTheParentThroughTheBus)
+{
+    EventLog log;
+    bus.Subscribe(Game::EV_ICON_ACTION, &log);
+    auto* icon = new Map::cIcon();
+    icon->id = 12;
+    icon->parentId = 3;
+    icon->SetType("icon");
+    icon->SetSubType("upgradeLevel");
+    map->AddObject(icon);
+    EXPECT_TRUE(icon->HasFlag(Map::Hidden));
+    EXPECT_TRUE(icon->HasFlag(Map::Operable));
+    EXPECT_FALSE(icon->HasFlag(Map::Selectable));
+
+    // Hidden icons cannot be clicked.
+    EXPECT_FALSE(icon->RequestOperation(true));
+    EXPECT_TRUE(log.events.empty());
+
+    icon->SetHidden(false);
+    EXPECT_FALSE(icon->RequestOperation(true));
+    EXPECT_FALSE(icon->RequestOperation(false));
+    ASSERT_EQ(log.events.size(), 2u);
+    const Game::EventRecord& e = log.events[0];
+    EXPECT_EQ(e.objectId, 12);
+    EXPECT_EQ(e.otherId, 3);
+    EXPECT_EQ(e.typeKey, NameKeyOf("upgradeLevel"));
+    EXPECT_EQ(e.subTypeKey, 0u);
+    EXPECT_EQ(e.resource, 12);
+    EXPECT_EQ(e.valueA, 0);
+    EXPECT_EQ(e.valueB, 1);
+    EXPECT_EQ(log.events[1].valueB, 0);
+
+    cObject* copy = icon->Clone();
+    EXPECT_NE(dynamic_cast<Map::cIcon*>(copy), nullptr);
+    delete copy;
+}
+
+} // namespace
