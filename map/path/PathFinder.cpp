@@ -3,6 +3,8 @@
 #include "core/debug/TestFlags.h"
 #include "core/stream/BinaryReader.h"
 #include "engine/render/Renderer.h"
+#include "map/Map.h"
+#include "map/Object.h"
 
 #include <cmath>
 #include <cstdio>
@@ -81,6 +83,9 @@ void cPathFinder::MarkObstacleRect(IntPoint rightBottom, IntPoint topLeft, int32
         }
     }
     cache_.Invalidate();
+    if (!set && barnId_ != -1) {
+        CheckWatched();
+    }
 }
 
 int cPathFinder::IsCellFree(int x, int y, uint8_t mask) const
@@ -270,6 +275,108 @@ int cPathFinder::PathLength(IntPoint end, IntPoint start, uint8_t mask)
     Path path;
     FindPath(path, start, end, mask, nullptr);
     return PathPixelLength(path);
+}
+
+int cPathFinder::NearestSupportIndex(uint8_t mask, const cObject* target, const cObject* walker)
+{
+    if (!target || !walker) {
+        return -1;
+    }
+    mask = EffectivePathMask(mask);
+    IntPoint from = walker->GetSupportPosition(0);
+    int best = -1;
+    int bestLength = 0;
+    for (int i = 0; i < target->supportsAmount; ++i) {
+        int length = PathLength(target->GetSupportPosition(i), from, mask);
+        if (length != -1 && (best == -1 || length < bestLength)) {
+            best = i;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+int cPathFinder::PathLengthTo(uint8_t mask, const cObject* walker, const cObject* target)
+{
+    int index = NearestSupportIndex(mask, target, walker);
+    if (index == -1) {
+        return -1;
+    }
+    return PathLength(target->GetSupportPosition(index), walker->RoundedPosition(), mask);
+}
+
+Path& cPathFinder::PathToObject(const cObject* walker, const cObject* target, Path& out)
+{
+    out.Release();
+    int index = NearestSupportIndex(kPathMaskAll, target, walker);
+    if (index == -1) {
+        return out;
+    }
+    return FindPath(
+        out, walker->GetSupportPosition(0), target->GetSupportPosition(index), kPathMaskAll, nullptr);
+}
+
+void cPathFinder::CollectBlockers(const cObject* walker, const cObject* target, BlockerList* out)
+{
+    if (!walker || !target || !out) {
+        return;
+    }
+    IntPoint from = walker->GetSupportPosition(0);
+    Path path;
+    for (int i = 0; i < target->supportsAmount; ++i) {
+        FindPath(path, from, target->GetSupportPosition(i), kPathMaskAll, out);
+    }
+}
+
+void cPathFinder::SetBarn(const cObject* barn)
+{
+    barnId_ = barn ? barn->id : -1;
+}
+
+cObject* cPathFinder::Barn() const
+{
+    return MainMap ? MainMap->FindObjectById(barnId_) : nullptr;
+}
+
+void cPathFinder::Watch(const cObject* building)
+{
+    if (building && building->id != -1 && watched_.IndexOf(building->id) < 0) {
+        watched_.PushBack(building->id);
+    }
+}
+
+void cPathFinder::CheckWatched()
+{
+    if (checking_) {
+        checkAgain_ = true;
+        return;
+    }
+    checking_ = true;
+    do {
+        checkAgain_ = false;
+        Path path;
+        int i = 0;
+        while (i < watched_.Count()) {
+            // Looked up each time: an OnReachable may change the map.
+            const cObject* barn = Barn();
+            if (!barn) {
+                break;
+            }
+            cObject* building = MainMap->FindObjectById(watched_[i]);
+            if (!building || building->HasFlag(Removed)) {
+                watched_.EraseAt(i);
+                continue;
+            }
+            if (PathToObject(barn, building, path).Empty()) {
+                ++i;
+                continue;
+            }
+            // Off the list before the call, so a check it sets off cannot reach it twice.
+            watched_.EraseAt(i);
+            building->OnReachable();
+        }
+    } while (checkAgain_);
+    checking_ = false;
 }
 
 void cPathFinder::DrawGridDebug(int cursorX, int cursorY) const
