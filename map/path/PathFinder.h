@@ -8,6 +8,7 @@
 #include "map/path/PathGrid.h"
 
 #include <cstdint>
+#include <vector>
 
 class BinaryReader;
 
@@ -95,8 +96,13 @@ public:
     const cPathCache& Cache() const { return cache_; }
 
 private:
+    int16_t Heuristic(int ax, int ay, int bx, int by) const;
+    bool BackTrace(CellPoint start, CellPoint goal, CellPath& out);
+
     PathGrid grid_;
     OpenList open_;
+    // trunc(sqrt(n)) for every squared distance between two cells of the grid.
+    std::vector<int16_t> roots_;
     cPathCache cache_;
     int32_t barnId_ = -1;
     WatchedList watched_;
