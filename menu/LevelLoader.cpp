@@ -1,0 +1,158 @@
+#include "menu/LevelLoader.h"
+
+#include "core/debug/TestFlags.h"
+#include "core/util/LoaderFlags.h"
+#include "engine/debug/ErrorLog.h"
+#include "engine/file/File.h"
+#include "engine/render/RenderMutex.h"
+#include "menu/FlowHooks.h"
+#include "menu/PlayerList.h"
+
+#include <system_error>
+#include <thread>
+
+std::mutex StepMutex;
+std::atomic<bool> LoaderAbort{false};
+std::atomic<int32_t> LoaderProgress{0};
+int32_t LoaderStepTotal = 0;
+int32_t LevelObjectCount = 0;
+int32_t LevelMapStepCount = 0;
+
+namespace {
+
+// The game core's six phases come after the level's map (step 0); the map's steps follow them.
+constexpr int kFirstPhaseStep = 1;
+constexpr int kPhaseCount = 6;
+constexpr int kFirstMapStep = kFirstPhaseStep + kPhaseCount;
+// A count beyond this cannot come from a real map; it would only make the loader spin.
+constexpr int32_t kMaxObjectCount = 1 << 20;
+
+std::thread g_loader;
+// Asked for before the shutdown waits for the step lock: the lock is not fair, and a thread that
+// took it again at once after each step could keep the shutdown waiting for the whole level.
+std::atomic<bool> g_abortAsked{false};
+
+const char* LevelPath(int level, bool binary)
+{
+    const FlowHooks& hooks = GetFlowHooks();
+    return hooks.levelMapPath ? hooks.levelMapPath(level, binary) : nullptr;
+}
+
+} // namespace
+
+void OpenLevelFile()
+{
+    const FlowHooks& hooks = GetFlowHooks();
+    const int level = Players().record.level;
+    const char* testIni = hooks.levelTestIniPath ? hooks.levelTestIniPath(level) : nullptr;
+    if (testIni && *testIni && fileExists(testIni)) {
+        LoadTestFlags(testIni);
+    }
+    const bool binaryForm = GetTestFlag(Game_No_Binary_Load) == 0;
+    int32_t count = 0;
+    if (hooks.openLevelMap) {
+        count = hooks.openLevelMap(LevelPath(level, true), LevelPath(level, false), binaryForm);
+    } else {
+        dbgPrintf("Level loading: the map core is not available in this build\n");
+    }
+    if (count < 0 || count > kMaxObjectCount) {
+        dbgPrintf("Level loading: level %d gives %d objects; loading none\n", level, count);
+        count = 0;
+    }
+    LevelObjectCount = count;
+    LevelMapStepCount = count + 3;
+    LoaderStepTotal = LevelMapStepCount + 8;
+}
+
+void LoadLevelStep(int step)
+{
+    const FlowHooks& hooks = GetFlowHooks();
+    PlayerRecord& record = Players().record;
+    const int level = record.level;
+    const int lastStep = LevelMapStepCount + kFirstMapStep;
+    if (step == 0) {
+        if (hooks.beginLevel) {
+            hooks.beginLevel();
+        }
+    } else if (step < kFirstMapStep) {
+        if (hooks.loadLevelPhase) {
+            hooks.loadLevelPhase(level, step - kFirstPhaseStep);
+        }
+    } else if (step < lastStep) {
+        if (hooks.loadMapStep) {
+            const bool binaryForm = GetTestFlag(Game_No_Binary_Load) == 0;
+            hooks.loadMapStep(step - kFirstMapStep, binaryForm, LevelPath(level, false));
+        }
+    } else if (step == lastStep) {
+        const bool expert = GetTestFlag(Game_Expert) != 0 || record.expert != 0;
+        if (hooks.startLevel) {
+            hooks.startLevel(level, expert);
+        }
+        if (hooks.setAchievementCounters) {
+            hooks.setAchievementCounters(record.achievements);
+        }
+        if (hooks.closeLevelMap) {
+            hooks.closeLevelMap();
+        }
+    }
+}
+
+void LevelLoadingThreadProc(const int32_t* total)
+{
+    const int32_t steps = *total;
+    for (int32_t i = 0; i < steps; ++i) {
+        if (g_abortAsked.load()) {
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> lock(StepMutex);
+            // Tested under the lock: the shutdown raises it under the same lock, so no step starts
+            // once the shutdown has gone past that point.
+            if (LoaderAbort.load()) {
+                break;
+            }
+            LoadLevelStep(i);
+            LoaderProgress.store(i + 1);
+        }
+    }
+    std::lock_guard<std::mutex> lock(RenderMutex);
+    LoaderRunning.store(false);
+}
+
+void RaiseLoaderAbort()
+{
+    g_abortAsked.store(true);
+    std::lock_guard<std::mutex> lock(StepMutex);
+    LoaderAbort.store(true);
+}
+
+bool StartLevelLoader()
+{
+    if (LoaderRunning.load()) {
+        return false;
+    }
+    JoinLevelLoader();
+    LoaderAbort.store(false);
+    g_abortAsked.store(false);
+    LoaderProgress.store(0);
+    LoaderRunning.store(true);
+    try {
+        g_loader = std::thread(LevelLoadingThreadProc, &LoaderStepTotal);
+    } catch (const std::system_error& error) {
+        dbgPrintf("Level loading: no loading thread (%s); loading on the main thread\n", error.what());
+        LevelLoadingThreadProc(&LoaderStepTotal);
+    }
+    return true;
+}
+
+void JoinLevelLoader()
+{
+    if (g_loader.joinable()) {
+        g_loader.join();
+    }
+}
+
+bool LevelLoaderJoinable()
+{
+    return g_loader.joinable();
+}

@@ -1,0 +1,366 @@
+#include "menu/ScreenFlow.h"
+
+#include "core/debug/TestFlags.h"
+#include "core/util/LoaderFlags.h"
+#include "core/util/Random.h"
+#include "engine/ini/Ini.h"
+#include "engine/sound/Sound.h"
+#include "engine/ui/Wnd.h"
+#include "game/AppHooks.h"
+#include "game/FullScreenRequest.h"
+#include "menu/FlowHooks.h"
+#include "menu/LevelLoader.h"
+#include "menu/LoadingMenu.h"
+#include "menu/PlayerList.h"
+#include "support/RenderHarness.h"
+#include "support/TempDir.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+using testing_support::WriteWholeFile;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+void Called(const std::string& what)
+{
+    g_calls.push_back(what);
+}
+
+// A named screen standing in for the menu screens.
+class NamedScreen : public UIWnd {
+public:
+    explicit NamedScreen(const char* screenName) { SetName(screenName); }
+};
+
+std::string ScreenName()
+{
+    if (!RootWindow || RootWindow->GetChildCount() == 0) {
+        return "";
+    }
+    return RootWindow->GetChild(0)->GetName();
+}
+
+FlowHooks RecordingHooks()
+{
+    FlowHooks hooks;
+    hooks.initGame = [](int part) { Called("initGame " + std::to_string(part)); };
+    hooks.mapInitStep = [](int part) { Called("mapInitStep " + std::to_string(part)); };
+    hooks.interfaceInit = [] { Called("interfaceInit"); };
+    hooks.loadLevelTasks = [](int level) { Called("tasks " + std::to_string(level)); };
+    hooks.detachGameScreenFromRoot = [] { Called("detach"); };
+    hooks.endLevel = [] { Called("endLevel"); };
+    hooks.clearTaskInterface = [] { Called("clearTasks"); };
+    hooks.unloadLevel = [] { Called("unload"); };
+    hooks.createMainMenu = []() -> UIWnd* { return new NamedScreen("MainMenu"); };
+    hooks.createWorldMap = []() -> UIWnd* { return new NamedScreen("WorldMap"); };
+    hooks.createComics
+        = [](int n) -> UIWnd* { return new NamedScreen(("Comics" + std::to_string(n)).c_str()); };
+    hooks.createWin = []() -> UIWnd* { return new NamedScreen("Win"); };
+    hooks.createLast = []() -> UIWnd* { return new NamedScreen("Last"); };
+    hooks.openLevelMap = [](const char*, const char*, bool) { return 40; };
+    return hooks;
+}
+
+class ScreenFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cwd_ = std::make_unique<ScopedCwd>(work_.Path());
+        setenv("GAME_SAVE_ROOT", save_.Path().c_str(), 1);
+        WriteWholeFile(work_.File("game.ini"), "[main]\r\nname=Flow Test\r\n");
+        sndInitHeadless(false);
+        g_calls.clear();
+        SetFlowHooks(RecordingHooks());
+        RootWindow = new UIWnd();
+    }
+    void TearDown() override
+    {
+        JoinLevelLoader();
+        delete RootWindow;
+        RootWindow = nullptr;
+        uiDeletePending();
+        SetFlowHooks(FlowHooks());
+        sndDone();
+        iniFreeCache();
+        cwd_.reset();
+    }
+
+    TempDir work_;
+    TempDir save_;
+    std::unique_ptr<ScopedCwd> cwd_;
+};
+
+TEST_F(ScreenFlowTest, StartUpStagesRunInOrderOnePerCall)
+{
+    const std::vector<std::string> expected = {"initGame 0", "initGame 1", "mapInitStep 0", "mapInitStep 1",
+        "mapInitStep 2", "mapInitStep 3", "mapInitStep 4", "mapInitStep 5", "mapInitStep 6", "interfaceInit"};
+    for (int stage = 0; stage < kAppInitStageCount; ++stage) {
+        const size_t before = g_calls.size();
+        OnAppInitStage(stage);
+        // Stage 0 is the player list (no module call); every other stage is one call.
+        EXPECT_EQ(g_calls.size() - before, stage == 0 ? 0u : 1u) << stage;
+    }
+    EXPECT_EQ(g_calls, expected);
+}
+
+TEST_F(ScreenFlowTest, NoMenuStartAddsAndSelectsTheTestPlayer)
+{
+    TestFlags[Game_Test_Level] = 7;
+    RunAllAppInitStages();
+    EXPECT_EQ(g_calls.size(), 10u);
+    ASSERT_EQ(Players().Count(), 1);
+    EXPECT_EQ(std::u16string(Players().GetName(Players().Current())), u"Test");
+    EXPECT_EQ(Players().record.level, 7);
+    EXPECT_EQ(Players().record.levelMax, 7);
+    TestFlags[Game_Test_Level] = 0;
+}
+
+TEST_F(ScreenFlowTest, TestLevelNeverLowersLevelMax)
+{
+    Players().record.levelMax = 30;
+    TestFlags[Game_Test_Level] = 25;
+    ApplyTestLevel();
+    EXPECT_EQ(Players().record.level, 25);
+    EXPECT_EQ(Players().record.levelMax, 30);
+    TestFlags[Game_Test_Level] = 0;
+}
+
+TEST_F(ScreenFlowTest, SwitchesAskedForInsideThePassWaitUntilItEnds)
+{
+    SwitchScreen(new NamedScreen("Old"));
+    {
+        FlowPassScope pass;
+        ShowMainMenu();
+        EXPECT_EQ(ScreenName(), "Old");
+        EXPECT_EQ(QueuedFlowCount(), 1);
+        RunQueuedFlow(); // still inside: nothing runs
+        EXPECT_EQ(ScreenName(), "Old");
+    }
+    RunQueuedFlow();
+    EXPECT_EQ(QueuedFlowCount(), 0);
+    EXPECT_EQ(ScreenName(), "MainMenu");
+    EXPECT_EQ(RootWindow->GetChildCount(), 1);
+}
+
+// A screen that switches screens from its own update and then goes on using itself.
+class SwitchingScreen : public UIWnd {
+public:
+    int Update(int ms) override
+    {
+        ShowMainMenu();
+        SetName("StillHere"); // the screen must still exist here
+        return UIWnd::Update(ms);
+    }
+};
+
+TEST_F(ScreenFlowTest, AScreenMaySwitchFromItsOwnUpdate)
+{
+    testing_support::RenderHarness render;
+    SwitchScreen(new SwitchingScreen());
+    AppStepAccumulator = -1.0f;
+    EXPECT_EQ(OnAppFrameWith(1.0f), 0); // one step
+    EXPECT_EQ(ScreenName(), "MainMenu");
+}
+
+TEST_F(ScreenFlowTest, WinningLevelTenShowsComicsThreeThenLoadsElevenDirectly)
+{
+    Players().record.level = 10;
+    Players().record.levelMax = 10;
+    OnLevelWon();
+    EXPECT_EQ(ScreenName(), "Comics3");
+    EXPECT_EQ(Players().record.level, 11);
+    EXPECT_EQ(Players().record.levelMax, 11);
+    EXPECT_EQ(Players().record.tipsShown[9], 1);
+    const std::vector<std::string> release = {"detach", "endLevel", "clearTasks", "unload"};
+    EXPECT_EQ(g_calls, release);
+
+    OnComicsEnd(3);
+    ASSERT_EQ(RootWindow->GetChildCount(), 1);
+    EXPECT_NE(dynamic_cast<Menu::UILevelLoading*>(RootWindow->GetChild(0)), nullptr);
+    EXPECT_EQ(g_calls.back(), "tasks 11");
+    EXPECT_EQ(LoaderStepTotal, 51); // 40 objects
+}
+
+TEST_F(ScreenFlowTest, WinningLevelThirtyStartsOverAndKeepsLevelMax)
+{
+    Players().record.level = 30;
+    Players().record.levelMax = 30;
+    OnLevelWon();
+    EXPECT_EQ(ScreenName(), "Comics5");
+    EXPECT_EQ(Players().record.level, 1);
+    EXPECT_EQ(Players().record.levelMax, 30);
+    OnComicsEnd(5);
+    EXPECT_EQ(ScreenName(), "Win");
+}
+
+TEST_F(ScreenFlowTest, ComicsBeforeTheFirstAndSecondLevel)
+{
+    struct Case {
+        int level, levelMax;
+        void (*operation)();
+        const char* screen;
+    };
+    const Case cases[] = {
+        {1, 1, StartGame, "Comics1"},
+        {3, 5, StartGame, "WorldMap"},
+        {2, 2, PlayLevel, "Comics2"},
+    };
+    for (const Case& c : cases) {
+        Players().record.level = c.level;
+        Players().record.levelMax = c.levelMax;
+        c.operation();
+        EXPECT_EQ(ScreenName(), c.screen) << c.level;
+    }
+    OnComicsEnd(2);
+    EXPECT_EQ(ScreenName(), "Comics6");
+}
+
+TEST_F(ScreenFlowTest, QuitDeletesTheRoot)
+{
+    SwitchScreen(new NamedScreen("Last"));
+    QuitApplication();
+    EXPECT_EQ(RootWindow, nullptr);
+    EXPECT_EQ(uiPendingDeleteCount(), 0);
+}
+
+TEST_F(ScreenFlowTest, AltEnterWithoutPlayersTouchesNoFile)
+{
+    ToggleFullScreen();
+    EXPECT_TRUE(Game::FullScreenToggleRequested);
+    Game::FullScreenToggleRequested = false;
+    EXPECT_FALSE(std::filesystem::exists(save_.Path() / "Flow Test" / "profgame.ini"));
+}
+
+TEST_F(ScreenFlowTest, HintsOfTheFirstLevelsAreFixedAndDrawNothing)
+{
+    const int expected[] = {1, 4, 3, 2};
+    RandomSeed = 99;
+    for (int level = 1; level <= 4; ++level) {
+        EXPECT_EQ(ChooseLoadingHint(level), expected[level - 1]);
+    }
+    EXPECT_EQ(RandomSeed, 99);
+}
+
+TEST_F(ScreenFlowTest, HintRangesFollowTheHintMaximum)
+{
+    std::filesystem::create_directories(work_.Path() / "data/menu/LoadingHints");
+    WriteWholeFile(work_.File("data/menu/LoadingHints/hints.ini"), "[Main]\r\nhintsMax=12\r\n");
+    ResetLoadingHintMax();
+    struct Case {
+        int level, low, high;
+    };
+    for (const Case& c : {Case{9, 5, 12}, Case{13, 1, 12}}) {
+        int seen[13] = {};
+        for (int seed = 0; seed < 2000; ++seed) {
+            RandomSeed = seed * 7919;
+            const int32_t before = RandomSeed;
+            const int hint = ChooseLoadingHint(c.level);
+            // One draw: r = bits 16..30 of the next seed.
+            const uint32_t next = static_cast<uint32_t>(before) * 214013u + 2531011u;
+            const int r = static_cast<int>((next >> 16) & 0x7FFF);
+            const int want = c.level <= 12 ? r * 8 / 32768 + 5 : r * 12 / 32768 + 1;
+            ASSERT_EQ(hint, want) << seed;
+            ++seen[hint];
+        }
+        EXPECT_GT(seen[c.low], 0);
+        EXPECT_GT(seen[c.high], 0);
+    }
+}
+
+TEST_F(ScreenFlowTest, NoHintFileGivesHintZero)
+{
+    ResetLoadingHintMax();
+    EXPECT_EQ(ChooseLoadingHint(9), 0);
+}
+
+// The loader thread.
+
+std::vector<std::string> g_steps;
+std::atomic<bool> g_stepSawAbort{false};
+
+FlowHooks StepHooks()
+{
+    FlowHooks hooks;
+    hooks.openLevelMap = [](const char*, const char*, bool) { return 40; };
+    hooks.beginLevel = [] { g_steps.push_back("begin"); };
+    hooks.loadLevelPhase = [](int, int phase) { g_steps.push_back("phase " + std::to_string(phase)); };
+    hooks.loadMapStep = [](int step, bool, const char*) {
+        if (LoaderAbort.load()) {
+            g_stepSawAbort = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g_steps.push_back("map " + std::to_string(step));
+        return false;
+    };
+    hooks.startLevel = [](int, bool) { g_steps.push_back("start"); };
+    return hooks;
+}
+
+TEST_F(ScreenFlowTest, TheThreadRunsEveryStepInOrder)
+{
+    g_steps.clear();
+    SetFlowHooks(StepHooks());
+    OpenLevelFile();
+    ASSERT_EQ(LoaderStepTotal, 51);
+    ASSERT_TRUE(StartLevelLoader());
+    JoinLevelLoader();
+    EXPECT_FALSE(LoaderRunning.load());
+    EXPECT_EQ(LoaderProgress.load(), 51);
+    ASSERT_EQ(g_steps.size(), 51u);
+    EXPECT_EQ(g_steps[0], "begin");
+    EXPECT_EQ(g_steps[1], "phase 0");
+    EXPECT_EQ(g_steps[6], "phase 5");
+    EXPECT_EQ(g_steps[7], "map 0");
+    EXPECT_EQ(g_steps[49], "map 42"); // 40 objects, path grid, darkness, fog grid
+    EXPECT_EQ(g_steps[50], "start");
+}
+
+TEST_F(ScreenFlowTest, AbortStopsTheThreadBeforeItsNextStep)
+{
+    g_steps.clear();
+    SetFlowHooks(StepHooks());
+    OpenLevelFile();
+    ASSERT_TRUE(StartLevelLoader());
+    while (LoaderProgress.load() < 10) {
+        std::this_thread::yield();
+    }
+    RaiseLoaderAbort();
+    EXPECT_TRUE(LoaderAbort.load());
+    const int atAbort = LoaderProgress.load();
+    JoinLevelLoader();
+    EXPECT_FALSE(LoaderRunning.load());
+    EXPECT_FALSE(g_stepSawAbort.load());
+    EXPECT_EQ(LoaderProgress.load(), atAbort); // the step that held the lock had finished
+    EXPECT_LT(LoaderProgress.load(), 51);
+    EXPECT_EQ(static_cast<int>(g_steps.size()), LoaderProgress.load());
+    LoaderAbort.store(false);
+}
+
+TEST_F(ScreenFlowTest, ApplicationLoadingRunsOneStagePerStepOnceOpen)
+{
+    auto* loading = static_cast<Menu::UIGameLoading*>(Menu::UIGameLoading::Create());
+    SwitchScreen(loading);
+    loading->Update(25); // still fading in
+    EXPECT_TRUE(g_calls.empty());
+    loading->screenState = Core::UIMenuWithFade::kOpen;
+    for (int step = 1; step <= kAppInitStageCount; ++step) {
+        loading->Update(25);
+        EXPECT_EQ(loading->progress, step);
+    }
+    EXPECT_EQ(g_calls.size(), 10u);
+    // Without a "PressAnyKey" child the screen closes at once.
+    EXPECT_EQ(loading->loadState, Menu::UILoadingMenu::kFadingOut);
+}
+
+} // namespace
