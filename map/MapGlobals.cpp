@@ -18,7 +18,6 @@ cMap* WorldMap = nullptr;
 namespace {
 
 EffectHooks effectHooks;
-ReachabilityHooks reachabilityHooks;
 void (*walkTotalReset)() = nullptr;
 cArenaAllocator* levelArena = nullptr;
 CTexture* causticTexture = nullptr;
@@ -59,16 +58,6 @@ const EffectHooks& GetEffectHooks()
 void SetWalkTotalResetHook(void (*reset)())
 {
     walkTotalReset = reset;
-}
-
-void SetReachabilityHooks(const ReachabilityHooks& hooks)
-{
-    reachabilityHooks = hooks;
-}
-
-const ReachabilityHooks& GetReachabilityHooks()
-{
-    return reachabilityHooks;
 }
 
 void InitStep(int stage)

@@ -29,16 +29,6 @@ const EffectHooks& GetEffectHooks();
 // this hook, which the worker installs.
 void SetWalkTotalResetHook(void (*reset)());
 
-// How a loaded map tells the path finder its barn and the buildings still to be reached from it,
-// installed by the path finder's reachability part.
-struct ReachabilityHooks {
-    void (*setBarn)(cPathFinder& finder, cObject* barn) = nullptr;
-    void (*watch)(cPathFinder& finder, cObject* building) = nullptr;
-    void (*checkWatched)(cPathFinder& finder) = nullptr;
-};
-void SetReachabilityHooks(const ReachabilityHooks& hooks);
-const ReachabilityHooks& GetReachabilityHooks();
-
 // A main-menu map with its own path grid.
 struct MenuMap {
     cMap* map = nullptr;

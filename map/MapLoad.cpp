@@ -158,23 +158,18 @@ void cMap::PostLoad(cMap* map)
     if (!MainPathFinder) {
         return;
     }
-    const ReachabilityHooks& hooks = GetReachabilityHooks();
     for (int i = 0; i < map->Count(); ++i) {
         cObject* object = map->At(i);
         if (object->typeKey != K::kBuilding) {
             continue;
         }
         if (object->subTypeKey == kBarnKey) {
-            if (hooks.setBarn) {
-                hooks.setBarn(*MainPathFinder, object);
-            }
-        } else if (hooks.watch) {
-            hooks.watch(*MainPathFinder, object);
+            MainPathFinder->SetBarn(object);
+        } else {
+            MainPathFinder->Watch(object);
         }
     }
-    if (hooks.checkWatched) {
-        hooks.checkWatched(*MainPathFinder);
-    }
+    MainPathFinder->CheckWatched();
 }
 
 bool LoadMapStream(cMap* map, BinaryReader& reader, const char* fileName)

@@ -383,6 +383,40 @@ TEST_F(MapFiles, StagedLoaderDropsEveryObjectAtABadRecordAndGoesOn)
     EXPECT_EQ(Map::Fog->VertexAlpha(0, 0), 241);
 }
 
+TEST_F(MapFiles, PostLoadGivesThePathFinderItsBarnAndWatchedBuildings)
+{
+    // A ring of static cells around cell (50, 40) keeps the walled building out of reach.
+    std::vector<GridCell> ring;
+    for (int i = 48; i <= 52; ++i) {
+        ring.push_back({PathIndex(i, 38), 1});
+        ring.push_back({PathIndex(i, 42), 1});
+        ring.push_back({PathIndex(48, i - 10), 1});
+        ring.push_back({PathIndex(52, i - 10), 1});
+    }
+    WriteLevel(71, MapFile({}, Grids(ring)).Text());
+    WriteWholeFile(IniPath(71),
+        "[Barn]\ntype=building\nsubType=barn\nx=100\ny=100\n\n"
+        "[Walled]\ntype=building\nsubType=sawMill\nx=505\ny=405\n\n"
+        "[Open]\ntype=building\nsubType=sawMill\nx=800\ny=600\n\n"
+        "[Stone]\ntype=plain\nsubType=stone\nx=300\ny=300\n");
+    TestFlags[Game_No_Binary_Load] = 1;
+    EXPECT_EQ(LoadStaged(71, false), 4);
+
+    const Map::cObject* barn = Map::MainMap->FindObjectByType("building", "barn");
+    ASSERT_NE(barn, nullptr);
+    EXPECT_EQ(Map::MainPathFinder->BarnId(), barn->id);
+    const Map::cObject* walled = nullptr;
+    for (const Map::cObject* object : Map::MainMap->Objects()) {
+        if (std::string(object->name.c_str()) == "Walled") {
+            walled = object;
+        }
+    }
+    ASSERT_NE(walled, nullptr);
+    // The open building was reached at once and left the list; the walled one waits.
+    ASSERT_EQ(Map::MainPathFinder->Watched().Count(), 1);
+    EXPECT_EQ(Map::MainPathFinder->Watched().At(0), walled->id);
+}
+
 TEST_F(MapFiles, FogCountsTheLevelsTotems)
 {
     Map::RegisterObjectClass<Map::cObject>(Map::ObjectClass::Totem);
