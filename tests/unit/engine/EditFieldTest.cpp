@@ -15,10 +15,10 @@ namespace {
 
 class EditFieldTest : public ::testing::Test {
 protected:
-    void LoadField(const std::string& keys)
+    void LoadField(const std::string& keys, const std::string& size = "xs=400\r\nys=30\r\n")
     {
         layout.reset(); // one working folder at a time
-        layout = std::make_unique<Layout>("[Name]\r\nxs=400\r\nys=30\r\nfont=f\r\n" + keys);
+        layout = std::make_unique<Layout>("[Name]\r\nfont=f\r\n" + size + keys);
         field = static_cast<UIEditField*>(sink.AddChild(new UIEditField));
         field->Load("w.ini", "Name");
     }
@@ -147,7 +147,8 @@ TEST_F(EditFieldTest, TheCursorBarBlinksWhileActive)
 {
     testing_support::RenderHarness harness;
     LoadField("x=100\r\ny=50\r\nxs=200\r\nys=30\r\nxalign=-1\r\nCursorR=255\r\nCursorG=0\r\nCursorB=16\r\n"
-              "CursorA=128\r\n");
+              "CursorA=128\r\n",
+        "");
     EXPECT_EQ(field->cursorColor.Argb(), 0x80FF0010u);
     Type("ab");
     field->OnKeyDown(plat::VK_LEFT, 0);

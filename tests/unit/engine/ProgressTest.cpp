@@ -143,6 +143,7 @@ TEST_F(ProgressTest, KeysOutsideTheActiveStateDoNothing)
 TEST_F(ProgressTest, HorizontalDrawSplitsTheTrackAtTheKnob)
 {
     UIProgress* bar = Make("Bar");
+    bar->state = UI_STATE_NORMAL; // the bar has only a normal sprite of its own
     bar->SetValue(0.5f);
     bar->Draw();
     ASSERT_EQ(fakes.spriteDraws.size(), 4u);

@@ -255,10 +255,12 @@ TEST_F(ButtonClicks, EditModeKeyUpOffersTheChildrenFirstThenTheWindow)
     inner->y = 12;
     inner->xs = inner->ys = 4;
     uiSetEditMode(true);
+    EXPECT_EQ(button->OnKeyUp(plat::VK_LBUTTON, Lparam(25, 25)), 1);
+    EXPECT_TRUE(button->flags & UI_FLAG_EDIT_SELECTED);
+    EXPECT_FALSE(inner->flags & UI_FLAG_EDIT_SELECTED);
+    // The child takes the click on it before the window sees it.
     EXPECT_EQ(button->OnKeyUp(plat::VK_LBUTTON, Lparam(13, 13)), 1);
     EXPECT_TRUE(inner->flags & UI_FLAG_EDIT_SELECTED);
-    EXPECT_FALSE(button->flags & UI_FLAG_EDIT_SELECTED);
-    EXPECT_EQ(button->OnKeyUp(plat::VK_LBUTTON, Lparam(25, 25)), 1);
     EXPECT_TRUE(button->flags & UI_FLAG_EDIT_SELECTED);
     uiSetEditMode(false);
     EXPECT_TRUE(sink.sources.empty());
