@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real binary under Xvfb: it opens its window from game.ini, takes scripted input, lets a
-# second copy leave at once, closes on the scripted close and writes the window back to
-# profgame.ini.
+# The real binary under Xvfb: it opens its window from game.ini, the renderer sizes it, it takes
+# scripted input, lets a second copy leave at once, closes on the scripted close and writes the
+# window back to profgame.ini.
 set -euo pipefail
 game="$1"
 src="$2"
@@ -30,6 +30,11 @@ export XDG_RUNTIME_DIR="$work"
 export GAME_INPUT_SCRIPT="$work/input.txt"
 export GAME="$game"
 unset SDL_VIDEODRIVER
+# The window is under test here, not the sound device: no sound card is needed.
+export SDL_AUDIODRIVER=dummy
+# SDL's GL renderers load drivers that keep allocations past their unloading; the software
+# renderer presents the same frame.
+export SDL_RENDER_DRIVER=software
 
 # Xvfb picks a free display itself (-displayfd): several test runs on one machine must not race
 # for the same display number, which can leave a run waiting for a server that never starts.
@@ -53,8 +58,13 @@ for i in $(seq 1 600); do
     if xwininfo -root -tree 2>/dev/null | grep -q "\"E2E Window\""; then break; fi
     sleep 0.05
 done
-if ! xwininfo -root -tree | grep "\"E2E Window\"" | grep -q "320x200"; then
-    echo "the 320x200 window did not appear"; xwininfo -root -tree; cat first.out; kill $pid; exit 1
+# The window opens at the size game.ini asks for; the renderer then sizes it to its 1024 x 768.
+for i in $(seq 1 200); do
+    if xwininfo -root -tree 2>/dev/null | grep "\"E2E Window\"" | grep -q "1024x768"; then break; fi
+    sleep 0.05
+done
+if ! xwininfo -root -tree | grep "\"E2E Window\"" | grep -q "1024x768"; then
+    echo "the 1024x768 window did not appear"; xwininfo -root -tree; cat first.out; kill $pid; exit 1
 fi
 # A second copy with the same name leaves at once with status 0 and leaves the first running.
 GAME_INPUT_SCRIPT= timeout 20 "$GAME" > second.out 2>&1 || { echo "second copy failed: $?"; cat second.out; kill $pid; exit 1; }
@@ -62,11 +72,18 @@ kill -0 $pid || { echo "the first copy ended early"; exit 1; }
 wait $pid || { status=$?; echo "the game exited with $status"; cat first.out; exit 1; }
 '
 
-expected=$(printf '[main]\r\nys=200\r\nxs=320\r\ny=284\r\nx=352\r\nFullScreen=0\r\n')
-actual=$(cat "save/E2E Window/profgame.ini")
-if [ "$actual" != "$expected" ]; then
-    echo "profgame.ini is not as expected:"; od -c "save/E2E Window/profgame.ini"; exit 1
-fi
+# The window is written back as it was at the close: the renderer's size, a position, windowed.
+saved="$(tr -d '\r' < "save/E2E Window/profgame.ini")"
+for line in "[main]" "xs=1024" "ys=768" "FullScreen=0"; do
+    if ! printf '%s\n' "$saved" | grep -qxF "$line"; then
+        echo "profgame.ini lacks $line:"; printf '%s\n' "$saved"; exit 1
+    fi
+done
+for key in x y; do
+    if ! printf '%s\n' "$saved" | grep -qx "$key=-\{0,1\}[0-9][0-9]*"; then
+        echo "profgame.ini lacks the window's $key:"; printf '%s\n' "$saved"; exit 1
+    fi
+done
 if [ -f gerr.log ] && grep -q "Window not created" gerr.log; then
     cat gerr.log; exit 1
 fi
