@@ -602,18 +602,9 @@ bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
     raster_.Begin(target, state_, g_fastPaths.load(std::memory_order_relaxed));
 
     switch (type) {
-    case PrimitiveType::TriangleStrip: {
-        int i = 0;
-        // Pairs of strip triangles are quads; the rasterizer draws axis-aligned ones as rectangles.
-        for (; i + 1 < count; i += 2) {
-            raster_.Quad(&verts[static_cast<size_t>(i)]);
-        }
-        if (i < count) {
-            raster_.Triangle(verts[static_cast<size_t>(i)], verts[static_cast<size_t>(i) + 1],
-                verts[static_cast<size_t>(i) + 2]);
-        }
+    case PrimitiveType::TriangleStrip:
+        raster_.Strip(verts.data(), static_cast<int>(needed));
         break;
-    }
     case PrimitiveType::TriangleList:
         for (int i = 0; i < count; ++i) {
             raster_.Triangle(verts[static_cast<size_t>(3 * i)], verts[static_cast<size_t>(3 * i) + 1],

@@ -67,10 +67,10 @@ inline RowKind ClassifyStage0(const Rasterizer::Config& c, uint32_t spec)
 
 #if defined(__SSE2__)
 
+// round(x / 255) for x in 0..65025: with t = x + 128, (t + (t >> 8)) >> 8 equals t * 257 >> 16.
 inline __m128i Div255x8(__m128i x)
 {
-    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Alpha of each of the two pixels in 16-bit lanes, spread over its four lanes.
@@ -137,19 +137,26 @@ void RowKernel(
     __m128i dif16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(dif)), zero);
     __m128i orv = _mm_set1_epi32(static_cast<int>(alphaOr));
     __m128i refv = _mm_set1_epi32(static_cast<int>(ref));
+    constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i t = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), orv);
-        if (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
-            // Whole groups of opaque or clear texels: copy or skip.
+        if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
+            // A group of clear texels leaves the target as it is when the blend weighs the source
+            // by its alpha or the alpha test drops it.
+            if (kClearKeepsTarget || test) {
+                __m128i alpha = _mm_srli_epi32(t, 24);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) {
+                    continue;
+                }
+            }
+        }
+        if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
+            // A group of opaque texels is copied.
             __m128i alpha = _mm_srli_epi32(t, 24);
             int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)));
             if (opaque == 0xFFFF && (!test || ref < 255)) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), t);
-                continue;
-            }
-            int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
-            if (clear == 0xFFFF) {
                 continue;
             }
         }
@@ -174,6 +181,21 @@ void RowKernel(
 }
 
 using RowKernelFn = void (*)(uint32_t*, const uint32_t*, int, uint32_t, uint32_t, bool, uint32_t);
+
+// Texels of a format without alpha through a texture-only stage: every one is opaque, so the row
+// is a copy whichever of the no-blend and alpha-blend kinds is on (alpha test greater than ref < 255).
+inline void OpaqueRow(uint32_t* dst, const uint32_t* src, int n)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(t, alpha));
+    }
+    for (; i < n; ++i) {
+        dst[i] = src[i] | 0xFF000000u;
+    }
+}
 
 template <ColorSrc kColor, ColorSrc kAlpha> RowKernelFn PickByBlend(int kind)
 {
