@@ -75,9 +75,9 @@ struct Renderer {
     StateCache cache;
 };
 
-// Never destroyed: a game that leaves without grDone (a fatal exit) must not release the device at
-// exit, after the SDL video subsystem, the device list and the resource owners of other files may be
-// gone.
+// Never destroyed: a game that leaves without grDone (a fatal exit) must not release the device
+// during static destruction, when the device list and the resource owners of other files may be
+// gone already.
 Renderer& g_gr = *new Renderer();
 
 // --- default shell hooks over SDL ---

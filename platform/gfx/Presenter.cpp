@@ -30,11 +30,6 @@ Presenter::Presenter(SDL_Window* window, int width, int height)
 
 Presenter::~Presenter()
 {
-    // After the video subsystem has shut down, the window's renderer and its textures are gone with
-    // it.
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        return;
-    }
     if (texture_) {
         SDL_DestroyTexture(texture_);
     }
