@@ -84,17 +84,13 @@ struct Oriented {
     int64_t X[3], Y[3];
 };
 
-bool Orient(const Vertex& a, const Vertex& b, const Vertex& c, Oriented& o)
+// Corners already snapped (and usable).
+bool OrientSnapped(const Vertex* const v[3], const int64_t x[3], const int64_t y[3], Oriented& o)
 {
-    if (!Usable(a.x) || !Usable(a.y) || !Usable(b.x) || !Usable(b.y) || !Usable(c.x) || !Usable(c.y)) {
-        return false;
-    }
-    o.v[0] = &a;
-    o.v[1] = &b;
-    o.v[2] = &c;
     for (int i = 0; i < 3; ++i) {
-        o.X[i] = Snap(o.v[i]->x);
-        o.Y[i] = Snap(o.v[i]->y);
+        o.v[i] = v[i];
+        o.X[i] = x[i];
+        o.Y[i] = y[i];
     }
     int64_t area2 = (o.X[1] - o.X[0]) * (o.Y[2] - o.Y[0]) - (o.X[2] - o.X[0]) * (o.Y[1] - o.Y[0]);
     if (area2 == 0) {
@@ -106,6 +102,17 @@ bool Orient(const Vertex& a, const Vertex& b, const Vertex& c, Oriented& o)
         std::swap(o.Y[1], o.Y[2]);
     }
     return true;
+}
+
+bool Orient(const Vertex& a, const Vertex& b, const Vertex& c, Oriented& o)
+{
+    if (!Usable(a.x) || !Usable(a.y) || !Usable(b.x) || !Usable(b.y) || !Usable(c.x) || !Usable(c.y)) {
+        return false;
+    }
+    const Vertex* const v[3] = {&a, &b, &c};
+    const int64_t x[3] = {Snap(a.x), Snap(b.x), Snap(c.x)};
+    const int64_t y[3] = {Snap(a.y), Snap(b.y), Snap(c.y)};
+    return OrientSnapped(v, x, y, o);
 }
 
 Setup MakeSetup(const Oriented& o)
@@ -272,6 +279,26 @@ struct RowBounds {
         }
     }
 };
+
+#if defined(__SSE2__)
+// Pixels x .. end - 1 of a row buffer from the colour c (16.16, lanes b g r a) stepping by d, each
+// channel clamped to 0..255.
+inline void Segment(uint32_t* out, int x, int end, __m128i c, __m128i d)
+{
+    __m128i d2 = _mm_add_epi32(d, d);
+    __m128i c1 = _mm_add_epi32(c, d);
+    for (; x + 2 <= end; x += 2) {
+        __m128i w = _mm_packs_epi32(_mm_srai_epi32(c, 16), _mm_srai_epi32(c1, 16));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(w, w));
+        c = _mm_add_epi32(c, d2);
+        c1 = _mm_add_epi32(c1, d2);
+    }
+    if (x < end) {
+        __m128i w = _mm_packs_epi32(_mm_srai_epi32(c, 16), _mm_setzero_si128());
+        out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+    }
+}
+#endif
 
 // Fixed-point state of a span's start and its per-pixel step.
 struct SpanState {
@@ -752,8 +779,13 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
             if (x0 >= x1) {
                 continue;
             }
+            // The corners in strip order top-left, bottom-left, top-right, bottom-right.
+            const Vertex* const first[3] = {&c[0], &c[1], &c[2]};
+            const Vertex* const second[3] = {&c[1], &c[2], &c[3]};
+            const int64_t x1st[3] = {xl, xl, xr}, y1st[3] = {yt, yb, yt};
+            const int64_t x2nd[3] = {xl, xr, xr}, y2nd[3] = {yb, yt, yb};
             Oriented o1, o2;
-            if (!Orient(c[0], c[1], c[2], o1) || !Orient(c[1], c[2], c[3], o2)) {
+            if (!OrientSnapped(first, x1st, y1st, o1) || !OrientSnapped(second, x2nd, y2nd, o2)) {
                 return false;
             }
             ColorPlanes p1, p2;
@@ -773,10 +805,11 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
             sq.qs = split.qs;
             sq.rs = split.rs;
             sq.p = split.p;
+            sq.split = static_cast<int>(std::clamp<int64_t>(-split.q, x0, x1));
             for (int k = 0; k < 4; ++k) {
                 int lane = 3 - k; // channel a r g b to lane b g r a
                 sq.c1[lane] = p1.At(k, x0, y0);
-                sq.c2[lane] = p2.At(k, x0, y0);
+                sq.c2[lane] = p2.At(k, sq.split, y0);
                 sq.dx1[lane] = p1.dx[k];
                 sq.dx2[lane] = p2.dx[k];
                 sq.dy1[lane] = p1.dy[k];
@@ -797,42 +830,29 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
     uint32_t* buffer = rowBuffer_.data();
     uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
     auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    // Pixels x .. end - 1 from colour c stepping by d (clamped to 0..255 per channel); returns end.
-    auto Segment = [](uint32_t* out, int x, int end, __m128i c, __m128i d) {
-        __m128i d2 = _mm_add_epi32(d, d);
-        __m128i c1 = _mm_add_epi32(c, d);
-        for (; x + 2 <= end; x += 2) {
-            __m128i w = _mm_packs_epi32(_mm_srai_epi32(c, 16), _mm_srai_epi32(c1, 16));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(w, w));
-            c = _mm_add_epi32(c, d2);
-            c1 = _mm_add_epi32(c1, d2);
-        }
-        if (x < end) {
-            __m128i w = _mm_packs_epi32(_mm_srai_epi32(c, 16), _mm_setzero_si128());
-            out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
-            ++x;
-        }
-        return x;
-    };
     for (int y = y0; y < y1; ++y) {
         for (StripQuad& q : stripQuads_) {
-            int split = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+            // q.split and q.c2 hold this row's first column of the second triangle and its colour
+            // there.
+            __m128i c1 = load(q.c1), c2 = load(q.c2);
+            Segment(buffer, q.x0, q.split, c1, load(q.dx1));
+            Segment(buffer, q.split, q.x1, c2, load(q.dx2));
             q.q += q.qs;
             q.r += q.rs;
             if (q.r >= q.p) {
                 q.r -= q.p;
                 ++q.q;
             }
-            __m128i c1 = load(q.c1), c2 = load(q.c2);
-            __m128i d1 = load(q.dx1), d2 = load(q.dx2);
-            int x = Segment(buffer, q.x0, split, c1, d1);
-            // The second triangle's colour at the split: its value at x0 stepped across.
-            for (int k = q.x0; k < x; ++k) {
-                c2 = _mm_add_epi32(c2, d2);
+            int next = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+            c2 = _mm_add_epi32(c2, load(q.dy2));
+            for (; q.split < next; ++q.split) {
+                c2 = _mm_add_epi32(c2, load(q.dx2));
             }
-            Segment(buffer, x, q.x1, c2, d2);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(q.c1), _mm_add_epi32(load(q.c1), load(q.dy1)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(q.c2), _mm_add_epi32(load(q.c2), load(q.dy2)));
+            for (; q.split > next; --q.split) {
+                c2 = _mm_sub_epi32(c2, load(q.dx2));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q.c1), _mm_add_epi32(c1, load(q.dy1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q.c2), c2);
         }
         uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
         blend(dst + rowX0, buffer + rowX0, rowX1 - rowX0, 0, 0, cfg_.alphaTest, ref);

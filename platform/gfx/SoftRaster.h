@@ -90,12 +90,13 @@ private:
     bool TryQuadFastPath(const Vertex* v);
     bool TryGouraudStrip(const Vertex* v, int count);
 
-    // One quad of a Gouraud strip: its columns, its diagonal and the colours of its two triangles at
-    // its first column of the current row (lanes b g r a, 16.16).
+    // One quad of a Gouraud strip: its columns, its diagonal and the colours of its two triangles in
+    // the current row, the first at column x0 and the second at the split (lanes b g r a, 16.16).
     struct StripQuad {
         int x0 = 0, x1 = 0;
-        // The first column of the second triangle is -floor(m / p) for m growing by step each row,
-        // kept as quotient q and remainder r (and the step's qs and rs).
+        int split = 0; // the first column of the second triangle in the current row
+        // The split of the next row is -floor(m / p) for m growing by a step each row, kept as
+        // quotient q and remainder r (and the step's qs and rs).
         int64_t q = 0, r = 0, qs = 0, rs = 0, p = 1;
         uint32_t c1[4], c2[4], dx1[4], dx2[4], dy1[4], dy2[4];
     };

@@ -9,6 +9,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 #endif
 
 namespace gfx::soft {
@@ -197,17 +200,126 @@ inline void OpaqueRow(uint32_t* dst, const uint32_t* src, int n)
     }
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define GFX_SOFT_AVX2 1
+#define GFX_TARGET_AVX2 __attribute__((target("avx2")))
+
+// The same kernels eight pixels at a time where the processor has AVX2 (each 128-bit half does what
+// the SSE2 kernel does, so the bytes are the same).
+inline bool HaveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+GFX_TARGET_AVX2 inline __m256i Div255x16(__m256i x)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+GFX_TARGET_AVX2 inline __m256i StageWide(__m256i t16, __m256i d16, ColorSrc color, ColorSrc alpha)
+{
+    const __m256i alphaMask = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    __m256i mod = (color == ColorSrc::Modulate || alpha == ColorSrc::Modulate)
+        ? Div255x16(_mm256_mullo_epi16(t16, d16))
+        : _mm256_setzero_si256();
+    __m256i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
+    __m256i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
+    return _mm256_or_si256(_mm256_andnot_si256(alphaMask, c), _mm256_and_si256(alphaMask, a));
+}
+
+GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
+{
+    __m256i a = _mm256_shufflehi_epi16(
+        _mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    switch (kind) {
+    case kBlendAlpha: {
+        __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        return _mm256_add_epi16(
+            Div255x16(_mm256_mullo_epi16(s16, a)), Div255x16(_mm256_mullo_epi16(d16, inv)));
+    }
+    case kBlendAddAlpha:
+        return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(s16, a)), d16);
+    case kBlendAddOne:
+        return _mm256_add_epi16(s16, d16);
+    default:
+        return s16;
+    }
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 void RowKernelWide(
+    uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i dif16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), zero);
+    __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+    __m256i refv = _mm256_set1_epi32(static_cast<int>(ref));
+    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i t = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), orv);
+        if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
+            if (kClearKeepsTarget || test) {
+                __m256i alpha = _mm256_srli_epi32(t, 24);
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) {
+                    continue;
+                }
+            }
+        }
+        if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
+            __m256i alpha = _mm256_srli_epi32(t, 24);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1
+                && (!test || ref < 255)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), t);
+                continue;
+            }
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i s0 = StageWide(_mm256_unpacklo_epi8(t, zero), dif16, kColor, kAlpha);
+        __m256i s1 = StageWide(_mm256_unpackhi_epi8(t, zero), dif16, kColor, kAlpha);
+        __m256i r0 = BlendWide(s0, _mm256_unpacklo_epi8(d, zero), kKind);
+        __m256i r1 = BlendWide(s1, _mm256_unpackhi_epi8(d, zero), kKind);
+        __m256i out = _mm256_or_si256(_mm256_packus_epi16(r0, r1), opaqueAlpha);
+        if (test) {
+            __m256i keep = _mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(s0, s1), 24), refv);
+            out = _mm256_or_si256(_mm256_and_si256(keep, out), _mm256_andnot_si256(keep, d));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    if (i < n) {
+        RowKernel<kColor, kAlpha, kKind>(dst + i, src + i, n - i, alphaOr, dif, test, ref);
+    }
+}
+#else
+inline bool HaveAvx2()
+{
+    return false;
+}
+#endif
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind> RowKernelFn KernelFor()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return RowKernelWide<kColor, kAlpha, kKind>;
+    }
+#endif
+    return RowKernel<kColor, kAlpha, kKind>;
+}
+
 template <ColorSrc kColor, ColorSrc kAlpha> RowKernelFn PickByBlend(int kind)
 {
     switch (kind) {
     case kBlendNone:
-        return RowKernel<kColor, kAlpha, kBlendNone>;
+        return KernelFor<kColor, kAlpha, kBlendNone>();
     case kBlendAlpha:
-        return RowKernel<kColor, kAlpha, kBlendAlpha>;
+        return KernelFor<kColor, kAlpha, kBlendAlpha>();
     case kBlendAddAlpha:
-        return RowKernel<kColor, kAlpha, kBlendAddAlpha>;
+        return KernelFor<kColor, kAlpha, kBlendAddAlpha>();
     case kBlendAddOne:
-        return RowKernel<kColor, kAlpha, kBlendAddOne>;
+        return KernelFor<kColor, kAlpha, kBlendAddOne>();
     default:
         return nullptr;
     }
