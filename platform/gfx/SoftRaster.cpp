@@ -549,6 +549,16 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
     }
 #endif
 
+    // One colour and one texture through a stage the row kernels know: the texels are sampled into a
+    // buffer and shaded and blended by the kernel.
+    RowKernelFn texelKernel = nullptr;
+#if defined(__SSE2__)
+    if (cfg_.fastPaths && !gouraud && tex[0] && !tex[1]) {
+        texelKernel = PickRowKernel(ClassifyStage0(cfg_, flatSpecular), cfg_.blendKind);
+    }
+#endif
+    uint32_t texelRef = cfg_.alphaTest ? cfg_.alphaRef : 0;
+
     for (int y = rows.yStart; y <= rows.yEnd; ++y) {
         int64_t lo = cx0_, hi = cx1_ - 1;
         rows.Span(lo, hi);
@@ -586,6 +596,21 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
             continue;
         }
 #endif
+        if (texelKernel) {
+            constexpr int kChunk = 64;
+            uint32_t texels[kChunk];
+            int64_t u = s.tex[0][0], w = s.tex[0][1];
+            for (int i = 0; i < n; i += kChunk) {
+                int m = std::min(kChunk, n - i);
+                for (int k = 0; k < m; ++k) {
+                    texels[k] = Sample(cfg_.stage[0], u, w, linear[0]);
+                    u = AddWrap(u, step.tex[0][0]);
+                    w = AddWrap(w, step.tex[0][1]);
+                }
+                texelKernel(row + i, texels, m, 0, flatDiffuse, cfg_.alphaTest, texelRef);
+            }
+            continue;
+        }
         span(cfg_, linear, row, n, s, step, flatDiffuse, flatSpecular);
     }
 }
