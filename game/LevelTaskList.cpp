@@ -2,7 +2,7 @@
 
 #include "core/events/EventManager.h"
 #include "core/ini/SectionList.h"
-#include "game/GameLifecycle.h"
+#include "game/LifecycleState.h"
 
 #include <algorithm>
 

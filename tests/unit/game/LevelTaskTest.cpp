@@ -1,5 +1,5 @@
 #include "core/events/EventIds.h"
-#include "game/GameLifecycle.h"
+#include "game/LifecycleState.h"
 #include "game/LevelTaskKinds.h"
 #include "game/LevelTaskList.h"
 #include "game/ResourceNames.h"
@@ -45,9 +45,10 @@ public:
         Game::GameDataReady = nullptr;
     }
 
+    // Each call writes a file of its own: the ini layer caches what it read.
     std::unique_ptr<Task::cLevelTask> Make(const std::string& ini, const char* section)
     {
-        std::string path = dir.File("task.ini");
+        std::string path = dir.File("task" + std::to_string(files_++) + ".ini");
         WriteWholeFile(path, ini);
         std::unique_ptr<Task::cLevelTask> task(Task::cLevelTask::Create(path.c_str(), section));
         if (task) {
@@ -82,6 +83,7 @@ public:
 
 private:
     uint8_t ready_ = 1;
+    int files_ = 0;
 };
 
 using Events = std::vector<int>;
@@ -171,14 +173,16 @@ TEST(LevelTaskKinds, BuildCountsOnlyBuildingsOfItsKind)
 {
     TaskFixture f;
     auto task = f.Make("[Mills]\ntype=build\nbuilding=sawMill\nobjectsMax=2\n", "Mills");
-    auto* mill = new Map::cObject();
+    auto mill = std::make_unique<Map::cObject>();
     mill->SetType("building");
     mill->SetSubType("sawMill");
-    auto* quarry = new Map::cObject();
+    mill->id = 5;
+    auto quarry = std::make_unique<Map::cObject>();
     quarry->SetType("building");
     quarry->SetSubType("quarry");
-    int millId = f.map.AddObject(mill);
-    int quarryId = f.map.AddObject(quarry);
+    quarry->id = 6;
+    int millId = f.map.AddObject(mill.get());
+    int quarryId = f.map.AddObject(quarry.get());
 
     f.Post(Game::EV_BUILDING_BUILT, 0, 0, 0, quarryId);
     EXPECT_TRUE(f.Take().empty());
@@ -200,12 +204,13 @@ TEST(LevelTaskKinds, CollectResourceCompletesRevertsSilentlyAndCompletesAgain)
     ASSERT_NE(collect, nullptr);
     EXPECT_EQ(collect->resource, 2);
     EXPECT_EQ(collect->amount, 10);
-    auto* barn = new Map::cObject();
+    auto barn = std::make_unique<Map::cObject>();
     barn->SetType("building");
     barn->SetSubType("barn");
+    barn->id = 3;
     barn->x = 300.0f;
     barn->y = 200.0f;
-    f.map.AddObject(barn);
+    f.map.AddObject(barn.get());
 
     Game::ResourceStore* store = Game::ResourceStore::Instance();
     store->Add(2, 9, true, IntPoint{0, 0});
