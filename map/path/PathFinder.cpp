@@ -3,6 +3,8 @@
 #include "core/debug/TestFlags.h"
 #include "core/stream/BinaryReader.h"
 #include "engine/render/Renderer.h"
+#include "map/Map.h"
+#include "map/Object.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,13 +33,6 @@ constexpr Step kSteps[8] = {
     {1, 1, 14},
 };
 
-int16_t Heuristic(int ax, int ay, int bx, int by)
-{
-    int dx = ax - bx;
-    int dy = ay - by;
-    return static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy))));
-}
-
 } // namespace
 
 uint8_t EffectivePathMask(uint8_t mask)
@@ -51,6 +46,12 @@ bool cPathFinder::LoadGrid(IntPoint size, BinaryReader* stream)
     int rows = size.y / kPathCellSize + 1;
     grid_.Resize(columns, rows);
     open_.SetGridSize(columns, rows);
+    int widest = grid_.Columns() > 0 ? grid_.Columns() - 1 : 0;
+    int tallest = grid_.Rows() > 0 ? grid_.Rows() - 1 : 0;
+    roots_.resize(static_cast<std::size_t>(widest * widest + tallest * tallest + 1));
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        roots_[i] = static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(i))));
+    }
     if (stream) {
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < columns; ++x) {
@@ -81,6 +82,9 @@ void cPathFinder::MarkObstacleRect(IntPoint rightBottom, IntPoint topLeft, int32
         }
     }
     cache_.Invalidate();
+    if (!set && barnId_ != -1) {
+        CheckWatched();
+    }
 }
 
 int cPathFinder::IsCellFree(int x, int y, uint8_t mask) const
@@ -115,6 +119,17 @@ int cPathFinder::GetNeighbours(
     return count;
 }
 
+int16_t cPathFinder::Heuristic(int ax, int ay, int bx, int by) const
+{
+    int64_t dx = ax - bx;
+    int64_t dy = ay - by;
+    int64_t squared = dx * dx + dy * dy;
+    if (squared < static_cast<int64_t>(roots_.size())) {
+        return roots_[static_cast<std::size_t>(squared)];
+    }
+    return static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(squared))));
+}
+
 bool cPathFinder::AStarSearch(
     CellPoint start, CellPoint goal, CellPath& out, uint8_t mask, BlockerList* blockers)
 {
@@ -124,46 +139,89 @@ bool cPathFinder::AStarSearch(
         out.PushBack(goal);
         return true;
     }
-    grid_.ResetSearch();
+    grid_.ResetTouched();
     open_.Clear();
-    open_.Push(0, start.x, start.y);
-    grid_.At(start.x, start.y).h = Heuristic(goal.x, goal.y, start.x, start.y);
+    // Nothing next to a start outside the grid lies inside the ring, so such a search ends at
+    // once.
+    if (!grid_.Contains(start.x, start.y)) {
+        return false;
+    }
 
-    CellPoint neighbours[8];
-    int costs[8];
+    // The same steps as GetNeighbours, by cell index: this loop is where a search spends its
+    // time.
+    const int columns = grid_.Columns();
+    const int rows = grid_.Rows();
+    const uint32_t innerColumns = static_cast<uint32_t>(columns - 2);
+    const uint32_t innerRows = static_cast<uint32_t>(grid_.Rows() - 2);
+    int offsets[8];
+    for (int k = 0; k < 8; ++k) {
+        offsets[k] = kSteps[k].dy * columns + kSteps[k].dx;
+    }
+    PathCell* cells = grid_.Data();
+
+    int startIndex = start.y * columns + start.x;
+    open_.Push(0, start.x, start.y);
+    cells[startIndex].h = Heuristic(goal.x, goal.y, start.x, start.y);
+    grid_.Touch(startIndex);
+
     for (;;) {
-        CellPoint c;
-        if (!open_.Pop(c.x, c.y)) {
+        int32_t cx = 0;
+        int32_t cy = 0;
+        if (!open_.Pop(cx, cy)) {
             return false;
         }
-        if (c == goal) {
+        if (cx == goal.x && cy == goal.y) {
             break;
         }
-        PathCell& current = grid_.At(c.x, c.y);
+        const int currentIndex = cy * columns + cx;
+        PathCell& current = cells[currentIndex];
         current.closed = 1;
-        int count = GetNeighbours(c, mask, neighbours, costs, blockers);
-        for (int i = 0; i < count; ++i) {
-            CellPoint n = neighbours[i];
-            PathCell& cell = grid_.At(n.x, n.y);
-            int16_t g = static_cast<int16_t>(current.g + costs[i]);
-            if (open_.Contains(n.x, n.y)) {
+        // Away from the ring no neighbour needs the ring test.
+        const bool clear = cx >= 2 && cx <= columns - 3 && cy >= 2 && cy <= rows - 3;
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            const int nx = cx + kSteps[k].dx;
+            const int ny = cy + kSteps[k].dy;
+            if (!clear
+                && (static_cast<uint32_t>(nx - 1) >= innerColumns
+                    || static_cast<uint32_t>(ny - 1) >= innerRows)) {
+                continue;
+            }
+            const int index = currentIndex + offsets[k];
+            PathCell& cell = cells[index];
+            if (cell.closed) {
+                continue;
+            }
+            if (cell.flags & mask) {
+                if (blockers && (cell.flags & PathCellDynamic) && blockers->IndexOf(cell.ownerId) < 0) {
+                    blockers->PushBack(cell.ownerId);
+                }
+                continue;
+            }
+            const int16_t g = static_cast<int16_t>(current.g + kSteps[k].cost);
+            const int position = open_.PositionOfCell(index);
+            if (position >= 0) {
                 if (g < cell.g) {
                     cell.g = g;
-                    open_.DecreaseKey(n.x, n.y, cell.h + g);
-                    cell.parentX = static_cast<int16_t>(c.x);
-                    cell.parentY = static_cast<int16_t>(c.y);
+                    open_.DecreaseKeyAt(position, cell.h + g);
+                    cell.parentX = static_cast<int16_t>(cx);
+                    cell.parentY = static_cast<int16_t>(cy);
                 }
             } else {
-                cell.h = Heuristic(n.x, n.y, goal.x, goal.y);
+                cell.h = Heuristic(nx, ny, goal.x, goal.y);
                 cell.g = g;
-                open_.Push(cell.h + g, n.x, n.y);
-                cell.parentX = static_cast<int16_t>(c.x);
-                cell.parentY = static_cast<int16_t>(c.y);
+                open_.Push(cell.h + g, nx, ny);
+                cell.parentX = static_cast<int16_t>(cx);
+                cell.parentY = static_cast<int16_t>(cy);
+                grid_.Touch(index);
             }
         }
     }
+    return BackTrace(start, goal, out);
+}
 
-    // Back-trace from the goal to the start.
+bool cPathFinder::BackTrace(CellPoint start, CellPoint goal, CellPath& out)
+{
     CellPath reversed;
     reversed.PushBack(goal);
     CellPoint at = goal;
@@ -270,6 +328,108 @@ int cPathFinder::PathLength(IntPoint end, IntPoint start, uint8_t mask)
     Path path;
     FindPath(path, start, end, mask, nullptr);
     return PathPixelLength(path);
+}
+
+int cPathFinder::NearestSupportIndex(uint8_t mask, const cObject* target, const cObject* walker)
+{
+    if (!target || !walker) {
+        return -1;
+    }
+    mask = EffectivePathMask(mask);
+    IntPoint from = walker->GetSupportPosition(0);
+    int best = -1;
+    int bestLength = 0;
+    for (int i = 0; i < target->supportsAmount; ++i) {
+        int length = PathLength(target->GetSupportPosition(i), from, mask);
+        if (length != -1 && (best == -1 || length < bestLength)) {
+            best = i;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+int cPathFinder::PathLengthTo(uint8_t mask, const cObject* walker, const cObject* target)
+{
+    int index = NearestSupportIndex(mask, target, walker);
+    if (index == -1) {
+        return -1;
+    }
+    return PathLength(target->GetSupportPosition(index), walker->RoundedPosition(), mask);
+}
+
+Path& cPathFinder::PathToObject(const cObject* walker, const cObject* target, Path& out)
+{
+    out.Release();
+    int index = NearestSupportIndex(kPathMaskAll, target, walker);
+    if (index == -1) {
+        return out;
+    }
+    return FindPath(
+        out, walker->GetSupportPosition(0), target->GetSupportPosition(index), kPathMaskAll, nullptr);
+}
+
+void cPathFinder::CollectBlockers(const cObject* walker, const cObject* target, BlockerList* out)
+{
+    if (!walker || !target || !out) {
+        return;
+    }
+    IntPoint from = walker->GetSupportPosition(0);
+    Path path;
+    for (int i = 0; i < target->supportsAmount; ++i) {
+        FindPath(path, from, target->GetSupportPosition(i), kPathMaskAll, out);
+    }
+}
+
+void cPathFinder::SetBarn(const cObject* barn)
+{
+    barnId_ = barn ? barn->id : -1;
+}
+
+cObject* cPathFinder::Barn() const
+{
+    return MainMap ? MainMap->FindObjectById(barnId_) : nullptr;
+}
+
+void cPathFinder::Watch(const cObject* building)
+{
+    if (building && building->id != -1 && watched_.IndexOf(building->id) < 0) {
+        watched_.PushBack(building->id);
+    }
+}
+
+void cPathFinder::CheckWatched()
+{
+    if (checking_) {
+        checkAgain_ = true;
+        return;
+    }
+    checking_ = true;
+    do {
+        checkAgain_ = false;
+        Path path;
+        int i = 0;
+        while (i < watched_.Count()) {
+            // Looked up each time: an OnReachable may change the map.
+            const cObject* barn = Barn();
+            if (!barn) {
+                break;
+            }
+            cObject* building = MainMap->FindObjectById(watched_[i]);
+            if (!building || building->HasFlag(Removed)) {
+                watched_.EraseAt(i);
+                continue;
+            }
+            if (PathToObject(barn, building, path).Empty()) {
+                ++i;
+                continue;
+            }
+            // Off the list before the call, so a check it sets off cannot reach it twice.
+            watched_.EraseAt(i);
+            building->OnReachable();
+        }
+    } while (checkAgain_);
+    checking_ = false;
 }
 
 void cPathFinder::DrawGridDebug(int cursorX, int cursorY) const

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/containers/HeapArray.h"
+#include "core/containers/InlineArray.h"
 #include "map/path/OpenList.h"
 #include "map/path/Path.h"
 #include "map/path/PathCache.h"
 #include "map/path/PathGrid.h"
 
 #include <cstdint>
+#include <vector>
 
 class BinaryReader;
 
@@ -22,7 +24,13 @@ using CellPath = HeapArray<CellPoint>;
 // Ids of the objects whose obstacle rectangles border the area a search reached.
 using BlockerList = HeapArray<int32_t>;
 
+class cObject;
+
 constexpr int kPathCellSize = 10;
+
+// The buildings not yet reachable from the barn, by object id: a building that leaves the map
+// is dropped when the list is next examined instead of being reached through a stale pointer.
+using WatchedList = InlineArray<int32_t, 30>;
 
 // The walking grid of one map and the searches over it.
 class cPathFinder {
@@ -37,7 +45,7 @@ public:
 
     void MarkCell(IntPoint pixel, int32_t ownerId, bool set);
     // Samples the rectangle every 5 pixels, right and bottom edges excluded, then forgets every
-    // cached path.
+    // cached path; a cleared rectangle may open the way to a watched building.
     void MarkObstacleRect(IntPoint rightBottom, IntPoint topLeft, int32_t ownerId, bool set);
 
     // Any flag blocks here, whatever bits the mask names.
@@ -52,6 +60,30 @@ public:
     bool LineIsFree(IntPoint p, IntPoint q, uint8_t mask) const;
     int PathLength(IntPoint end, IntPoint start, uint8_t mask);
 
+    // The target's support point with the shortest path from the walker's support point 0 (the
+    // first of equal ones); -1 when none can be reached or an object is missing.
+    int NearestSupportIndex(uint8_t mask, const cObject* target, const cObject* walker);
+    // From the walker's own position to the target's nearest support point; -1 when it cannot
+    // be reached.
+    int PathLengthTo(uint8_t mask, const cObject* walker, const cObject* target);
+    // From the walker's support point 0 to the target's nearest support point; empty when none
+    // can be reached.
+    Path& PathToObject(const cObject* walker, const cObject* target, Path& out);
+    // The owners of the object obstacles that border the area reachable from the walker on the
+    // way to each support point of the target, each once.
+    void CollectBlockers(const cObject* walker, const cObject* target, BlockerList* out);
+
+    // The level's barn, kept by id and found through the level map; null when unset or gone.
+    void SetBarn(const cObject* barn);
+    cObject* Barn() const;
+    int32_t BarnId() const { return barnId_; }
+    // Puts a building on the watched list (once).
+    void Watch(const cObject* building);
+    const WatchedList& Watched() const { return watched_; }
+    // Every watched building that a path from the barn now reaches gets OnReachable and leaves
+    // the list; buildings gone from the level map leave it silently. Nothing without a barn.
+    void CheckWatched();
+
     // Every cell outlined, static cells red and object cells blue inside; the cursor's cell as
     // text unless the cursor x is 10000.
     void DrawGridDebug(int cursorX, int cursorY) const;
@@ -64,9 +96,19 @@ public:
     const cPathCache& Cache() const { return cache_; }
 
 private:
+    int16_t Heuristic(int ax, int ay, int bx, int by) const;
+    bool BackTrace(CellPoint start, CellPoint goal, CellPath& out);
+
     PathGrid grid_;
     OpenList open_;
+    // trunc(sqrt(n)) for every squared distance between two cells of the grid.
+    std::vector<int16_t> roots_;
     cPathCache cache_;
+    int32_t barnId_ = -1;
+    WatchedList watched_;
+    // OnReachable may change obstacles, which asks for another check while one runs.
+    bool checking_ = false;
+    bool checkAgain_ = false;
 };
 
 // The mask a search really uses: the test switch that ignores object obstacles narrows it.

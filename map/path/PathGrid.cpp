@@ -9,6 +9,8 @@ void PathGrid::Resize(int columns, int rows)
     columns_ = columns > 0 ? columns : 0;
     rows_ = rows > 0 ? rows : 0;
     cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), PathCell{});
+    touched_.clear();
+    touched_.reserve(cells_.size());
 }
 
 PathCell& PathGrid::At(int x, int y)
@@ -31,15 +33,31 @@ const PathCell& PathGrid::At(int x, int y) const
         + static_cast<std::size_t>(x)];
 }
 
+namespace {
+void ClearSearchState(PathCell& cell)
+{
+    cell.g = 0;
+    cell.h = 0;
+    cell.parentX = -1;
+    cell.parentY = -1;
+    cell.closed = 0;
+}
+} // namespace
+
 void PathGrid::ResetSearch()
 {
     for (PathCell& cell : cells_) {
-        cell.g = 0;
-        cell.h = 0;
-        cell.parentX = -1;
-        cell.parentY = -1;
-        cell.closed = 0;
+        ClearSearchState(cell);
     }
+    touched_.clear();
+}
+
+void PathGrid::ResetTouched()
+{
+    for (int index : touched_) {
+        ClearSearchState(cells_[static_cast<std::size_t>(index)]);
+    }
+    touched_.clear();
 }
 
 } // namespace Map

@@ -38,14 +38,22 @@ public:
 
     PathCell& At(int x, int y);
     const PathCell& At(int x, int y) const;
+    // The cells row after row; cell (x, y) is at y * Columns() + x.
+    PathCell* Data() { return cells_.data(); }
 
     // Clears the search state of every cell; owners and flags stay.
     void ResetSearch();
+    // A search notes each cell whose search state it writes, so that the next one needs to
+    // clear only those: the cells end as ResetSearch leaves them, as long as nothing but the
+    // searches writes search state.
+    void Touch(int index) { touched_.push_back(index); }
+    void ResetTouched();
 
 private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<PathCell> cells_;
+    std::vector<int> touched_;
     mutable PathCell outside_;
 };
 

@@ -1,0 +1,279 @@
+// The search against a plain model of its rules: a linear membership test, pairwise swaps in
+// the heap and a full reset of every cell before each search. Any shortcut the search takes for
+// speed must leave the same paths, the same blocker lists and the same cells behind.
+#include "map/path/PathFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
+using Map::CellPath;
+using Map::CellPoint;
+using Map::cPathFinder;
+
+namespace {
+
+struct ModelCell {
+    int16_t g = 0;
+    int16_t h = 0;
+    int16_t parentX = -1;
+    int16_t parentY = -1;
+    uint8_t closed = 0;
+    int32_t ownerId = -1;
+    uint8_t flags = 0;
+};
+
+struct ModelEntry {
+    int key;
+    int x;
+    int y;
+};
+
+class Model {
+public:
+    Model(int columns, int rows)
+        : columns_(columns)
+        , rows_(rows)
+        , cells_(static_cast<size_t>(columns * rows))
+    {
+    }
+
+    ModelCell& At(int x, int y)
+    {
+        if (x < 0 || y < 0 || x >= columns_ || y >= rows_) {
+            outside_ = ModelCell{};
+            return outside_;
+        }
+        return cells_[static_cast<size_t>(y * columns_ + x)];
+    }
+
+    bool Search(
+        CellPoint s, CellPoint t, std::vector<CellPoint>& out, uint8_t mask, std::vector<int>* blockers)
+    {
+        out.clear();
+        if (s == t) {
+            out = {s, t};
+            return true;
+        }
+        for (ModelCell& cell : cells_) {
+            cell.g = 0;
+            cell.h = 0;
+            cell.parentX = -1;
+            cell.parentY = -1;
+            cell.closed = 0;
+        }
+        open_.clear();
+        Push(0, s.x, s.y);
+        At(s.x, s.y).h = Root((t.x - s.x) * (t.x - s.x) + (t.y - s.y) * (t.y - s.y));
+        static const int steps[8][3] = {{0, -1, 10}, {0, 1, 10}, {-1, 0, 10}, {1, 0, 10}, {-1, -1, 14},
+            {-1, 1, 14}, {1, -1, 14}, {1, 1, 14}};
+        for (;;) {
+            if (open_.empty()) {
+                return false;
+            }
+            CellPoint c = Pop();
+            if (c == t) {
+                break;
+            }
+            At(c.x, c.y).closed = 1;
+            std::vector<std::pair<CellPoint, int>> neighbours;
+            for (const auto& step : steps) {
+                int x = c.x + step[0];
+                int y = c.y + step[1];
+                if (!(0 < x && x < columns_ - 1 && 0 < y && y < rows_ - 1) || At(x, y).closed) {
+                    continue;
+                }
+                const ModelCell& n = At(x, y);
+                if (n.flags & mask) {
+                    if (blockers && (n.flags & 2)) {
+                        bool held = false;
+                        for (int id : *blockers) {
+                            held = held || id == n.ownerId;
+                        }
+                        if (!held) {
+                            blockers->push_back(n.ownerId);
+                        }
+                    }
+                    continue;
+                }
+                neighbours.push_back({CellPoint{x, y}, step[2]});
+            }
+            for (const auto& [n, cost] : neighbours) {
+                ModelCell& cell = At(n.x, n.y);
+                int16_t g = static_cast<int16_t>(At(c.x, c.y).g + cost);
+                int found = Find(n.x, n.y);
+                if (found >= 0) {
+                    if (g < cell.g) {
+                        cell.g = g;
+                        open_[static_cast<size_t>(found)].key = cell.h + g;
+                        SiftUp(found);
+                        cell.parentX = static_cast<int16_t>(c.x);
+                        cell.parentY = static_cast<int16_t>(c.y);
+                    }
+                } else {
+                    cell.h = Root((n.x - t.x) * (n.x - t.x) + (n.y - t.y) * (n.y - t.y));
+                    cell.g = g;
+                    Push(cell.h + g, n.x, n.y);
+                    cell.parentX = static_cast<int16_t>(c.x);
+                    cell.parentY = static_cast<int16_t>(c.y);
+                }
+            }
+        }
+        std::vector<CellPoint> reversed{t};
+        CellPoint at = t;
+        for (int steps = 0;; ++steps) {
+            const ModelCell& cell = At(at.x, at.y);
+            if ((cell.parentX == -1 && cell.parentY == -1) || steps >= 99999) {
+                return false;
+            }
+            at = CellPoint{cell.parentX, cell.parentY};
+            reversed.push_back(at);
+            if (at == s) {
+                break;
+            }
+        }
+        out.assign(reversed.rbegin(), reversed.rend());
+        return true;
+    }
+
+private:
+    static int16_t Root(int squared)
+    {
+        return static_cast<int16_t>(static_cast<int>(std::sqrt(double(squared))));
+    }
+
+    int Find(int x, int y) const
+    {
+        for (size_t i = 0; i < open_.size(); ++i) {
+            if (open_[i].x == x && open_[i].y == y) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    void Push(int key, int x, int y)
+    {
+        open_.push_back({key, x, y});
+        SiftUp(static_cast<int>(open_.size()) - 1);
+    }
+    void SiftUp(int i)
+    {
+        for (int swaps = 0; i > 0 && swaps < 9999; ++swaps) {
+            int parent = (i - 1) / 2;
+            if (!(open_[i].key < open_[parent].key)) {
+                break;
+            }
+            std::swap(open_[i], open_[parent]);
+            i = parent;
+        }
+    }
+    CellPoint Pop()
+    {
+        CellPoint top{open_[0].x, open_[0].y};
+        open_[0] = open_.back();
+        open_.pop_back();
+        int n = static_cast<int>(open_.size());
+        int i = 0;
+        for (int swaps = 0; swaps < 9999; ++swaps) {
+            int left = 2 * i + 1;
+            int right = left + 1;
+            if (right < n) {
+                int child = open_[left].key < open_[right].key ? left : right;
+                std::swap(open_[i], open_[child]);
+                i = child;
+            } else {
+                if (left < n && open_[left].key < open_[i].key) {
+                    std::swap(open_[i], open_[left]);
+                }
+                break;
+            }
+        }
+        return top;
+    }
+
+    int columns_;
+    int rows_;
+    std::vector<ModelCell> cells_;
+    ModelCell outside_;
+    std::vector<ModelEntry> open_;
+};
+
+CellPoint RandomCell(std::mt19937& random, int columns, int rows)
+{
+    // Mostly inside, sometimes on the ring, now and then outside the grid.
+    int pick = static_cast<int>(random() % 20);
+    if (pick == 0) {
+        return CellPoint{
+            static_cast<int>(random() % (columns + 6)) - 3, static_cast<int>(random() % (rows + 6)) - 3};
+    }
+    return CellPoint{static_cast<int>(random() % columns), static_cast<int>(random() % rows)};
+}
+
+} // namespace
+
+TEST(PathSearchModel, SameResultsAndCellsAsThePlainRules)
+{
+    std::mt19937 random(20261215);
+    const IntPoint sizes[] = {{110, 90}, {200, 60}, {90, 250}, {300, 300}, {1024, 768}};
+    for (const IntPoint size : sizes) {
+        for (int layout = 0; layout < 4; ++layout) {
+            cPathFinder finder;
+            finder.LoadGrid(size, nullptr);
+            int columns = finder.Grid().Columns();
+            int rows = finder.Grid().Rows();
+            Model model(columns, rows);
+            // Static cells, and object rectangles of a few owners, at a density per layout.
+            int density = 5 + layout * 8;
+            for (int y = 0; y < rows; ++y) {
+                for (int x = 0; x < columns; ++x) {
+                    int roll = static_cast<int>(random() % 100);
+                    if (roll < density / 2) {
+                        finder.Grid().At(x, y).flags |= Map::PathCellStatic;
+                        model.At(x, y).flags |= 1;
+                    } else if (roll < density) {
+                        int owner = 1 + static_cast<int>(random() % 6);
+                        finder.MarkCell(IntPoint{x * 10 + 5, y * 10 + 5}, owner, true);
+                        model.At(x, y).flags |= 2;
+                        model.At(x, y).ownerId = owner;
+                    }
+                }
+            }
+            // Several searches on one finder: each starts from what the last one left.
+            for (int search = 0; search < 12; ++search) {
+                SCOPED_TRACE(testing::Message()
+                    << "size " << size.x << "x" << size.y << " layout " << layout << " search " << search);
+                CellPoint s = RandomCell(random, columns, rows);
+                CellPoint t = RandomCell(random, columns, rows);
+                uint8_t mask = (random() % 3 == 0) ? 1 : 3;
+                bool withBlockers = random() % 2 == 0;
+
+                std::vector<CellPoint> expected;
+                std::vector<int> expectedBlockers;
+                bool expectedFound
+                    = model.Search(s, t, expected, mask, withBlockers ? &expectedBlockers : nullptr);
+
+                CellPath cells;
+                Map::BlockerList blockers;
+                bool found = finder.AStarSearch(s, t, cells, mask, withBlockers ? &blockers : nullptr);
+                ASSERT_EQ(found, expectedFound);
+                ASSERT_EQ(std::vector<CellPoint>(cells.begin(), cells.end()), expected);
+                ASSERT_EQ(std::vector<int>(blockers.begin(), blockers.end()), expectedBlockers);
+                if (s == t) {
+                    continue;
+                }
+                for (int y = 0; y < rows; ++y) {
+                    for (int x = 0; x < columns; ++x) {
+                        const Map::PathCell& a = finder.Grid().At(x, y);
+                        const ModelCell& b = model.At(x, y);
+                        ASSERT_TRUE(a.g == b.g && a.h == b.h && a.parentX == b.parentX
+                            && a.parentY == b.parentY && a.closed == b.closed)
+                            << "cell " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
