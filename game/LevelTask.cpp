@@ -95,7 +95,7 @@ bool cLevelTask::Load(const char* iniPath, const char* section)
     return true;
 }
 
-void cLevelTask::Update(int) {}
+void cLevelTask::Update(int) { }
 
 void cLevelTask::Save(const char* iniPath)
 {
@@ -247,7 +247,8 @@ void cLevelTask::Appear()
     }
 }
 
-void cLevelTask::CountRemoveOrRepair(NameKey eventType, NameKey eventSubType, NameKey eventTag, IntPoint position)
+void cLevelTask::CountRemoveOrRepair(
+    NameKey eventType, NameKey eventSubType, NameKey eventTag, IntPoint position)
 {
     if (objectsMax > 1) {
         if (objectTypeKey == eventType || (objectTypeKey == eventSubType && eventSubType != 0)) {

@@ -29,7 +29,8 @@ struct GameModelHooks {
 
     // Flying messages: gives a new "fx"/"flyingMessage" object its text and icon animation
     // (null for none). The model creates the object through the factory and adds it to the map.
-    void (*setFlyingMessage)(Map::cObject* message, const char16_t* text, const char* iconAnimation) = nullptr;
+    void (*setFlyingMessage)(Map::cObject* message, const char16_t* text, const char* iconAnimation)
+        = nullptr;
 
     // Fireworks at a won level's end, and whether they still run.
     void (*launchFireworks)() = nullptr;

@@ -1,5 +1,5 @@
-#include "core/util/Random.h"
 #include "game/LevelPaths.h"
+#include "core/util/Random.h"
 #include "game/ShuffleIds.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ TEST(LevelPaths, FolderByLevelNumberButSoundsAlwaysFromData)
     const PathRow rows[] = {
         {1, "data/maps/1/test.ini", "data/maps/1/map.bin", "data/maps/1/map.ini", "data/maps/1/balance.ini",
             "data/maps/1/task.ini", "data/maps/1/sounds.ini"},
-        {99, "data/maps/99/test.ini", "data/maps/99/map.bin", "data/maps/99/map.ini", "data/maps/99/balance.ini",
-            "data/maps/99/task.ini", "data/maps/99/sounds.ini"},
+        {99, "data/maps/99/test.ini", "data/maps/99/map.bin", "data/maps/99/map.ini",
+            "data/maps/99/balance.ini", "data/maps/99/task.ini", "data/maps/99/sounds.ini"},
         {100, "dataTest/maps/100/test.ini", "dataTest/maps/100/map.bin", "dataTest/maps/100/map.ini",
             "dataTest/maps/100/balance.ini", "dataTest/maps/100/task.ini", "data/maps/100/sounds.ini"},
         {123, "dataTest/maps/123/test.ini", "dataTest/maps/123/map.bin", "dataTest/maps/123/map.ini",

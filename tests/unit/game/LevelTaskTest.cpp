@@ -1,7 +1,7 @@
 #include "core/events/EventIds.h"
-#include "game/LifecycleState.h"
 #include "game/LevelTaskKinds.h"
 #include "game/LevelTaskList.h"
+#include "game/LifecycleState.h"
 #include "game/ResourceNames.h"
 #include "game/ResourceStore.h"
 #include "map/Map.h"
@@ -125,34 +125,27 @@ TEST(LevelTaskKinds, CountedKindsAgainstEventSequences)
         std::vector<Step> steps;
     };
     const Row rows[] = {
-        {"repair by tag",
-            "[T]\ntype=repair\nobjectsMax=1\nobjectTag=well\n",
+        {"repair by tag", "[T]\ntype=repair\nobjectsMax=1\nobjectTag=well\n",
             {{Game::EV_OBJECT_REPAIRED, kBuilding, NameKeyOf("mill"), {}},
                 {Game::EV_OBJECT_REPAIRED, kBuilding, kWell, {kDone}},
                 {Game::EV_OBJECT_REPAIRED, kBuilding, kWell, {}}}},
-        {"repair by type",
-            "[T]\ntype=repair\nobjectsMax=2\nobjectType=building\nappearTag=nothing\n",
+        {"repair by type", "[T]\ntype=repair\nobjectsMax=2\nobjectType=building\nappearTag=nothing\n",
             {{Game::EV_OBJECT_REPAIRED, kBuilding, 0, {kProgress}},
                 {Game::EV_OBJECT_REPAIRED, NameKeyOf("bridge"), 0, {}},
                 {Game::EV_OBJECT_REPAIRED, kBuilding, 0, {kDone}},
                 {Game::EV_OBJECT_REPAIRED, kBuilding, 0, {}}}},
-        {"fire",
-            "[T]\ntype=fire\nobjectsMax=2\n",
+        {"fire", "[T]\ntype=fire\nobjectsMax=2\n",
             {{Game::EV_FIRE_LIT, 0, 0, {kProgress}}, {Game::EV_FIRE_LIT, 0, 0, {kDone}},
                 {Game::EV_FIRE_LIT, 0, 0, {}}}},
-        {"warmPersons",
-            "[T]\ntype=warmPersons\nobjectsMax=1\n",
+        {"warmPersons", "[T]\ntype=warmPersons\nobjectsMax=1\n",
             {{Game::EV_PERSON_WARMED, 0, 0, {kDone}}, {Game::EV_PERSON_WARMED, 0, 0, {}}}},
-        {"baloon",
-            "[T]\ntype=baloon\nparts=2\n",
+        {"baloon", "[T]\ntype=baloon\nparts=2\n",
             {{Game::EV_PART_PRODUCED, 0, 0, {kProgress}}, {Game::EV_SHIP_BUILT, 0, 0, {}},
                 {Game::EV_PART_PRODUCED, 0, 0, {kProgress}}, {Game::EV_BALOON_BUILT, 0, 0, {kDone}},
                 {Game::EV_BALOON_BUILT, 0, 0, {}}}},
-        {"sledge",
-            "[T]\ntype=SLEDGE\n",
+        {"sledge", "[T]\ntype=SLEDGE\n",
             {{Game::EV_BALOON_BUILT, 0, 0, {}}, {Game::EV_SLEDGE_BUILT, 0, 0, {kDone}}}},
-        {"ship",
-            "[T]\ntype=ship\n",
+        {"ship", "[T]\ntype=ship\n",
             {{Game::EV_SLEDGE_BUILT, 0, 0, {}}, {Game::EV_SHIP_BUILT, 0, 0, {kDone}}}},
     };
     for (const Row& row : rows) {
@@ -250,8 +243,9 @@ TEST(LevelTaskKinds, CollectResourceOfAnUnknownKindNeverCompletes)
 TEST(LevelTaskKinds, HiddenTaskAppearsWhenItsTaskCompletesInTheSameDispatch)
 {
     TaskFixture f;
-    std::string ini = "[First]\ntype=fire\nobjectsMax=1\norder=1\nappearTag=x\n"
-                      "[Second]\ntype=warmPersons\nobjectsMax=1\norder=2\nisHidden=1\nappearTask=First\nappearTag=x\n";
+    std::string ini
+        = "[First]\ntype=fire\nobjectsMax=1\norder=1\nappearTag=x\n"
+          "[Second]\ntype=warmPersons\nobjectsMax=1\norder=2\nisHidden=1\nappearTask=First\nappearTag=x\n";
     std::string path = f.dir.File("task.ini");
     WriteWholeFile(path, ini);
     std::unique_ptr<Task::cLevelTask> first(Task::cLevelTask::Create(path.c_str(), "First"));
@@ -322,8 +316,9 @@ TEST(LevelTaskList, SortsByOrderKeepingTheFileOrderOfEqualOrders)
 {
     TaskFixture f;
     std::string path = f.dir.File("task.ini");
-    WriteWholeFile(path, "[A]\ntype=fire\norder=2\n[B]\ntype=fire\norder=1\n[C]\ntype=dance\norder=0\n"
-                         "[D]\ntype=fire\norder=2\n[E]\ntype=fire\norder=1\n[F]\ntype=fire\norder=2\n");
+    WriteWholeFile(path,
+        "[A]\ntype=fire\norder=2\n[B]\ntype=fire\norder=1\n[C]\ntype=dance\norder=0\n"
+        "[D]\ntype=fire\norder=2\n[E]\ntype=fire\norder=1\n[F]\ntype=fire\norder=2\n");
     Game::LevelTaskList list;
     list.Load(path.c_str());
     std::vector<std::string> names;
