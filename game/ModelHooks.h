@@ -42,6 +42,8 @@ struct GameModelHooks {
 
     // Fog layer.
     bool (*fogIsCovered)(IntPoint point) = nullptr;
+    // Clears the fog in an ellipse of the radii around the point (workers reveal as they go).
+    void (*fogRevealEllipse)(IntPoint point, int xRadius, int yRadius) = nullptr;
     void (*fogSetHidden)(bool hidden) = nullptr;
     void (*fogSetLevelDone)() = nullptr;
     int (*fogTotemsDone)() = nullptr;
