@@ -293,6 +293,48 @@ TEST_F(PersonTest, FadeOutHidesAtTheEndFadeInShowsAtOnce)
     EXPECT_FALSE(person->faded);
 }
 
+TEST_F(PersonTest, RepairDustStartsInTheLastFiveFramesAndAWalkStopsIt)
+{
+    Add(9, 0.0f, 100.0f);
+    person->targetId = 9;
+    person->animSet = Map::SetRepair;
+    for (int d = 0; d < 8; ++d) {
+        person->Anim(Map::SetRepair, d).frames = 10;
+        person->Anim(Map::SetRepair, d).clock.period = 1000;
+    }
+    person->StartWork(5000);
+    ASSERT_EQ(person->direction, 4);
+    person->dust.clock.period = 600;
+    person->dust.clock.Stop();
+    for (int step = 0; step < 19; ++step) {
+        person->UpdateAnimation(25);
+    }
+    EXPECT_TRUE(person->dust.clock.IsStopped()) << "475 ms: frame 4 of 10";
+    person->UpdateAnimation(25);
+    EXPECT_FALSE(person->dust.clock.IsStopped()) << "500 ms: frame 5 of 10";
+
+    person->animSet = Map::SetMove;
+    person->WalkPath(-1, MakePath({{0, 0}, {50, 0}}), false, 0.0f);
+    EXPECT_TRUE(person->dust.clock.IsStopped());
+}
+
+TEST_F(PersonTest, IllWorkerPlacesItsHintAndMarkerOnFocus)
+{
+    Map::cObject* hint = Add(10, 0.0f, 0.0f, 0, person->id);
+    hint->SetSubType("hint");
+    Map::cObject* marker = Add(11, 0.0f, 0.0f, 0, person->id);
+    marker->SetSubType("focusMarker");
+    person->x = 300.4f;
+    person->y = 200.6f;
+    EXPECT_TRUE(person->OnFocusEnter(IntPoint{}));
+    EXPECT_EQ(hint->RoundedPosition(), (IntPoint{0, 0})) << "a healthy worker shows no hint";
+    person->MakeIll();
+    EXPECT_TRUE(person->OnFocusEnter(IntPoint{}));
+    EXPECT_EQ(hint->RoundedPosition(), (IntPoint{300, 131}));
+    EXPECT_EQ(marker->RoundedPosition(), (IntPoint{300, 211}));
+    EXPECT_FALSE(hint->HasFlag(Map::Hidden));
+}
+
 TEST(PersonAnimationsTest, SetsLoadByTheirKeysAndTheExtraSetsOnlyOnDemand)
 {
     testing_support::TempDir dir;
