@@ -1,0 +1,3 @@
+#include "map/WorkerWalkTotal.h"
+
+float WorkerWalkTotal = 0.0f;

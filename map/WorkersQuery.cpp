@@ -1,0 +1,7 @@
+#include "map/WorkersQuery.h"
+
+namespace Map {
+
+cWorkersQuery* WorkersQuery = nullptr;
+
+} // namespace Map

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace Map {
+
+// What subject objects ask of the level's workers controller before they take an order. The
+// controller installs itself here while it exists; null means there is no controller (between
+// levels, in the menus), and orders then skip the worker checks.
+class cWorkersQuery {
+public:
+    virtual ~cWorkersQuery() = default;
+
+    // Whether a path leads from the barn to the object; with the boat check no boat on the way
+    // may be away from its dock.
+    virtual bool IsReachableFromBarn(int objectId, bool boatCheck) = 0;
+    // The barn workers that could be sent now (only those standing in the barn with atHomeOnly).
+    virtual int CountFreeWorkers(bool atHomeOnly) = 0;
+};
+
+extern cWorkersQuery* WorkersQuery;
+
+} // namespace Map
