@@ -31,9 +31,23 @@ export GAME_INPUT_SCRIPT="$work/input.txt"
 export GAME="$game"
 unset SDL_VIDEODRIVER
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+# Xvfb picks a free display itself (-displayfd): several test runs on one machine must not race
+# for the same display number, which can leave a run waiting for a server that never starts.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for i in $(seq 1 200); do
+    if [ -s "$work/display" ]; then break; fi
+    sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+bash -c '
 set -u
-"$GAME" > first.out 2>&1 &
+timeout 120 "$GAME" > first.out 2>&1 &
 pid=$!
 for i in $(seq 1 600); do
     if xwininfo -root -tree 2>/dev/null | grep -q "\"E2E Window\""; then break; fi
