@@ -31,6 +31,16 @@ public:
         va_end(args);
         return written;
     }
+    // Empties the text, then appends.
+    int Assign(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        Clear();
+        va_list args;
+        va_start(args, format);
+        int written = detail::FixedStringAppendV(text_, N, &length_, &truncated_, format, args);
+        va_end(args);
+        return written;
+    }
     int Append(const char* text) { return text ? AppendFormat("%s", text) : 0; }
     void Set(const char* text)
     {

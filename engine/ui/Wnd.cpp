@@ -332,6 +332,15 @@ void UIWnd::RemoveChild(UIWnd* child)
     if (!child) {
         return;
     }
+    DetachChild(child);
+    DeleteWindow(child);
+}
+
+void UIWnd::DetachChild(UIWnd* child)
+{
+    if (!child) {
+        return;
+    }
     UIWnd* focusedBefore = GetChild(focus);
     const int index = IndexOfChild(child);
     if (index >= 0) {
@@ -350,7 +359,15 @@ void UIWnd::RemoveChild(UIWnd* child)
     if (child->parent == this) {
         child->parent = nullptr;
     }
-    DeleteWindow(child);
+}
+
+void UIWnd::ForgetChildren()
+{
+    for (int i = 0; i < childCount; ++i) {
+        children[i] = nullptr;
+    }
+    childCount = 0;
+    focus = -1;
 }
 
 void UIWnd::Reset()

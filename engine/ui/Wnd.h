@@ -72,6 +72,11 @@ public:
     // taken (the text itself when refused).
     const char* SetName(const char* newName);
     const char* GetName() const { return name; }
+    // Takes the child out of the list without deleting it; the focus is fixed as RemoveChild does.
+    void DetachChild(UIWnd* child);
+    // Empties the list without touching the windows in it (windows held for arranging, owned
+    // elsewhere).
+    void ForgetChildren();
     UIWnd* FindChild(const char* childName) const;
     int GetChildCount() const { return childCount; }
     UIWnd* GetChild(int index) const;

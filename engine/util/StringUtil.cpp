@@ -210,3 +210,25 @@ bool strAnsiToWide(const char* src, char16_t* dst, size_t size)
     dst[n] = 0;
     return n == length;
 }
+
+bool strWideToAnsi(const char16_t* src, char* dst, size_t size)
+{
+    if (!dst || !src || size == 0) {
+        return false;
+    }
+    const size_t length = strLenW(src);
+    const size_t n = length < size - 1 ? length : size - 1;
+    for (size_t i = 0; i < n; ++i) {
+        dst[i] = static_cast<char>(static_cast<unsigned char>(src[i] & 0xFF));
+    }
+    dst[n] = 0;
+    return n == length;
+}
+
+const char* strWideToAnsiTemp(const char16_t* src)
+{
+    static thread_local char buffer[256];
+    buffer[0] = 0;
+    strWideToAnsi(src, buffer, sizeof buffer);
+    return buffer;
+}

@@ -53,3 +53,9 @@ size_t strLenW(const char16_t* text);
 // Widens byte by byte: each byte (0..255) becomes one code unit; zero-terminated. Nothing happens
 // when either is null. False when src had to be cut.
 bool strAnsiToWide(const char* src, char16_t* dst, size_t size);
+
+// Narrows unit by unit, keeping the low byte of each (so U+0141 becomes 0x41); zero-terminated.
+// Nothing happens when either is null. False when src had to be cut.
+bool strWideToAnsi(const char16_t* src, char* dst, size_t size);
+// The same into a buffer of 256 bytes per thread, overwritten by the next call; "" for null.
+const char* strWideToAnsiTemp(const char16_t* src);

@@ -1,0 +1,126 @@
+#include "core/ui/BoxLayout.h"
+
+#include "engine/ini/Ini.h"
+#include "engine/ui/WndServices.h"
+
+namespace Core {
+
+UIWnd* AddKeepingFont(UIWnd& layout, UIWnd* child)
+{
+    if (!child) {
+        return nullptr;
+    }
+    CGraphFont* own = child->font;
+    child->font = nullptr;
+    UIWnd* added = layout.UIWnd::AddChild(child);
+    uiReleaseFont(child->font);
+    child->font = own;
+    return added;
+}
+
+UIBoxLayout::UIBoxLayout()
+{
+    SetHidden(true);
+    state = UI_STATE_IGNORE;
+}
+
+UIBoxLayout::~UIBoxLayout()
+{
+    ForgetChildren();
+}
+
+void UIBoxLayout::Load(const char* file, const char* section)
+{
+    UIWnd::Load(file, section);
+    step = iniGetInt(file, section, "step", 0);
+    orient = iniGetInt(file, section, "orient", 0);
+    layout = iniGetInt(file, section, "layout", 0);
+}
+
+int UIBoxLayout::OnKeyDown(int, int)
+{
+    return 0;
+}
+
+int UIBoxLayout::OnKeyUp(int, int)
+{
+    return 0;
+}
+
+int UIBoxLayout::OnMouseMove(int, int)
+{
+    return 0;
+}
+
+void UIBoxLayout::MoveBy(int dx, int dy)
+{
+    x = static_cast<int16_t>(x + dx);
+    y = static_cast<int16_t>(y + dy);
+    Arrange();
+}
+
+int UIBoxLayout::Update(int)
+{
+    return 0;
+}
+
+int UIBoxLayout::Draw()
+{
+    DrawBounds();
+    return 0;
+}
+
+UIWnd* UIBoxLayout::AddChild(UIWnd* child)
+{
+    UIWnd* added = AddKeepingFont(*this, child);
+    Arrange();
+    return added;
+}
+
+void UIBoxLayout::Reset()
+{
+    Arrange();
+}
+
+void UIBoxLayout::Arrange()
+{
+    const int count = GetChildCount();
+    if (orient == kHorizontal && (layout == 0 || layout == 1)) {
+        int left = x;
+        if (layout == 0) {
+            int width = 0;
+            int visible = 0;
+            for (int i = 0; i < count; ++i) {
+                const UIWnd* wnd = GetChild(i);
+                if (!wnd->IsHidden()) {
+                    width += wnd->xs;
+                    ++visible;
+                }
+            }
+            if (visible > 1) {
+                width += step * (visible - 1);
+            }
+            left = x + xs / 2 - width / 2;
+        }
+        for (int i = 0; i < count; ++i) {
+            UIWnd* wnd = GetChild(i);
+            if (wnd->IsHidden()) {
+                continue;
+            }
+            wnd->MoveBy(left - wnd->x, y - wnd->y);
+            left += wnd->xs + step;
+        }
+    } else if (orient == kVertical && layout == 1) {
+        int top = y;
+        for (int i = 0; i < count; ++i) {
+            UIWnd* wnd = GetChild(i);
+            if (wnd->IsHidden()) {
+                continue;
+            }
+            wnd->MoveBy(x - wnd->x, top - wnd->y);
+            top += wnd->ys + step;
+        }
+    }
+}
+
+} // namespace Core

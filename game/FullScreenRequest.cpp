@@ -1,0 +1,7 @@
+#include "game/FullScreenRequest.h"
+
+namespace Game {
+
+bool FullScreenToggleRequested = false;
+
+} // namespace Game

@@ -1,0 +1,175 @@
+#include "menu/PlayerList.h"
+
+#include "engine/profile/Profile.h"
+#include "engine/util/StringUtil.h"
+
+#include <cstdio>
+
+namespace {
+
+// A hand-edited "amount" must not keep start-up reading keys for ever; a list holds 8 names, so
+// this leaves room for many refused ones in between.
+constexpr int kMaxPlayerKeys = 1024;
+
+// Length of a name when it is 1..8 units, else -1.
+int NameLength(const char16_t* name)
+{
+    if (!name) {
+        return -1;
+    }
+    int n = 0;
+    while (name[n] != 0) {
+        if (++n > PlayerList::kMaxNameLength) {
+            return -1;
+        }
+    }
+    return n > 0 ? n : -1;
+}
+
+bool SameName(const WideName10& stored, const char16_t* name, int length)
+{
+    if (stored.length != length) {
+        return false;
+    }
+    for (int i = 0; i < length; ++i) {
+        if (stored.text[i] != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void PlayerList::Add(const char16_t* name)
+{
+    const int length = NameLength(name);
+    if (length < 0 || Count() >= kMaxPlayers || Find(name) >= 0) {
+        return;
+    }
+    WideName10 entry;
+    for (int i = 0; i < length; ++i) {
+        entry.text[i] = name[i];
+    }
+    entry.length = length;
+    names_.PushBack(entry);
+}
+
+int PlayerList::Find(const char16_t* name) const
+{
+    const int length = NameLength(name);
+    if (length < 0) {
+        return -1;
+    }
+    for (int i = 0; i < Count(); ++i) {
+        if (SameName(names_[i], name, length)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void PlayerList::SelectByName(const char16_t* name)
+{
+    const int index = Find(name);
+    if (index >= 0) {
+        Select(index);
+    }
+}
+
+void PlayerList::Select(int index)
+{
+    if (index < 0 || index >= Count()) {
+        return;
+    }
+    if (current_ >= 0) {
+        char previous[WideName10::kUnits];
+        strWideToAnsi(GetName(current_), previous, sizeof previous);
+        record.Save(previous);
+    }
+    current_ = index;
+    char name[WideName10::kUnits];
+    strWideToAnsi(GetName(index), name, sizeof name);
+    record.Load(name);
+    record.Apply();
+}
+
+void PlayerList::Remove(int index)
+{
+    if (index < 0 || index >= Count()) {
+        return;
+    }
+    const bool removedCurrent = index == current_;
+    names_.EraseAt(index);
+    if (Count() == 0) {
+        current_ = -1;
+        return;
+    }
+    if (removedCurrent) {
+        // The record in memory belongs to the removed player: saving it under the name that moved
+        // into its place would overwrite that player's progress. Select without saving.
+        current_ = -1;
+        Select(index > 0 ? index - 1 : 0);
+    } else if (current_ > 0 && current_ >= index) {
+        --current_;
+        Select(current_);
+    }
+}
+
+const char16_t* PlayerList::GetName(int index) const
+{
+    static const char16_t kEmpty[1] = {0};
+    if (index < 0 || index >= Count()) {
+        return kEmpty;
+    }
+    return names_[index].text;
+}
+
+void PlayerList::Save() const
+{
+    profSetGameInt("Players", "amount", Count());
+    for (int i = 0; i < Count(); ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "player%d", i + 1);
+        char name[WideName10::kUnits];
+        strWideToAnsi(GetName(i), name, sizeof name);
+        profSetGameString("Players", key, name);
+    }
+    profSetGameInt("Players", "current", current_);
+    if (current_ >= 0) {
+        char name[WideName10::kUnits];
+        strWideToAnsi(GetName(current_), name, sizeof name);
+        record.Save(name);
+    }
+}
+
+PlayerList& Players()
+{
+    static PlayerList list;
+    return list;
+}
+
+void ReadPlayerList(PlayerList& list)
+{
+    int amount = 0;
+    profGetGameInt("Players", "amount", &amount);
+    const int keys = amount < kMaxPlayerKeys ? amount : kMaxPlayerKeys;
+    for (int i = 1; i <= keys; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "player%d", i);
+        // Longer than a name can be: a longer text is cut here and then refused as too long.
+        char name[16] = {};
+        profGetGameString("Players", key, name, sizeof name);
+        char16_t wide[16] = {};
+        strAnsiToWide(name, wide, sizeof wide / sizeof wide[0]);
+        list.Add(wide);
+    }
+    int current = -1;
+    profGetGameInt("Players", "current", &current);
+    if (amount > 0 && current != -1) {
+        const int index = list.Find(list.GetName(current));
+        if (index >= 0) {
+            list.Select(index);
+        }
+    }
+}

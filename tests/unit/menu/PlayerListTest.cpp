@@ -1,0 +1,346 @@
+#include "menu/PlayerList.h"
+
+#include "core/debug/TestFlags.h"
+#include "engine/ini/Ini.h"
+#include "engine/profile/Profile.h"
+#include "engine/sound/Sound.h"
+#include "game/FullScreenRequest.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+using testing_support::ReadWholeFile;
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+using testing_support::WriteWholeFile;
+
+namespace {
+
+// A working folder with a game.ini and an empty save folder of its own (each test is its own process).
+class Players : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cwd_ = std::make_unique<ScopedCwd>(work_.Path());
+        setenv("GAME_SAVE_ROOT", root_.Path().c_str(), 1);
+        WriteWholeFile(work_.File("game.ini"), "[main]\r\nname=Test Game\r\n");
+        Restart();
+        sndInitHeadless(false);
+    }
+    void TearDown() override
+    {
+        sndDone();
+        iniFreeCache();
+        cwd_.reset();
+    }
+    // What a new run of the program sees: nothing cached.
+    void Restart()
+    {
+        iniFreeCache();
+        profInit();
+    }
+    std::string SaveFile(const char* name) { return (root_.Path() / "Test Game" / name).string(); }
+
+    TempDir work_;
+    TempDir root_;
+    std::unique_ptr<ScopedCwd> cwd_;
+};
+
+TEST_F(Players, AddRefusesWhatTheNameRulesForbid)
+{
+    PlayerList list;
+    const char16_t* eight[] = {u"Anna", u"Bert", u"Cleo", u"Dan", u"Eve", u"Finn", u"Gus", u"Hanna"};
+    struct Row {
+        const char16_t* name;
+        bool added;
+    } rows[] = {
+        {u"Anna", true}, {u"Anna", false}, // same name
+        {u"anna", true}, // letter case differs: another player
+        {u"", false}, {u"Abcdefgh", true}, // 8 characters
+        {u"Abcdefghi", false}, // 9
+    };
+    for (const Row& r : rows) {
+        const int before = list.Count();
+        list.Add(r.name);
+        EXPECT_EQ(list.Count() - before, r.added ? 1 : 0);
+    }
+    EXPECT_EQ(list.Find(u"Abcdefghi"), -1);
+    EXPECT_EQ(list.Find(u""), -1);
+    EXPECT_EQ(list.Find(u"anna"), 1);
+    for (const char16_t* n : eight) {
+        list.Add(n);
+    }
+    EXPECT_EQ(list.Count(), PlayerList::kMaxPlayers); // Bert .. Gus filled it; Hanna is the ninth
+    EXPECT_EQ(list.Find(u"Hanna"), -1);
+    EXPECT_EQ(std::u16string(list.GetName(8)), u"");
+    EXPECT_EQ(std::u16string(list.GetName(-1)), u"");
+}
+
+TEST_F(Players, RecordComesBackAfterARestart)
+{
+    PlayerRecord saved;
+    saved.expert = 1;
+    saved.level = 7;
+    saved.levelMax = 9;
+    saved.scores[0] = 0;
+    saved.scores[30] = 123456;
+    saved.perfect[2] = 1;
+    saved.times[0] = 301;
+    saved.times[29] = 42;
+    saved.achievements[0] = 5;
+    saved.achievements[22] = -17;
+    saved.tipsShown[4] = 1;
+    saved.musicVolume = 0.25f;
+    saved.soundVolume = 0.5f;
+    saved.isMusic = 0;
+    saved.tips = 0;
+    saved.Save("Anna");
+    Restart();
+
+    PlayerRecord loaded;
+    loaded.Load("Anna");
+    EXPECT_EQ(loaded.expert, 1);
+    EXPECT_EQ(loaded.level, 7);
+    EXPECT_EQ(loaded.levelMax, 9);
+    EXPECT_EQ(loaded.scores[30], 123456);
+    EXPECT_EQ(loaded.perfect[2], 1);
+    EXPECT_EQ(loaded.perfect[3], 0);
+    EXPECT_EQ(loaded.times[0], 301);
+    EXPECT_EQ(loaded.times[29], 42);
+    EXPECT_EQ(loaded.achievements[0], 5);
+    EXPECT_EQ(loaded.achievements[22], -17);
+    EXPECT_EQ(loaded.tipsShown[4], 1);
+    EXPECT_FLOAT_EQ(loaded.musicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(loaded.soundVolume, 0.5f);
+    EXPECT_EQ(loaded.isMusic, 0);
+    EXPECT_EQ(loaded.isSound, 1);
+    EXPECT_EQ(loaded.tips, 0);
+
+    // The keys carry the player's name and the numbering starts at 1 (0 for the achievements).
+    const std::string file = ReadWholeFile(SaveFile("profile.ini"));
+    for (const char* key : {"Anna_time_level1=301", "Anna_time_level30=42", "Anna_scores_level31=123456",
+             "Anna_achiv0=5", "Anna_achiv22=-17", "Anna_tips5=1", "Anna_perfect_level3=1"}) {
+        EXPECT_NE(file.find(key), std::string::npos) << key;
+    }
+}
+
+TEST_F(Players, MissingAndOutOfRangeKeysReadAsDefaults)
+{
+    WriteWholeFile(SaveFile("profile.ini"),
+        "[Anna]\r\nAnna_main_name=Anna\r\nAnna_level=31\r\nAnna_levelMax=0\r\nAnna_music=1.5\r\n"
+        "Anna_expert=7\r\nAnna_perfect_level3=5\r\nAnna_isSound=2\r\nAnna_time_level1=2000000\r\n");
+    Restart();
+    PlayerRecord r;
+    r.level = 12;
+    r.musicVolume = 0.1f;
+    r.soundVolume = 0.1f;
+    r.Load("Anna");
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.levelMax, 1);
+    EXPECT_FLOAT_EQ(r.musicVolume, 0.7f); // the key's default, not the field's
+    EXPECT_FLOAT_EQ(r.soundVolume, 1.0f);
+    EXPECT_EQ(r.expert, 1); // not 0 means 1
+    EXPECT_EQ(r.perfect[2], 1);
+    EXPECT_EQ(r.isSound, 1);
+    EXPECT_EQ(r.times[0], 0); // beyond 1048575
+}
+
+TEST_F(Players, AStoredVersionOtherThanZeroStartsAFreshRecord)
+{
+    WriteWholeFile(SaveFile("profile.ini"),
+        "[Anna]\r\nAnna_main_name=Anna\r\nAnna_version=3\r\nAnna_level=5\r\nAnna_levelMax=5\r\n");
+    Restart();
+    PlayerRecord r;
+    r.Load("Anna");
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.levelMax, 1);
+    Restart();
+    PlayerRecord again;
+    again.Load("Anna");
+    EXPECT_EQ(again.level, 1);
+    EXPECT_NE(ReadWholeFile(SaveFile("profile.ini")).find("Anna_version=0"), std::string::npos);
+}
+
+TEST_F(Players, EmptyNameLoadsAndSavesNothing)
+{
+    PlayerRecord r;
+    r.level = 4;
+    r.Save("");
+    r.Save(nullptr);
+    r.Load("");
+    EXPECT_EQ(r.level, 4);
+    EXPECT_FALSE(std::filesystem::exists(SaveFile("profile.ini")));
+}
+
+TEST_F(Players, MusicSwitchedOffAndOnPlaysAtTheDefaultVolume)
+{
+    struct Row {
+        bool music;
+        float before, expected;
+    } rows[] = {{true, 0.3f, 0.7f}, {false, 0.3f, 1.0f}, {true, 1.0f, 0.7f}};
+    for (const Row& row : rows) {
+        PlayerRecord r;
+        float& volume = row.music ? r.musicVolume : r.soundVolume;
+        const int channel = row.music ? 1 : 0;
+        volume = row.before;
+        row.music ? r.SetMusicOn(false) : r.SetSoundOn(false);
+        EXPECT_FLOAT_EQ(volume, 0.0f);
+        EXPECT_FLOAT_EQ(sndGetChannelVolume(channel), 0.0f);
+        row.music ? r.SetMusicOn(true) : r.SetSoundOn(true);
+        EXPECT_FLOAT_EQ(volume, row.expected);
+        EXPECT_FLOAT_EQ(sndGetChannelVolume(channel), row.expected);
+        // Switching on what is already on keeps the volume.
+        volume = 0.4f;
+        row.music ? r.SetMusicOn(true) : r.SetSoundOn(true);
+        EXPECT_FLOAT_EQ(volume, 0.4f);
+    }
+}
+
+TEST_F(Players, ApplySetsChannelsAsksForTheScreenModeAndOpensLevels)
+{
+    PlayerRecord r;
+    r.musicVolume = 0.5f;
+    r.soundVolume = 0.25f;
+    r.fullscreen = 1; // the headless screen is windowed
+    r.levelMax = 3;
+    GetTestFlag(Game_Open_All_Levels) = 1;
+    Game::FullScreenToggleRequested = false;
+    r.Apply();
+    EXPECT_FLOAT_EQ(sndGetChannelVolume(1), 0.5f);
+    EXPECT_FLOAT_EQ(sndGetChannelVolume(0), 0.25f);
+    EXPECT_TRUE(Game::FullScreenToggleRequested);
+    EXPECT_NE(ReadWholeFile(SaveFile("profgame.ini")).find("fullscreen=1"), std::string::npos);
+    EXPECT_EQ(r.levelMax, 30);
+
+    GetTestFlag(Game_Open_All_Levels) = 0;
+    Game::FullScreenToggleRequested = false;
+    PlayerRecord windowed;
+    windowed.Apply();
+    EXPECT_FALSE(Game::FullScreenToggleRequested);
+    EXPECT_EQ(windowed.levelMax, 1);
+}
+
+TEST_F(Players, ExpertModeClearsProgressAndKeepsSettings)
+{
+    PlayerRecord r;
+    r.level = 30;
+    r.levelMax = 30;
+    r.scores[5] = 100;
+    r.perfect[1] = 1;
+    r.times[1] = 60;
+    r.achievements[3] = 9;
+    r.tipsShown[0] = 1;
+    r.tips = 0;
+    r.musicVolume = 0.2f;
+    r.isSound = 0;
+    r.StartExpertMode();
+    EXPECT_EQ(r.expert, 1);
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.levelMax, 1);
+    EXPECT_EQ(r.scores[5], 0);
+    EXPECT_EQ(r.perfect[1], 0);
+    EXPECT_EQ(r.times[1], 0);
+    EXPECT_EQ(r.achievements[3], 0);
+    EXPECT_EQ(r.tipsShown[0], 1);
+    EXPECT_EQ(r.tips, 0);
+    EXPECT_FLOAT_EQ(r.musicVolume, 0.2f);
+    EXPECT_EQ(r.isSound, 0);
+}
+
+TEST_F(Players, SelectingAnotherPlayerSavesTheFirstOnesRecord)
+{
+    PlayerList list;
+    list.Add(u"Anna");
+    list.Add(u"Bert");
+    list.Select(0);
+    list.record.level = 6;
+    list.Select(1);
+    EXPECT_EQ(list.Current(), 1);
+    EXPECT_EQ(list.record.level, 1); // Bert's own
+    list.Select(0);
+    EXPECT_EQ(list.record.level, 6);
+}
+
+TEST_F(Players, RemovingAnEarlierPlayerReselectsTheCurrentOne)
+{
+    PlayerList list;
+    for (const char16_t* n : {u"Anna", u"Bert", u"Cleo"}) {
+        list.Add(n);
+    }
+    list.Select(2);
+    list.record.level = 8;
+    list.Remove(0);
+    EXPECT_EQ(list.Current(), 1);
+    EXPECT_EQ(std::u16string(list.GetName(1)), u"Cleo");
+    EXPECT_EQ(list.record.level, 8); // saved and read back
+
+    // A removed player's section stays: the same name created again finds its progress.
+    list.Select(0);
+    list.record.level = 4;
+    list.Select(1);
+    list.Remove(0);
+    EXPECT_EQ(list.Current(), 0);
+    list.Add(u"Bert");
+    list.SelectByName(u"Bert");
+    EXPECT_EQ(list.record.level, 4);
+}
+
+TEST_F(Players, RemovingTheCurrentPlayerNeverSavesItsRecordUnderAnotherName)
+{
+    PlayerList list;
+    list.Add(u"Anna");
+    list.Add(u"Bert");
+    list.Select(0);
+    list.record.level = 3;
+    list.Select(1);
+    list.record.level = 9;
+    list.Remove(1);
+    EXPECT_EQ(list.Current(), 0);
+    EXPECT_EQ(list.record.level, 3); // Anna's own, not Bert's 9 written over it
+    list.Remove(0);
+    EXPECT_EQ(list.Current(), -1);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(Players, ListSurvivesARestartWithNamesNarrowedToBytes)
+{
+    {
+        PlayerList list;
+        list.Add(u"Anna");
+        list.Add(u"\u0141ukas"); // stored as its low byte, 0x41
+        list.Select(1);
+        list.record.times[0] = 77;
+        list.Save();
+    }
+    const std::string game = ReadWholeFile(SaveFile("profgame.ini"));
+    EXPECT_NE(game.find("amount=2"), std::string::npos);
+    EXPECT_NE(game.find("player1=Anna"), std::string::npos);
+    EXPECT_NE(game.find("player2=Aukas"), std::string::npos);
+    EXPECT_NE(game.find("current=1"), std::string::npos);
+    Restart();
+
+    PlayerList list;
+    ReadPlayerList(list);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(std::u16string(list.GetName(1)), u"Aukas");
+    EXPECT_EQ(list.Current(), 1);
+    EXPECT_EQ(list.record.times[0], 77);
+}
+
+TEST_F(Players, HandEditedListsAreReadSafely)
+{
+    WriteWholeFile(SaveFile("profgame.ini"),
+        "[Players]\r\namount=2000000000\r\nplayer1=Averyveryverylongname\r\nplayer2=Bert\r\nplayer3=Bert\r\n"
+        "player4=\r\ncurrent=7\r\n");
+    Restart();
+    PlayerList list;
+    ReadPlayerList(list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(std::u16string(list.GetName(0)), u"Bert");
+    EXPECT_EQ(list.Current(), -1); // index 7 names nobody
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "tools/datagen/LogoGen.h"
+
+#include "tools/datagen/ImageFiles.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace datagen {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// A dusk sky over rolling hills with a round sun: the studio card.
+void DrawStudioCard(cCanvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(Rect(0, 0, w, h), Vertical(Color(0x1B2A4A), Color(0xE8905A), 0, h * 0.7f));
+    c.Fill(Ellipse(w * 0.5f, h * 0.55f, h * 0.16f, h * 0.16f),
+        Lit(Color(0xFFD27A), w * 0.5f, h * 0.55f, h * 0.16f));
+    c.Fill(Polygon({0, h * 0.72f, w * 0.3f, h * 0.62f, w * 0.6f, h * 0.7f, w, h * 0.6f, w, h, 0, h}),
+        Vertical(Color(0x3C6B2E), Color(0x1E3A17), h * 0.6f, h));
+    // Three huts standing on the ridge.
+    for (int i = 0; i < 3; ++i) {
+        const float x = w * (0.35f + 0.12f * static_cast<float>(i));
+        const float y = h * 0.68f - 6.0f * static_cast<float>(i);
+        c.Fill(Rect(x - 22, y - 30, x + 22, y), Color(0x6B4A2B));
+        c.Fill(Polygon({x - 30, y - 28, x, y - 56, x + 30, y - 28}), Color(0xB8863B));
+    }
+}
+
+// One frame of the title sequence: a band of light sweeping across a wooden sign.
+void DrawTitleFrame(cCanvas& c, int frame, int frames)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(8, 8, w - 8, h - 8, 24),
+        Grain(Vertical(Color(0xA8743A), Color(0x6B4420), 8, h - 8), 0.08f, 77));
+    c.Fill(RoundRect(24, 24, w - 24, h - 24, 16), Color(0x000000, 0.18f));
+    const float t = static_cast<float>(frame) / static_cast<float>(frames - 1);
+    const float sweep = -w * 0.2f + t * w * 1.4f;
+    c.Fill(Polygon({sweep - 40, 24, sweep + 20, 24, sweep - 20, h - 24, sweep - 80, h - 24}),
+        Color(0xFFF2C0, 0.35f + 0.25f * std::sin(t * kPi)));
+    for (int i = 0; i < 5; ++i) {
+        const float x = w * (0.22f + 0.14f * static_cast<float>(i));
+        c.Fill(Ellipse(x, h * 0.5f, 26, 34), Lit(Color(0xF0E0B0), x, h * 0.5f, 34));
+    }
+}
+
+} // namespace
+
+bool GenerateLogos(cOutput& out)
+{
+    bool ok = true;
+    cCanvas studio(1024, 768);
+    DrawStudioCard(studio);
+    ok = out.Write("logo/studio.jpg", EncodeJpeg(studio, 88)) && ok;
+    constexpr int kFrames = 8;
+    for (int f = 0; f < kFrames; ++f) {
+        cCanvas frame(640, 320);
+        DrawTitleFrame(frame, f, kFrames);
+        char path[64];
+        std::snprintf(path, sizeof path, "logo/title%02d.jpg", f + 1);
+        ok = out.Write(path, EncodeJpeg(frame, 88)) && ok;
+    }
+    return ok;
+}
+
+} // namespace datagen
