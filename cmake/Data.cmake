@@ -11,7 +11,26 @@ if(TARGET datagen)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "Generating the demo data"
     VERBATIM)
-  add_custom_target(gamedata ALL DEPENDS ${GAME_DATA_STAMP})
+
+  # Each level authored as map.ini is built into its map.bin by the map tool, which reads the
+  # animation catalogue beside it.
+  set(GAME_MAP_FILES)
+  if(TARGET maptool)
+    file(GLOB GAME_MAP_INIS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/maps/*/map.ini)
+    foreach(ini IN LISTS GAME_MAP_INIS)
+      get_filename_component(level_dir ${ini} DIRECTORY)
+      file(RELATIVE_PATH level_rel ${CMAKE_SOURCE_DIR} ${level_dir})
+      add_custom_command(OUTPUT ${level_dir}/map.bin
+        COMMAND maptool build ${level_rel}/map.ini ${level_rel}/map.bin
+        DEPENDS maptool ${ini} ${CMAKE_SOURCE_DIR}/data/animations.xml ${GAME_DATA_STAMP}
+        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        COMMENT "Building ${level_rel}/map.bin"
+        VERBATIM)
+      list(APPEND GAME_MAP_FILES ${level_dir}/map.bin)
+    endforeach()
+  endif()
+
+  add_custom_target(gamedata ALL DEPENDS ${GAME_DATA_STAMP} ${GAME_MAP_FILES})
   if(TARGET game)
     add_dependencies(game gamedata)
   endif()

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class BinaryReader;
+
 namespace Map {
 
 class cObject;
@@ -63,6 +65,18 @@ public:
     void MarkAllObstacles();
     void StartQuake(IntPoint point);
     void Sort();
+
+    // The menu and world maps in one call: objects (map.bin, or map.ini under the no-binary test
+    // switch), then the path grid when a path finder is given, then PostLoad. False when the map
+    // file held no usable data (the map then stays empty and the grid free).
+    static bool Load(int level, cMap* map, cPathFinder* pathFinder);
+    // One record of the stream: the object and its icon children are added. False, with nothing
+    // added, when the record could not be read whole.
+    static bool LoadObjectFromBin(cMap* map, BinaryReader& stream);
+    static void LoadObjectFromIni(const char* section, cMap* map, const char* iniPath);
+    // After a whole map: obstacles marked, each object's PostLoad, the barn and the buildings
+    // watched for reachability handed to the level's path finder.
+    static void PostLoad(cMap* map);
 
     const ObjectPointerList& Objects() const { return objects_; }
     int Count() const { return objects_.Count(); }

@@ -421,6 +421,34 @@ TEST_F(SubjectObjectTest, WorkHidesTheHintOfAFocusedObjectAndDoneShowsIt)
     EXPECT_FALSE(hint->HasFlag(Map::Hidden));
 }
 
+TEST_F(SubjectObjectTest, TheNoSignLingersFourHundredMillisecondsAfterItEnds)
+{
+    subject->noSign.SetFlag(Core::cAnimation::kLoop, false);
+    subject->noSign.clock.period = 1000;
+    subject->ShowRefusal();
+    for (int step = 0; step < 39; ++step) {
+        subject->UpdateAnimation(25);
+    }
+    EXPECT_FALSE(subject->noSign.clock.IsStopped());
+    EXPECT_TRUE(subject->signLinger.IsStopped());
+    subject->UpdateAnimation(25);
+    EXPECT_TRUE(subject->noSign.clock.IsStopped());
+    EXPECT_FALSE(subject->signLinger.IsStopped()) << "the last frame stays";
+    // The linger timer starts and advances in the step the sign ends: 400 ms from its start.
+    for (int step = 0; step < 14; ++step) {
+        subject->UpdateAnimation(25);
+    }
+    EXPECT_FALSE(subject->signLinger.IsStopped());
+    subject->UpdateAnimation(25);
+    EXPECT_TRUE(subject->signLinger.IsStopped()) << "400 ms";
+
+    subject->ShowSign(true);
+    Game::EventRecord over(Game::EV_GAME_OVER);
+    bus.Post(over);
+    EXPECT_TRUE(subject->yesSign.clock.IsStopped());
+    EXPECT_EQ(subject->lastSignYes, 0);
+}
+
 TEST_F(SubjectObjectTest, StatusFollowsStateReachCostAndFreeWorkers)
 {
     struct Case {

@@ -218,15 +218,6 @@ TEST_F(Datagen, FlyingFontSectionNamesAGeneratedFont)
     EXPECT_TRUE(fs::exists(File(name.substr(5)))) << name;
 }
 
-TEST_F(Datagen, MapFilesEndWithBothGrids)
-{
-    for (int level : {1, 50, 51, 52, 55}) {
-        std::string map = Generated("maps/" + std::to_string(level) + "/map.bin");
-        ASSERT_EQ(map.size(), 4u + 96620u) << level;
-        EXPECT_EQ(map.substr(0, 4), std::string(4, '\0')) << level;
-    }
-}
-
 namespace {
 
 } // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/ui/WndSprite.h"
+
+// A multi-line text: word-wrapped into the window's width, scaled, placed as a block by xalign and
+// yalign.
+class UITextStatic : public UIWndSprite {
+public:
+    void Load(const char* file, const char* section) override;
+    int Draw() override;
+
+    float xFont = 1.0f, yFont = 1.0f; // text scale
+    float spacing = 1.0f; // line-spacing factor
+};
