@@ -23,6 +23,8 @@ SectionList::SectionList()
 void SectionList::Load(const char* iniPath)
 {
     offsets_.Clear();
+    fileOfName_.Clear();
+    fileCount_ = 0;
     used_ = 0;
     buffer_[0] = '\0';
     if (!iniPath || !*iniPath || !fileExists(iniPath)) {
@@ -53,9 +55,15 @@ void SectionList::AppendNamesOf(const char* iniPath)
         dbgPrintf("SectionList: no room left for the sections of %s\n", iniPath);
         return;
     }
+    if (fileCount_ >= kMaxFiles) {
+        return;
+    }
+    int file = fileCount_++;
+    files_[file].Set(iniPath);
     int names = iniGetSectionNames(iniPath, buffer_ + used_, static_cast<size_t>(room));
     for (int i = 0; i < names && used_ < kBufferSize; ++i) {
         offsets_.PushBack(used_);
+        fileOfName_.PushBack(file);
         used_ += static_cast<int>(strnlen(buffer_ + used_, static_cast<size_t>(kBufferSize - used_))) + 1;
     }
 }
@@ -66,4 +74,12 @@ const char* SectionList::Name(int index) const
         return nullptr;
     }
     return buffer_ + offsets_.At(index);
+}
+
+const char* SectionList::File(int index) const
+{
+    if (index < 0 || index >= fileOfName_.Count()) {
+        return nullptr;
+    }
+    return files_[fileOfName_.At(index)].c_str();
 }

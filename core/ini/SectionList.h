@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/containers/FixedString.h"
 #include "core/containers/HeapArray.h"
 
 // The section names of an ini file and of the files its [Include] section names under the keys
@@ -8,6 +9,7 @@
 class SectionList {
 public:
     static constexpr int kBufferSize = 10000;
+    static constexpr int kMaxFiles = 10;
 
     SectionList();
 
@@ -17,6 +19,8 @@ public:
     int Count() const { return offsets_.Count(); }
     // Null outside 0..Count() - 1.
     const char* Name(int index) const;
+    // The file the name was read from (the loaded file or one it includes); null outside the list.
+    const char* File(int index) const;
 
 private:
     void AppendNamesOf(const char* iniPath);
@@ -24,4 +28,8 @@ private:
     char buffer_[kBufferSize];
     int used_ = 0;
     HeapArray<int> offsets_;
+    // Per name, the index into files_; the loaded file is 0, its includes follow.
+    HeapArray<int> fileOfName_;
+    FixedString<256> files_[kMaxFiles];
+    int fileCount_ = 0;
 };

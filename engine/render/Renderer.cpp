@@ -75,7 +75,10 @@ struct Renderer {
     StateCache cache;
 };
 
-Renderer g_gr;
+// Never destroyed: a game that leaves without grDone (a fatal exit) must not release the device
+// during static destruction, when the device list and the resource owners of other files may be
+// gone already.
+Renderer& g_gr = *new Renderer();
 
 // --- default shell hooks over SDL ---
 

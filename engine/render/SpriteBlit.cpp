@@ -13,28 +13,9 @@ namespace {
 constexpr RenderMode kPlainMode = 0x1E010202;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-// The colour as 0xAARRGGBB, whichever form of PackedColor is in use.
-template <class Colour> uint32_t ArgbOf(Colour c)
-{
-    if constexpr (requires { c.Argb(); }) {
-        return c.Argb();
-    } else {
-        return uint32_t(c);
-    }
-}
-
-template <class Colour> Colour ColourOf(uint32_t argb)
-{
-    if constexpr (requires { Colour::FromArgb(argb); }) {
-        return Colour::FromArgb(argb);
-    } else {
-        return Colour(argb);
-    }
-}
-
 uint32_t Argb(PackedColor c)
 {
-    return ArgbOf(c);
+    return c.Argb();
 }
 
 // Corner colours in the order top-left, top-right, bottom-right, bottom-left.
@@ -348,7 +329,7 @@ Corners FromArrays(const PackedColor diffuse[4], const PackedColor specular[4])
 
 PackedColor PackedColorLerp(PackedColor from, PackedColor to, float t)
 {
-    return ColourOf<PackedColor>(Lerp(Argb(from), Argb(to), t));
+    return PackedColor::FromArgb(Lerp(Argb(from), Argb(to), t));
 }
 
 void grDrawSprite(int x, int y, const CSprite* sprite, int time)

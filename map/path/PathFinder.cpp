@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "map/Map.h"
 #include "map/Object.h"
+#include "map/ObjectTypeKeys.h"
 
 #include <cmath>
 #include <cstdio>
@@ -396,6 +397,21 @@ void cPathFinder::Watch(const cObject* building)
     if (building && building->id != -1 && watched_.IndexOf(building->id) < 0) {
         watched_.PushBack(building->id);
     }
+}
+
+void cPathFinder::WatchBuildings(const cMap& map)
+{
+    for (const cObject* object : map.Objects()) {
+        if (object->typeKey != ObjectTypeKeys::kBuilding) {
+            continue;
+        }
+        if (object->subTypeKey == ObjectTypeKeys::kBarn) {
+            SetBarn(object);
+        } else {
+            Watch(object);
+        }
+    }
+    CheckWatched();
 }
 
 void cPathFinder::CheckWatched()

@@ -24,6 +24,7 @@ using CellPath = HeapArray<CellPoint>;
 // Ids of the objects whose obstacle rectangles border the area a search reached.
 using BlockerList = HeapArray<int32_t>;
 
+class cMap;
 class cObject;
 
 constexpr int kPathCellSize = 10;
@@ -80,6 +81,9 @@ public:
     // Puts a building on the watched list (once).
     void Watch(const cObject* building);
     const WatchedList& Watched() const { return watched_; }
+    // After a level map is loaded: its "building" objects of subType "barn" become the barn, every
+    // other building goes on the watched list, and the list is examined once.
+    void WatchBuildings(const cMap& map);
     // Every watched building that a path from the barn now reaches gets OnReachable and leaves
     // the list; buildings gone from the level map leave it silently. Nothing without a barn.
     void CheckWatched();

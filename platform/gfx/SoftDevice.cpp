@@ -23,9 +23,20 @@ constexpr int kMaxSurfaceSize = 4096;
 
 SoftFaults g_faults;
 std::atomic<bool> g_fastPaths{true};
-std::mutex g_devicesMutex;
-std::vector<SoftDevice*> g_devices;
 SystemFactory g_factory;
+
+// The live devices. Never destroyed: a device still owned by another file's static object is
+// released at exit after this file's statics are gone, and its destructor still unregisters here.
+struct DeviceList {
+    std::mutex mutex;
+    std::vector<SoftDevice*> devices;
+};
+
+DeviceList& Devices()
+{
+    static DeviceList* list = new DeviceList;
+    return *list;
+}
 
 bool IsTextureFormat(Format f)
 {
@@ -297,13 +308,15 @@ public:
         : defaultCount_(std::make_shared<std::atomic<int>>(0))
     {
         Configure(params);
-        std::lock_guard<std::mutex> lock(g_devicesMutex);
-        g_devices.push_back(this);
+        DeviceList& list = Devices();
+        std::lock_guard<std::mutex> lock(list.mutex);
+        list.devices.push_back(this);
     }
     ~SoftDevice() override
     {
-        std::lock_guard<std::mutex> lock(g_devicesMutex);
-        g_devices.erase(std::remove(g_devices.begin(), g_devices.end(), this), g_devices.end());
+        DeviceList& list = Devices();
+        std::lock_guard<std::mutex> lock(list.mutex);
+        list.devices.erase(std::remove(list.devices.begin(), list.devices.end(), this), list.devices.end());
     }
 
     void Lose() { lost_ = true; }
@@ -602,18 +615,9 @@ bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
     raster_.Begin(target, state_, g_fastPaths.load(std::memory_order_relaxed));
 
     switch (type) {
-    case PrimitiveType::TriangleStrip: {
-        int i = 0;
-        // Pairs of strip triangles are quads; the rasterizer draws axis-aligned ones as rectangles.
-        for (; i + 1 < count; i += 2) {
-            raster_.Quad(&verts[static_cast<size_t>(i)]);
-        }
-        if (i < count) {
-            raster_.Triangle(verts[static_cast<size_t>(i)], verts[static_cast<size_t>(i) + 1],
-                verts[static_cast<size_t>(i) + 2]);
-        }
+    case PrimitiveType::TriangleStrip:
+        raster_.Strip(verts.data(), static_cast<int>(needed));
         break;
-    }
     case PrimitiveType::TriangleList:
         for (int i = 0; i < count; ++i) {
             raster_.Triangle(verts[static_cast<size_t>(3 * i)], verts[static_cast<size_t>(3 * i) + 1],
@@ -698,8 +702,9 @@ void ResetSoftwareFaults()
 
 void LoseSoftwareDevices()
 {
-    std::lock_guard<std::mutex> lock(g_devicesMutex);
-    for (SoftDevice* d : g_devices) {
+    DeviceList& list = Devices();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    for (SoftDevice* d : list.devices) {
         d->Lose();
     }
 }
@@ -716,8 +721,9 @@ void SetSoftwareFastPaths(bool enabled)
 
 int SoftwareDeviceCount()
 {
-    std::lock_guard<std::mutex> lock(g_devicesMutex);
-    return static_cast<int>(g_devices.size());
+    DeviceList& list = Devices();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    return static_cast<int>(list.devices.size());
 }
 
 bool LoadDriver()

@@ -374,9 +374,22 @@ inline uint32_t Sample(const Rasterizer::Stage& s, int64_t tu, int64_t tv, bool 
     if (fx == 0 && fy == 0) {
         return Texel(s, x0, y0);
     }
-    uint32_t top = LerpTexel(Texel(s, x0, y0), Texel(s, x0 + 1, y0), fx);
-    uint32_t bottom = LerpTexel(Texel(s, x0, y0 + 1), Texel(s, x0 + 1, y0 + 1), fx);
-    return LerpTexel(top, bottom, fy);
+    const TextureView& t = s.tex;
+    uint32_t c00, c10, c01, c11;
+    if (x0 >= 0 && y0 >= 0 && x0 + 1 < t.width && y0 + 1 < t.height) {
+        // All four inside: no wrapping or clamping to do.
+        const uint32_t* p = t.texels + y0 * t.width + x0;
+        c00 = p[0] | t.alphaOr;
+        c10 = p[1] | t.alphaOr;
+        c01 = p[t.width] | t.alphaOr;
+        c11 = p[t.width + 1] | t.alphaOr;
+    } else {
+        c00 = Texel(s, x0, y0);
+        c10 = Texel(s, x0 + 1, y0);
+        c01 = Texel(s, x0, y0 + 1);
+        c11 = Texel(s, x0 + 1, y0 + 1);
+    }
+    return LerpTexel(LerpTexel(c00, c10, fx), LerpTexel(c01, c11, fx), fy);
 }
 
 inline uint32_t LerpColor(uint32_t a, uint32_t b, double t)

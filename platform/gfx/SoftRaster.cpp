@@ -31,21 +31,22 @@ bool Usable(float v)
     return std::isfinite(v) && std::fabs(v) < kMaxCoord;
 }
 
-int64_t Snap(float v)
+// Rounds half away from zero, like llround, without the library call (|v| below 2^62).
+inline int64_t RoundToInt(double v)
 {
-    return std::llround(static_cast<double>(v) * kSubPixel);
+    int64_t t = static_cast<int64_t>(v);
+    double f = v - static_cast<double>(t);
+    return t + (f >= 0.5 ? 1 : 0) - (f <= -0.5 ? 1 : 0);
+}
+
+inline int64_t Snap(float v)
+{
+    return RoundToInt(static_cast<double>(v) * kSubPixel);
 }
 
 bool IsPow2(int n)
 {
     return n > 0 && (n & (n - 1)) == 0;
-}
-
-int32_t ColorFixed(double channel)
-{
-    double f = (channel + 0.5) * 65536.0;
-    f = std::clamp(f, -1.0e9, 1.0e9);
-    return static_cast<int32_t>(std::floor(f));
 }
 
 int64_t TexFixed(double texel)
@@ -54,28 +55,19 @@ int64_t TexFixed(double texel)
     return static_cast<int64_t>(std::floor(f));
 }
 
-int64_t StepFixed(double perPixel)
-{
-    return static_cast<int64_t>(std::llround(std::clamp(perPixel * 65536.0, -7.0e16, 7.0e16)));
-}
-
 // Linear attribute over the triangle: f(px, py) = f0 + dx (px - x0) + dy (py - y0).
 struct Plane {
     double f0 = 0, dx = 0, dy = 0;
-    double At(double px, double py, double x0, double y0) const
-    {
-        return f0 + dx * (px - x0) + dy * (py - y0);
-    }
 };
 
 struct Setup {
-    double x0, y0, x1, y1, x2, y2, area;
+    double x0, y0, x1, y1, x2, y2, invArea;
     Plane Make(double f0, double f1, double f2) const
     {
         Plane p;
         p.f0 = f0;
-        p.dx = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / area;
-        p.dy = ((f2 - f0) * (x1 - x0) - (f1 - f0) * (x2 - x0)) / area;
+        p.dx = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) * invArea;
+        p.dy = ((f2 - f0) * (x1 - x0) - (f1 - f0) * (x2 - x0)) * invArea;
         return p;
     }
 };
@@ -85,11 +77,244 @@ uint32_t Channel(uint32_t c, int shift)
     return (c >> shift) & 0xFF;
 }
 
+// A triangle with its corners snapped to the sub-pixel grid, in the order that gives it a positive
+// area.
+struct Oriented {
+    const Vertex* v[3];
+    int64_t X[3], Y[3];
+};
+
+// Corners already snapped (and usable).
+bool OrientSnapped(const Vertex* const v[3], const int64_t x[3], const int64_t y[3], Oriented& o)
+{
+    for (int i = 0; i < 3; ++i) {
+        o.v[i] = v[i];
+        o.X[i] = x[i];
+        o.Y[i] = y[i];
+    }
+    int64_t area2 = (o.X[1] - o.X[0]) * (o.Y[2] - o.Y[0]) - (o.X[2] - o.X[0]) * (o.Y[1] - o.Y[0]);
+    if (area2 == 0) {
+        return false;
+    }
+    if (area2 < 0) {
+        std::swap(o.v[1], o.v[2]);
+        std::swap(o.X[1], o.X[2]);
+        std::swap(o.Y[1], o.Y[2]);
+    }
+    return true;
+}
+
+bool Orient(const Vertex& a, const Vertex& b, const Vertex& c, Oriented& o)
+{
+    if (!Usable(a.x) || !Usable(a.y) || !Usable(b.x) || !Usable(b.y) || !Usable(c.x) || !Usable(c.y)) {
+        return false;
+    }
+    const Vertex* const v[3] = {&a, &b, &c};
+    const int64_t x[3] = {Snap(a.x), Snap(b.x), Snap(c.x)};
+    const int64_t y[3] = {Snap(a.y), Snap(b.y), Snap(c.y)};
+    return OrientSnapped(v, x, y, o);
+}
+
+Setup MakeSetup(const Oriented& o)
+{
+    Setup su;
+    su.x0 = o.X[0] / double(kSubPixel);
+    su.y0 = o.Y[0] / double(kSubPixel);
+    su.x1 = o.X[1] / double(kSubPixel);
+    su.y1 = o.Y[1] / double(kSubPixel);
+    su.x2 = o.X[2] / double(kSubPixel);
+    su.y2 = o.Y[2] / double(kSubPixel);
+    su.invArea = 1.0 / ((su.x1 - su.x0) * (su.y2 - su.y0) - (su.x2 - su.x0) * (su.y1 - su.y0));
+    return su;
+}
+
+int64_t StepFixed(double perPixel, double limit)
+{
+    return RoundToInt(std::clamp(perPixel * 65536.0, -limit, limit));
+}
+
+// 16.16 planes of the diffuse (0-3) and specular (4-7) channels a r g b. The value at pixel (x, y) is
+// r0 + dx x + dy y in wrapping 32-bit arithmetic, so a span may start at any pixel and step by dx and
+// every path that draws the triangle gets the same bytes.
+struct ColorPlanes {
+    uint32_t r0[8], dx[8], dy[8];
+
+    uint32_t At(int k, int x, int y) const
+    {
+        return r0[k] + dx[k] * static_cast<uint32_t>(x) + dy[k] * static_cast<uint32_t>(y);
+    }
+};
+
+void MakeColorPlanes(const Oriented& o, const Setup& su, int channels, ColorPlanes& p)
+{
+    static const int shifts[4] = {24, 16, 8, 0};
+    for (int k = 0; k < channels; ++k) {
+        int sh = shifts[k & 3];
+        auto pick = [&](const Vertex* q) { return Channel(k < 4 ? q->diffuse : q->specular, sh); };
+        uint32_t c0 = pick(o.v[0]), c1 = pick(o.v[1]), c2 = pick(o.v[2]);
+        int64_t dx = 0, dy = 0;
+        if (c0 != c1 || c0 != c2) { // a flat channel has zero steps whichever way they are computed
+            Plane pl = su.Make(c0, c1, c2);
+            dx = StepFixed(pl.dx, 2147483647.0);
+            dy = StepFixed(pl.dy, 2147483647.0);
+        }
+        // The vertex value plus a half for rounding, in 8.24, carried to the pixel grid's origin.
+        int64_t f = (int64_t(c0) << 24) + (int64_t(1) << 23);
+        p.r0[k] = static_cast<uint32_t>((f - dx * o.X[0] - dy * o.Y[0]) >> 8);
+        p.dx[k] = static_cast<uint32_t>(dx);
+        p.dy[k] = static_cast<uint32_t>(dy);
+    }
+}
+
+// Texel coordinate minus 0.5 in 16.16 at pixel (x, y): r0 + dx x + dy y, wrapping in 64 bits.
+struct TexPlane {
+    uint64_t r0 = 0, dx = 0, dy = 0;
+
+    int64_t At(int x, int y) const
+    {
+        return static_cast<int64_t>(r0 + dx * static_cast<uint64_t>(x) + dy * static_cast<uint64_t>(y));
+    }
+};
+
+TexPlane MakeTexPlane(const Plane& pl, int64_t x0, int64_t y0)
+{
+    constexpr double kStepLimit = 1099511627776.0; // 2^40
+    constexpr double kValueLimit = 137438953472.0; // 2^37 texels
+    int64_t dx = StepFixed(pl.dx, kStepLimit);
+    int64_t dy = StepFixed(pl.dy, kStepLimit);
+    int64_t f = RoundToInt(std::clamp(pl.f0 - 0.5, -kValueLimit, kValueLimit) * 16777216.0);
+    uint64_t r = static_cast<uint64_t>(f) - static_cast<uint64_t>(dx) * static_cast<uint64_t>(x0)
+        - static_cast<uint64_t>(dy) * static_cast<uint64_t>(y0);
+    TexPlane t;
+    t.r0 = static_cast<uint64_t>(static_cast<int64_t>(r) >> 8);
+    t.dx = static_cast<uint64_t>(dx);
+    t.dy = static_cast<uint64_t>(dy);
+    return t;
+}
+
+// floor(m(y) / p) for m(y) = m0 + d (y - y0), stepped a row at a time without dividing.
+struct FloorWalk {
+    int64_t q = 0, r = 0, qs = 0, rs = 0, p = 1;
+
+    void Init(int64_t m0, int64_t d, int64_t divisor)
+    {
+        p = divisor;
+        q = FloorDiv(m0, p);
+        r = m0 - q * p;
+        qs = FloorDiv(d, p);
+        rs = d - qs * p;
+    }
+    void Step()
+    {
+        q += qs;
+        r += rs;
+        if (r >= p) {
+            r -= p;
+            ++q;
+        }
+    }
+};
+
+// The rows a triangle covers and, row by row, its first and last pixel. Edge i runs from corner i to
+// corner i + 1; a pixel is inside when every edge function is at least the edge's bias (0 for top and
+// left edges, 1 for the others: the top-left fill rule).
+struct RowBounds {
+    int yStart = 0, yEnd = -1;
+    FloorWalk walk[3];
+    bool isLow[3] = {};
+    int walks = 0;
+
+    bool Init(const Oriented& o, int cy0, int cy1)
+    {
+        int64_t minY = std::min({o.Y[0], o.Y[1], o.Y[2]});
+        int64_t maxY = std::max({o.Y[0], o.Y[1], o.Y[2]});
+        int64_t ys = std::max<int64_t>(CeilDiv(minY, kSubPixel), cy0);
+        int64_t ye = std::min<int64_t>(FloorDiv(maxY, kSubPixel), cy1 - 1);
+        struct Edge {
+            int64_t dx, dy, px, py, bias;
+        } e[3];
+        for (int i = 0; i < 3; ++i) {
+            int j = (i + 1) % 3;
+            e[i] = {o.X[j] - o.X[i], o.Y[j] - o.Y[i], o.X[i], o.Y[i], 0};
+            bool topLeft = (e[i].dy < 0) || (e[i].dy == 0 && e[i].dx > 0);
+            e[i].bias = topLeft ? 0 : 1;
+            if (e[i].dy == 0) {
+                // A horizontal edge only limits the rows: dx (256 y - py) >= bias.
+                if (e[i].dx > 0) {
+                    ys = std::max(ys, CeilDiv(e[i].py + e[i].bias, kSubPixel));
+                } else {
+                    ye = std::min(ye, FloorDiv(e[i].py - e[i].bias, kSubPixel));
+                }
+            }
+        }
+        if (ys > ye) {
+            return false;
+        }
+        yStart = static_cast<int>(ys);
+        yEnd = static_cast<int>(ye);
+        for (const Edge& ed : e) {
+            if (ed.dy == 0) {
+                continue;
+            }
+            // E(px) = A px + B(y) with A = -256 dy: the bound is floor((B(y) - bias) / |A|), negated
+            // for a lower bound.
+            int64_t a = -ed.dy * kSubPixel;
+            int64_t m0 = ed.dx * (int64_t(yStart) * kSubPixel - ed.py) + ed.dy * ed.px - ed.bias;
+            walk[walks].Init(m0, ed.dx * kSubPixel, a > 0 ? a : -a);
+            isLow[walks] = a > 0;
+            ++walks;
+        }
+        return true;
+    }
+    // First and last pixel of the current row inside [lo, hi]; then moves to the next row.
+    void Span(int64_t& lo, int64_t& hi)
+    {
+        for (int i = 0; i < walks; ++i) {
+            if (isLow[i]) {
+                lo = std::max(lo, -walk[i].q);
+            } else {
+                hi = std::min(hi, walk[i].q);
+            }
+            walk[i].Step();
+        }
+    }
+};
+
+#if defined(__SSE2__)
+// Pixels x .. end - 1 of a row buffer from the colour c (16.16, lanes b g r a) stepping by d, each
+// channel clamped to 0..255.
+inline void Segment(uint32_t* out, int x, int end, __m128i c, __m128i d)
+{
+    __m128i d2 = _mm_add_epi32(d, d);
+    __m128i c1 = _mm_add_epi32(c, d);
+    for (; x + 2 <= end; x += 2) {
+        __m128i w = _mm_packs_epi32(_mm_srai_epi32(c, 16), _mm_srai_epi32(c1, 16));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(w, w));
+        c = _mm_add_epi32(c, d2);
+        c1 = _mm_add_epi32(c1, d2);
+    }
+    if (x < end) {
+        __m128i w = _mm_packs_epi32(_mm_srai_epi32(c, 16), _mm_setzero_si128());
+        out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+    }
+}
+#endif
+
 // Fixed-point state of a span's start and its per-pixel step.
 struct SpanState {
     int32_t color[8]; // diffuse a r g b, specular a r g b (16.16, rounded)
     int64_t tex[kStageCount][2]; // texel coordinates minus 0.5 (16.16)
 };
+
+inline int32_t AddWrap(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int64_t AddWrap(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
 
 inline uint32_t ClampByte(int32_t fixed)
 {
@@ -117,16 +342,16 @@ void ShadeSpan(const Rasterizer::Config& cfg, const bool linear[2], uint32_t* ds
         }
         if (kGouraud) {
             for (int k = 0; k < 8; ++k) {
-                s.color[k] += d.color[k];
+                s.color[k] = AddWrap(s.color[k], d.color[k]);
             }
         }
         if (kTex0) {
-            s.tex[0][0] += d.tex[0][0];
-            s.tex[0][1] += d.tex[0][1];
+            s.tex[0][0] = AddWrap(s.tex[0][0], d.tex[0][0]);
+            s.tex[0][1] = AddWrap(s.tex[0][1], d.tex[0][1]);
         }
         if (kTex1) {
-            s.tex[1][0] += d.tex[1][0];
-            s.tex[1][1] += d.tex[1][1];
+            s.tex[1][0] = AddWrap(s.tex[1][0], d.tex[1][0]);
+            s.tex[1][1] = AddWrap(s.tex[1][1], d.tex[1][1]);
         }
     }
 }
@@ -248,56 +473,16 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
     if (cx0_ >= cx1_ || cy0_ >= cy1_) {
         return;
     }
-    if (!Usable(a.x) || !Usable(a.y) || !Usable(b0.x) || !Usable(b0.y) || !Usable(c0.x) || !Usable(c0.y)) {
+    Oriented o;
+    if (!Orient(a, b0, c0, o)) {
         return;
     }
-    const Vertex* v[3] = {&a, &b0, &c0};
-    int64_t X[3], Y[3];
-    for (int i = 0; i < 3; ++i) {
-        X[i] = Snap(v[i]->x);
-        Y[i] = Snap(v[i]->y);
-    }
-    int64_t area2 = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-    if (area2 == 0) {
+    RowBounds rows;
+    if (!rows.Init(o, cy0_, cy1_)) {
         return;
     }
-    if (area2 < 0) {
-        std::swap(v[1], v[2]);
-        std::swap(X[1], X[2]);
-        std::swap(Y[1], Y[2]);
-    }
-
-    int64_t minY = std::min({Y[0], Y[1], Y[2]});
-    int64_t maxY = std::max({Y[0], Y[1], Y[2]});
-    int yStart = static_cast<int>(std::max<int64_t>(CeilDiv(minY, kSubPixel), cy0_));
-    int yEnd = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubPixel), cy1_ - 1));
-    if (yStart > yEnd) {
-        return;
-    }
-
-    // Edge i runs from vertex i to vertex i + 1; inside means E >= bias.
-    struct Edge {
-        int64_t dx, dy, px, py, bias;
-    } e[3];
-    for (int i = 0; i < 3; ++i) {
-        int j = (i + 1) % 3;
-        e[i].dx = X[j] - X[i];
-        e[i].dy = Y[j] - Y[i];
-        e[i].px = X[i];
-        e[i].py = Y[i];
-        bool topLeft = (e[i].dy < 0) || (e[i].dy == 0 && e[i].dx > 0);
-        e[i].bias = topLeft ? 0 : 1;
-    }
-
-    // Attribute planes, from the snapped positions.
-    Setup su;
-    su.x0 = X[0] / double(kSubPixel);
-    su.y0 = Y[0] / double(kSubPixel);
-    su.x1 = X[1] / double(kSubPixel);
-    su.y1 = Y[1] / double(kSubPixel);
-    su.x2 = X[2] / double(kSubPixel);
-    su.y2 = Y[2] / double(kSubPixel);
-    su.area = (su.x1 - su.x0) * (su.y2 - su.y0) - (su.x2 - su.x0) * (su.y1 - su.y0);
+    const Vertex* const* v = o.v;
+    Setup su = MakeSetup(o);
 
     bool gouraud = !cfg_.flat
         && !(v[0]->diffuse == v[1]->diffuse && v[0]->diffuse == v[2]->diffuse
@@ -306,19 +491,13 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
     uint32_t flatDiffuse = a.diffuse;
     uint32_t flatSpecular = a.specular;
 
-    Plane color[8];
+    ColorPlanes color;
     if (gouraud) {
-        static const int shifts[4] = {24, 16, 8, 0};
-        for (int k = 0; k < 8; ++k) {
-            int sh = shifts[k & 3];
-            auto pick
-                = [&](const Vertex* p) { return double(Channel(k < 4 ? p->diffuse : p->specular, sh)); };
-            color[k] = su.Make(pick(v[0]), pick(v[1]), pick(v[2]));
-        }
+        MakeColorPlanes(o, su, 8, color);
     }
     bool tex[2];
     bool linear[2] = {true, true};
-    Plane tp[2][2];
+    TexPlane tp[2][2];
     for (int s = 0; s < kStageCount; ++s) {
         const Stage& st = cfg_.stage[s];
         tex[s] = st.usesTexture;
@@ -327,33 +506,32 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
         }
         int set = st.coordSet;
         double w = st.tex.width, h = st.tex.height;
-        tp[s][0] = su.Make(v[0]->uv[set][0] * w, v[1]->uv[set][0] * w, v[2]->uv[set][0] * w);
-        tp[s][1] = su.Make(v[0]->uv[set][1] * h, v[1]->uv[set][1] * h, v[2]->uv[set][1] * h);
-        double scale = std::max(
-            {std::fabs(tp[s][0].dx), std::fabs(tp[s][0].dy), std::fabs(tp[s][1].dx), std::fabs(tp[s][1].dy)});
+        Plane pu = su.Make(v[0]->uv[set][0] * w, v[1]->uv[set][0] * w, v[2]->uv[set][0] * w);
+        Plane pv = su.Make(v[0]->uv[set][1] * h, v[1]->uv[set][1] * h, v[2]->uv[set][1] * h);
+        tp[s][0] = MakeTexPlane(pu, o.X[0], o.Y[0]);
+        tp[s][1] = MakeTexPlane(pv, o.X[0], o.Y[0]);
+        double scale = std::max({std::fabs(pu.dx), std::fabs(pu.dy), std::fabs(pv.dx), std::fabs(pv.dy)});
         linear[s] = scale > 1.0 ? st.linearMin : st.linearMag;
     }
 
     SpanState step{};
     if (gouraud) {
         for (int k = 0; k < 8; ++k) {
-            step.color[k] = static_cast<int32_t>(StepFixed(color[k].dx));
+            step.color[k] = static_cast<int32_t>(color.dx[k]);
         }
     }
     for (int s = 0; s < kStageCount; ++s) {
         if (tex[s]) {
-            step.tex[s][0] = StepFixed(tp[s][0].dx);
-            step.tex[s][1] = StepFixed(tp[s][1].dx);
+            step.tex[s][0] = static_cast<int64_t>(tp[s][0].dx);
+            step.tex[s][1] = static_cast<int64_t>(tp[s][1].dx);
         }
     }
 
     // One colour for the whole triangle and no texture: the source is computed once.
     bool constant = !gouraud && !tex[0] && !tex[1];
     uint32_t constOut = 0;
-    bool constKeep = false;
     if (constant) {
-        constKeep = ShadePixel(cfg_, flatDiffuse, flatSpecular, flatDiffuse, flatDiffuse, constOut);
-        if (!constKeep) {
+        if (!ShadePixel(cfg_, flatDiffuse, flatSpecular, flatDiffuse, flatDiffuse, constOut)) {
             return;
         }
         if (cfg_.fastPaths) {
@@ -371,23 +549,19 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
     }
 #endif
 
-    for (int y = yStart; y <= yEnd; ++y) {
-        int64_t pyF = int64_t(y) * kSubPixel;
+    // One colour and one texture through a stage the row kernels know: the texels are sampled into a
+    // buffer and shaded and blended by the kernel.
+    RowKernelFn texelKernel = nullptr;
+#if defined(__SSE2__)
+    if (cfg_.fastPaths && !gouraud && tex[0] && !tex[1]) {
+        texelKernel = PickRowKernel(ClassifyStage0(cfg_, flatSpecular), cfg_.blendKind);
+    }
+#endif
+    uint32_t texelRef = cfg_.alphaTest ? cfg_.alphaRef : 0;
+
+    for (int y = rows.yStart; y <= rows.yEnd; ++y) {
         int64_t lo = cx0_, hi = cx1_ - 1;
-        for (const Edge& ed : e) {
-            // E(px) = A px + B with A = -dy * 256.
-            int64_t A = -ed.dy * kSubPixel;
-            int64_t B = ed.dx * (pyF - ed.py) + ed.dy * ed.px;
-            if (A > 0) {
-                lo = std::max(lo, CeilDiv(ed.bias - B, A));
-            } else if (A < 0) {
-                hi = std::min(hi, FloorDiv(B - ed.bias, -A));
-            } else if (B < ed.bias) {
-                lo = 1;
-                hi = 0;
-                break;
-            }
-        }
+        rows.Span(lo, hi);
         if (lo > hi) {
             continue;
         }
@@ -407,13 +581,13 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
         SpanState s{};
         if (gouraud) {
             for (int k = 0; k < 8; ++k) {
-                s.color[k] = ColorFixed(color[k].At(xs, y, su.x0, su.y0));
+                s.color[k] = static_cast<int32_t>(color.At(k, xs, y));
             }
         }
         for (int t = 0; t < kStageCount; ++t) {
             if (tex[t]) {
-                s.tex[t][0] = TexFixed(tp[t][0].At(xs, y, su.x0, su.y0) - 0.5);
-                s.tex[t][1] = TexFixed(tp[t][1].At(xs, y, su.x0, su.y0) - 0.5);
+                s.tex[t][0] = tp[t][0].At(xs, y);
+                s.tex[t][1] = tp[t][1].At(xs, y);
             }
         }
 #if defined(__SSE2__)
@@ -422,6 +596,21 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
             continue;
         }
 #endif
+        if (texelKernel) {
+            constexpr int kChunk = 64;
+            uint32_t texels[kChunk];
+            int64_t u = s.tex[0][0], w = s.tex[0][1];
+            for (int i = 0; i < n; i += kChunk) {
+                int m = std::min(kChunk, n - i);
+                for (int k = 0; k < m; ++k) {
+                    texels[k] = Sample(cfg_.stage[0], u, w, linear[0]);
+                    u = AddWrap(u, step.tex[0][0]);
+                    w = AddWrap(w, step.tex[0][1]);
+                }
+                texelKernel(row + i, texels, m, 0, flatDiffuse, cfg_.alphaTest, texelRef);
+            }
+            continue;
+        }
         span(cfg_, linear, row, n, s, step, flatDiffuse, flatSpecular);
     }
 }
@@ -510,12 +699,20 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
         return false;
     }
 #if defined(__SSE2__)
-    RowKernelFn kernel = PickRowKernel(ClassifyStage0(cfg_, spec), cfg_.blendKind);
+    RowKind kind = ClassifyStage0(cfg_, spec);
+    RowKernelFn kernel = PickRowKernel(kind, cfg_.blendKind);
+    bool opaqueCopy = kernel && tv.alphaOr == 0xFF000000u && kind.color == ColorSrc::Texture
+        && kind.alpha == ColorSrc::Texture && (cfg_.blendKind == kBlendAlpha || cfg_.blendKind == kBlendNone)
+        && (!cfg_.alphaTest || cfg_.alphaRef < 255);
 #endif
     for (int y = y0; y < y1; ++y) {
         const uint32_t* src = tv.texels + static_cast<std::ptrdiff_t>(ty0 + (y - y0)) * tv.width + tx0;
         uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch + x0;
 #if defined(__SSE2__)
+        if (opaqueCopy) {
+            OpaqueRow(dst, src, x1 - x0);
+            continue;
+        }
         if (kernel) {
             kernel(dst, src, x1 - x0, tv.alphaOr, dif, cfg_.alphaTest, cfg_.alphaTest ? cfg_.alphaRef : 0);
             continue;
@@ -537,6 +734,160 @@ void Rasterizer::Quad(const Vertex* v)
     }
     Triangle(v[0], v[1], v[2]);
     Triangle(v[1], v[2], v[3]);
+}
+
+void Rasterizer::Strip(const Vertex* v, int count)
+{
+    if (count < 3 || cx0_ >= cx1_ || cy0_ >= cy1_) {
+        return;
+    }
+    if (cfg_.fastPaths && TryGouraudStrip(v, count)) {
+        return;
+    }
+    int i = 0;
+    for (; i + 3 < count; i += 2) {
+        Quad(v + i);
+    }
+    if (i + 2 < count) {
+        Triangle(v[i], v[i + 1], v[i + 2]);
+    }
+}
+
+bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
+{
+#if defined(__SSE2__)
+    // Vertices alternate top and bottom of one band of rows, left to right: quad q is
+    // v[2q] .. v[2q + 3] with the triangles (v[2q], v[2q + 1], v[2q + 2]) and (v[2q + 1], v[2q + 2],
+    // v[2q + 3]), split by the diagonal from its bottom-left to its top-right corner.
+    if (count < 4 || (count & 1) || cfg_.flat || cfg_.stage[0].usesTexture || cfg_.stage[1].usesTexture) {
+        return false;
+    }
+    float top = v[0].y, bottom = v[1].y;
+    if (!(top < bottom) || !Usable(top) || !Usable(bottom)) {
+        return false;
+    }
+    uint32_t specular = 0;
+    for (int i = 0; i < count; i += 2) {
+        if (v[i].y != top || v[i + 1].y != bottom || v[i].x != v[i + 1].x || !Usable(v[i].x)) {
+            return false;
+        }
+        if (i + 2 < count && !(v[i].x < v[i + 2].x)) {
+            return false;
+        }
+        specular |= v[i].specular | v[i + 1].specular;
+    }
+    bool specZero = !cfg_.specular || (specular & 0xFFFFFFu) == 0;
+    RowKind kind = ClassifyStage0(cfg_, specZero ? 0u : 1u);
+    if (!kind.ok || kind.color != ColorSrc::Diffuse || kind.alpha != ColorSrc::Diffuse) {
+        return false;
+    }
+    RowKind texels;
+    texels.color = texels.alpha = ColorSrc::Texture;
+    texels.ok = true;
+    RowKernelFn blend = PickRowKernel(texels, cfg_.blendKind);
+    if (!blend) {
+        return false;
+    }
+
+    int64_t yt = Snap(top), yb = Snap(bottom);
+    int y0 = static_cast<int>(std::max<int64_t>(CeilDiv(yt, kSubPixel), cy0_));
+    int y1 = static_cast<int>(std::min<int64_t>(CeilDiv(yb, kSubPixel), cy1_));
+    int quads = (count - 2) / 2;
+    stripQuads_.clear();
+    int rowX0 = cx1_, rowX1 = cx0_;
+    if (y0 < y1) {
+        for (int q = 0; q < quads; ++q) {
+            const Vertex* c = v + 2 * q;
+            int64_t xl = Snap(c[0].x), xr = Snap(c[2].x);
+            int x0 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xl, kSubPixel), cx0_, cx1_));
+            int x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
+            if (x0 >= x1) {
+                continue;
+            }
+            // The corners in strip order top-left, bottom-left, top-right, bottom-right.
+            const Vertex* const first[3] = {&c[0], &c[1], &c[2]};
+            const Vertex* const second[3] = {&c[1], &c[2], &c[3]};
+            const int64_t x1st[3] = {xl, xl, xr}, y1st[3] = {yt, yb, yt};
+            const int64_t x2nd[3] = {xl, xr, xr}, y2nd[3] = {yb, yt, yb};
+            Oriented o1, o2;
+            if (!OrientSnapped(first, x1st, y1st, o1) || !OrientSnapped(second, x2nd, y2nd, o2)) {
+                return false;
+            }
+            ColorPlanes p1, p2;
+            MakeColorPlanes(o1, MakeSetup(o1), 4, p1);
+            MakeColorPlanes(o2, MakeSetup(o2), 4, p2);
+            StripQuad sq;
+            sq.x0 = x0;
+            sq.x1 = x1;
+            // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
+            // w = xr - xl and h = yb - yt is at least 0 (its top-left edge) from column
+            // ceil((h xl - w (256 y - yb)) / (256 h)) on.
+            FloorWalk split;
+            split.Init((xr - xl) * (int64_t(y0) * kSubPixel - yb) - (yb - yt) * xl, (xr - xl) * kSubPixel,
+                (yb - yt) * kSubPixel);
+            sq.q = split.q;
+            sq.r = split.r;
+            sq.qs = split.qs;
+            sq.rs = split.rs;
+            sq.p = split.p;
+            sq.split = static_cast<int>(std::clamp<int64_t>(-split.q, x0, x1));
+            for (int k = 0; k < 4; ++k) {
+                int lane = 3 - k; // channel a r g b to lane b g r a
+                sq.c1[lane] = p1.At(k, x0, y0);
+                sq.c2[lane] = p2.At(k, sq.split, y0);
+                sq.dx1[lane] = p1.dx[k];
+                sq.dx2[lane] = p2.dx[k];
+                sq.dy1[lane] = p1.dy[k];
+                sq.dy2[lane] = p2.dy[k];
+            }
+            stripQuads_.push_back(sq);
+            rowX0 = std::min(rowX0, x0);
+            rowX1 = std::max(rowX1, x1);
+        }
+    }
+    ++stats.gouraudStrips;
+    if (stripQuads_.empty()) {
+        return true;
+    }
+    if (rowBuffer_.size() < static_cast<size_t>(target_.width)) {
+        rowBuffer_.resize(static_cast<size_t>(target_.width));
+    }
+    uint32_t* buffer = rowBuffer_.data();
+    uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
+    auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (int y = y0; y < y1; ++y) {
+        for (StripQuad& q : stripQuads_) {
+            // q.split and q.c2 hold this row's first column of the second triangle and its colour
+            // there.
+            __m128i c1 = load(q.c1), c2 = load(q.c2);
+            Segment(buffer, q.x0, q.split, c1, load(q.dx1));
+            Segment(buffer, q.split, q.x1, c2, load(q.dx2));
+            q.q += q.qs;
+            q.r += q.rs;
+            if (q.r >= q.p) {
+                q.r -= q.p;
+                ++q.q;
+            }
+            int next = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+            c2 = _mm_add_epi32(c2, load(q.dy2));
+            for (; q.split < next; ++q.split) {
+                c2 = _mm_add_epi32(c2, load(q.dx2));
+            }
+            for (; q.split > next; --q.split) {
+                c2 = _mm_sub_epi32(c2, load(q.dx2));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q.c1), _mm_add_epi32(c1, load(q.dy1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q.c2), c2);
+        }
+        uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+        blend(dst + rowX0, buffer + rowX0, rowX1 - rowX0, 0, 0, cfg_.alphaTest, ref);
+    }
+    return true;
+#else
+    (void)v;
+    (void)count;
+    return false;
+#endif
 }
 
 void Rasterizer::Line(const Vertex& a, const Vertex& b, bool lastPixel)

@@ -7,6 +7,7 @@
 #include "platform/gfx/GfxTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace gfx::soft {
 
@@ -44,6 +45,7 @@ struct Vertex {
 struct Stats {
     long long quadFastPath = 0; // axis-aligned 1:1 quads drawn as row copies
     long long flatSpans = 0; // triangles drawn with one colour per triangle
+    long long gouraudStrips = 0; // strips of axis-aligned untextured quads drawn row by row
 };
 
 class Rasterizer {
@@ -53,6 +55,9 @@ public:
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
     // A strip of four vertices (two triangles); takes the quad fast path when it applies.
     void Quad(const Vertex* v);
+    // A triangle strip of count vertices: its pairs of triangles go through Quad; a strip of
+    // axis-aligned untextured quads in one band of rows is drawn a pixel row at a time.
+    void Strip(const Vertex* v, int count);
     void Line(const Vertex& a, const Vertex& b, bool lastPixel);
 
     Stats stats;
@@ -83,6 +88,20 @@ public:
 
 private:
     bool TryQuadFastPath(const Vertex* v);
+    bool TryGouraudStrip(const Vertex* v, int count);
+
+    // One quad of a Gouraud strip: its columns, its diagonal and the colours of its two triangles in
+    // the current row, the first at column x0 and the second at the split (lanes b g r a, 16.16).
+    struct StripQuad {
+        int x0 = 0, x1 = 0;
+        int split = 0; // the first column of the second triangle in the current row
+        // The split of the next row is -floor(m / p) for m growing by a step each row, kept as
+        // quotient q and remainder r (and the step's qs and rs).
+        int64_t q = 0, r = 0, qs = 0, rs = 0, p = 1;
+        uint32_t c1[4], c2[4], dx1[4], dx2[4], dy1[4], dy2[4];
+    };
+    std::vector<StripQuad> stripQuads_;
+    std::vector<uint32_t> rowBuffer_;
 
     Target target_;
     Config cfg_;

@@ -9,6 +9,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 #endif
 
 namespace gfx::soft {
@@ -67,10 +70,10 @@ inline RowKind ClassifyStage0(const Rasterizer::Config& c, uint32_t spec)
 
 #if defined(__SSE2__)
 
+// round(x / 255) for x in 0..65025: with t = x + 128, (t + (t >> 8)) >> 8 equals t * 257 >> 16.
 inline __m128i Div255x8(__m128i x)
 {
-    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Alpha of each of the two pixels in 16-bit lanes, spread over its four lanes.
@@ -137,19 +140,26 @@ void RowKernel(
     __m128i dif16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(dif)), zero);
     __m128i orv = _mm_set1_epi32(static_cast<int>(alphaOr));
     __m128i refv = _mm_set1_epi32(static_cast<int>(ref));
+    constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i t = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), orv);
-        if (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
-            // Whole groups of opaque or clear texels: copy or skip.
+        if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
+            // A group of clear texels leaves the target as it is when the blend weighs the source
+            // by its alpha or the alpha test drops it.
+            if (kClearKeepsTarget || test) {
+                __m128i alpha = _mm_srli_epi32(t, 24);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) {
+                    continue;
+                }
+            }
+        }
+        if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
+            // A group of opaque texels is copied.
             __m128i alpha = _mm_srli_epi32(t, 24);
             int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)));
             if (opaque == 0xFFFF && (!test || ref < 255)) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), t);
-                continue;
-            }
-            int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
-            if (clear == 0xFFFF) {
                 continue;
             }
         }
@@ -175,17 +185,141 @@ void RowKernel(
 
 using RowKernelFn = void (*)(uint32_t*, const uint32_t*, int, uint32_t, uint32_t, bool, uint32_t);
 
+// Texels of a format without alpha through a texture-only stage: every one is opaque, so the row
+// is a copy whichever of the no-blend and alpha-blend kinds is on (alpha test greater than ref < 255).
+inline void OpaqueRow(uint32_t* dst, const uint32_t* src, int n)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(t, alpha));
+    }
+    for (; i < n; ++i) {
+        dst[i] = src[i] | 0xFF000000u;
+    }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define GFX_SOFT_AVX2 1
+#define GFX_TARGET_AVX2 __attribute__((target("avx2")))
+
+// The same kernels eight pixels at a time where the processor has AVX2 (each 128-bit half does what
+// the SSE2 kernel does, so the bytes are the same).
+inline bool HaveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+GFX_TARGET_AVX2 inline __m256i Div255x16(__m256i x)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+GFX_TARGET_AVX2 inline __m256i StageWide(__m256i t16, __m256i d16, ColorSrc color, ColorSrc alpha)
+{
+    const __m256i alphaMask = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    __m256i mod = (color == ColorSrc::Modulate || alpha == ColorSrc::Modulate)
+        ? Div255x16(_mm256_mullo_epi16(t16, d16))
+        : _mm256_setzero_si256();
+    __m256i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
+    __m256i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
+    return _mm256_or_si256(_mm256_andnot_si256(alphaMask, c), _mm256_and_si256(alphaMask, a));
+}
+
+GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
+{
+    __m256i a = _mm256_shufflehi_epi16(
+        _mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    switch (kind) {
+    case kBlendAlpha: {
+        __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        return _mm256_add_epi16(
+            Div255x16(_mm256_mullo_epi16(s16, a)), Div255x16(_mm256_mullo_epi16(d16, inv)));
+    }
+    case kBlendAddAlpha:
+        return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(s16, a)), d16);
+    case kBlendAddOne:
+        return _mm256_add_epi16(s16, d16);
+    default:
+        return s16;
+    }
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 void RowKernelWide(
+    uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i dif16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), zero);
+    __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+    __m256i refv = _mm256_set1_epi32(static_cast<int>(ref));
+    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i t = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), orv);
+        if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
+            if (kClearKeepsTarget || test) {
+                __m256i alpha = _mm256_srli_epi32(t, 24);
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) {
+                    continue;
+                }
+            }
+        }
+        if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
+            __m256i alpha = _mm256_srli_epi32(t, 24);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1
+                && (!test || ref < 255)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), t);
+                continue;
+            }
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i s0 = StageWide(_mm256_unpacklo_epi8(t, zero), dif16, kColor, kAlpha);
+        __m256i s1 = StageWide(_mm256_unpackhi_epi8(t, zero), dif16, kColor, kAlpha);
+        __m256i r0 = BlendWide(s0, _mm256_unpacklo_epi8(d, zero), kKind);
+        __m256i r1 = BlendWide(s1, _mm256_unpackhi_epi8(d, zero), kKind);
+        __m256i out = _mm256_or_si256(_mm256_packus_epi16(r0, r1), opaqueAlpha);
+        if (test) {
+            __m256i keep = _mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(s0, s1), 24), refv);
+            out = _mm256_or_si256(_mm256_and_si256(keep, out), _mm256_andnot_si256(keep, d));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    if (i < n) {
+        RowKernel<kColor, kAlpha, kKind>(dst + i, src + i, n - i, alphaOr, dif, test, ref);
+    }
+}
+#else
+inline bool HaveAvx2()
+{
+    return false;
+}
+#endif
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind> RowKernelFn KernelFor()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return RowKernelWide<kColor, kAlpha, kKind>;
+    }
+#endif
+    return RowKernel<kColor, kAlpha, kKind>;
+}
+
 template <ColorSrc kColor, ColorSrc kAlpha> RowKernelFn PickByBlend(int kind)
 {
     switch (kind) {
     case kBlendNone:
-        return RowKernel<kColor, kAlpha, kBlendNone>;
+        return KernelFor<kColor, kAlpha, kBlendNone>();
     case kBlendAlpha:
-        return RowKernel<kColor, kAlpha, kBlendAlpha>;
+        return KernelFor<kColor, kAlpha, kBlendAlpha>();
     case kBlendAddAlpha:
-        return RowKernel<kColor, kAlpha, kBlendAddAlpha>;
+        return KernelFor<kColor, kAlpha, kBlendAddAlpha>();
     case kBlendAddOne:
-        return RowKernel<kColor, kAlpha, kBlendAddOne>;
+        return KernelFor<kColor, kAlpha, kBlendAddOne>();
     default:
         return nullptr;
     }

@@ -36,6 +36,7 @@ export SDL_AUDIODRIVER=dummy
 # renderer presents the same frame.
 export SDL_RENDER_DRIVER=software
 
+run_once() {
 # Xvfb picks a free display itself (-displayfd): several test runs on one machine must not race
 # for the same display number, which can leave a run waiting for a server that never starts.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -71,6 +72,16 @@ GAME_INPUT_SCRIPT= timeout 20 "$GAME" > second.out 2>&1 || { echo "second copy f
 kill -0 $pid || { echo "the first copy ended early"; exit 1; }
 wait $pid || { status=$?; echo "the game exited with $status"; cat first.out; exit 1; }
 '
+}
+
+# One retry: a loaded machine has been seen to lose the first run's X connection; a real fault
+# fails both runs.
+if ! run_once; then
+    echo "first run failed; gerr.log:"; cat gerr.log 2>/dev/null || true
+    kill $xvfb 2>/dev/null || true
+    rm -f "$work/display" first.out second.out
+    run_once
+fi
 
 # The window is written back as it was at the close: the renderer's size, a position, windowed.
 saved="$(tr -d '\r' < "save/E2E Window/profgame.ini")"

@@ -149,6 +149,51 @@ TEST_F(FrameTest, WithoutCornerOnlyTheChildrenAreDrawn)
     EXPECT_EQ(child->draws, 1) << "a hidden frame draws nothing";
 }
 
+uint32_t Opaque(int, int)
+{
+    return 0xFFFFFFFFu;
+}
+
+TEST(FrameOnTheDevice, SliceQuadsCoverTheirRectangles)
+{
+    RenderHarness h;
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    const struct {
+        const char* name;
+        int w, h;
+    } images[] = {{"l.tga", 10, 20}, {"u.tga", 30, 6}, {"c.tga", 8, 8}, {"k.tga", 16, 12}};
+    for (const auto& image : images) {
+        WriteWholeFile(
+            image.name, testing_support::AsString(testing_support::PatternTga(image.w, image.h, 32, Opaque)));
+    }
+    WriteWholeFile("frame.ini",
+        "[Frame]\nx=100\ny=50\nxs=200\nys=120\nleft=l.tga\nup=u.tga\ncenter=c.tga\ncorner=k.tga\n");
+    iniFreeCache();
+    Core::UIFrame frame;
+    frame.Load("frame.ini", "Frame");
+    grBeginFrame();
+    h.log->Clear();
+    frame.Draw();
+    const Rect expected[] = {{116, 50, 168, 6}, {116, 164, 168, 6}, {100, 62, 10, 96}, {290, 62, 10, 96},
+        {110, 62, 180, 96}, {116, 56, 168, 6}, {116, 158, 168, 6}, {100, 50, 16, 12}, {284, 50, 16, 12},
+        {100, 158, 16, 12}, {284, 158, 16, 12}};
+    auto draws = h.log->OfKind(gfx::RecordedCall::DrawPrimitive);
+    ASSERT_EQ(draws.size(), std::size(expected));
+    for (size_t i = 0; i < draws.size(); ++i) {
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const auto& v : draws[i]->vertices) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        const Rect got{static_cast<int>(minX + 0.5f), static_cast<int>(minY + 0.5f),
+            static_cast<int>(maxX - minX), static_cast<int>(maxY - minY)};
+        EXPECT_EQ(got, expected[i]) << i;
+    }
+}
+
 // ---- fade --------------------------------------------------------------------------------
 
 struct FadeCase {

@@ -197,6 +197,39 @@ TEST_F(LogoTest, KeyOrMissingImageOpensTheLoadingScreen)
     EXPECT_EQ(g_loadingScreens, 3);
 }
 
+// The application's switch: every screen of the root removed, the loading screen added.
+void SwitchToLoadingScreen()
+{
+    ++g_loadingScreens;
+    auto* loading = new UIWnd();
+    loading->SetName("Loading");
+    while (g_root->GetChildCount() > 0) {
+        g_root->RemoveChild(g_root->GetChild(0));
+    }
+    g_root->AddChild(loading);
+}
+
+TEST_F(LogoTest, TheLoadingScreenMayReplaceTheLogoFromItsOwnHandlers)
+{
+    WriteLogos("[First]\nname=a.png\n[Empty]\nname=\n");
+    ScreenHooks hooks;
+    hooks.rootWindow = TestRoot;
+    hooks.showGameLoadingScreen = SwitchToLoadingScreen;
+    SetScreenHooks(hooks);
+
+    UILogo* logo = Start();
+    EXPECT_EQ(logo->OnKeyDown(13, 0), 1);
+    ASSERT_EQ(root.GetChildCount(), 1);
+    EXPECT_STREQ(root.GetChild(0)->GetName(), "Loading");
+    EXPECT_EQ(fakes.SpriteRefs("a.png"), 0) << "the logo was deleted once its handler returned";
+
+    root.RemoveChild(root.GetChild(0));
+    root.AddChild(new UILogo(1));
+    EXPECT_EQ(root.Draw(), 1);
+    EXPECT_STREQ(root.GetChild(0)->GetName(), "Loading");
+    EXPECT_EQ(uiPendingDeleteCount(), 0);
+}
+
 TEST_F(LogoTest, NoLogoFileGoesStraightToTheLoadingScreen)
 {
     UILogo* logo = Start();

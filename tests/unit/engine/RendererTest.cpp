@@ -529,3 +529,25 @@ TEST(Renderer, DebugTextIsDrawnInTheColourAndClipped)
     grDrawDebugText(100, 100, "I", C(0xFF123456u));
     EXPECT_EQ(h.Pixel(102, 100), 0xFF000000u);
 }
+
+// The game may leave without grDone (a fatal exit from anywhere): the renderer's device, its rings
+// and the textures still alive must go away at exit without touching what other files' statics
+// have already destroyed.
+TEST(RendererExitDeathTest, ExitWithoutDoneLeavesCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static RenderHarness* h = new RenderHarness;
+            static gfx::Ref<gfx::Texture> kept = RenderHarness::MakeSolidTexture(8, 8, 0x80FF0000u);
+            grBeginFrame();
+            DrawTexturedQuad(0x1E010202, 10, 10, 8, 8, kept.Get(), 0, 0, 1, 1);
+            grFillRect(0, 0, 4, 4, C(0xFFFFFFFFu));
+            grFlip();
+            grBeginFrame();
+            DrawTexturedQuad(0x1E010202, 10, 10, 8, 8, kept.Get(), 0, 0, 1, 1);
+            (void)h;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -317,3 +317,28 @@ TEST_F(ReachabilityTest, NothingIsExaminedWithoutABarn)
     finder.CheckWatched();
     EXPECT_EQ(open->reached, 0);
 }
+
+TEST_F(ReachabilityTest, AfterLoadingTheBarnIsFoundAndTheOtherBuildingsWatched)
+{
+    RingOpenToTheWest(8, 2);
+    auto* shutIn = Put<Building>(2, {80, 20}, {5, 5}, "sawMill");
+    auto* open = Put<Building>(4, {50, 80}, {5, 5}, "school");
+    cObject* barn = Put<Building>(1, {20, 50}, {5, 5}, "barn");
+    // Not a building: never watched, whatever its subType.
+    Placed other({90, 80}, {{5, 5}});
+    other.object.id = 9;
+    other.object.SetType("bonus");
+    other.object.SetSubType("sawMill");
+    map->AddObject(&other.object);
+    other.object.SetFlag(Map::DeleteOnRemove | Map::DestroyOnRemove, false);
+    Rock(3, 7, 2);
+    map->MarkAllObstacles();
+
+    finder.WatchBuildings(*map);
+    EXPECT_EQ(finder.Barn(), barn);
+    EXPECT_EQ(static_cast<Building*>(barn)->reached, 0);
+    EXPECT_EQ(open->reached, 1);
+    EXPECT_EQ(shutIn->reached, 0);
+    EXPECT_EQ(std::vector<int>(finder.Watched().begin(), finder.Watched().end()), (std::vector<int>{2}));
+    map->DeleteObject(9);
+}

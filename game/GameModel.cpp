@@ -1,0 +1,720 @@
+#include "game/GameModel.h"
+
+#include "core/debug/Profiler.h"
+#include "core/debug/TestFlags.h"
+#include "core/events/EventManager.h"
+#include "core/ini/Translation.h"
+#include "engine/sound/Sound.h"
+#include "game/LevelBalance.h"
+#include "game/LevelParts.h"
+#include "game/LevelTaskList.h"
+#include "game/ModelHooks.h"
+#include "game/OperationsQueue.h"
+#include "game/ResourceNames.h"
+#include "game/ResourceStore.h"
+#include "game/ScoreTable.h"
+#include "game/WorkersController.h"
+#include "map/Factory.h"
+#include "map/Map.h"
+#include "map/Object.h"
+#include "map/WorkerWalkTotal.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Game {
+
+cGameModel* GameModel = nullptr;
+
+namespace {
+
+constexpr int kAllDoneDelayWithoutController = 1000;
+constexpr int kEndDelayBaloon = 10000;
+constexpr int kEndDelaySledge = 2000;
+constexpr int kEndDelayShip = 9000;
+constexpr int kEndDelay = 5000;
+
+constexpr NameKey kBuildingKey = NameKeyOf("building");
+constexpr NameKey kLavaKey = NameKeyOf("lava");
+constexpr NameKey kBarnKey = NameKeyOf("barn");
+constexpr NameKey kChestKey = NameKeyOf("chest");
+constexpr NameKey kHarvestOptionKey = NameKeyOf("harvestOption");
+constexpr NameKey kTreasureKey = NameKeyOf("treasure");
+
+bool IsRealKind(int kind)
+{
+    return kind >= 0 && kind < 12;
+}
+
+// The balance's clock times and fog flag; all 0 without a balance.
+struct BalanceTimes {
+    bool exists = false;
+    int bonusTime = 0;
+    int levelTime = 0;
+    int darkTime = 0;
+    bool fog = false;
+};
+
+BalanceTimes GetBalanceTimes()
+{
+    BalanceTimes times;
+    const LevelBalance* balance = LevelBalance::Instance();
+    if (balance) {
+        times.exists = true;
+        times.bonusTime = balance->bonusTime;
+        times.levelTime = balance->levelTime;
+        times.darkTime = balance->darkTime;
+        times.fog = balance->isFog != 0;
+    }
+    return times;
+}
+
+const int32_t* ScoreValues()
+{
+    const ScoreTable* table = ScoreTable::Instance();
+    return table ? table->values : nullptr;
+}
+
+IntPoint EventPoint(const EventRecord& event)
+{
+    return IntPoint{event.x, event.y};
+}
+
+// Achievement counters of the obstacle creatures, by subType.
+int ObstacleCounter(NameKey subType)
+{
+    struct Row {
+        NameKey key;
+        int counter;
+    };
+    static constexpr Row kRows[] = {
+        {NameKeyOf("wasps"), 12},
+        {NameKeyOf("snake"), 13},
+        {NameKeyOf("boar"), 14},
+        {NameKeyOf("goat"), 15},
+        {NameKeyOf("bear"), 16},
+        {NameKeyOf("snowLeopard"), 17},
+    };
+    for (const Row& row : kRows) {
+        if (row.key == subType) {
+            return row.counter;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void ClearTimeRecord(TimeRecord& record)
+{
+    record = TimeRecord{};
+}
+
+cGameModel::cGameModel()
+{
+    clock.flags = Timer::kCountDown | Timer::kHold | Timer::kStopped;
+    endDelay.flags = Timer::kStopped;
+}
+
+cGameModel::~cGameModel()
+{
+    if (EventManager) {
+        EventManager->UnsubscribeEverywhere(this);
+    }
+}
+
+void cGameModel::StartLevel(int levelNumber, bool expertMode)
+{
+    level = levelNumber;
+    expert = expertMode ? 1 : 0;
+    const int32_t* table = ScoreValues();
+    for (int i = 0; i < kScoreValues; ++i) {
+        scoreValues[i] = table ? table[i] : 0;
+    }
+    BalanceTimes times = GetBalanceTimes();
+    int total = times.bonusTime + times.levelTime;
+    clock.period = total;
+    clock.value = total;
+    if (total == 0) {
+        StartDarkTime();
+    }
+    const GameModelHooks& hooks = GetGameModelHooks();
+    if (hooks.fogSetHidden) {
+        hooks.fogSetHidden(!times.fog);
+    }
+    state = MODEL_PLAYING;
+    PostEvent(EventRecord(EV_LEVEL_INIT));
+}
+
+void cGameModel::BeginLevelClock()
+{
+    if (!clock.IsStopped() || clock.value <= 0) {
+        return;
+    }
+    RestartTimer(clock);
+    PostEvent(EventRecord(EV_LEVEL_STARTED));
+}
+
+void cGameModel::StartDarkTime()
+{
+    BalanceTimes times = GetBalanceTimes();
+    const GameModelHooks& hooks = GetGameModelHooks();
+    if (hooks.startDarkness) {
+        hooks.startDarkness(times.darkTime);
+    }
+    if (expert) {
+        clock.period = times.darkTime;
+        RestartTimer(clock);
+    }
+    PostEvent(EventRecord(EV_DARKNESS_BEGINS));
+    clockPhase = CLOCK_DARKNESS;
+}
+
+int cGameModel::Update(int ms)
+{
+    cProfiler& profiler = cProfiler::Get();
+    profiler.Begin("QUANT");
+    int result = 0;
+    const GameModelHooks& hooks = GetGameModelHooks();
+    Map::cMap* map = Map::MainMap;
+
+    if (state == MODEL_WON) {
+        if (map) {
+            map->UpdateAfterLevel(ms);
+        }
+        UpdateLevelPart(LevelPart::Sounds, ms);
+        if (hooks.updateEffects) {
+            hooks.updateEffects(static_cast<float>(ms) / 1000.0f);
+        }
+        bool running = hooks.fireworksRunning && hooks.fireworksRunning();
+        profiler.End();
+        return running ? 0 : 2;
+    }
+
+    BalanceTimes times = GetBalanceTimes();
+    if (clock.Update(ms) && GetTestFlag(Game_No_Time) == 0) {
+        if (clockPhase == CLOCK_DARKNESS && expert) {
+            OnTimeOut();
+            result = 1;
+        } else if (clockPhase == CLOCK_LEVEL_TIME) {
+            StartDarkTime();
+        }
+    }
+    if (clockPhase == CLOCK_BONUS_TIME && clock.value < times.levelTime) {
+        clockPhase = CLOCK_LEVEL_TIME;
+        PostEvent(EventRecord(EV_BONUS_TIME_OVER));
+    }
+
+    if (map) {
+        if (!fastPlayback) {
+            map->UpdateAnimations(ms);
+        }
+        map->Update(ms);
+    }
+
+    UpdateLevelPart(LevelPart::AllTasksCompleted, ms);
+    if (WorkersController) {
+        WorkersController->Update(ms);
+    }
+    UpdateLevelPart(LevelPart::Thunder, ms);
+    UpdateLevelPart(LevelPart::ScoreBonus, ms);
+    if (OperationsQueue) {
+        OperationsQueue->Update();
+    }
+    if (LevelTasks) {
+        LevelTasks->Update(ms);
+    }
+    UpdateLevelPart(LevelPart::Sounds, ms);
+    if (hooks.updateEffects) {
+        hooks.updateEffects(static_cast<float>(ms) / 1000.0f);
+    }
+
+    endDelay.Update(ms);
+
+    if (state == MODEL_ALL_TASKS_DONE && endDelay.IsStopped()) {
+        const LevelPartHooks& controller = GetLevelPartHooks(LevelPart::AllTasksCompleted);
+        bool ready
+            = !controller.isReady || !LevelPartExists(LevelPart::AllTasksCompleted) || controller.isReady();
+        if (ready) {
+            int done = hooks.fogTotemsDone ? hooks.fogTotemsDone() : 0;
+            int totems = hooks.fogTotemCount ? hooks.fogTotemCount() : 0;
+            if (done == totems) {
+                state = MODEL_WAITING_FOR_TOTEMS;
+            } else {
+                state = MODEL_WON;
+                FinishLevel(true);
+                result = 1;
+            }
+        }
+    }
+    if (state == MODEL_WAITING_FOR_TOTEMS && (!hooks.allTotemsAtFullFire || hooks.allTotemsAtFullFire())) {
+        state = MODEL_WON;
+        FinishLevel(true);
+        result = 1;
+    }
+    profiler.End();
+    return result;
+}
+
+void cGameModel::OnAllTasksCompleted()
+{
+    // A level already won or lost stays so: only playing and the running end
+    // delay (which restarts) take the event.
+    if (state != MODEL_PLAYING && state != MODEL_ALL_TASKS_DONE) {
+        return;
+    }
+    int delay = kEndDelay;
+    if (!LevelPartExists(LevelPart::AllTasksCompleted)) {
+        delay = kAllDoneDelayWithoutController;
+    } else {
+        const GameModelHooks& hooks = GetGameModelHooks();
+        int departed = hooks.departedVehicles ? hooks.departedVehicles() : 0;
+        if (departed & kDepartedBaloon) {
+            delay = kEndDelayBaloon;
+        } else if (departed & kDepartedSledge) {
+            delay = kEndDelaySledge;
+        } else if (departed & kDepartedShip) {
+            delay = kEndDelayShip;
+        }
+    }
+    state = MODEL_ALL_TASKS_DONE;
+    endDelay.period = delay;
+    RestartTimer(endDelay);
+    const GameModelHooks& hooks = GetGameModelHooks();
+    if (hooks.fogSetLevelDone) {
+        hooks.fogSetLevelDone();
+    }
+    clock.Stop();
+    sndMusicPlay("OnLevelDone", 0, true, nullptr);
+}
+
+void cGameModel::OnTimeOut()
+{
+    PostEvent(EventRecord(EV_GAME_OVER));
+    FinishLevel(false);
+    state = MODEL_LOST;
+}
+
+void cGameModel::FinishLevel(bool won)
+{
+    BalanceTimes times = GetBalanceTimes();
+    statistics.won = won ? 1 : 0;
+    statistics.timeUsed = clock.period - clock.value;
+    if (clockPhase == CLOCK_DARKNESS) {
+        statistics.timeUsed = times.bonusTime + times.levelTime + clock.period - clock.value;
+    }
+    statistics.levelScore = timeRecord.score;
+    if (ResourceStore* store = ResourceStore::Instance()) {
+        for (int k = 1; k <= 11; ++k) {
+            statistics.resourcesScore += store->Amount(k) * scoreValues[SCORE_STATISTICS_FOR_ONE_RESOURCE];
+        }
+        for (int k = 0; k < 12; ++k) {
+            statistics.endStock[k] = store->Amount(k);
+        }
+    }
+    if (LevelTasks) {
+        statistics.tasksScore = timeRecord.tasksCompleted * scoreValues[SCORE_STATISTICS_FOR_ONE_TASK];
+    }
+    // In floats, as the walk total itself.
+    statistics.walkScore = static_cast<int32_t>(std::nearbyintf(
+        WorkerWalkTotal * static_cast<float>(scoreValues[SCORE_STATISTICS_FOR_ONE_PERSON_PIXEL])));
+    if (times.exists) {
+        // Decided by the phase: in expert darkness the clock holds the darkness
+        // time, which is no bonus or level time left.
+        if (clockPhase != CLOCK_DARKNESS && clock.value > times.levelTime) {
+            statistics.timeScore = scoreValues[SCORE_STATISTICS_FOR_BONUS_TIME];
+            statistics.perfect = 1;
+        } else if (clockPhase != CLOCK_DARKNESS && clock.value > 0) {
+            statistics.timeScore = scoreValues[SCORE_STATISTICS_FOR_NORMAL_TIME];
+        }
+    }
+    if (won) {
+        const GameModelHooks& hooks = GetGameModelHooks();
+        if (hooks.launchFireworks) {
+            hooks.launchFireworks();
+        }
+    }
+}
+
+bool cGameModel::IsCoveredByFog(IntPoint point) const
+{
+    const GameModelHooks& hooks = GetGameModelHooks();
+    return GetBalanceTimes().fog && hooks.fogIsCovered && hooks.fogIsCovered(point);
+}
+
+// --- commands
+// ----------------------------------------------------------------------------------
+
+void cGameModel::Enqueue(int objectId)
+{
+    if (OperationsQueue) {
+        OperationsQueue->Enqueue(objectId);
+    }
+}
+
+void cGameModel::ApplyCommand(const PlayerCommand& command)
+{
+    Map::cMap* map = Map::MainMap;
+    IntPoint point{command.x, command.y};
+    switch (command.type) {
+    case CMD_START_LEVEL:
+        BeginLevelClock();
+        break;
+    case CMD_CLICK_OBJECT: {
+        Map::cObject* object = map ? map->FindObjectById(command.objectId) : nullptr;
+        if (!object || !OperationsQueue) {
+            break;
+        }
+        if (command.button == 0) {
+            OperationsQueue->Cancel(command.objectId);
+        } else if (object->RequestOperation(true)) {
+            Enqueue(object->id);
+        }
+        break;
+    }
+    case CMD_CLICK_GROUND:
+        break;
+    case CMD_BUILD_AT_PLACE: {
+        Map::cObject* place = map ? map->FindObjectById(command.objectId) : nullptr;
+        const GameModelHooks& hooks = GetGameModelHooks();
+        if (place && hooks.buildAtPlace) {
+            int built = hooks.buildAtPlace(place, command.buildingKey);
+            if (built >= 0) {
+                Enqueue(built);
+            }
+        }
+        break;
+    }
+    case CMD_HOVER_OBJECT:
+        HoverObject(command.objectId, point);
+        break;
+    case CMD_HOVER_OFF:
+        LeaveFocusExcept(nullptr, point);
+        break;
+    case CMD_CHEAT: {
+        EventRecord event(EV_ALL_TASKS_COMPLETED);
+        event.valueA = 1;
+        PostEvent(event);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void cGameModel::LeaveFocusExcept(const void* keep, IntPoint point)
+{
+    Map::cMap* map = Map::MainMap;
+    if (!map) {
+        return;
+    }
+    for (int i = 0; i < map->Count(); ++i) {
+        Map::cObject* object = map->At(i);
+        if (object && object != keep && object->HasFlag(Map::Focused)) {
+            object->OnFocusLeave(point);
+            object->SetFlag(Map::Focused, false);
+        }
+    }
+}
+
+void cGameModel::HoverObject(int objectId, IntPoint point)
+{
+    Map::cMap* map = Map::MainMap;
+    if (!map) {
+        return;
+    }
+    Map::cObject* target = nullptr;
+    if (objectId != -1 && !IsCoveredByFog(point)) {
+        target = map->FindObjectById(objectId);
+    }
+    if (target) {
+        Map::UpdateFocus(point, target);
+        target->OnFocusStay(point);
+    }
+    LeaveFocusExcept(target, point);
+}
+
+void cGameModel::OnIconAction(const EventRecord& event)
+{
+    Map::cObject* parent = Map::MainMap ? Map::MainMap->FindObjectById(event.otherId) : nullptr;
+    if (parent && parent->RequestViaChild(event.objectId, event.subTypeKey, event.valueA != 0)) {
+        Enqueue(parent->id);
+    }
+}
+
+// --- events
+// ------------------------------------------------------------------------------------
+
+void cGameModel::OnEvent(const EventRecord& event)
+{
+    cObserver::OnEvent(event);
+    switch (event.type) {
+    case EV_ALL_TASKS_COMPLETED:
+        OnAllTasksCompleted();
+        break;
+    case EV_ICON_ACTION:
+        OnIconAction(event);
+        break;
+    case EV_RESOURCE_ADDED:
+        if (IsRealKind(event.resource)) {
+            statistics.kindsShown[event.resource] = 1;
+        }
+        break;
+    case EV_UNREACHABLE:
+        if (!fastPlayback) {
+            HintBlockedPath(event.objectId);
+        }
+        break;
+    case EV_REQUIREMENTS_MISSING:
+        if (!fastPlayback) {
+            HintRequirements(event.objectId);
+        }
+        break;
+    case EV_UPGRADE_UNAFFORDABLE:
+        if (!fastPlayback) {
+            HintUpgradeCost(event.objectId);
+        }
+        break;
+    case EV_HARVEST_OPTION_NEEDED:
+        HintHarvestOption(event.resource);
+        break;
+    case EV_FIELDS_NEED_WATER:
+        HintFields();
+        break;
+    case EV_ALTARS_NEEDED:
+        HintAltars();
+        break;
+    default:
+        break;
+    }
+    ShowEventMessage(event);
+    if (state == MODEL_PLAYING || state == MODEL_ALL_TASKS_DONE) {
+        AddEventScore(event);
+        CountAchievement(event);
+    }
+}
+
+void cGameModel::AddScore(int points)
+{
+    int64_t sum = static_cast<int64_t>(timeRecord.score) + points;
+    if (sum > kScoreCap) {
+        sum = kScoreCap;
+    } else if (sum < 0) {
+        sum = 0;
+    }
+    timeRecord.score = static_cast<int32_t>(sum);
+}
+
+void cGameModel::AddEventScore(const EventRecord& event)
+{
+    bool building = event.typeKey == kBuildingKey;
+    switch (event.type) {
+    case EV_TASK_COMPLETED: {
+        // A collect task can complete again after its stock fell: it scores only
+        // the first time.
+        uint32_t task = static_cast<uint32_t>(event.valueA);
+        for (uint32_t scored : scoredTasks_) {
+            if (scored == task) {
+                return;
+            }
+        }
+        scoredTasks_.push_back(task);
+        AddScore(scoreValues[SCORE_TASK_COMPLETED]);
+        ++timeRecord.tasksCompleted;
+        break;
+    }
+    case EV_OBJECT_REPAIRED:
+        AddScore(scoreValues[building ? SCORE_BUILDING_REPAIRED : SCORE_OBJECT_REPAIRED]);
+        break;
+    case EV_FIRE_PUT_OUT:
+        AddScore(scoreValues[building ? SCORE_BUILDING_FIRE_REMOVED : SCORE_FIRE_REMOVED]);
+        break;
+    case EV_BUILDING_UPGRADED:
+        if (event.valueA == 0) {
+            AddScore(scoreValues[SCORE_BUILDING_UPGRADED]);
+        }
+        break;
+    case EV_BUILDING_BUILT:
+        if (event.valueA == 0) {
+            AddScore(scoreValues[SCORE_BUILDING_BUILT]);
+        }
+        break;
+    case EV_BUILDING_WARMED:
+        AddScore(scoreValues[SCORE_BUILDING_WARMED]);
+        break;
+    case EV_PERSON_WARMED:
+        AddScore(scoreValues[SCORE_WORKER_WARMED]);
+        break;
+    case EV_WORKER_CURED:
+        AddScore(scoreValues[SCORE_WORKER_CURED]);
+        break;
+    case EV_RESOURCE_ADDED:
+        if (event.valueA != 0) {
+            if (IsRealKind(event.resource)) {
+                timeRecord.gathered[event.resource] += event.amount;
+            }
+            AddScore(scoreValues[SCORE_RESOURCE_HARVESTED]);
+        }
+        break;
+    case EV_RESOURCE_SPENT:
+        if (event.valueA != 0) {
+            if (IsRealKind(event.resource)) {
+                timeRecord.spent[event.resource] += event.amount;
+            }
+            AddScore(scoreValues[SCORE_RESOURCE_SPENT]);
+        }
+        break;
+    case EV_BONUS_SCORE:
+        AddScore(event.valueA);
+        break;
+    case EV_HARVESTED:
+        AddScore(scoreValues[SCORE_RESOURCE_BROUGHT_TO_BUILDING]);
+        break;
+    default:
+        break;
+    }
+}
+
+void cGameModel::Count(int counter, int step, const EventRecord& event)
+{
+    achievementCounters[counter] += step;
+    const GameModelHooks& hooks = GetGameModelHooks();
+    if (hooks.addAchievementProgress) {
+        hooks.addAchievementProgress(achievementCounters, counter, EventPoint(event));
+    }
+}
+
+void cGameModel::CountAchievement(const EventRecord& event)
+{
+    if (!achievementCounters) {
+        return;
+    }
+    switch (event.type) {
+    case EV_OBJECT_REPAIRED:
+        if (event.typeKey == kBuildingKey) {
+            Count(19, 1, event);
+        }
+        break;
+    case EV_FIRE_PUT_OUT:
+        if (event.typeKey != kLavaKey) {
+            Count(18, 1, event);
+        }
+        break;
+    case EV_BUILDING_UPGRADED:
+        if (event.valueA == 0) {
+            Count(event.subTypeKey == kBarnKey ? 0 : 20, 1, event);
+        }
+        break;
+    case EV_TOTEM_DONE:
+        Count(22, 1, event);
+        break;
+    case EV_RESOURCE_ADDED:
+        // Counter 0 is the barn upgrades' (which also add a worker): workers are
+        // not counted here.
+        if (event.valueA != 0 && event.resource >= 1 && event.resource <= 11) {
+            Count(event.resource, event.amount, event);
+        }
+        break;
+    case EV_RESOURCES_EXCHANGED:
+        Count(21, 1, event);
+        break;
+    case EV_OBSTACLE_REMOVED: {
+        int counter = ObstacleCounter(event.subTypeKey);
+        if (counter >= 0) {
+            Count(counter, 1, event);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- flying messages
+// ---------------------------------------------------------------------------
+
+void cGameModel::ShowMessage(const char16_t* text, const char* icon, IntPoint position)
+{
+    const GameModelHooks& hooks = GetGameModelHooks();
+    Map::cMap* map = Map::MainMap;
+    if (!hooks.setFlyingMessage || !Map::Factory || !map || !ResourceNames::Instance()) {
+        return;
+    }
+    Map::cObject* message = Map::Factory->Create("fx", "flyingMessage");
+    if (!message) {
+        return;
+    }
+    message->SetPosition(position);
+    hooks.setFlyingMessage(message, text, icon);
+    map->AddObject(message);
+}
+
+void cGameModel::ShowKeyMessage(const char* key, IntPoint position)
+{
+    ShowMessage(GetTranslation(key), nullptr, position);
+}
+
+void cGameModel::ShowAmountMessage(int amount, const char* icon, IntPoint position)
+{
+    char narrow[16];
+    std::snprintf(narrow, sizeof narrow, "+%d", amount);
+    char16_t wide[16];
+    int i = 0;
+    for (; narrow[i] && i < 15; ++i) {
+        wide[i] = static_cast<char16_t>(narrow[i]);
+    }
+    wide[i] = u'\0';
+    ShowMessage(wide, icon, position);
+}
+
+void cGameModel::ShowEventMessage(const EventRecord& event)
+{
+    IntPoint at = EventPoint(event);
+    switch (event.type) {
+    case EV_OBJECT_REPAIRED:
+        ShowKeyMessage("#FLYING_MESSAGE_OBJECT_REPAIRED", at);
+        break;
+    case EV_FIRE_PUT_OUT:
+        ShowKeyMessage("#FLYING_MESSAGE_OBJECT_PUT_OUT_FIRE", at);
+        break;
+    case EV_BUILDING_UPGRADED:
+        if (event.valueA == 0) {
+            ShowKeyMessage("#FLYING_MESSAGE_OBJECT_UPGRADED", at);
+        }
+        break;
+    case EV_BUILDING_BUILT:
+        if (event.valueA == 0) {
+            ShowKeyMessage("#FLYING_MESSAGE_OBJECT_BUILD", at);
+        }
+        break;
+    case EV_BUILDING_WARMED:
+    case EV_PERSON_WARMED:
+        ShowKeyMessage("#FLYING_MESSAGE_WARMED", at);
+        break;
+    case EV_WORKER_RETURNING:
+        if (IsRealKind(event.resource) && event.amount > 0) {
+            char icon[80];
+            std::snprintf(icon, sizeof icon, "%s_Flying", ResourceNames::GetName(event.resource));
+            ShowAmountMessage(event.amount, icon, at);
+        }
+        break;
+    case EV_BONUS_SCORE:
+        ShowAmountMessage(event.valueA, nullptr, at);
+        break;
+    case EV_OBSTACLE_REMOVED:
+        if (event.subTypeKey == kChestKey || event.subTypeKey == kHarvestOptionKey
+            || event.subTypeKey == kTreasureKey) {
+            ShowKeyMessage("#FLYING_MESSAGE_TREASURE_FOUND", at);
+        } else {
+            ShowKeyMessage("#FLYING_MESSAGE_OBSTACLE_REMOVED", at);
+        }
+        break;
+    case EV_FIELD_WATERED:
+        ShowKeyMessage("#FLYING_MESSAGE_VEGETABLE_FIELD_POURED", at);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Game

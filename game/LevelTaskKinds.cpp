@@ -1,0 +1,229 @@
+#include "game/LevelTaskKinds.h"
+
+#include "core/events/EventIds.h"
+#include "engine/ini/Ini.h"
+#include "game/ResourceIo.h"
+#include "game/ResourceStore.h"
+#include "map/Map.h"
+#include "map/Object.h"
+
+namespace Task {
+
+namespace {
+
+constexpr NameKey kBuildingKey = NameKeyOf("building");
+
+IntPoint BarnPosition()
+{
+    Map::cObject* barn = Map::MainMap ? Map::MainMap->FindObjectByType("building", "barn") : nullptr;
+    return barn ? barn->RoundedPosition() : IntPoint{0, 0};
+}
+
+bool IsRealKind(int kind)
+{
+    return kind >= 0 && kind < 12;
+}
+
+} // namespace
+
+// --- collectResource ---------------------------------------------------------------------------
+
+void cCollectResource::OnEvent(const Game::EventRecord& event)
+{
+    cLevelTask::OnEvent(event);
+    if (event.type != Game::EV_RESOURCES_CHANGED) {
+        return;
+    }
+    Game::ResourceStore* store = Game::ResourceStore::Instance();
+    // A kind that names no resource reads the shared scratch entry of the stock: never complete.
+    if (!store || !IsRealKind(resource)) {
+        return;
+    }
+    int stock = store->Amount(resource);
+    if (!done) {
+        if (stock >= amount) {
+            PostCompleted(BarnPosition());
+        }
+    } else if (stock < amount) {
+        done = 0;
+    }
+}
+
+bool cCollectResource::Load(const char* iniPath, const char* section)
+{
+    bool loaded = cLevelTask::Load(iniPath, section);
+    Game::ResourceAmount read = Game::ReadResourceAmount(iniPath, section);
+    resource = read.kind;
+    amount = read.amount;
+    return loaded;
+}
+
+void cCollectResource::Save(const char* iniPath)
+{
+    cLevelTask::Save(iniPath);
+    if (!iniPath || name.Empty()) {
+        return;
+    }
+    Game::ResourceAmount written;
+    written.kind = resource;
+    written.amount = amount;
+    Game::WriteResourceAmount(iniPath, name.c_str(), written);
+}
+
+bool cCollectResource::IsValid()
+{
+    return resource <= 11 && amount > 0;
+}
+
+int cCollectResource::GetShortfall() const
+{
+    Game::ResourceStore* store = Game::ResourceStore::Instance();
+    if (!store) {
+        return 0;
+    }
+    int stock = IsRealKind(resource) ? store->Amount(resource) : 0;
+    int shortfall = amount - stock;
+    return shortfall > 0 ? shortfall : 0;
+}
+
+// --- repair ------------------------------------------------------------------------------------
+
+void cRepairObject::OnEvent(const Game::EventRecord& event)
+{
+    cLevelTask::OnEvent(event);
+    if (event.type == Game::EV_OBJECT_REPAIRED && !done) {
+        CountRemoveOrRepair(event.typeKey, event.subTypeKey, event.tag, EventPosition(event));
+    }
+}
+
+// --- build -------------------------------------------------------------------------------------
+
+void cBuildBuilding::OnEvent(const Game::EventRecord& event)
+{
+    cLevelTask::OnEvent(event);
+    if (event.type != Game::EV_BUILDING_BUILT || done) {
+        return;
+    }
+    Map::cObject* object = Map::MainMap ? Map::MainMap->FindObjectById(event.objectId) : nullptr;
+    if (!object || object->typeKey != kBuildingKey || object->subTypeKey != NameKeyOf(building.c_str())) {
+        return;
+    }
+    ++count;
+    if (count < objectsMax) {
+        PostProgress(EventPosition(event));
+    } else {
+        PostCompleted(EventPosition(event));
+    }
+}
+
+bool cBuildBuilding::Load(const char* iniPath, const char* section)
+{
+    bool loaded = cLevelTask::Load(iniPath, section);
+    if (loaded) {
+        building.Set(iniGetString(iniPath, section, "building", ""));
+    }
+    return loaded;
+}
+
+void cBuildBuilding::Save(const char* iniPath)
+{
+    cLevelTask::Save(iniPath);
+    if (iniPath && !name.Empty()) {
+        iniSetString(iniPath, name.c_str(), "building", building.c_str());
+    }
+}
+
+// --- pick --------------------------------------------------------------------------------------
+
+void cRemoveObstacle::OnEvent(const Game::EventRecord& event)
+{
+    cLevelTask::OnEvent(event);
+    switch (event.type) {
+    case Game::EV_BONUS_RESOURCE:
+    case Game::EV_OBSTACLE_PICKED:
+    case Game::EV_OBSTACLE_REMOVED:
+        // Also after done: counting on past objectsMax posts progress again.
+        CountRemoveOrRepair(event.typeKey, event.subTypeKey, event.tag, EventPosition(event));
+        break;
+    default:
+        break;
+    }
+}
+
+bool cRemoveObstacle::Load(const char* iniPath, const char* section)
+{
+    bool loaded = cLevelTask::Load(iniPath, section);
+    if (loaded) {
+        pick = iniGetInt(iniPath, section, "isRemove", 0) != 0 ? 0 : 1;
+    }
+    return loaded;
+}
+
+void cRemoveObstacle::Save(const char* iniPath)
+{
+    cLevelTask::Save(iniPath);
+    if (iniPath && !name.Empty()) {
+        iniSetInt(iniPath, name.c_str(), "isRemove", 1 - pick);
+    }
+}
+
+// --- fire, warmPersons -------------------------------------------------------------------------
+
+namespace {
+
+void CountUpTo(cLevelTask& task, const Game::EventRecord& event)
+{
+    ++task.count;
+    if (task.count < task.objectsMax) {
+        task.PostProgress(EventPosition(event));
+    } else {
+        task.PostCompleted(EventPosition(event));
+    }
+}
+
+} // namespace
+
+void cBurnFire::OnEvent(const Game::EventRecord& event)
+{
+    cLevelTask::OnEvent(event);
+    if (event.type == Game::EV_FIRE_LIT) {
+        CountUpTo(*this, event);
+    }
+}
+
+void cWarmPersons::OnEvent(const Game::EventRecord& event)
+{
+    cLevelTask::OnEvent(event);
+    if (event.type == Game::EV_PERSON_WARMED) {
+        CountUpTo(*this, event);
+    }
+}
+
+// --- vehicles ----------------------------------------------------------------------------------
+
+void cBuildVehicle::OnEvent(const Game::EventRecord& event)
+{
+    cLevelTask::OnEvent(event);
+    if (event.type == Game::EV_PART_PRODUCED) {
+        PostProgress(EventPosition(event));
+    } else if (event.type == builtEvent_) {
+        PostCompleted(EventPosition(event));
+    }
+}
+
+cBuildBaloon::cBuildBaloon()
+    : cBuildVehicle(Game::EV_BALOON_BUILT)
+{
+}
+
+cBuildSledge::cBuildSledge()
+    : cBuildVehicle(Game::EV_SLEDGE_BUILT)
+{
+}
+
+cBuildShip::cBuildShip()
+    : cBuildVehicle(Game::EV_SHIP_BUILT)
+{
+}
+
+} // namespace Task

@@ -1,0 +1,185 @@
+#include "game/GameLifecycle.h"
+#include "core/debug/TestFlags.h"
+#include "core/events/EventManager.h"
+#include "engine/ini/Ini.h"
+#include "game/GameModel.h"
+#include "game/LevelParts.h"
+#include "game/LevelTaskList.h"
+#include "game/OperationsQueue.h"
+#include "game/ResourceStore.h"
+#include "game/WorkersController.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+using testing_support::WriteWholeFile;
+
+// Stand-ins for the level's objects built elsewhere: only their observer part matters here.
+Game::cObserver allTasks, fog, darkness, sounds, thunder, view, interfaceRoot;
+
+void InstallObserver(Game::LevelPart part, Game::cObserver* (*get)())
+{
+    Game::LevelPartHooks hooks;
+    hooks.observer = get;
+    Game::SetLevelPartHooks(part, hooks);
+}
+
+class LifecycleFixture {
+public:
+    LifecycleFixture()
+        : cwd(dir.Path())
+    {
+        // The level files have the same relative names in every test folder.
+        iniFreeCache();
+        std::filesystem::create_directories(dir.Path() / "data/maps/4");
+        WriteWholeFile(dir.File("data/maps/4/balance.ini"),
+            "[Main]\ntBonusTime=1000\ntLevelTime=2000\ntDarkTime=500\niWorkersSkin=0\n"
+            "[Resources]\nWorker=0\nWood=7\nStone=0\n[ResourceHarvest]\nWorker=1\nWater=1\nWood=1\nStone="
+            "0\n");
+        WriteWholeFile(dir.File("data/maps/4/task.ini"), "[Fire]\ntype=fire\nobjectsMax=1\n");
+        InstallObserver(Game::LevelPart::AllTasksCompleted, [] { return &allTasks; });
+        InstallObserver(Game::LevelPart::Fog, [] { return &fog; });
+        InstallObserver(Game::LevelPart::Darkness, [] { return &darkness; });
+        InstallObserver(Game::LevelPart::Sounds, [] { return &sounds; });
+        InstallObserver(Game::LevelPart::Thunder, [] { return &thunder; });
+        InstallObserver(Game::LevelPart::GameView, [] { return &view; });
+        InstallObserver(Game::LevelPart::Interface, [] { return &interfaceRoot; });
+        Game::InitGame(1);
+    }
+    ~LifecycleFixture()
+    {
+        Game::UnloadLevel();
+        Game::DoneGame();
+        for (int part = 0; part < static_cast<int>(Game::LevelPart::Count); ++part) {
+            Game::SetLevelPartHooks(static_cast<Game::LevelPart>(part), {});
+        }
+        GetTestFlag(Game_Many_Resources) = 0;
+    }
+
+    void LoadAllPhases()
+    {
+        Game::LoadLevelTasks(4);
+        for (int phase = 0; phase <= 5; ++phase) {
+            Game::LoadLevelPhase(4, phase);
+        }
+    }
+
+    TempDir dir;
+    ScopedCwd cwd;
+};
+
+std::vector<Game::cObserver*> Subscribers(int type)
+{
+    std::vector<Game::cObserver*> list;
+    for (Game::cObserver* observer : Game::EventManager->GetList(type)) {
+        list.push_back(observer);
+    }
+    return list;
+}
+
+using Observers = std::vector<Game::cObserver*>;
+
+TEST(GameLifecycle, PhaseFiveSubscribesInItsFixedOrder)
+{
+    LifecycleFixture f;
+    f.LoadAllPhases();
+    ASSERT_NE(Game::EventManager, nullptr);
+    Game::cObserver* model = Game::GameModel;
+    Game::cObserver* workers = Game::WorkersController;
+    Game::cObserver* queue = Game::OperationsQueue;
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(Game::LevelTasks, nullptr);
+    ASSERT_EQ(Game::LevelTasks->Count(), 1);
+    Game::cObserver* task = Game::LevelTasks->At(0);
+
+    // The task subscribed in phase 2, before everything of phase 5.
+    EXPECT_EQ(Subscribers(Game::EV_LEVEL_INIT), (Observers{&thunder, &interfaceRoot, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_TASK_COMPLETED), (Observers{task, model, &allTasks, &sounds, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_ALL_TASKS_COMPLETED), (Observers{model, &allTasks, &sounds, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_GAME_OVER), (Observers{&allTasks, &sounds, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_OBJECT_REPAIRED), (Observers{task, model, &interfaceRoot, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_TOTEM_DONE), (Observers{model, &fog}));
+    EXPECT_EQ(Subscribers(Game::EV_WORKER_ARRIVED), (Observers{workers}));
+    EXPECT_EQ(Subscribers(Game::EV_OBJECT_REMOVED), (Observers{queue}));
+    EXPECT_EQ(Subscribers(Game::EV_DARKNESS_LIGHT), (Observers{&darkness}));
+    EXPECT_EQ(Subscribers(Game::EV_RESOURCE_ADDED), (Observers{model, &interfaceRoot, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_BONUS_SCORE), (Observers{model, &sounds, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_BUILD_MENU_REQUESTED), (Observers{model, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_LIGHTNING_HIT), (Observers{&thunder, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_FIRE_LIT), (Observers{task}));
+    EXPECT_EQ(Subscribers(Game::EV_ICON_ACTION), (Observers{model, &view}));
+}
+
+TEST(GameLifecycle, AbsentPartsSubscribeNothing)
+{
+    LifecycleFixture f;
+    for (int part = 0; part < static_cast<int>(Game::LevelPart::Count); ++part) {
+        Game::SetLevelPartHooks(static_cast<Game::LevelPart>(part), {});
+    }
+    f.LoadAllPhases();
+    EXPECT_TRUE(Subscribers(Game::EV_LEVEL_INIT).empty());
+    EXPECT_EQ(Subscribers(Game::EV_ALL_TASKS_COMPLETED), (Observers{Game::GameModel}));
+}
+
+TEST(GameLifecycle, StartingStockFromTheBalance)
+{
+    LifecycleFixture f;
+    f.LoadAllPhases();
+    Game::ResourceStore* store = Game::ResourceStore::Instance();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Amount(2), 7);
+    EXPECT_EQ(store->Amount(0), 0);
+    EXPECT_TRUE(store->IsHarvestable(2));
+    EXPECT_FALSE(store->IsHarvestable(3));
+    // Kinds the balance leaves out read 0 there too: not harvestable.
+    EXPECT_FALSE(store->IsHarvestable(5));
+    EXPECT_STREQ(Game::WorkersController->PersonSection(), "Worker1");
+}
+
+TEST(GameLifecycle, ManyResourcesGivesTwoHundredOfEveryKindAllHarvestable)
+{
+    LifecycleFixture f;
+    GetTestFlag(Game_Many_Resources) = 1;
+    f.LoadAllPhases();
+    Game::ResourceStore* store = Game::ResourceStore::Instance();
+    for (int kind = 0; kind < 12; ++kind) {
+        EXPECT_EQ(store->Amount(kind), 200) << kind;
+        EXPECT_TRUE(store->IsHarvestable(kind)) << kind;
+    }
+}
+
+TEST(GameLifecycle, UnloadDeletesTheLevelsObjects)
+{
+    LifecycleFixture f;
+    f.LoadAllPhases();
+    Game::StartLevel(4, false);
+    EXPECT_EQ(Game::GameModel->state, Game::MODEL_PLAYING);
+    Game::UnloadLevel();
+    EXPECT_EQ(Game::EventManager, nullptr);
+    EXPECT_EQ(Game::GameModel, nullptr);
+    EXPECT_EQ(Game::WorkersController, nullptr);
+    EXPECT_EQ(Game::OperationsQueue, nullptr);
+    EXPECT_EQ(Game::LevelTasks, nullptr);
+    EXPECT_EQ(Game::ResourceStore::Instance(), nullptr);
+}
+
+TEST(GameLifecycle, TasksReadWithoutTheGameDataStayEmpty)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    std::filesystem::create_directories(dir.Path() / "data/maps/4");
+    WriteWholeFile(dir.File("data/maps/4/task.ini"), "[Fire]\ntype=fire\nobjectsMax=1\n");
+    Game::LoadLevelTasks(4);
+    ASSERT_NE(Game::LevelTasks, nullptr);
+    EXPECT_EQ(Game::LevelTasks->Count(), 0);
+    Game::UnloadLevel();
+}
+
+} // namespace

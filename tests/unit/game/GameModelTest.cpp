@@ -1,0 +1,390 @@
+#include "game/GameModel.h"
+#include "core/debug/TestFlags.h"
+#include "core/events/EventIds.h"
+#include "game/LevelBalance.h"
+#include "game/LevelParts.h"
+#include "game/ModelHooks.h"
+#include "game/ResourceStore.h"
+#include "unit/game/ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using model_test::BusFixture;
+using model_test::EventRecorder;
+
+constexpr int kStep = 25;
+
+// Score value indices, in the order of "data/scores.ini"'s table.
+constexpr int kNormalTime = 0;
+constexpr int kBonusTime = 2;
+constexpr int kResourceHarvested = 3;
+constexpr int kOneTask = 6;
+constexpr int kOneResource = 12;
+constexpr int kObjectRepaired = 15;
+constexpr int kBuildingRepaired = 16;
+constexpr int kTaskCompleted = 17;
+
+// A level with a balance of the given clock times, its bus and a model subscribed to the events
+// the tests post; a recorder hears the clock's events.
+class ModelFixture : public BusFixture {
+public:
+    ModelFixture(int bonus, int level, int dark, bool expert = false)
+    {
+        Game::LevelBalance::Create();
+        Game::LevelBalance* balance = Game::LevelBalance::Instance();
+        balance->bonusTime = bonus;
+        balance->levelTime = level;
+        balance->darkTime = dark;
+        balance->isFog = 0;
+        Game::GameModel = &model;
+        for (int type : {Game::EV_OBJECT_REPAIRED, Game::EV_RESOURCE_ADDED, Game::EV_RESOURCE_SPENT,
+                 Game::EV_BONUS_SCORE, Game::EV_TASK_COMPLETED, Game::EV_ALL_TASKS_COMPLETED}) {
+            bus.Subscribe(type, &model);
+        }
+        Record(recorder,
+            {Game::EV_LEVEL_INIT, Game::EV_LEVEL_STARTED, Game::EV_DARKNESS_BEGINS, Game::EV_BONUS_TIME_OVER,
+                Game::EV_GAME_OVER});
+        model.StartLevel(3, expert);
+    }
+    ~ModelFixture()
+    {
+        bus.UnsubscribeEverywhere(&model);
+        Game::GameModel = nullptr;
+        Game::LevelBalance::Destroy();
+        Game::SetLevelPartHooks(Game::LevelPart::AllTasksCompleted, {});
+        Game::SetGameModelHooks({});
+        GetTestFlag(Game_No_Time) = 0;
+    }
+
+    void Click() { model.ApplyCommand(Game::PlayerCommand(Game::CMD_START_LEVEL)); }
+    void Post(int type)
+    {
+        Game::EventRecord event(type);
+        bus.Post(event);
+    }
+
+    Game::cGameModel model;
+    EventRecorder recorder;
+};
+
+// The 1-based update in which each event was first heard; 0 for one posted before the first
+// update, -1 for never.
+struct ClockRow {
+    const char* name;
+    int bonus, level, dark;
+    bool expert;
+    bool noTime;
+    bool click;
+    int bonusOverAt, darkAt, gameOverAt;
+};
+
+TEST(GameModelClock, PhasesOverBonusLevelAndDarkTimes)
+{
+    const ClockRow rows[] = {
+        // 200 ms in all: 175 after the first step; below the level time of 100 after the fifth;
+        // the clock ends in the eighth.
+        {"normal", 100, 100, 100, false, false, true, 5, 8, -1},
+        {"expert times out after the dark time", 100, 100, 100, true, false, true, 5, 8, 12},
+        {"no clock times: dark at once", 0, 0, 100, false, false, true, -1, 0, -1},
+        {"expert with no clock times: dark clock runs before any click", 0, 0, 100, true, false, false, -1, 0,
+            4},
+        {"no level time never goes dark", 100, 0, 100, true, false, true, -1, -1, -1},
+        {"Game_No_Time: the end has no effect", 100, 100, 100, true, true, true, 5, -1, -1},
+        {"no click, no clock", 100, 100, 100, true, false, false, -1, -1, -1},
+    };
+    for (const ClockRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelFixture f(row.bonus, row.level, row.dark, row.expert);
+        GetTestFlag(Game_No_Time) = row.noTime ? 1 : 0;
+        int first[Game::kEventCount];
+        for (int& at : first) {
+            at = -1;
+        }
+        for (const Game::EventRecord& event : f.recorder.events) {
+            first[event.type] = 0;
+        }
+        if (row.click) {
+            f.Click();
+        }
+        int lostAt = -1;
+        for (int step = 1; step <= 40; ++step) {
+            size_t before = f.recorder.events.size();
+            int result = f.model.Update(kStep);
+            for (size_t i = before; i < f.recorder.events.size(); ++i) {
+                int type = f.recorder.events[i].type;
+                if (first[type] == -1) {
+                    first[type] = step;
+                }
+            }
+            if (result == 1 && lostAt == -1) {
+                lostAt = step;
+            }
+        }
+        EXPECT_EQ(first[Game::EV_BONUS_TIME_OVER], row.bonusOverAt);
+        EXPECT_EQ(first[Game::EV_DARKNESS_BEGINS], row.darkAt);
+        EXPECT_EQ(first[Game::EV_GAME_OVER], row.gameOverAt);
+        EXPECT_EQ(lostAt, row.gameOverAt);
+        if (row.gameOverAt > 0) {
+            EXPECT_EQ(f.model.state, Game::MODEL_LOST);
+            EXPECT_EQ(f.model.statistics.won, 0);
+            EXPECT_EQ(f.model.statistics.perfect, 0);
+            EXPECT_EQ(f.model.statistics.timeScore, 0);
+        }
+        EXPECT_EQ(f.recorder.CountOf(Game::EV_LEVEL_INIT), 1);
+        EXPECT_EQ(f.recorder.CountOf(Game::EV_LEVEL_STARTED), row.click && row.bonus + row.level > 0 ? 1 : 0);
+    }
+}
+
+struct FinishRow {
+    const char* name;
+    bool expert;
+    int stepsBeforeDone;
+    int timeUsed;
+    int timeScore;
+    int perfect;
+};
+
+TEST(GameModelClock, TimeUsedAndTimeScoreAtTheEnd)
+{
+    const FinishRow rows[] = {
+        {"in bonus time", false, 2, 50, 2000, 1},
+        {"in level time", false, 6, 150, 1000, 0},
+        // Outside expert mode darkness is untimed: the clock has held its end since step 8.
+        {"in darkness", false, 10, 400, 0, 0},
+        // The expert darkness clock holds the dark time left, which is neither bonus nor level time.
+        {"in expert darkness", true, 9, 225, 0, 0},
+    };
+    for (const FinishRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelFixture f(100, 100, 1000, row.expert);
+        f.Click();
+        for (int i = 0; i < row.stepsBeforeDone; ++i) {
+            f.model.Update(kStep);
+        }
+        f.model.scoreValues[kNormalTime] = 1000;
+        f.model.scoreValues[kBonusTime] = 2000;
+        f.Post(Game::EV_ALL_TASKS_COMPLETED);
+        EXPECT_EQ(f.model.state, Game::MODEL_ALL_TASKS_DONE);
+        int result = 0;
+        int steps = 0;
+        while (result == 0 && steps < 1000) {
+            result = f.model.Update(kStep);
+            ++steps;
+        }
+        EXPECT_EQ(result, 1);
+        // Without the all-tasks-completed controller the end delay is 1000 ms.
+        EXPECT_EQ(steps, 40);
+        EXPECT_EQ(f.model.state, Game::MODEL_WON);
+        EXPECT_EQ(f.model.statistics.won, 1);
+        EXPECT_EQ(f.model.statistics.timeUsed, row.timeUsed);
+        EXPECT_EQ(f.model.statistics.timeScore, row.timeScore);
+        EXPECT_EQ(f.model.statistics.perfect, row.perfect);
+        // Won and no fireworks running: 2 from now on.
+        EXPECT_EQ(f.model.Update(kStep), 2);
+    }
+}
+
+// The all-tasks-completed controller as the model sees it.
+Game::cObserver controllerObserver;
+int departed = 0;
+
+struct DelayRow {
+    const char* name;
+    int departedBits;
+    int delayMs;
+};
+
+TEST(GameModelEnd, EndDelayByVehicleEnding)
+{
+    const DelayRow rows[] = {
+        {"plain", 0, 5000},
+        {"balloon", Game::kDepartedBaloon, 10000},
+        {"sledge", Game::kDepartedSledge, 2000},
+        {"ship", Game::kDepartedShip, 9000},
+        {"balloon wins over the others", Game::kDepartedShip | Game::kDepartedSledge | Game::kDepartedBaloon,
+            10000},
+        {"sledge before ship", Game::kDepartedShip | Game::kDepartedSledge, 2000},
+    };
+    for (const DelayRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelFixture f(100000, 100000, 1000);
+        Game::LevelPartHooks controller;
+        controller.observer = [] { return &controllerObserver; };
+        Game::SetLevelPartHooks(Game::LevelPart::AllTasksCompleted, controller);
+        Game::GameModelHooks hooks;
+        departed = row.departedBits;
+        hooks.departedVehicles = [] { return departed; };
+        Game::SetGameModelHooks(hooks);
+        f.Click();
+        f.Post(Game::EV_ALL_TASKS_COMPLETED);
+        int steps = 0;
+        int result = 0;
+        while (result == 0 && steps < 1000) {
+            result = f.model.Update(kStep);
+            ++steps;
+        }
+        EXPECT_EQ(steps * kStep, row.delayMs);
+    }
+}
+
+bool ready = false;
+
+TEST(GameModelEnd, WaitsForTheControllerAndTheTotems)
+{
+    ModelFixture f(100000, 100000, 1000);
+    Game::LevelPartHooks controller;
+    controller.observer = [] { return &controllerObserver; };
+    controller.isReady = [] { return ready; };
+    Game::SetLevelPartHooks(Game::LevelPart::AllTasksCompleted, controller);
+    static int totemsDone = 0;
+    static bool fullFire = false;
+    Game::GameModelHooks hooks;
+    hooks.fogTotemCount = [] { return 2; };
+    hooks.fogTotemsDone = [] { return totemsDone; };
+    hooks.allTotemsAtFullFire = [] { return fullFire; };
+    Game::SetGameModelHooks(hooks);
+    ready = false;
+    totemsDone = 2;
+    f.Post(Game::EV_ALL_TASKS_COMPLETED);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(f.model.Update(kStep), 0);
+    }
+    EXPECT_EQ(f.model.state, Game::MODEL_ALL_TASKS_DONE);
+    ready = true;
+    EXPECT_EQ(f.model.Update(kStep), 0);
+    EXPECT_EQ(f.model.state, Game::MODEL_WAITING_FOR_TOTEMS);
+    fullFire = true;
+    EXPECT_EQ(f.model.Update(kStep), 1);
+    EXPECT_EQ(f.model.state, Game::MODEL_WON);
+}
+
+TEST(GameModelEnd, TotemsNotAllDoneEndAtOnce)
+{
+    ModelFixture f(100000, 100000, 1000);
+    Game::GameModelHooks hooks;
+    hooks.fogTotemCount = [] { return 2; };
+    hooks.fogTotemsDone = [] { return 1; };
+    hooks.allTotemsAtFullFire = [] { return false; };
+    Game::SetGameModelHooks(hooks);
+    f.Post(Game::EV_ALL_TASKS_COMPLETED);
+    int steps = 0;
+    while (f.model.Update(kStep) == 0 && steps < 100) {
+        ++steps;
+    }
+    EXPECT_EQ(steps + 1, 40);
+    EXPECT_EQ(f.model.state, Game::MODEL_WON);
+}
+
+TEST(GameModelEnd, SecondAllDoneRestartsTheDelay)
+{
+    ModelFixture f(100000, 100000, 1000);
+    f.Post(Game::EV_ALL_TASKS_COMPLETED);
+    for (int i = 0; i < 30; ++i) {
+        f.model.Update(kStep);
+    }
+    f.Post(Game::EV_ALL_TASKS_COMPLETED);
+    int steps = 0;
+    while (f.model.Update(kStep) == 0 && steps < 100) {
+        ++steps;
+    }
+    EXPECT_EQ(steps + 1, 40);
+}
+
+TEST(GameModelEnd, AllDoneNeverUndoesALoss)
+{
+    ModelFixture lost(0, 0, 100, true);
+    for (int i = 0; i < 4; ++i) {
+        lost.model.Update(kStep);
+    }
+    ASSERT_EQ(lost.model.state, Game::MODEL_LOST);
+    lost.Post(Game::EV_ALL_TASKS_COMPLETED);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_NE(lost.model.Update(kStep), 1);
+    }
+    EXPECT_EQ(lost.model.state, Game::MODEL_LOST);
+    EXPECT_EQ(lost.model.statistics.won, 0);
+}
+
+TEST(GameModelScore, ScoresFromASequenceOfEvents)
+{
+    ModelFixture f(100000, 100000, 1000);
+    f.model.scoreValues[kObjectRepaired] = 100;
+    f.model.scoreValues[kBuildingRepaired] = 150;
+    f.model.scoreValues[kResourceHarvested] = 10;
+    f.model.scoreValues[kTaskCompleted] = 500;
+    Game::EventRecord repaired(Game::EV_OBJECT_REPAIRED);
+    f.bus.Post(repaired);
+    EXPECT_EQ(f.model.Score(), 100);
+    repaired.typeKey = NameKeyOf("building");
+    f.bus.Post(repaired);
+    EXPECT_EQ(f.model.Score(), 250);
+
+    Game::EventRecord added(Game::EV_RESOURCE_ADDED);
+    added.resource = 2;
+    added.amount = 7;
+    f.bus.Post(added); // starting stock or a refund: shown, not scored
+    EXPECT_EQ(f.model.Score(), 250);
+    EXPECT_EQ(f.model.timeRecord.gathered[2], 0);
+    added.resource = 4;
+    f.bus.Post(added);
+    EXPECT_EQ(f.model.statistics.kindsShown[4], 1);
+    added.valueA = 1;
+    f.bus.Post(added); // harvested: once per event, whatever the amount
+    EXPECT_EQ(f.model.Score(), 260);
+    EXPECT_EQ(f.model.timeRecord.gathered[4], 7);
+    added.resource = 12; // no resource: scored, but no table entry touched
+    f.bus.Post(added);
+    EXPECT_EQ(f.model.Score(), 270);
+
+    Game::EventRecord task(Game::EV_TASK_COMPLETED);
+    task.valueA = static_cast<int32_t>(NameKeyOf("Wood"));
+    f.bus.Post(task);
+    f.bus.Post(task); // the same task completing again scores nothing more
+    EXPECT_EQ(f.model.Score(), 770);
+    EXPECT_EQ(f.model.TasksCompleted(), 1);
+
+    Game::EventRecord bonus(Game::EV_BONUS_SCORE);
+    f.model.timeRecord.score = 999989;
+    bonus.valueA = 50;
+    f.bus.Post(bonus);
+    EXPECT_EQ(f.model.Score(), 999999);
+}
+
+TEST(GameModelScore, NothingScoresAfterTheLevelEnded)
+{
+    ModelFixture f(0, 0, 100, true);
+    for (int i = 0; i < 4; ++i) {
+        f.model.Update(kStep);
+    }
+    ASSERT_EQ(f.model.state, Game::MODEL_LOST);
+    Game::EventRecord bonus(Game::EV_BONUS_SCORE);
+    bonus.valueA = 50;
+    f.bus.Post(bonus);
+    EXPECT_EQ(f.model.Score(), 0);
+}
+
+TEST(GameModelScore, StatisticsOfTasksAndStock)
+{
+    ModelFixture f(100000, 100000, 1000);
+    Game::ResourceStore::Create();
+    Game::ResourceStore* store = Game::ResourceStore::Instance();
+    store->Add(0, 4, false, IntPoint{0, 0}); // workers are no resource of the statistics
+    store->Add(2, 3, false, IntPoint{0, 0});
+    store->Add(11, 1, false, IntPoint{0, 0});
+    f.model.scoreValues[kOneResource] = 5;
+    f.model.scoreValues[kOneTask] = 100;
+    f.model.timeRecord.tasksCompleted = 2;
+    f.model.FinishLevel(true);
+    EXPECT_EQ(f.model.statistics.resourcesScore, 20);
+    EXPECT_EQ(f.model.statistics.endStock[0], 4);
+    EXPECT_EQ(f.model.statistics.endStock[2], 3);
+    // No task list on this level: no tasks score.
+    EXPECT_EQ(f.model.statistics.tasksScore, 0);
+    Game::ResourceStore::Destroy();
+}
+
+} // namespace

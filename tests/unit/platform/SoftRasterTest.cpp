@@ -1,0 +1,167 @@
+// The rasterizer's row-by-row path for strips of axis-aligned untextured quads (the darkness and fog
+// veils) against its general triangle path: the bytes must be the same.
+
+#include "platform/gfx/SoftRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace gfx;
+using namespace gfx::soft;
+
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+struct Blend {
+    bool enable;
+    uint32_t src, dst;
+};
+
+PipelineState VertexColourState(const Blend& blend, bool alphaTest, bool specular, bool flat)
+{
+    PipelineState st;
+    auto rs = [&](RenderState s, uint32_t v) { st.rs[static_cast<int>(s)] = v; };
+    rs(RenderState::ShadeMode, flat ? SHADE_FLAT : SHADE_GOURAUD);
+    rs(RenderState::AlphaBlendEnable, blend.enable ? 1 : 0);
+    rs(RenderState::SrcBlend, blend.src);
+    rs(RenderState::DestBlend, blend.dst);
+    rs(RenderState::AlphaTestEnable, alphaTest ? 1 : 0);
+    rs(RenderState::AlphaFunc, CMP_GREATER);
+    rs(RenderState::AlphaRef, 1);
+    rs(RenderState::SpecularEnable, specular ? 1 : 0);
+    rs(RenderState::TextureFactor, 0xFFFFFFFFu);
+    for (int s = 0; s < kStageCount; ++s) {
+        auto ts = [&](StageState k, uint32_t v) { st.tss[s][static_cast<int>(k)] = v; };
+        // The veils' words: texture times diffuse with no texture bound, so the diffuse colour passes.
+        ts(StageState::ColorOp, s == 0 ? TOP_MODULATE : TOP_DISABLE);
+        ts(StageState::ColorArg1, TA_TEXTURE);
+        ts(StageState::ColorArg2, TA_DIFFUSE);
+        ts(StageState::AlphaOp, s == 0 ? TOP_MODULATE : TOP_DISABLE);
+        ts(StageState::AlphaArg1, TA_TEXTURE);
+        ts(StageState::AlphaArg2, TA_DIFFUSE);
+        ts(StageState::TexCoordIndex, static_cast<uint32_t>(s));
+    }
+    st.clipX0 = 0;
+    st.clipY0 = 0;
+    st.clipX1 = kW;
+    st.clipY1 = kH;
+    return st;
+}
+
+// A band of quads from top to bottom, columns left to right at fractional positions.
+std::vector<Vertex> Band(std::mt19937& r, float top, float bottom, int columns, bool sameColourRuns)
+{
+    std::vector<Vertex> v;
+    float x = float(int(r() % 200) - 40) + float(r() % 256) / 256.0f;
+    uint32_t colour = r();
+    for (int i = 0; i < columns; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            Vertex e;
+            e.x = x;
+            e.y = k ? bottom : top;
+            if (!sameColourRuns || r() % 3 == 0) {
+                colour = r();
+            }
+            e.diffuse = colour;
+            v.push_back(e);
+        }
+        x += float(r() % 40) + float(1 + r() % 255) / 256.0f;
+    }
+    return v;
+}
+
+struct Result {
+    std::vector<uint32_t> pixels;
+    long long rowStrips = 0;
+};
+
+Result Draw(unsigned seed, bool fastPaths)
+{
+    std::mt19937 r(seed);
+    Result out;
+    out.pixels.assign(size_t(kW) * kH, 0);
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+    }
+    Target target{out.pixels.data(), kW, kH, kW};
+    const Blend blends[] = {{true, BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {true, BLEND_SRCALPHA, BLEND_ONE},
+        {true, BLEND_ONE, BLEND_ONE}, {false, BLEND_ONE, BLEND_ZERO}};
+    Rasterizer raster;
+    for (int n = 0; n < 60; ++n) {
+        const Blend& b = blends[r() % 4];
+        PipelineState st = VertexColourState(b, r() % 2 == 0, r() % 2 == 0, r() % 10 == 0);
+        if (r() % 4 == 0) {
+            st.clipX0 = int(r() % 60);
+            st.clipY0 = int(r() % 40);
+            st.clipX1 = st.clipX0 + int(r() % 120);
+            st.clipY1 = st.clipY0 + int(r() % 90);
+        }
+        float top = float(int(r() % 140) - 10) + float(r() % 256) / 256.0f;
+        float bottom = top + float(r() % 30) + float(r() % 256) / 256.0f;
+        std::vector<Vertex> v = Band(r, top, bottom, 2 + int(r() % 12), r() % 2 == 0);
+        if (r() % 8 == 0) {
+            v.back().specular = r() & 0x00FFFFFFu; // the general path must take this one
+        }
+        raster.Begin(target, st, fastPaths);
+        raster.Strip(v.data(), int(v.size()));
+    }
+    out.rowStrips = raster.stats.gouraudStrips;
+    return out;
+}
+
+} // namespace
+
+TEST(SoftRaster, GouraudBandsGiveTheSameBytesRowByRowAndThroughTriangles)
+{
+    long long rowStrips = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        Result fast = Draw(seed, true);
+        Result general = Draw(seed, false);
+        EXPECT_EQ(general.rowStrips, 0);
+        rowStrips += fast.rowStrips;
+        size_t diff = 0;
+        for (size_t i = 0; i < fast.pixels.size(); ++i) {
+            diff += fast.pixels[i] != general.pixels[i];
+        }
+        EXPECT_EQ(diff, 0u) << "seed " << seed;
+    }
+    EXPECT_GT(rowStrips, 100);
+}
+
+TEST(SoftRaster, GouraudBandCoversItsQuadsOnceWithTheTopLeftRule)
+{
+    // Two quads from (0, 0) to (4, 4) and (4, 0) to (8, 4), pixel centres at whole numbers, red
+    // 12 (x + y) and alpha 128 over black. Left and top edges are in, right and bottom edges out, and
+    // the diagonals are blended once.
+    for (bool fastPaths : {false, true}) {
+        std::vector<uint32_t> px(size_t(kW) * kH, 0xFF000000u);
+        Target target{px.data(), kW, kH, kW};
+        PipelineState st = VertexColourState({true, BLEND_SRCALPHA, BLEND_INVSRCALPHA}, false, false, false);
+        const float xs[6] = {0, 0, 4, 4, 8, 8}, ys[6] = {0, 4, 0, 4, 0, 4};
+        const uint32_t reds[6] = {0, 48, 48, 96, 96, 144};
+        Vertex v[6];
+        for (int i = 0; i < 6; ++i) {
+            v[i].x = xs[i];
+            v[i].y = ys[i];
+            v[i].diffuse = 0x80000000u | reds[i] << 16;
+        }
+        Rasterizer raster;
+        raster.Begin(target, st, fastPaths);
+        raster.Strip(v, 6);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                uint32_t want = 0xFF000000u;
+                if (x < 8 && y < 4) {
+                    double red = 12.0 * (x + y);
+                    want |= uint32_t(std::lround(red * 128 / 255)) << 16;
+                }
+                EXPECT_EQ(px[size_t(y) * kW + x], want) << x << "," << y << " fast " << fastPaths;
+            }
+        }
+        EXPECT_EQ(raster.stats.gouraudStrips, fastPaths ? 1 : 0);
+    }
+}
