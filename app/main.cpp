@@ -1,9 +1,15 @@
-// Entry point: the platform shell runs the game through the hooks the game layer registers.
+// Entry point: the platform shell runs the game through the hooks the game layer registers. Each
+// module hands the screen flow and the game model what it provides before the shell starts.
 #include "engine/shell/Shell.h"
 #include "game/AppHooks.h"
+#include "game/GameFlowHooks.h"
+#include "map/MapFlowHooks.h"
 
 int main(int, char**)
 {
+    Game::RegisterFlowHooks();
+    Map::RegisterFlowHooks();
+    Map::InstallModelHooks();
     RegisterAppHooks();
     return appMain();
 }

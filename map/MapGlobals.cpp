@@ -1,4 +1,5 @@
 #include "map/MapGlobals.h"
+#include "map/WorkerWalkTotal.h"
 
 #include "core/memory/Allocator.h"
 #include "engine/render/Texture.h"
@@ -159,6 +160,7 @@ void BeginLevel()
         Factory->SetNextId(1);
         Factory->SetArena(levelArena);
     }
+    WorkerWalkTotal = 0.0f;
     Call(walkTotalReset);
 }
 

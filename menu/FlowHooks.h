@@ -54,9 +54,6 @@ struct FlowHooks {
     UIWnd* (*gameScreen)() = nullptr;
     void (*detachGameScreenFromRoot)() = nullptr;
 
-    // Window builders: a child widget of parent from a section of the file.
-    UIWnd* (*createChildWidget)(UIWnd* parent, const char* file, const char* section, int offset) = nullptr;
-
     // Menu screens.
     UIWnd* (*createMainMenu)() = nullptr;
     UIWnd* (*createWorldMap)() = nullptr;

@@ -1,6 +1,7 @@
 #include "menu/LoadingMenu.h"
 
 #include "core/ini/SectionList.h"
+#include "core/ui/WindowBuilders.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/sound/Sound.h"
 #include "engine/util/StringUtil.h"
@@ -14,19 +15,10 @@ namespace Menu {
 
 namespace {
 
-// A child widget from a section of the file; nothing when the builders are not in this build.
+// A child widget from a section of the file; offset 1 places it from the parent's top-left corner.
 UIWnd* AddChildWidget(UIWnd* parent, const char* file, const char* section, int offset)
 {
-    const FlowHooks& hooks = GetFlowHooks();
-    if (!hooks.createChildWidget) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            dbgPrintf("Loading screens: no window builders in this build\n");
-        }
-        return nullptr;
-    }
-    return hooks.createChildWidget(parent, file, section, offset);
+    return CreateChildWidget(file, section, parent, offset != 0);
 }
 
 void ShowBar(UIWnd* screen, int progress, int total)
