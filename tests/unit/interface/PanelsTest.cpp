@@ -131,6 +131,8 @@ TEST_F(ResourcePanelTest, EventsDecideWhichCountersShow)
 
 TEST_F(ResourcePanelTest, BuiltResourceBuildingShowsItsProductBeforeAnyHarvest)
 {
+    // The map does not own plain heap objects: they outlive it here.
+    std::vector<std::unique_ptr<Map::cObject>> objects;
     Map::cMap map;
     Map::MainMap = &map;
     const struct {
@@ -138,7 +140,8 @@ TEST_F(ResourcePanelTest, BuiltResourceBuildingShowsItsProductBeforeAnyHarvest)
         const char* subType;
     } buildings[] = {{1, "barn"}, {2, "cottonFarm"}, {3, "quarry"}};
     for (const auto& b : buildings) {
-        auto* object = new Map::cObject();
+        objects.push_back(std::make_unique<Map::cObject>());
+        Map::cObject* object = objects.back().get();
         object->id = b.id;
         object->typeKey = NameKeyOf("building");
         object->subTypeKey = NameKeyOf(b.subType);
