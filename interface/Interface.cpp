@@ -8,7 +8,6 @@ namespace Interface {
 
 UIInterface* Root = nullptr;
 cCursorSet* Cursor = nullptr;
-bool IsReady = false;
 
 void Init()
 {

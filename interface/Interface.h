@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interface/InterfaceReady.h"
+
 namespace Interface {
 
 class UIInterface;
@@ -8,8 +10,7 @@ class cCursorSet;
 // Both exist from the last start-up stage (Init) to Shutdown and are null outside.
 extern UIInterface* Root;
 extern cCursorSet* Cursor;
-// True from Init to Shutdown; task pads are built only while it is set.
-extern bool IsReady;
+// IsReady (InterfaceReady.h) is true from Init to Shutdown.
 
 // Creates the cursor set (hiding the system cursor) and the root.
 void Init();

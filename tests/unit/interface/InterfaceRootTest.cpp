@@ -5,10 +5,13 @@
 #include "engine/shell/Shell.h"
 #include "game/LevelStatistics.h"
 #include "game/ResourceNames.h"
+#include "interface/BuildBuildingWnd.h"
 #include "interface/CursorSet.h"
 #include "interface/Interface.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/Registration.h"
 #include "interface/ResourceValue.h"
+#include "interface/TaskInterface.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -367,6 +370,23 @@ TEST_F(InterfaceRootTest, LevelStartHidesTheStartMessage)
     EXPECT_FALSE(message->IsHidden());
     ui.OnEvent(Game::EventRecord(Game::EV_LEVEL_STARTED));
     EXPECT_TRUE(message->IsHidden());
+}
+
+TEST_F(InterfaceRootTest, RegistrationPutsTheTaskPanelAndTheBuildWindowInTheirSlots)
+{
+    Interface::RegisterInterface();
+    UIInterface& ui = Build();
+    auto* tasks = dynamic_cast<Interface::UITaskInterface*>(ui.FindChild("TaskInterface"));
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_EQ(tasks->x, 900);
+    EXPECT_EQ(ui.ChildObserver(1), static_cast<Game::cObserver*>(tasks));
+    auto* build = dynamic_cast<Interface::UIBuildBuildingWnd*>(ui.FindChild("BuildBuilding"));
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(ui.IndexOfChild(build), 3);
+
+    ui.ShowBuildBuilding(true);
+    EXPECT_EQ(ui.modal, 1);
+    EXPECT_FALSE(build->IsHidden());
 }
 
 TEST_F(InterfaceRootTest, InitHidesTheSystemCursorAndShutdownShowsIt)
