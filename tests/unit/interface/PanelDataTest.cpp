@@ -75,8 +75,8 @@ TEST_P(PanelData, NamesOnlyFilesAndTextsThatExist)
 
 INSTANTIATE_TEST_SUITE_P(Interface, PanelData,
     ::testing::Values("data/interface/taskInterface.ini", "data/interface/task.ini",
-        "data/interface/buildBuilding.ini", "data/interface/main.ini", "data/interface/resource.ini",
-        "data/interface/gameTime.ini", "data/interface/message.ini"));
+        "data/interface/buildBuilding.ini", "data/menu/loadingTasks.ini", "data/interface/main.ini",
+        "data/interface/resource.ini", "data/interface/gameTime.ini", "data/interface/message.ini"));
 
 TEST(PanelData, CompletedColourIsOpaque)
 {
