@@ -9,7 +9,7 @@
 #include "game/ResourceIo.h"
 #include "game/ResourceStore.h"
 #include "map/Factory.h"
-#include "map/NamedEffects.h"
+#include "map/SubjectHooks.h"
 #include "map/ObjectClass.h"
 #include "map/objects/BonusChest.h"
 #include "map/objects/BonusPlace.h"
@@ -39,6 +39,12 @@ Game::EventRecord PositionedEvent(int type, const cObject& object)
 } // namespace
 
 cBonus::cBonus() = default;
+
+FxManager::cSimpleEffect* cBonus::CopyNamedEffect(const char* effectName)
+{
+    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
+    return hooks.copyNamed ? hooks.copyNamed(effectName) : nullptr;
+}
 
 int cBonus::CheckedKind(int kind, const char* name)
 {

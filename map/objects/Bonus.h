@@ -65,6 +65,8 @@ protected:
     static int CheckedKind(int kind, const char* name);
     // The events of a finished collection and what follows it.
     void OnCollected();
+    // A copy of the named effect of the registry to own; null without the effects or the name.
+    static FxManager::cSimpleEffect* CopyNamedEffect(const char* effectName);
 };
 
 // The bonus classes and what spawning a bonus needs of them, filled into the factory's table.
