@@ -2,6 +2,8 @@
 
 #include "map/ObjectClass.h"
 #include "map/objects/Bonus.h"
+#include "map/objects/Plant.h"
+#include "map/objects/ResourceBuilding.h"
 
 namespace Map {
 
@@ -11,6 +13,8 @@ namespace Map {
 void RegisterObjectKinds()
 {
     RegisterBonusKinds();
+    RegisterObjectClass<cResourceBuilding>(ObjectClass::ResourceBuilding);
+    RegisterObjectClass<cPlant>(ObjectClass::Plant);
 }
 
 } // namespace Map

@@ -29,6 +29,22 @@
 
 namespace map_test {
 
+// Stands in for the barn: a worker ending its walk home at it is at home again.
+class FixtureBarn : public Map::cObject {
+public:
+    void OnEvent(const Game::EventRecord& event) override
+    {
+        Map::cObject::OnEvent(event);
+        if (event.type != Game::EV_WORKER_ARRIVED || event.otherId != id) {
+            return;
+        }
+        if (Map::cPerson* worker = Map::FindPerson(event.objectId)) {
+            worker->inBarn = 1;
+            worker->StartBarnTimer();
+        }
+    }
+};
+
 class LevelScenario : public Game::cObserver {
 public:
     static constexpr int kStep = 25;
@@ -58,8 +74,8 @@ public:
         Map::MainMap = map.get();
         finder.LoadGrid(IntPoint{1024, 768}, nullptr);
         Map::MainPathFinder = &finder;
-        // A plain barn: the scenarios are about the objects the workers serve.
-        barn = new Map::cObject();
+        // A stand-in barn: the scenarios are about the objects the workers serve.
+        barn = new FixtureBarn();
         barn->id = factory->NextId();
         factory->SetNextId(barn->id + 1);
         barn->SetType("building");
@@ -67,6 +83,7 @@ public:
         barn->SetPosition(kBarnAt);
         barn->SetSupport(0, kBarnDoor);
         map->AddObject(barn);
+        bus.Subscribe(Game::EV_WORKER_ARRIVED, barn);
         controller = std::make_unique<Game::cWorkersController>();
         Game::WorkersController = controller.get();
         bus.Subscribe(Game::EV_WORKER_ARRIVED, controller.get());
@@ -144,6 +161,19 @@ public:
         for (int step = 1; step <= limit; ++step) {
             Step();
             if (CountOf(type) > 0) {
+                return step;
+            }
+        }
+        return -1;
+    }
+
+    // Steps until one more such event was recorded; the steps taken, -1 at the limit.
+    int StepUntilNext(int type, int limit)
+    {
+        int seen = CountOf(type);
+        for (int step = 1; step <= limit; ++step) {
+            Step();
+            if (CountOf(type) > seen) {
                 return step;
             }
         }
