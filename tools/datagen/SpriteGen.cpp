@@ -331,7 +331,8 @@ void DrawDiamond(cCanvas& c, float scale, const Rgba& color)
 {
     const float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f;
     const float w = 13 * scale, top = 7 * scale, bottom = 14 * scale;
-    c.Fill(Polygon({cx - w, cy - 2, cx - w * 0.5f, cy - top, cx + w * 0.5f, cy - top, cx + w, cy - 2, cx, cy + bottom}),
+    c.Fill(Polygon({cx - w, cy - 2, cx - w * 0.5f, cy - top, cx + w * 0.5f, cy - top, cx + w, cy - 2, cx,
+               cy + bottom}),
         Lit(color, cx - 3, cy - 4, w));
     c.Fill(Polygon({cx - w * 0.5f, cy - top, cx, cy - 2, cx + w * 0.5f, cy - top}), Color(0xFFFFFF, 0.45f));
     c.Fill(Segment(cx - w, cy - 2, cx + w, cy - 2, 0.8f), Shade(color, 0.6f));
@@ -349,7 +350,7 @@ void DrawChest(cCanvas& c, float open)
         c.Fill(Rect(11, 24, 53, 28), Color(0x2A1808));
         c.Fill(Ellipse(32, 25, 14, 3 * open), Color(0xF0D060, 0.9f));
     }
-    const float lift = 16 * open;
+    const float lift = 10 * open;
     c.Fill(RoundRect(8, 12 - lift, 56, 26 - lift * 0.6f, 5), Planks(Color(0x9A6A34), 12, 8, false, 62));
     c.Fill(Rect(29, 20 - lift * 0.6f, 35, 26 - lift * 0.6f), Color(0xE0C060));
     c.Outline(kInk, 1);
@@ -691,9 +692,12 @@ std::vector<Strip> GameStrips()
     strips.push_back(Still("bonus/wood.png", 64, 48, false, DrawWoodBonus));
     strips.push_back(Still("bonus/stone.png", 64, 48, false, DrawStoneBonus));
     strips.push_back(Still("bonus/water.png", 48, 56, false, DrawWaterBonus));
-    strips.push_back(Still("bonus/diamond.png", 40, 40, false, [](cCanvas& c) { DrawDiamond(c, 1.0f, Color(0x50C0F0)); }));
-    strips.push_back(Still("bonus/diamond_red.png", 40, 40, false, [](cCanvas& c) { DrawDiamond(c, 1.0f, Color(0xF05060)); }));
-    strips.push_back(Still("bonus/diamond_small.png", 28, 28, false, [](cCanvas& c) { DrawDiamond(c, 0.6f, Color(0x60E080)); }));
+    strips.push_back(
+        Still("bonus/diamond.png", 40, 40, false, [](cCanvas& c) { DrawDiamond(c, 1.0f, Color(0x50C0F0)); }));
+    strips.push_back(Still(
+        "bonus/diamond_red.png", 40, 40, false, [](cCanvas& c) { DrawDiamond(c, 1.0f, Color(0xF05060)); }));
+    strips.push_back(Still(
+        "bonus/diamond_small.png", 28, 28, false, [](cCanvas& c) { DrawDiamond(c, 0.6f, Color(0x60E080)); }));
     strips.push_back({"bonus/chest_appear.png", 64, 56, 8, false, [](cCanvas& c, int f) {
                           cCanvas chest(64, 56);
                           DrawChest(chest, 0);
@@ -701,8 +705,8 @@ std::vector<Strip> GameStrips()
                           c.Draw(chest, 0, static_cast<int>((1 - k) * 40));
                       }});
     strips.push_back(Still("bonus/chest.png", 64, 56, false, [](cCanvas& c) { DrawChest(c, 0); }));
-    strips.push_back({"bonus/chest_open.png", 64, 56, 6, false,
-        [](cCanvas& c, int f) { DrawChest(c, (f + 1) / 6.0f); }});
+    strips.push_back(
+        {"bonus/chest_open.png", 64, 56, 6, false, [](cCanvas& c, int f) { DrawChest(c, (f + 1) / 6.0f); }});
     strips.push_back({"bonus/bonus_add.png", 64, 64, 8, false, DrawSparkle});
     strips.push_back(Still("buildings/factory.png", 176, 150, false, DrawFactory));
     for (int part = 1; part <= 4; ++part) {
