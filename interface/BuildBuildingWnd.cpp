@@ -17,8 +17,6 @@ namespace Interface {
 
 namespace {
 
-// Additive blend of the texture as it is.
-constexpr RenderMode kHighlightMode = 0x1F010202u;
 constexpr PackedColor kBuyableTint = PackedColor::FromArgb(0xFFFFFFFFu);
 constexpr PackedColor kRefusedTint = PackedColor::FromArgb(0xFF969696u);
 
@@ -321,7 +319,7 @@ int UIBuildBuildingWnd::Draw()
         }
         const int px = button->x + button->xs / 2 - w / 2;
         const int py = button->y + button->ys / 2 - h / 2;
-        uiDrawSpriteRect(kHighlightMode, px, py, w, h, highlight, 0, 0, w, h, kBuyableTint, 0);
+        uiDrawSpriteRect(RenderModes::Add, px, py, w, h, highlight, 0, 0, w, h, kBuyableTint, 0);
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "engine/ini/Ini.h"
 #include "game/BuildingRegistry.h"
 #include "game/BuildingSettings.h"
 #include "game/LevelBalance.h"
@@ -5,14 +6,18 @@
 #include "game/ResourceNames.h"
 #include "game/WorkerOperationKind.h"
 #include "interface/BuildBuildingWnd.h"
+#include "support/ImageFixtures.h"
+#include "support/RenderHarness.h"
 #include "support/TempDir.h"
 #include "support/UiFakes.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+using testing_support::RenderHarness;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::UiFakes;
@@ -60,6 +65,7 @@ struct Fixture {
         fakes.AddSprite("glow.tga", 60, 30);
         WriteWholeFile("buildBuilding.ini", WindowLayout());
         WriteWholeFile("data/translation.ini", "#BONUS_NAME_Wood=Timber\n");
+        iniFreeCache();
         Game::ResourceNames::Create();
         Game::BuildingRegistry::Init();
     }
@@ -436,6 +442,55 @@ TEST(BuildWindow, HoveredBuyButtonGetsTheAdditiveHighlightCentredOnIt)
     for (const auto& d : f.fakes.spriteDraws) {
         EXPECT_NE(d.sprite, "glow.tga");
     }
+}
+
+uint32_t ButtonColour(int, int)
+{
+    return 0xFF402010u;
+}
+
+uint32_t GlowColour(int, int)
+{
+    return 0xFF204060u;
+}
+
+// The same window through the real sprite layer and the software device: the glow adds its colour
+// to what lies under it, over the button and beside it.
+TEST(BuildWindowOnTheDevice, HighlightAddsItsColourOverTheHoveredButton)
+{
+    RenderHarness h;
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    WriteWholeFile(
+        "btn.tga", testing_support::AsString(testing_support::PatternTga(40, 20, 32, ButtonColour)));
+    WriteWholeFile(
+        "glow.tga", testing_support::AsString(testing_support::PatternTga(60, 30, 32, GlowColour)));
+    std::string layout = WindowLayout();
+    layout.replace(layout.find("[BuyButton]\n"), 12, "[BuyButton]\nnormal=btn.tga\nactive=btn.tga\n");
+    WriteWholeFile("buildBuilding.ini", layout);
+    iniFreeCache();
+    Game::ResourceNames::Create();
+    Game::BuildingRegistry::Init();
+    {
+        Interface::UIBuildBuildingWnd wnd;
+        wnd.Load("buildBuilding.ini", "Main");
+        ASSERT_NE(wnd.highlight, nullptr);
+        Open(wnd, {{"sawMill"}});
+
+        grBeginFrame();
+        wnd.Draw();
+        EXPECT_EQ(h.Pixel(380, 100) & 0xFFFFFF, 0x402010u) << "not hovered: the button alone";
+        EXPECT_EQ(h.Pixel(355, 87) & 0xFFFFFF, 0u);
+
+        wnd.OnMouseMove(0, Lparam(370, 95));
+        grBeginFrame();
+        wnd.Draw();
+        EXPECT_EQ(h.Pixel(380, 100) & 0xFFFFFF, 0x606070u);
+        EXPECT_EQ(h.Pixel(355, 87) & 0xFFFFFF, 0x204060u) << "the glow reaches past the button";
+        EXPECT_EQ(h.Pixel(345, 87) & 0xFFFFFF, 0u) << "and no further than its own size";
+    }
+    Game::BuildingRegistry::Clear();
+    Game::ResourceNames::Destroy();
 }
 
 } // namespace

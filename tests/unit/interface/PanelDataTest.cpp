@@ -74,8 +74,8 @@ TEST_P(PanelData, NamesOnlyFilesAndTextsThatExist)
 }
 
 INSTANTIATE_TEST_SUITE_P(Interface, PanelData,
-    ::testing::Values(
-        "data/interface/taskInterface.ini", "data/interface/task.ini", "data/interface/buildBuilding.ini"));
+    ::testing::Values("data/interface/taskInterface.ini", "data/interface/task.ini",
+        "data/interface/buildBuilding.ini", "data/menu/loadingTasks.ini"));
 
 TEST(PanelData, CompletedColourIsOpaque)
 {

@@ -1,12 +1,15 @@
 #include "core/events/EventIds.h"
 #include "core/events/EventRecord.h"
+#include "core/ui/BoxLayout.h"
 #include "core/util/NameKey.h"
+#include "engine/ini/Ini.h"
 #include "game/LevelTask.h"
 #include "game/LevelTaskKinds.h"
 #include "game/LevelTaskList.h"
 #include "game/ResourceNames.h"
 #include "game/ResourceStore.h"
 #include "interface/InterfaceReady.h"
+#include "interface/LoadingTaskPads.h"
 #include "interface/TaskInterface.h"
 #include "interface/TaskPad.h"
 #include "support/TempDir.h"
@@ -69,6 +72,7 @@ struct Fixture {
         WriteWholeFile("data/interface/task.ini", kPadLayout);
         WriteWholeFile("data/translation.ini", translation);
         WriteWholeFile("task.ini", tasks);
+        iniFreeCache();
         Game::ResourceNames::Create();
         Game::LevelTasks = &list;
         Interface::IsReady = true;
@@ -455,6 +459,42 @@ TEST(TaskPad, AMissingLayoutFileLeavesAnEmptyPad)
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(pad->GetChildCount(), 0);
     EXPECT_EQ(pad->taskKey, static_cast<NameKey>(-1));
+}
+
+// ---- the loading screen's pads ------------------------------------------------------------------
+
+TEST(LoadingTaskPads, OnePadPerVisibleTaskOwnedByTheScreenAndArrangedByItsBox)
+{
+    Fixture f("rows=4\n", RepairTasks(3, 1));
+    // The loading screen's own layout: the same sections, a taller pad.
+    WriteWholeFile(
+        "data/menu/loadingTasks.ini", std::string(kPadLayout).replace(0, 19, "[Task]\nxs=90\nys=60\n"));
+    for (int i = 0; i < 3; ++i) {
+        f.Add(("T" + std::to_string(i)).c_str());
+    }
+    UIWnd screen;
+    auto* box = new Core::UIBoxLayout();
+    box->orient = Core::UIBoxLayout::kVertical;
+    box->layout = 1;
+    screen.AddChild(box);
+    Task::AddLoadingTaskPads(&screen, box);
+
+    ASSERT_EQ(screen.GetChildCount(), 3) << "the box and the two visible tasks' pads";
+    ASSERT_EQ(box->GetChildCount(), 2);
+    auto* first = dynamic_cast<Task::UILevelTask*>(box->GetChild(0));
+    auto* second = dynamic_cast<Task::UILevelTask*>(box->GetChild(1));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->taskKey, MakeNameKey("T0", 2));
+    EXPECT_EQ(second->taskKey, MakeNameKey("T2", 2));
+    EXPECT_EQ(first->ys, 60) << "built from the loading screen's layout";
+    EXPECT_EQ(second->y, 60);
+    EXPECT_EQ(screen.IndexOfChild(first), 1);
+
+    Interface::IsReady = false;
+    UIWnd later;
+    Core::UIBoxLayout laterBox;
+    Task::AddLoadingTaskPads(&later, &laterBox);
+    EXPECT_EQ(later.GetChildCount(), 0);
 }
 
 } // namespace
