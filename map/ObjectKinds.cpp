@@ -2,6 +2,7 @@
 
 #include "map/ObjectClass.h"
 #include "map/objects/Bonus.h"
+#include "map/objects/BuildingKinds.h"
 #include "map/objects/Plant.h"
 #include "map/objects/ResourceBuilding.h"
 
@@ -12,6 +13,7 @@ namespace Map {
 // here when it is built; until then its pairs make plain map objects.
 void RegisterObjectKinds()
 {
+    RegisterBuildingKinds();
     RegisterBonusKinds();
     RegisterObjectClass<cResourceBuilding>(ObjectClass::ResourceBuilding);
     RegisterObjectClass<cPlant>(ObjectClass::Plant);
