@@ -1,12 +1,22 @@
 #include "map/MapGlobals.h"
 
 #include "map/ObjectClass.h"
+#include "map/objects/Bonus.h"
+#include "map/objects/BuildingKinds.h"
+#include "map/objects/Plant.h"
+#include "map/objects/ResourceBuilding.h"
 
 namespace Map {
 
 // Registration is explicit: a registering static object in a static library is dropped by the
 // linker when nothing refers to its file. Every object kind adds its RegisterObjectClass call
 // here when it is built; until then its pairs make plain map objects.
-void RegisterObjectKinds() { }
+void RegisterObjectKinds()
+{
+    RegisterBuildingKinds();
+    RegisterBonusKinds();
+    RegisterObjectClass<cResourceBuilding>(ObjectClass::ResourceBuilding);
+    RegisterObjectClass<cPlant>(ObjectClass::Plant);
+}
 
 } // namespace Map
