@@ -9,6 +9,7 @@
 #include "tools/datagen/FontGen.h"
 #include "tools/datagen/LogoGen.h"
 #include "tools/datagen/Output.h"
+#include "tools/datagen/PanelGen.h"
 #include "tools/datagen/SoundGen.h"
 #include "tools/datagen/SpriteGen.h"
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
     datagen::cOutput out(root);
     // A failing part stops the run: the build reports it at once instead of after the rest.
     bool ok = datagen::GenerateFonts(out, fontFolder) && datagen::GenerateSprites(out)
-        && datagen::GenerateSounds(out) && datagen::GenerateLogos(out);
+        && datagen::GeneratePanelSprites(out) && datagen::GenerateSounds(out) && datagen::GenerateLogos(out);
 
     ok = ok && out.Failures() == 0;
     // The build compares this file's time with the tool's, so it is written on every good run
