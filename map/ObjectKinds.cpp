@@ -3,8 +3,7 @@
 #include "map/ObjectClass.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/BuildingKinds.h"
-#include "map/objects/Plant.h"
-#include "map/objects/ResourceBuilding.h"
+#include "map/objects/ProductionKinds.h"
 
 namespace Map {
 
@@ -15,8 +14,7 @@ void RegisterObjectKinds()
 {
     RegisterBuildingKinds();
     RegisterBonusKinds();
-    RegisterObjectClass<cResourceBuilding>(ObjectClass::ResourceBuilding);
-    RegisterObjectClass<cPlant>(ObjectClass::Plant);
+    RegisterProductionKinds();
 }
 
 } // namespace Map

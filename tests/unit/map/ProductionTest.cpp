@@ -5,8 +5,10 @@
 #include "core/events/EventIds.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "game/BuildingSettings.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/Plant.h"
+#include "map/objects/ProductionKinds.h"
 #include "map/objects/ResourceBuilding.h"
 #include "support/TempDir.h"
 #include "unit/map/LevelScenario.h"
@@ -458,6 +460,56 @@ TEST(Plant, GatheringCountsTheWorkersSentNotTheBarns)
     EXPECT_EQ(factory->gatheredAll, 1);
     EXPECT_EQ(factory->gathered, 1);
     EXPECT_EQ(level.CountOf(Game::EV_ALL_WORKERS_GATHERED), 1);
+}
+
+TEST(ResourceBuilding, PlaceOptionSetsPeriodsAndAmounts)
+{
+    struct Case {
+        const char* name;
+        int optionLevel0;
+        int expectedLevel0;
+    };
+    const Case cases[]
+        = {{"option amount replaces level 0", 7, 7}, {"an option amount of 0 keeps the file's", 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelScenario level(WithMap(kMill), {}, 0);
+        Map::ObjectList created;
+        auto* mill
+            = As<Map::cResourceBuilding>(level.factory->CreateFromIni(kMap, "Mill", created, -1, IntPoint{}));
+        ASSERT_NE(mill, nullptr);
+        Game::BuildingSettings option;
+        option.placeResourcePeriod1 = 12000;
+        option.placeResourcePeriod2 = 30000;
+        option.resourceValues.values[0] = c.optionLevel0;
+        option.resourceValues.values[1] = 4;
+        option.resourceValues.values[2] = 0;
+        option.resourceValues.values[3] = 11;
+        Map::ApplyPlaceResourceOption(mill, option);
+        EXPECT_EQ(mill->productionTimer.period, 12000);
+        EXPECT_EQ(mill->harvestTimer.period, 30000);
+        EXPECT_EQ(mill->levels.values[0], c.expectedLevel0);
+        EXPECT_EQ(mill->levels.values[1], 4);
+        EXPECT_EQ(mill->levels.values[2], 0);
+        EXPECT_EQ(mill->levels.values[3], 11);
+        EXPECT_EQ(mill->resourceValue, c.expectedLevel0);
+        for (Map::cObject* each : created) {
+            Map::DestroyObject(each);
+        }
+    }
+    // The factory is not a resource building: nothing of it changes.
+    LevelScenario level(WithMap(kFactory), {}, 0);
+    Map::ObjectList created;
+    auto* factory = As<Map::cPlant>(level.factory->CreateFromIni(kMap, "Factory", created, -1, IntPoint{}));
+    ASSERT_NE(factory, nullptr);
+    Game::BuildingSettings option;
+    option.placeResourcePeriod1 = 5;
+    option.placeResourcePeriod2 = 5;
+    Map::ApplyPlaceResourceOption(factory, option);
+    EXPECT_EQ(factory->stageMax, 4);
+    for (Map::cObject* each : created) {
+        Map::DestroyObject(each);
+    }
 }
 
 } // namespace
