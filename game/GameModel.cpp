@@ -206,9 +206,9 @@ int cGameModel::Update(int ms)
     }
 
     if (map) {
-        if (!fastPlayback) {
-            map->UpdateAnimations(ms);
-        }
+        // Also in fast playback: animations carry game logic and generator draws, and a fast
+        // replay must take the same steps as the game it replays.
+        map->UpdateAnimations(ms);
         map->Update(ms);
     }
 
@@ -461,19 +461,13 @@ void cGameModel::OnEvent(const EventRecord& event)
         }
         break;
     case EV_UNREACHABLE:
-        if (!fastPlayback) {
-            HintBlockedPath(event.objectId);
-        }
+        HintBlockedPath(event.objectId);
         break;
     case EV_REQUIREMENTS_MISSING:
-        if (!fastPlayback) {
-            HintRequirements(event.objectId);
-        }
+        HintRequirements(event.objectId);
         break;
     case EV_UPGRADE_UNAFFORDABLE:
-        if (!fastPlayback) {
-            HintUpgradeCost(event.objectId);
-        }
+        HintUpgradeCost(event.objectId);
         break;
     case EV_HARVEST_OPTION_NEEDED:
         HintHarvestOption(event.resource);

@@ -2,7 +2,7 @@
 
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
-#include "core/util/Random.h"
+#include "core/util/DrawRandom.h"
 #include "engine/debug/ErrorLog.h"
 #include "map/Factory.h"
 #include "map/Object.h"
@@ -34,9 +34,10 @@ void PostObjectEvent(int type, int id)
     Game::EventManager->Post(event);
 }
 
+// From the draw generator: the game's generator must not depend on how often a frame is drawn.
 int ShakeOffset()
 {
-    return RandomNext() * 10 / 32768 - 5;
+    return DrawRandomNext() * 10 / 32768 - 5;
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "map/MapGlobals.h"
 
 #include "map/ObjectClass.h"
+#include "map/objects/Bonus.h"
+#include "map/objects/BuildingKinds.h"
 #include "map/objects/Person.h"
+#include "map/objects/ProductionKinds.h"
 
 namespace Map {
 
@@ -11,6 +14,9 @@ namespace Map {
 void RegisterObjectKinds()
 {
     RegisterPersonClass();
+    RegisterBuildingKinds();
+    RegisterBonusKinds();
+    RegisterProductionKinds();
 }
 
 } // namespace Map

@@ -16,6 +16,8 @@ struct AttachedEffectHooks {
     void (*draw)(FxManager::cSimpleEffect* effect) = nullptr;
     void (*fireAt)(FxManager::cSimpleEffect* effect, float x, float y) = nullptr;
     void (*destroy)(FxManager::cSimpleEffect* effect) = nullptr;
+    // A new copy of the named effect of the registry; null when there is none.
+    FxManager::cSimpleEffect* (*copyNamed)(const char* effectName) = nullptr;
 };
 void SetAttachedEffectHooks(const AttachedEffectHooks& hooks);
 const AttachedEffectHooks& GetAttachedEffectHooks();

@@ -7,8 +7,10 @@
 // The output depends on nothing but this program and the fonts, so two runs give the same bytes.
 
 #include "tools/datagen/FontGen.h"
+#include "tools/datagen/InterfaceGen.h"
 #include "tools/datagen/LogoGen.h"
 #include "tools/datagen/Output.h"
+#include "tools/datagen/PanelGen.h"
 #include "tools/datagen/SoundGen.h"
 #include "tools/datagen/SpriteGen.h"
 
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
     datagen::cOutput out(root);
     // A failing part stops the run: the build reports it at once instead of after the rest.
     bool ok = datagen::GenerateFonts(out, fontFolder) && datagen::GenerateSprites(out)
+        && datagen::GeneratePanelSprites(out) && datagen::GenerateInterfaceSprites(out)
         && datagen::GenerateSounds(out) && datagen::GenerateLogos(out);
 
     ok = ok && out.Failures() == 0;

@@ -1,5 +1,6 @@
 #include "MapFixtures.h"
 
+#include "core/util/DrawRandom.h"
 #include "core/util/Random.h"
 #include "map/path/PathFinder.h"
 
@@ -263,17 +264,18 @@ TEST_F(LevelMapTest, ObstacleRectanglesGoToTheLevelPathGrid)
     Map::MainPathFinder = nullptr;
 }
 
-TEST_F(LevelMapTest, ShakeDrawsTwoNumbersPerFrameYFirst)
+TEST_F(LevelMapTest, ShakeDrawsTwoNumbersPerFrameYFirstFromTheDrawGenerator)
 {
     Probe* probe = AddProbe(1, 100.0f, 100.0f, 60);
     map->StartQuake({500, 500});
-    for (int seed : {1, 77, 123456, -5}) {
-        // The offsets the generator's next two outputs give: y first, then x.
-        RandomSeed = seed;
-        int y = RandomNext() * 10 / 32768 - 5;
-        int x = RandomNext() * 10 / 32768 - 5;
-        int32_t after = RandomSeed;
-        RandomSeed = seed;
+    RandomSeed = 4242;
+    for (uint32_t seed : {1u, 77u, 123456u, 0xFFFFFFFBu}) {
+        // The offsets the draw generator's next two outputs give: y first, then x.
+        DrawRandomSeed = seed;
+        int y = DrawRandomNext() * 10 / 32768 - 5;
+        int x = DrawRandomNext() * 10 / 32768 - 5;
+        uint32_t after = DrawRandomSeed;
+        DrawRandomSeed = seed;
         probe->drawn.clear();
         map->Draw();
         ASSERT_EQ(probe->drawn.size(), 1u);
@@ -281,20 +283,23 @@ TEST_F(LevelMapTest, ShakeDrawsTwoNumbersPerFrameYFirst)
         EXPECT_EQ(probe->drawn[0].offsetY, y);
         EXPECT_GE(x, -5);
         EXPECT_LE(x, 4);
-        EXPECT_EQ(RandomSeed, after);
+        EXPECT_EQ(DrawRandomSeed, after);
+        // A replay must not depend on how many frames were drawn.
+        EXPECT_EQ(RandomSeed, 4242);
     }
     map->shakeEnabled = 0;
-    int32_t before = RandomSeed;
+    uint32_t before = DrawRandomSeed;
     probe->drawn.clear();
     map->Draw();
-    EXPECT_EQ(RandomSeed, before);
+    EXPECT_EQ(DrawRandomSeed, before);
     EXPECT_EQ(probe->drawn[0].offsetX, 0);
     // The shake stops after 300 ms.
     map->shakeEnabled = 1;
     map->Update(300);
-    before = RandomSeed;
+    before = DrawRandomSeed;
     map->Draw();
-    EXPECT_EQ(RandomSeed, before);
+    EXPECT_EQ(DrawRandomSeed, before);
+    EXPECT_EQ(RandomSeed, 4242);
 }
 
 TEST_F(LevelMapTest, RingWavePullsObjectsWithin40PixelsOfTheRing)

@@ -1,0 +1,569 @@
+#include "game/GameView.h"
+
+#include "core/anim/SoundRoutines.h"
+#include "core/debug/TestFlags.h"
+#include "core/events/EventManager.h"
+#include "engine/render/Renderer.h"
+#include "engine/shell/TypedWords.h"
+#include "game/BuildingSettings.h"
+#include "game/GameModel.h"
+#include "game/GameViewHooks.h"
+#include "game/LevelParts.h"
+#include "game/SoundsController.h"
+#include "map/Dark.h"
+#include "map/Map.h"
+#include "map/Object.h"
+#include "map/path/PathFinder.h"
+#include "menu/PlayerList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <strings.h>
+
+namespace Game {
+
+cGameView* GameView = nullptr;
+
+namespace {
+
+GameViewHooks viewHooks;
+
+constexpr int kKeyLeftButton = 1;
+constexpr int kKeyRightButton = 2;
+constexpr int kKeyEscape = 27;
+constexpr int kHitVisibleOperable = Map::HitSkipHidden | Map::HitOperableOnly;
+
+IntPoint PointOf(int lparam)
+{
+    return IntPoint{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
+}
+
+bool Named(const UIWnd* window, const char* text)
+{
+    return window && strcasecmp(window->GetName(), text) == 0;
+}
+
+bool TipShown()
+{
+    return viewHooks.tipShown && viewHooks.tipShown();
+}
+
+void SetCursorKind(int kind)
+{
+    if (viewHooks.setCursorKind) {
+        viewHooks.setCursorKind(kind);
+    }
+}
+
+} // namespace
+
+void SetGameViewHooks(const GameViewHooks& hooks)
+{
+    viewHooks = hooks;
+}
+
+const GameViewHooks& GetGameViewHooks()
+{
+    return viewHooks;
+}
+
+bool CompareBuildingSettings(const BuildingSettings& a, const BuildingSettings& b)
+{
+    if (a.isEnabled != b.isEnabled) {
+        return a.isEnabled != 0;
+    }
+    if (!a.isEnabled) {
+        return false;
+    }
+    if (a.atLimit != b.atLimit) {
+        return a.atLimit == 0;
+    }
+    if (a.atLimit) {
+        return false;
+    }
+    if (a.affordable != b.affordable) {
+        return a.affordable != 0;
+    }
+    if (!a.affordable) {
+        return false;
+    }
+    return a.listPosition < b.listPosition;
+}
+
+void SortBuildOffers(BuildingSettings* offers, int count)
+{
+    if (offers && count > 1) {
+        std::stable_sort(offers, offers + count, CompareBuildingSettings);
+    }
+}
+
+cGameView::cGameView() = default;
+
+cGameView::~cGameView()
+{
+    if (EventManager) {
+        EventManager->UnsubscribeEverywhere(this);
+    }
+    DetachInterface();
+}
+
+void cGameView::SetInterface(UIWnd* root)
+{
+    DetachInterface();
+    if (root && AddChild(root)) {
+        interface = root;
+    }
+}
+
+void cGameView::DetachInterface()
+{
+    if (interface) {
+        DetachChild(interface);
+        interface = nullptr;
+    }
+}
+
+bool cGameView::ModelPaused() const
+{
+    bool modal = viewHooks.interfaceModal && viewHooks.interfaceModal();
+    bool menu = viewHooks.interfaceGameMenuOpen && viewHooks.interfaceGameMenuOpen();
+    return modal || menu;
+}
+
+int cGameView::StepModel(int ms)
+{
+    int result = model->Update(ms);
+    modelTime += ms;
+    return result;
+}
+
+// --- commands and playback
+// ---------------------------------------------------------------------------
+
+void cGameView::IssueCommand(PlayerCommand command)
+{
+    if (!model) {
+        return;
+    }
+    command.tick = modelTime;
+    model->ApplyCommand(command);
+    if (playbackMode == PLAYBACK_LIVE && GetTestFlag(Game_Save) != 0 && recording) {
+        recording->Write(command);
+    }
+}
+
+void cGameView::IssueBuildCommand(const char* kindName, int placeId)
+{
+    PlayerCommand command(CMD_BUILD_AT_PLACE);
+    command.objectId = placeId;
+    command.buildingKey = kindName && *kindName ? NameKeyOf(kindName) : 0;
+    IssueCommand(command);
+}
+
+void cGameView::ReadFirstRecordedCommand()
+{
+    if (!InPlayback()) {
+        return;
+    }
+    hasPending = recording && recording->Read(&pending) ? 1 : 0;
+    if (!hasPending) {
+        playbackMode = PLAYBACK_ENDED;
+    }
+}
+
+void cGameView::PlayRecordedCommands()
+{
+    // At or before, not equal: a tick that is no step boundary or lies behind an earlier one must
+    // still be applied rather than wait for a time that never comes.
+    while (hasPending && pending.tick <= modelTime) {
+        if (model) {
+            model->ApplyCommand(pending);
+        }
+        if (!recording || !recording->Read(&pending)) {
+            hasPending = 0;
+            playbackMode = PLAYBACK_ENDED;
+        }
+    }
+}
+
+void cGameView::RunFastPlayback()
+{
+    if (SoundsController) {
+        SoundsController->SetEnabled(false);
+    }
+    ObjectSoundsOn = false;
+    model->fastPlayback = 1;
+    const int playbackSeconds = GetTestFlag(Game_Playback_Time);
+    while (playbackMode == PLAYBACK_FAST) {
+        PlayRecordedCommands();
+        if (ModelPaused()) {
+            // The model cannot advance inside this frame: go on visibly instead of spinning.
+            if (playbackMode == PLAYBACK_FAST) {
+                playbackMode = PLAYBACK_VISIBLE;
+            }
+            break;
+        }
+        int result = StepModel(kStepMs);
+        if (result != 0) {
+            // The level ended inside the fast run: its result is shown and the rest plays visibly.
+            if (result == 1) {
+                ShowLevelResult();
+            }
+            if (playbackMode == PLAYBACK_FAST) {
+                playbackMode = PLAYBACK_VISIBLE;
+            }
+            break;
+        }
+        UIWnd::Update(kStepMs);
+        if (playbackSeconds >= 1 && playbackSeconds * 1000 < modelTime && playbackMode == PLAYBACK_FAST) {
+            playbackMode = PLAYBACK_VISIBLE;
+        }
+    }
+    if (SoundsController) {
+        SoundsController->SetEnabled(true);
+    }
+    ObjectSoundsOn = true;
+    model->fastPlayback = 0;
+}
+
+// --- update and draw
+// ---------------------------------------------------------------------------------
+
+int cGameView::Update(int ms)
+{
+    if (!model || !interface) {
+        return UIWnd::Update(ms);
+    }
+    if (playbackMode == PLAYBACK_FAST) {
+        RunFastPlayback();
+        return 0;
+    }
+    // Before the step in every mode, as in live play, where a command arrives between two steps.
+    if (playbackMode == PLAYBACK_VISIBLE) {
+        PlayRecordedCommands();
+    }
+    if (viewHooks.tipsUpdate) {
+        viewHooks.tipsUpdate(ms);
+    }
+    if (!ModelPaused()) {
+        int result = StepModel(ms);
+        if (result == 1) {
+            ShowLevelResult();
+        } else if (resultShown
+            && !(viewHooks.interfaceStatisticsShown && viewHooks.interfaceStatisticsShown())) {
+            if (model->state == MODEL_LOST) {
+                if (viewHooks.restartLevel) {
+                    viewHooks.restartLevel();
+                }
+            } else if (viewHooks.levelWon) {
+                viewHooks.levelWon();
+            }
+            return 1;
+        }
+    }
+    return UIWnd::Update(ms);
+}
+
+int cGameView::Draw()
+{
+    if (model) {
+        if (Map::MainMap) {
+            Map::MainMap->Draw();
+        }
+        if (GetTestFlag(Game_Map_Show_Path_Find_Grid) != 0 && Map::MainPathFinder) {
+            IntPoint mouse = viewHooks.cursorMouse ? viewHooks.cursorMouse() : IntPoint{};
+            Map::MainPathFinder->DrawGridDebug(mouse.x, mouse.y);
+        }
+        if (GetTestFlag(Game_Hide_Interface) != 0) {
+            return 0;
+        }
+    }
+    if (viewHooks.drawEffects) {
+        viewHooks.drawEffects();
+    }
+    if (viewHooks.tipsDraw) {
+        viewHooks.tipsDraw();
+    }
+    UIWnd::Draw();
+    if (viewHooks.drawTaskFlights) {
+        viewHooks.drawTaskFlights();
+    }
+    if (GetTestFlag(Game_Map_Show_Path_Cache) != 0 && Map::MainPathFinder) {
+        Map::MainPathFinder->DrawCacheDebug();
+    }
+    if (GetTestFlag(Game_Show_Level) != 0 && model) {
+        grFillRect(190, 5, 270, 30, PackedColor::FromArgb(0xFF000000));
+        char text[32];
+        std::snprintf(text, sizeof text, "Level:%d", model->level);
+        grDrawDebugText(200, 10, text, PackedColor::FromArgb(0xFFFFFFFF));
+    }
+    return 0;
+}
+
+// --- input
+// -------------------------------------------------------------------------------------------
+
+int cGameView::ClickAt(int key, int lparam)
+{
+    IntPoint point = PointOf(lparam);
+    if (interface && interface->HitTest(point.x, point.y)) {
+        return UIWnd::OnKeyDown(key, lparam);
+    }
+    Map::cMap* map = Map::MainMap;
+    if (!model || !model->IsAcceptingInput() || !map) {
+        return UIWnd::OnKeyDown(key, lparam);
+    }
+    if (model->IsCoveredByFog(point)) {
+        return 0;
+    }
+    Map::cObject* object = map->HitTest(kHitVisibleOperable, point);
+    PlayerCommand command(object ? CMD_CLICK_OBJECT : CMD_CLICK_GROUND);
+    command.x = point.x;
+    command.y = point.y;
+    command.objectId = object ? object->id : -1;
+    command.button = key == kKeyLeftButton ? 1 : 0;
+    IssueCommand(command);
+    return 0;
+}
+
+int cGameView::OnKeyDown(int key, int lparam)
+{
+    if (InPlayback()) {
+        return 0;
+    }
+    if (model && model->state == MODEL_PLAYING && !levelStarted) {
+        IssueCommand(PlayerCommand(CMD_START_LEVEL));
+        levelStarted = 1;
+    }
+    if (viewHooks.tipsSetEnabled) {
+        viewHooks.tipsSetEnabled(Players().record.tips != 0);
+    }
+    if (TipShown() && ModelPaused()) {
+        UIWnd::OnKeyDown(key, lparam);
+        return 0;
+    }
+    if (viewHooks.tipsKeyDown && viewHooks.tipsKeyDown(key, lparam)) {
+        return 0;
+    }
+    if (key == kKeyLeftButton || key == kKeyRightButton) {
+        return ClickAt(key, lparam);
+    }
+    if (key == kKeyEscape) {
+        if (viewHooks.openGameMenu) {
+            viewHooks.openGameMenu();
+        }
+        return UIWnd::OnKeyDown(key, lparam);
+    }
+    if (GetTestFlag(Game_Chit) != 0 && appTypedWord(kCheatWord)) {
+        IssueCommand(PlayerCommand(CMD_CHEAT));
+    }
+    return 1;
+}
+
+int cGameView::OnKeyUp(int key, int lparam)
+{
+    if (InPlayback()) {
+        return 0;
+    }
+    if (TipShown() && !ModelPaused() && viewHooks.tipsKeyUp) {
+        viewHooks.tipsKeyUp(key, lparam);
+    }
+    return UIWnd::OnKeyUp(key, lparam);
+}
+
+int cGameView::OnMouseMove(int keys, int lparam)
+{
+    if (InPlayback()) {
+        return 0;
+    }
+    bool modal = viewHooks.interfaceModal && viewHooks.interfaceModal();
+    if (TipShown() && !modal && viewHooks.tipsMouseMove) {
+        viewHooks.tipsMouseMove(keys, lparam);
+    }
+    if ((interface && interface->OnMouseMove(keys, lparam)) || !model) {
+        return 0;
+    }
+    Map::cMap* map = Map::MainMap;
+    if (model->state != MODEL_PLAYING || !model->inputEnabled || !map) {
+        return 0;
+    }
+    IntPoint point = PointOf(lparam);
+    Map::cObject* object = model->IsCoveredByFog(point) ? nullptr : map->HitTest(kHitVisibleOperable, point);
+    if (object && object->id != hoveredId) {
+        PlayerCommand command(CMD_HOVER_OBJECT);
+        command.x = point.x;
+        command.y = point.y;
+        command.objectId = object->id;
+        IssueCommand(command);
+        hoveredId = object->id;
+        SetCursorKind(object->GetCursor());
+    } else if (object) {
+        SetCursorKind(object->GetCursor());
+    } else {
+        if (hoveredId != -1) {
+            PlayerCommand command(CMD_HOVER_OFF);
+            command.x = point.x;
+            command.y = point.y;
+            IssueCommand(command);
+        }
+        hoveredId = -1;
+        SetCursorKind(0);
+    }
+    if (model->clockPhase == CLOCK_DARKNESS && Map::Darkness) {
+        IntPoint mouse = viewHooks.cursorMouse ? viewHooks.cursorMouse() : point;
+        Map::Darkness->MoveCursorLight(mouse);
+    }
+    return 0;
+}
+
+void cGameView::CloseBuildWindow()
+{
+    if (viewHooks.closeBuildWindow) {
+        viewHooks.closeBuildWindow();
+    }
+    if (Map::MainMap) {
+        Map::MainMap->shakeEnabled = 1;
+    }
+}
+
+int cGameView::OnCommand(UIWnd* source)
+{
+    if (Named(source, "BuyButton")) {
+        const char* kind = nullptr;
+        int placeId = -1;
+        if (viewHooks.buildChoice && viewHooks.buildChoice(&kind, &placeId)) {
+            IssueBuildCommand(kind, placeId);
+        }
+        CloseBuildWindow();
+    } else if (Named(source, "Close")) {
+        CloseBuildWindow();
+    }
+    return UIWnd::OnCommand(source);
+}
+
+// --- events
+// ------------------------------------------------------------------------------------------
+
+void cGameView::OnEvent(const EventRecord& event)
+{
+    if (viewHooks.tipsOnEvent) {
+        viewHooks.tipsOnEvent(event);
+    }
+    cObserver::OnEvent(event);
+    switch (event.type) {
+    case EV_TASK_COMPLETED:
+    case EV_TASK_PROGRESS: {
+        IntPoint anchor;
+        if (viewHooks.launchTaskFlight && viewHooks.taskAnchor
+            && viewHooks.taskAnchor(static_cast<uint32_t>(event.valueA), &anchor)) {
+            viewHooks.launchTaskFlight(IntPoint{event.x, event.y}, anchor);
+        }
+        break;
+    }
+    case EV_ALL_TASKS_COMPLETED:
+    case EV_GAME_OVER:
+        if (Map::cMap* map = Map::MainMap) {
+            for (int i = 0; i < map->Count(); ++i) {
+                Map::cObject* object = map->At(i);
+                if (object && object->HasFlag(Map::Focused)) {
+                    object->OnFocusLeave(IntPoint{0, 0});
+                    object->SetFlag(Map::Focused, false);
+                }
+            }
+        }
+        break;
+    case EV_SHOW_QUEST:
+        if (!InPlayback() && viewHooks.openQuest) {
+            viewHooks.openQuest(event.valueA);
+        }
+        break;
+    case EV_TIP_CLOSED:
+        if (event.valueB != 0) {
+            Players().record.tips = 0;
+        }
+        break;
+    case EV_BUILD_MENU_REQUESTED:
+        OpenBuildWindow(event.objectId);
+        break;
+    default:
+        break;
+    }
+}
+
+void cGameView::OpenBuildWindow(int placeId)
+{
+    if (!viewHooks.placeOffers) {
+        return;
+    }
+    static BuildingSettings offers[kMaxOffers];
+    int count = 0;
+    if (!viewHooks.placeOffers(placeId, offers, kMaxOffers, &count)) {
+        return;
+    }
+    count = std::clamp(count, 0, static_cast<int>(kMaxOffers));
+    for (int i = 0; i < count; ++i) {
+        offers[i].listPosition = i + 1;
+    }
+    SortBuildOffers(offers, count);
+    if (viewHooks.setBuildOffers) {
+        viewHooks.setBuildOffers(offers, count, placeId);
+    }
+    if (InPlayback()) {
+        return;
+    }
+    if (viewHooks.showBuildBuilding) {
+        viewHooks.showBuildBuilding(true);
+    }
+    if (Map::MainMap) {
+        Map::MainMap->shakeEnabled = 0;
+    }
+}
+
+void cGameView::ShowLevelResult()
+{
+    if (!model || !interface) {
+        return;
+    }
+    LevelStatistics statistics = model->statistics;
+    statistics.levelScore = statistics.timeScore + statistics.levelScore + statistics.walkScore
+        + statistics.resourcesScore + statistics.tasksScore;
+    PlayerRecord& record = Players().record;
+    const int n = model->level;
+    const bool inRecord = n >= 1 && n <= PlayerRecord::kLevels;
+    statistics.previousTotal = inRecord ? record.scores[n - 1] : 0;
+    statistics.newTotal = statistics.previousTotal + statistics.levelScore;
+    if (statistics.won && inRecord) {
+        record.scores[n] = statistics.newTotal;
+        record.times[n - 1] = statistics.timeUsed / 1000;
+        record.perfect[n - 1] = statistics.perfect;
+    }
+    if (viewHooks.showStatistics) {
+        PlayerList& players = Players();
+        viewHooks.showStatistics(n, players.GetName(players.Current()), statistics);
+    }
+    resultShown = 1;
+}
+
+// --- the level part
+// -------------------------------------------------------------------------------------------------
+
+void CreateGameView()
+{
+    DestroyGameView();
+    GameView = new cGameView();
+    GameView->xs = 1024;
+    GameView->ys = 768;
+    if (viewHooks.interfaceRoot) {
+        GameView->SetInterface(viewHooks.interfaceRoot());
+    }
+    GameView->SetModel(GameModel);
+    GameView->SetRecording(Recording, RecordingMode);
+}
+
+void DestroyGameView()
+{
+    delete GameView;
+    GameView = nullptr;
+}
+
+} // namespace Game

@@ -1,0 +1,7 @@
+#include "interface/InterfaceReady.h"
+
+namespace Interface {
+
+bool IsReady = false;
+
+} // namespace Interface

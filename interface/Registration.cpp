@@ -1,0 +1,93 @@
+#include "interface/Registration.h"
+
+#include "game/LevelParts.h"
+#include "interface/BuildBuildingWnd.h"
+#include "interface/ChildClasses.h"
+#include "interface/GameTimeInterface.h"
+#include "interface/Interface.h"
+#include "interface/InterfaceRoot.h"
+#include "interface/ResourceValue.h"
+#include "interface/TaskInterface.h"
+#include "interface/ViewHooks.h"
+
+namespace Interface {
+
+namespace {
+
+Game::cObserver* RootObserver()
+{
+    return Root;
+}
+
+// The level's start: the task pads are built and the score display starts from 0.
+void BeforeModelStart(int, bool)
+{
+    if (!Root) {
+        return;
+    }
+    const ChildClasses& classes = GetChildClasses();
+    if (UIWnd* tasks = Root->FindChild("TaskInterface"); tasks && classes.createTaskPads) {
+        classes.createTaskPads(tasks);
+    }
+    if (auto* time = dynamic_cast<UIGameTimeInterface*>(Root->FindChild("TimeInterface"))) {
+        time->ResetScore();
+    }
+}
+
+UIWnd* MakeTaskInterface()
+{
+    return new UITaskInterface();
+}
+
+void CreateTaskPads(UIWnd* window)
+{
+    if (auto* tasks = dynamic_cast<UITaskInterface*>(window)) {
+        tasks->CreatePads();
+    }
+}
+
+void ClearTaskPads(UIWnd* window)
+{
+    if (auto* tasks = dynamic_cast<UITaskInterface*>(window)) {
+        tasks->Clear();
+    }
+}
+
+UIWnd* MakeBuildBuilding()
+{
+    return new UIBuildBuildingWnd();
+}
+
+bool PrepareBuildBuilding(UIWnd* window)
+{
+    auto* build = dynamic_cast<UIBuildBuildingWnd*>(window);
+    if (!build) {
+        return false;
+    }
+    build->Prepare();
+    return true;
+}
+
+} // namespace
+
+void RegisterInterface()
+{
+    RegisterResourceValueWidget();
+
+    ChildClasses classes = GetChildClasses();
+    classes.createTaskInterface = MakeTaskInterface;
+    classes.createTaskPads = CreateTaskPads;
+    classes.clearTaskPads = ClearTaskPads;
+    classes.createBuildBuilding = MakeBuildBuilding;
+    classes.prepareBuildBuilding = PrepareBuildBuilding;
+    SetChildClasses(classes);
+
+    Game::LevelPartHooks part = Game::GetLevelPartHooks(Game::LevelPart::Interface);
+    part.observer = RootObserver;
+    part.beforeModelStart = BeforeModelStart;
+    Game::SetLevelPartHooks(Game::LevelPart::Interface, part);
+
+    RegisterGameViewHooks();
+}
+
+} // namespace Interface

@@ -1,0 +1,1009 @@
+#include "map/Building.h"
+
+#include "core/anim/AnimationManager.h"
+#include "core/anim/SoundRoutines.h"
+#include "core/containers/FixedString.h"
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Random.h"
+#include "engine/debug/ErrorLog.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteBlit.h"
+#include "engine/sound/Sound.h"
+#include "game/LifecycleState.h"
+#include "map/BuildingSoundRegistry.h"
+#include "map/ObjectTypeKeys.h"
+#include "map/SubjectHooks.h"
+#include "map/WorkersQuery.h"
+#include "map/objects/PersonAnimSets.h"
+
+#include <cmath>
+
+namespace Map {
+
+namespace {
+
+using Game::WorkerOperation;
+
+constexpr const char* kBrokenChild = "broken";
+constexpr int kSiteSlot = 7;
+constexpr int kBrokenSlot = 6;
+constexpr int kBurningSlot = 8;
+constexpr int kUpgradeSlot = 9;
+constexpr PackedColor kWhite = PackedColor::FromArgb(0xFFFFFFFF);
+
+// The worker's animation sets of one operation: walk out, work, walk back.
+struct OperationSets {
+    int kind;
+    int walk;
+    int work;
+    int back;
+};
+
+bool OrderFor(int state, OperationSets& out)
+{
+    switch (state) {
+    case BuildingBroken:
+        out = {Game::OPERATION_REPAIR, SetMove, SetBuild, SetMove};
+        return true;
+    case BuildingFrozen:
+        out = {Game::OPERATION_WARM, SetMove, SetPick, SetMove};
+        return true;
+    case BuildingBurning:
+        out = {Game::OPERATION_PUT_OUT_FIRE, SetMoveWithWater, SetPutOutFire, SetMove};
+        return true;
+    case BuildingSite:
+        out = {Game::OPERATION_BUILD, SetMove, SetBuild, SetMove};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The operation kind whose cost a damaged building asks for; -1 for the other states.
+int DamageKind(int state)
+{
+    switch (state) {
+    case BuildingBroken:
+        return Game::OPERATION_REPAIR;
+    case BuildingBurning:
+        return Game::OPERATION_PUT_OUT_FIRE;
+    case BuildingFrozen:
+        return Game::OPERATION_WARM;
+    default:
+        return -1;
+    }
+}
+
+bool IsJoyState(int state)
+{
+    return state == BuildingUpgradeJoy || state == BuildingBuildJoy || state == BuildingWarmJoy;
+}
+
+void CopyFromCatalogue(Core::cAnimation& animation, const char* name)
+{
+    if (const Core::cAnimation* prototype = Core::AnimationManager().Get(name)) {
+        animation.Assign(*prototype);
+    }
+}
+
+void AdvanceLooping(Core::cAnimation& animation, int ms)
+{
+    if (animation.clock.Update(ms) && animation.HasFlag(Core::cAnimation::kLoop)) {
+        animation.SetTime(0);
+    }
+}
+
+int ClampUpgradeLevel(int level, const char* name)
+{
+    int clamped = level < 0 ? 0 : (level > cBuilding::kMaxUpgradeLevel ? cBuilding::kMaxUpgradeLevel : level);
+    if (clamped != level) {
+        dbgPrintf("[cBuilding] %s: upgradeLevel %d clamped to %d\n", name, level, clamped);
+    }
+    return clamped;
+}
+
+int StateFromFile(int value, const char* name)
+{
+    if (value == BuildingInitial) {
+        return BuildingNormal;
+    }
+    if (value < BuildingNormal || value > BuildingWarmJoy) {
+        dbgPrintf("[cBuilding] %s: unknown state %d read as Normal\n", name, value);
+        return BuildingNormal;
+    }
+    return value;
+}
+
+// The lowest rows of a sprite's frame drawn where they lie in the full frame.
+void DrawBottomRows(const Core::cAnimation& animation, IntPoint centre, float ratio)
+{
+    const CSprite* sprite = animation.sprite;
+    if (!sprite) {
+        return;
+    }
+    int w = sprite->width;
+    int h = sprite->frameHeight;
+    int rows = static_cast<int>(std::lrint(ratio * static_cast<float>(h)));
+    if (rows <= 0) {
+        return;
+    }
+    int left = centre.x - w / 2;
+    int top = centre.y - h / 2;
+    grDrawSpritePart(RenderModes::Texture, left, top + h - rows, w, rows, sprite, 0, h - rows, kWhite,
+        animation.GetDrawTime());
+}
+
+void DrawTopRows(const Core::cAnimation& animation, IntPoint centre, float ratio)
+{
+    const CSprite* sprite = animation.sprite;
+    if (!sprite) {
+        return;
+    }
+    int w = sprite->width;
+    int h = sprite->frameHeight;
+    int rows = static_cast<int>(std::lrint(ratio * static_cast<float>(h)));
+    if (rows <= 0) {
+        return;
+    }
+    grDrawSpritePart(RenderModes::Texture, centre.x - w / 2, centre.y - h / 2, w, rows, sprite, 0, 0, kWhite,
+        animation.GetDrawTime());
+}
+
+IntPoint Offset(IntPoint point, IntPoint delta)
+{
+    return IntPoint{point.x + delta.x, point.y + delta.y};
+}
+
+} // namespace
+
+cBuilding* AsBuilding(cObject* object)
+{
+    return dynamic_cast<cBuilding*>(object);
+}
+
+cBuilding::cBuilding()
+{
+    hideHintOnWork = 0;
+    buildDust.clock.Stop();
+    meteor.clock.Stop();
+}
+
+cBuilding::~cBuilding()
+{
+    UnregisterSounds(this);
+    if (fireSound.sound) {
+        sndStop(fireSound.sound);
+        sndRelease(fireSound.sound);
+        fireSound.sound = nullptr;
+    }
+}
+
+// --- loading and saving
+// ---------------------------------------------------------------------------
+
+void cBuilding::ApplyLoadedUpgrades()
+{
+    int levels = ClampUpgradeLevel(upgradeLevel, name.c_str());
+    upgradeLevel = 0;
+    for (int i = 0; i < levels; ++i) {
+        Upgrade(true);
+    }
+}
+
+void cBuilding::ReadBuildingFields(int readState)
+{
+    state = StateFromFile(readState, name.c_str());
+    ApplyLoadedUpgrades();
+    LoadScripts();
+}
+
+bool cBuilding::LoadBin(BinaryReader& in)
+{
+    bool ok = cSubjectObject::LoadBin(in);
+    in.ReadInt32();
+    in.ReadInt32();
+    isBreak = in.ReadInt32() != 0 ? 1 : 0;
+    upgradeLevel = in.ReadInt32();
+    upgradeLevelMax = in.ReadInt32();
+    in.ReadInt32();
+    fireSourcesMax = in.ReadInt32();
+    isStateNormalAfterFire = in.ReadUInt8() != 0 ? 1 : 0;
+    int readState = in.ReadInt32();
+    ReadBuildingFields(readState);
+    return ok && !in.Failed();
+}
+
+bool cBuilding::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cSubjectObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    auto get = [&](const char* key) { return iniGetInt(iniPath, section, key, 0); };
+    isBreak = get("isBreak") != 0 ? 1 : 0;
+    upgradeLevel = get("upgradeLevel");
+    upgradeLevelMax = get("upgradeLevelMax");
+    fireSourcesMax = get("fireSourcesMax");
+    isStateNormalAfterFire = get("isStateNormalAfterFire") != 0 ? 1 : 0;
+    ReadBuildingFields(get("state"));
+    return true;
+}
+
+void cBuilding::SaveBin(BinaryWriter& out)
+{
+    cSubjectObject::SaveBin(out);
+    out.WriteInt32(0);
+    out.WriteInt32(0);
+    out.WriteInt32(isBreak);
+    out.WriteInt32(upgradeLevel);
+    out.WriteInt32(upgradeLevelMax);
+    out.WriteInt32(0);
+    out.WriteInt32(fireSourcesMax);
+    out.WriteUInt8(isStateNormalAfterFire);
+    out.WriteInt32(state);
+}
+
+void cBuilding::SaveIni(const char* iniPath)
+{
+    cSubjectObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    iniSetInt(iniPath, section, "isBreak", isBreak);
+    iniSetInt(iniPath, section, "upgradeLevel", upgradeLevel);
+    iniSetInt(iniPath, section, "upgradeLevelMax", upgradeLevelMax);
+    iniSetInt(iniPath, section, "fireSourcesMax", fireSourcesMax);
+    iniSetInt(iniPath, section, "isStateNormalAfterFire", isStateNormalAfterFire);
+    iniSetString(iniPath, section, "animScript", workerOperationScript.iniPath.c_str());
+    iniSetString(iniPath, section, "childScript", kBuildingIconsFile);
+    iniSetInt(iniPath, section, "state", state);
+}
+
+void cBuilding::WriteChildScript(BinaryWriter& out)
+{
+    out.WriteString(kBuildingIconsFile);
+}
+
+void cBuilding::LoadAnimScript(bool clear)
+{
+    if (clear) {
+        idleScript.Clear();
+        workerOperationScript.Clear();
+        fireScript.Clear();
+        workerJoyScript.Clear();
+    }
+    FixedString<32> key("animScript");
+    if (Game::CurrentWorkersSkin > 0) {
+        key.AppendFormat("%d", Game::CurrentWorkersSkin + 1);
+    }
+    FixedString<100> path(iniGetString(kBuildingsFile, subType.c_str(), key.c_str(), ""));
+    if (path.Empty()) {
+        return;
+    }
+    fireScript.LoadState(path.c_str(), "Fire");
+    fireScript.LoadState(path.c_str(), "FireDying");
+    idleScript.LoadState(path.c_str(), "Idle");
+    workerOperationScript.LoadState(path.c_str(), "WorkerOperation");
+    workerOperationScript.LoadState(path.c_str(), "WorkerOperation2");
+    workerJoyScript.LoadState(path.c_str(), "WorkerJoy");
+}
+
+void cBuilding::LoadScripts()
+{
+    LoadAnimScript(false);
+    FixedString<100> path(iniGetString(kBuildingsFile, subType.c_str(), "soundScript", ""));
+    if (!path.Empty()) {
+        soundScript.Load(subType.c_str(), path.c_str());
+    }
+}
+
+void cBuilding::PostLoad()
+{
+    CopyFromCatalogue(buildDust, "BuildDust");
+    CopyFromCatalogue(frozenFront, "Building_Frozen2");
+    CopyFromCatalogue(frozenBack, "Building_Frozen1");
+    CopyFromCatalogue(meteor, "Building_Meteor");
+    buildDust.clock.Stop();
+    meteor.clock.Stop();
+    SetState(state, true);
+    idleScript.Play("Idle", 0);
+    if (!fireSound.sound) {
+        fireSound.sound = sndCreate("BuildingFire", 0);
+    }
+    RegisterSounds();
+    cObject::PostLoad();
+}
+
+// --- sound registry
+// -------------------------------------------------------------------------------
+
+void cBuilding::RegisterSounds()
+{
+    BuildingSoundPair operationSet;
+    operationSet.building = this;
+    operationSet.animScript = &workerOperationScript;
+    BuildingSoundRegistry::Add(operationSet);
+    BuildingSoundPair soundSet;
+    soundSet.building = this;
+    soundSet.soundScript = &soundScript;
+    BuildingSoundRegistry::Add(soundSet);
+}
+
+void cBuilding::UnregisterSounds(const cBuilding* building)
+{
+    BuildingSoundRegistry::RemoveAll(building);
+}
+
+void cBuilding::FocusSounds(const cBuilding* building)
+{
+    BuildingSoundRegistry::Focus(building);
+}
+
+// --- events
+// --------------------------------------------------------------------------------------
+
+void cBuilding::PostBuildingEvent(int type, bool withSubType, int valueA) const
+{
+    IntPoint at = RoundedPosition();
+    Game::EventRecord event(type);
+    event.objectId = id;
+    event.tag = tag;
+    event.typeKey = typeKey;
+    if (withSubType) {
+        event.subTypeKey = subTypeKey;
+    }
+    event.x = at.x;
+    event.y = at.y;
+    event.valueA = valueA;
+    Game::PostEvent(event);
+}
+
+void cBuilding::OnEvent(const Game::EventRecord& event)
+{
+    cSubjectObject::OnEvent(event);
+    if (event.type == Game::EV_FIRE_PUT_OUT && event.otherId == id && id != -1) {
+        ++fireSourcesOut;
+        if (fireSourcesOut == fireSourcesMax) {
+            ordersDisabled = 0;
+        }
+    }
+}
+
+void cBuilding::ReplaceEffect(const char* effectName)
+{
+    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
+    if (!hooks.copyNamed) {
+        return;
+    }
+    FxManager::cSimpleEffect* effect = hooks.copyNamed(effectName);
+    if (!effect) {
+        return;
+    }
+    SetAttachedEffect(effect);
+    if (hooks.fireAt) {
+        IntPoint at = RoundedPosition();
+        hooks.fireAt(effect, static_cast<float>(at.x), static_cast<float>(at.y));
+    }
+}
+
+// --- the building's operations
+// ----------------------------------------------------------------------------
+
+bool cBuilding::CanUpgrade(bool withCost)
+{
+    if (state != BuildingNormal || upgradeLevel >= kMaxUpgradeLevel || upgradeLevel >= upgradeLevelMax
+        || upgradeLevelMax <= 0) {
+        return false;
+    }
+    return !withCost || CanAfford(Game::OPERATION_UPGRADE);
+}
+
+bool cBuilding::CanBreak()
+{
+    return isBreak && state == BuildingNormal && operation.state == WorkerOperation::STATE_IDLE;
+}
+
+int cBuilding::GetOutputAtLevel(int)
+{
+    return 0;
+}
+
+int cBuilding::GetProducedResource()
+{
+    return Game::kNoResource;
+}
+
+bool cBuilding::IsIdle()
+{
+    return state == BuildingNormal && workerJoyScript.clock.IsStopped();
+}
+
+void cBuilding::PlayJoy(int ms, bool silent)
+{
+    workerJoyScript.Play("WorkerJoy", ms);
+    if (!silent && ObjectSoundsOn) {
+        Core::PlaySoundAt(RoundCoord(x), "WorkerJoy", 1.0f);
+    }
+    if (!levelEndJoy) {
+        levelEndJoy = silent ? 1 : 0;
+    }
+}
+
+void cBuilding::StopOperationAnims()
+{
+    workerOperationScript.clock.Stop();
+}
+
+void cBuilding::OnBroken(bool loaded)
+{
+    IntPoint at = RoundedPosition();
+    Game::EventRecord event(Game::EV_BUILDING_BROKEN);
+    event.objectId = -1;
+    event.x = at.x;
+    event.y = at.y;
+    event.valueA = loaded ? 1 : 0;
+    Game::PostEvent(event);
+    SetChildHidden(kBrokenChild, false);
+}
+
+void cBuilding::OnRepaired()
+{
+    PostBuildingEvent(Game::EV_OBJECT_REPAIRED, true, 0);
+    RevealFogArea(0, 0);
+    SetChildHidden(kBrokenChild, true);
+}
+
+void cBuilding::OnFire(bool)
+{
+    fireScript.Play("Fire", 0);
+    if (fireSourcesMax > 0) {
+        ordersDisabled = 1;
+        HideHintWhenFocused();
+    }
+}
+
+void cBuilding::OnFireOut()
+{
+    PostBuildingEvent(Game::EV_FIRE_PUT_OUT, false, 0);
+    fireScript.Play("FireDying", kFireDyingMs);
+    if (fireSound.sound && sndIsPlaying(fireSound.sound)) {
+        sndStop(fireSound.sound);
+    }
+    struck = 0;
+}
+
+void cBuilding::OnWarmed()
+{
+    RevealFogArea(0, 0);
+    ReplaceEffect("buildingWarmed");
+    IntPoint at = RoundedPosition();
+    Game::EventRecord event(Game::EV_BUILDING_WARMED);
+    event.x = at.x;
+    event.y = at.y;
+    Game::PostEvent(event);
+}
+
+void cBuilding::OnWarmJoyDone() { }
+
+void cBuilding::OnUpgradePrepare() { }
+
+void cBuilding::OnUpgradeStart() { }
+
+void cBuilding::Upgrade(bool silent)
+{
+    ++upgradeLevel;
+    IntPoint at = RoundedPosition();
+    Game::EventRecord event(Game::EV_BUILDING_UPGRADED);
+    event.objectId = id;
+    event.tag = tag;
+    event.subTypeKey = subTypeKey;
+    event.x = at.x;
+    event.y = at.y;
+    event.valueA = silent ? 1 : 0;
+    Game::PostEvent(event);
+    if (!silent) {
+        PlayJoy(kJoyMs, false);
+    }
+}
+
+void cBuilding::OnUpgradeJoyDone() { }
+
+void cBuilding::OnBuilt(bool loaded)
+{
+    PostBuildingEvent(Game::EV_BUILDING_BUILT, true, loaded ? 1 : 0);
+    RevealFogArea(0, 0);
+}
+
+void cBuilding::OnBuildJoyDone(bool) { }
+
+// --- state
+// ---------------------------------------------------------------------------------------
+
+void cBuilding::ArmOperationSound(int entry, int kind)
+{
+    soundScript.Play(entry, RoundCoord(x), operationTable.Time(kind));
+    FocusSounds(this);
+}
+
+void cBuilding::SetState(int newState, bool loaded)
+{
+    const int old = state;
+    state = newState;
+
+    if (old == BuildingRepairing && newState == BuildingNormal) {
+        OnRepaired();
+    }
+    if (old == BuildingExtinguishing) {
+        OnFireOut();
+    }
+
+    if (newState == BuildingUpgrading) {
+        OnUpgradeStart();
+    }
+    if (old == BuildingUpgrading && newState == BuildingUpgradeJoy) {
+        Upgrade(loaded);
+    }
+    if (old == BuildingUpgradeJoy && newState == BuildingNormal) {
+        OnUpgradeJoyDone();
+    }
+    if (old == BuildingNormal && newState == BuildingNormal && loaded) {
+        OnBuilt(true);
+    }
+    if (old == BuildingConstructing && newState == BuildingBuildJoy) {
+        OnBuilt(false);
+    }
+    if (old == BuildingBuildJoy && newState == BuildingNormal) {
+        OnBuildJoyDone(loaded);
+    }
+
+    if (newState == BuildingBurning) {
+        OnFire(loaded);
+        SetCurrentAnimation(kBurningSlot);
+        if (ObjectSoundsOn) {
+            fireSound.Start();
+        }
+    }
+
+    if (old == BuildingWarming && newState == BuildingWarmJoy) {
+        OnWarmed();
+        PlayJoy(kJoyMs, false);
+    }
+    if (old == BuildingWarmJoy && newState == BuildingNormal) {
+        OnWarmJoyDone();
+    }
+
+    if (newState == BuildingBroken) {
+        OnBroken(loaded);
+        SetCurrentAnimation(kBrokenSlot);
+    }
+    if (newState == BuildingSite) {
+        SetCurrentAnimation(kSiteSlot);
+    }
+
+    if (newState == BuildingNormal || newState == BuildingBuildJoy) {
+        SetCurrentAnimation(0);
+        if (newState == BuildingBuildJoy && !loaded) {
+            PlayJoy(kJoyMs, false);
+            ReplaceEffect("buildingCreated");
+        }
+    } else if (newState == BuildingWarmJoy && old != BuildingWarming) {
+        PlayJoy(kJoyMs, false);
+    }
+
+    if (newState == BuildingConstructing || newState == BuildingUpgrading || newState == BuildingRepairing) {
+        buildDust.SetTime(0);
+    } else {
+        buildDust.clock.Stop();
+    }
+
+    if (newState == BuildingConstructing) {
+        ArmOperationSound(0, Game::OPERATION_BUILD);
+    } else if (newState == BuildingUpgrading) {
+        ArmOperationSound(0, Game::OPERATION_UPGRADE);
+    } else if (newState == BuildingRepairing) {
+        ArmOperationSound(0, Game::OPERATION_REPAIR);
+    } else if (newState == BuildingWarming) {
+        ArmOperationSound(2, Game::OPERATION_WARM);
+    }
+
+    if (newState == BuildingExtinguishing) {
+        IntPoint at = RoundedPosition();
+        Game::EventRecord event(Game::EV_FIRE_FIGHT_STARTED);
+        event.x = at.x;
+        event.y = at.y;
+        Game::PostEvent(event);
+    }
+}
+
+void cBuilding::Strike(bool burn)
+{
+    RestartTimer(shakeTimer);
+    struck = burn ? 1 : 0;
+    SetState(burn ? BuildingBurning : BuildingBroken, false);
+}
+
+void cBuilding::MeteorStrike(bool burn)
+{
+    Strike(burn);
+    meteor.SetTime(0);
+}
+
+// --- orders
+// --------------------------------------------------------------------------------------
+
+int cBuilding::BeginOperation(bool byPlayer)
+{
+    if (operation.state != WorkerOperation::STATE_IDLE) {
+        return BeginRefused;
+    }
+    if (!byPlayer) {
+        return BeginBusy;
+    }
+    OperationSets sets{};
+    if (!OrderFor(state, sets)) {
+        return BeginBusy;
+    }
+    if (!CanAfford(sets.kind)) {
+        return BeginRefused;
+    }
+    operation.walkAnimation = sets.walk;
+    operation.workAnimation = sets.work;
+    operation.returnAnimation = sets.back;
+    // Only upgrades may be served by an extra worker.
+    operation.extraWorker = 0;
+    return PayAndStart(sets.kind) ? BeginStarted : BeginRefused;
+}
+
+bool cBuilding::RequestViaChild(int, NameKey childSubTypeKey, bool byPlayer)
+{
+    if (operation.state != WorkerOperation::STATE_IDLE || !byPlayer
+        || childSubTypeKey != ObjectTypeKeys::kUpgradeLevel || !CanUpgrade(false)) {
+        return false;
+    }
+    if (!CanUpgrade(true)) {
+        if (WorkersQuery && !WorkersQuery->IsReachableFromBarn(id, false)) {
+            IntPoint at = RoundedPosition();
+            Game::EventRecord event(Game::EV_UNREACHABLE);
+            event.objectId = id;
+            event.x = at.x;
+            event.y = at.y;
+            Game::PostEvent(event);
+        } else if (!CanAfford(Game::OPERATION_UPGRADE)) {
+            Game::EventRecord event(Game::EV_UPGRADE_UNAFFORDABLE);
+            event.objectId = id;
+            Game::PostEvent(event);
+        }
+        noSign.SetTime(0);
+        lastSignYes = 0;
+        SetOrderPending(1);
+        return false;
+    }
+    operation.walkAnimation = SetMove;
+    operation.workAnimation = SetBuild;
+    operation.returnAnimation = SetMove;
+    operation.extraWorker = extraWorkerUpgrade;
+    if (!PayAndStart(Game::OPERATION_UPGRADE)) {
+        return false;
+    }
+    PostBuildingEvent(Game::EV_UPGRADE_STARTED, false, 0);
+    if (extraWorkerUpgrade) {
+        StartOperation();
+        return false;
+    }
+    return true;
+}
+
+int cBuilding::GetOperationStatus()
+{
+    int opState = operation.state;
+    if (opState != WorkerOperation::STATE_IDLE && opState != WorkerOperation::STATE_PAID) {
+        return 4;
+    }
+    if (!WorkersQuery) {
+        return 0;
+    }
+    if (needsWorkers && !WorkersQuery->IsReachableFromBarn(id, true)) {
+        return 3;
+    }
+    if (opState == WorkerOperation::STATE_PAID) {
+        return 1;
+    }
+    OperationSets sets{};
+    if (OrderFor(state, sets) && !CanAfford(sets.kind)) {
+        return 3;
+    }
+    if (needsWorkers && WorkersQuery->CountFreeWorkers(true) == 0) {
+        return 1;
+    }
+    return 0;
+}
+
+int cBuilding::GetCursor()
+{
+    if (state == BuildingBroken) {
+        return 4;
+    }
+    return state == BuildingBurning ? 2 : 0;
+}
+
+bool cBuilding::NeedsWorkerFromBarn()
+{
+    return state == BuildingBurning;
+}
+
+bool cBuilding::CanStart()
+{
+    return !(state == BuildingBurning && fireSourcesOut < fireSourcesMax);
+}
+
+bool cBuilding::CheckCost(Game::ResourceSet&, Game::ResourceSet& cost)
+{
+    int kind = DamageKind(state);
+    if (kind < 0) {
+        return true;
+    }
+    return FillOperationCost(kind, cost, true);
+}
+
+void cBuilding::GetProgress(bool& show, float& ratio, bool& flag)
+{
+    if (state == BuildingConstructing || state == BuildingUpgrading || state == BuildingRepairing
+        || state == BuildingWarming) {
+        show = true;
+        ratio = operation.Progress();
+        flag = false;
+        return;
+    }
+    show = false;
+}
+
+const char* cBuilding::GetStateHintKey()
+{
+    switch (state) {
+    case BuildingBroken:
+        return "#OBJECT_HINT_BROKEN";
+    case BuildingBurning:
+        return "#OBJECT_HINT_FIRE";
+    case BuildingFrozen:
+        return "#OBJECT_HINT_FROZEN";
+    default:
+        return "";
+    }
+}
+
+const char* cBuilding::GetOperationHintKey()
+{
+    switch (state) {
+    case BuildingConstructing:
+        return "#OBJECT_HINT_BUILDING";
+    case BuildingUpgrading:
+        return "#OBJECT_HINT_UPGRADING";
+    case BuildingRepairing:
+        return "#OBJECT_HINT_REPAIR";
+    case BuildingExtinguishing:
+        return "#OBJECT_HINT_EXTINQUISHING_FIRE";
+    case BuildingWarming:
+        return "#OBJECT_HINT_WARMING";
+    default:
+        break;
+    }
+    if (operation.kind == Game::OPERATION_GET_RESOURCE && operation.state == WorkerOperation::STATE_WORKING) {
+        return "#OBJECT_HINT_HARVEST";
+    }
+    return "";
+}
+
+void cBuilding::CancelOperation()
+{
+    if (state == BuildingSite && operation.state == WorkerOperation::STATE_PAID) {
+        Game::EventRecord event(Game::EV_CONSTRUCTION_CANCELLED);
+        event.objectId = id;
+        Game::PostEvent(event);
+        SetFlag(Removed, true);
+    }
+    cSubjectObject::CancelOperation();
+}
+
+bool cBuilding::OnWorkerArrived(int workerId)
+{
+    bool took = cSubjectObject::OnWorkerArrived(workerId);
+    if (!took || workerId == -1 || operation.state != WorkerOperation::STATE_STARTED) {
+        return false;
+    }
+    switch (state) {
+    case BuildingSite:
+        SetState(BuildingConstructing, false);
+        return true;
+    case BuildingBroken:
+        SetState(BuildingRepairing, false);
+        return true;
+    case BuildingFrozen:
+        SetState(BuildingWarming, false);
+        return true;
+    case BuildingBurning: {
+        state = BuildingExtinguishing;
+        buildDust.clock.Stop();
+        IntPoint at = RoundedPosition();
+        Game::EventRecord event(Game::EV_FIRE_FIGHT_STARTED);
+        event.x = at.x;
+        event.y = at.y;
+        Game::PostEvent(event);
+        return true;
+    }
+    default:
+        break;
+    }
+    if (operation.kind == Game::OPERATION_UPGRADE) {
+        SetState(BuildingUpgrading, false);
+        return true;
+    }
+    return false;
+}
+
+bool cBuilding::OnOperationDone()
+{
+    cSubjectObject::OnOperationDone();
+    switch (state) {
+    case BuildingConstructing:
+        SetState(BuildingBuildJoy, false);
+        return true;
+    case BuildingUpgrading:
+        SetState(BuildingUpgradeJoy, false);
+        return true;
+    case BuildingRepairing:
+    case BuildingFrozen: {
+        const bool repaired = state == BuildingRepairing;
+        state = BuildingNormal;
+        if (repaired) {
+            OnRepaired();
+        }
+        SetCurrentAnimation(0);
+        buildDust.clock.Stop();
+        return true;
+    }
+    case BuildingExtinguishing:
+        SetState(struck || isStateNormalAfterFire ? BuildingNormal : BuildingBroken, false);
+        return true;
+    case BuildingWarming:
+        SetState(BuildingWarmJoy, false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- update and draw
+// ------------------------------------------------------------------------------
+
+void cBuilding::EndJoy()
+{
+    const int old = state;
+    state = BuildingNormal;
+    if (old == BuildingUpgradeJoy) {
+        OnUpgradeJoyDone();
+    } else if (old == BuildingBuildJoy) {
+        OnBuildJoyDone(false);
+    } else {
+        OnWarmJoyDone();
+    }
+    SetCurrentAnimation(0);
+    buildDust.clock.Stop();
+}
+
+bool cBuilding::Update(int ms)
+{
+    cSubjectObject::Update(ms);
+    fireScript.Update(ms);
+    idleScript.Update(ms);
+    workerJoyScript.Update(ms);
+    AdvanceLooping(buildDust, ms);
+    AdvanceLooping(meteor, ms);
+    shakeTimer.Update(ms);
+    soundScript.Update(ms);
+    if (IsJoyState(state) && workerJoyScript.clock.IsStopped()) {
+        EndJoy();
+    }
+    if (fireSound.timer.Update(ms) && fireSound.sound && sndIsPlaying(fireSound.sound)) {
+        sndStop(fireSound.sound);
+    }
+    return false;
+}
+
+void cBuilding::UpdateAfterLevel(int ms)
+{
+    UpdateAnimation(ms);
+    workerJoyScript.Update(ms);
+}
+
+IntPoint cBuilding::DrawPoint(const DrawContext& context) const
+{
+    IntPoint at = RoundedPosition();
+    return IntPoint{at.x + context.offsetX, at.y + context.offsetY};
+}
+
+const Core::cAnimScript& cBuilding::OperationOrIdleScript() const
+{
+    const Timer& clock = workerOperationScript.clock;
+    return clock.IsStopped() || clock.IsPaused() ? idleScript : workerOperationScript;
+}
+
+void cBuilding::DrawConstructing(IntPoint point)
+{
+    const float r = operation.Progress();
+    DrawTopRows(GetAnimSlot(kSiteSlot), Offset(point, GetAnimDelta(kSiteSlot)), 1.0f - r);
+    DrawBottomRows(GetAnimSlot(0), Offset(point, GetAnimDelta(0)), r);
+    Core::cAnimation::Draw(IntPoint{point.x, point.y - kDustLift}, buildDust);
+}
+
+void cBuilding::DrawUpgrading(IntPoint point)
+{
+    const float r = operation.Progress();
+    IntPoint upgradeAt = Offset(point, GetAnimDelta(kUpgradeSlot));
+    Core::cAnimation::Draw(upgradeAt, GetAnimSlot(kUpgradeSlot));
+    DrawBottomRows(CurrentSlot(), Offset(point, GetAnimDelta(currentAnimation)), r);
+    Core::cAnimation::Draw(IntPoint{upgradeAt.x, upgradeAt.y - kDustLift}, buildDust);
+}
+
+void cBuilding::DrawStanding(const DrawContext& context, IntPoint point)
+{
+    const bool tint = IsFocusedOrHighlighted();
+    const Core::cAnimScript& operationScript = OperationOrIdleScript();
+    workerJoyScript.DrawBack(point, tint, highlightMode, highlightColor);
+    operationScript.DrawBack(point, tint, highlightMode, highlightColor);
+    fireScript.DrawBack(point, tint, highlightMode, highlightColor);
+    if (!shakeTimer.IsStopped()) {
+        DrawContext shaken = context;
+        shaken.offsetX = RandomInt(3) - 1;
+        shaken.offsetY = RandomInt(3) - 1;
+        cObject::Draw(&shaken);
+    } else {
+        cObject::Draw(&context);
+    }
+    operationScript.DrawFront(point, tint, highlightMode, highlightColor);
+    fireScript.DrawFront(point, tint, highlightMode, highlightColor);
+    workerJoyScript.DrawFront(point, tint, highlightMode, highlightColor);
+    if (state == BuildingRepairing) {
+        Core::cAnimation::Draw(IntPoint{point.x, point.y - kDustLift}, buildDust);
+    }
+    if (!meteor.clock.IsStopped()) {
+        Core::cAnimation::Draw(point, meteor);
+    }
+}
+
+void cBuilding::Draw(const DrawContext* context)
+{
+    if (!context || !context->map) {
+        return;
+    }
+    const IntPoint point = DrawPoint(*context);
+    switch (state) {
+    case BuildingSite:
+        cObject::Draw(context);
+        break;
+    case BuildingConstructing:
+        DrawConstructing(point);
+        break;
+    case BuildingUpgrading:
+        DrawUpgrading(point);
+        break;
+    case BuildingFrozen:
+    case BuildingWarming:
+        Core::cAnimation::Draw(point, frozenBack);
+        cObject::Draw(context);
+        Core::cAnimation::Draw(point, frozenFront);
+        break;
+    default:
+        DrawStanding(*context, point);
+        break;
+    }
+    DrawSign(point);
+    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
+    if (AttachedEffect() && hooks.draw) {
+        hooks.draw(AttachedEffect());
+    }
+}
+
+} // namespace Map
