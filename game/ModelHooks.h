@@ -23,8 +23,8 @@ enum DepartedVehicle : int {
 struct GameModelHooks {
     // The vehicles that departed on this level (the all-tasks-completed controller's flags).
     int (*departedVehicles)() = nullptr;
-    // A building place builds the kind of the key; the new building's id, or -1 (not a place,
-    // nothing built).
+    // A building place builds the kind of the key; the new building's id when its Build order was
+    // taken and is to be queued, or -1 (not a place, nothing built, the order refused).
     int (*buildAtPlace)(Map::cObject* place, uint32_t buildingKey) = nullptr;
 
     // Flying messages: gives a new "fx"/"flyingMessage" object its text and icon animation

@@ -353,15 +353,17 @@ void cPerson::Arrive()
 {
     animSet = SetNone;
     state = PersonIdle;
+    Game::EventRecord arrived(Game::EV_WORKER_ARRIVED);
+    arrived.objectId = id;
+    arrived.otherId = targetId;
+    arrived.resource = carriedResource;
+    arrived.amount = carriedAmount;
+    // Emptied before the event: a target that hands the worker its load on arrival (a bonus)
+    // must find it still there when the work ends.
+    carriedResource = Game::kNoResource;
     if (Game::EventManager) {
-        Game::EventRecord arrived(Game::EV_WORKER_ARRIVED);
-        arrived.objectId = id;
-        arrived.otherId = targetId;
-        arrived.resource = carriedResource;
-        arrived.amount = carriedAmount;
         Game::EventManager->Post(arrived);
     }
-    carriedResource = Game::kNoResource;
     // The target may have started its work on the event and chosen the work set: the current
     // set, whichever it is now, is played.
     PlayAnimSet(0, direction, animSet, 0);

@@ -327,6 +327,82 @@ void DrawWaterBonus(cCanvas& c)
     c.Outline(Color(0x10305A), 1);
 }
 
+void DrawDiamond(cCanvas& c, float scale, const Rgba& color)
+{
+    const float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f;
+    const float w = 13 * scale, top = 7 * scale, bottom = 14 * scale;
+    c.Fill(Polygon({cx - w, cy - 2, cx - w * 0.5f, cy - top, cx + w * 0.5f, cy - top, cx + w, cy - 2, cx,
+               cy + bottom}),
+        Lit(color, cx - 3, cy - 4, w));
+    c.Fill(Polygon({cx - w * 0.5f, cy - top, cx, cy - 2, cx + w * 0.5f, cy - top}), Color(0xFFFFFF, 0.45f));
+    c.Fill(Segment(cx - w, cy - 2, cx + w, cy - 2, 0.8f), Shade(color, 0.6f));
+    c.Outline(Shade(color, 0.4f), 1);
+}
+
+// The lid opens by the angle (0 shut, 1 wide open).
+void DrawChest(cCanvas& c, float open)
+{
+    c.GroundShadow(32, 50, 26, 5);
+    c.Fill(RoundRect(8, 24, 56, 50, 3), Planks(Color(0x8A5A2A), 24, 8, false, 61));
+    c.Fill(Rect(8, 34, 56, 38), Color(0xC8A040));
+    c.Fill(Rect(29, 32, 35, 42), Color(0xE0C060));
+    if (open > 0) {
+        c.Fill(Rect(11, 24, 53, 28), Color(0x2A1808));
+        c.Fill(Ellipse(32, 25, 14, 3 * open), Color(0xF0D060, 0.9f));
+    }
+    const float lift = 10 * open;
+    c.Fill(RoundRect(8, 12 - lift, 56, 26 - lift * 0.6f, 5), Planks(Color(0x9A6A34), 12, 8, false, 62));
+    c.Fill(Rect(29, 20 - lift * 0.6f, 35, 26 - lift * 0.6f), Color(0xE0C060));
+    c.Outline(kInk, 1);
+}
+
+void DrawSparkle(cCanvas& c, int frame)
+{
+    const float t = frame / 8.0f;
+    const float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f;
+    for (int i = 0; i < 8; ++i) {
+        float a = i * 2 * kPi / 8 + t;
+        float r = 6 + t * 22;
+        c.Fill(Ellipse(cx + std::cos(a) * r, cy + std::sin(a) * r - t * 8, 3 - t * 2, 3 - t * 2),
+            Color(0xFFF0A0, 1 - t));
+    }
+}
+
+void DrawFactory(cCanvas& c)
+{
+    c.GroundShadow(88, 142, 82, 10);
+    c.Fill(Rect(20, 66, 156, 140), Planks(Color(0x7A7A84), 66, 10, false, 71));
+    c.Fill(Rect(20, 66, 156, 140), Horizontal(Color(0xFFFFFF, 0.1f), Color(0x000000, 0.2f), 20, 156));
+    DrawRoof(c, 8, 168, 72, 30, Color(0x5A4034));
+    c.Fill(Rect(120, 20, 138, 60), Color(0x6A4A3A));
+    c.Fill(Rect(70, 94, 106, 140), Color(0x3A2414));
+    for (int i = 0; i < 3; ++i) {
+        c.Fill(Rect(30 + i * 44.0f, 80, 44 + i * 44.0f, 92), Color(0xE8C870));
+    }
+    c.Outline(kInk, 2);
+}
+
+// The balloon as its parts are made: 1 the basket, 2 the ropes, 3 the envelope, 4 all sewn.
+void DrawBalloonPart(cCanvas& c, int part)
+{
+    c.GroundShadow(48, 116, 22, 4);
+    c.Fill(RoundRect(34, 94, 62, 114, 3), Planks(Color(0xB08040), 94, 6, true, 81));
+    if (part >= 2) {
+        c.Fill(Segment(36, 94, 28, 66, 1), Color(0x5A4030));
+        c.Fill(Segment(60, 94, 68, 66, 1), Color(0x5A4030));
+    }
+    if (part >= 3) {
+        float r = part >= 4 ? 34.0f : 26.0f;
+        c.Fill(Ellipse(48, 66 - r, r, r * 1.1f), Lit(Color(part >= 4 ? 0xD04040 : 0xE0D0B0), 40, 50 - r, r));
+        if (part >= 4) {
+            for (int i = -1; i <= 1; ++i) {
+                c.Fill(Segment(48 + i * 14.0f, 66 - r * 2.0f, 48 + i * 10.0f, 66, 2), Color(0xF0E060));
+            }
+        }
+    }
+    c.Outline(kInk, 1);
+}
+
 void DrawPond(cCanvas& c, int frame)
 {
     c.Fill(Ellipse(64, 40, 60, 34), Color(0x7A6A4A));
@@ -616,6 +692,27 @@ std::vector<Strip> GameStrips()
     strips.push_back(Still("bonus/wood.png", 64, 48, false, DrawWoodBonus));
     strips.push_back(Still("bonus/stone.png", 64, 48, false, DrawStoneBonus));
     strips.push_back(Still("bonus/water.png", 48, 56, false, DrawWaterBonus));
+    strips.push_back(
+        Still("bonus/diamond.png", 40, 40, false, [](cCanvas& c) { DrawDiamond(c, 1.0f, Color(0x50C0F0)); }));
+    strips.push_back(Still(
+        "bonus/diamond_red.png", 40, 40, false, [](cCanvas& c) { DrawDiamond(c, 1.0f, Color(0xF05060)); }));
+    strips.push_back(Still(
+        "bonus/diamond_small.png", 28, 28, false, [](cCanvas& c) { DrawDiamond(c, 0.6f, Color(0x60E080)); }));
+    strips.push_back({"bonus/chest_appear.png", 64, 56, 8, false, [](cCanvas& c, int f) {
+                          cCanvas chest(64, 56);
+                          DrawChest(chest, 0);
+                          float k = (f + 1) / 8.0f;
+                          c.Draw(chest, 0, static_cast<int>((1 - k) * 40));
+                      }});
+    strips.push_back(Still("bonus/chest.png", 64, 56, false, [](cCanvas& c) { DrawChest(c, 0); }));
+    strips.push_back(
+        {"bonus/chest_open.png", 64, 56, 6, false, [](cCanvas& c, int f) { DrawChest(c, (f + 1) / 6.0f); }});
+    strips.push_back({"bonus/bonus_add.png", 64, 64, 8, false, DrawSparkle});
+    strips.push_back(Still("buildings/factory.png", 176, 150, false, DrawFactory));
+    for (int part = 1; part <= 4; ++part) {
+        strips.push_back(Still("buildings/balloon_part" + std::to_string(part) + ".png", 96, 124, false,
+            [part](cCanvas& c) { DrawBalloonPart(c, part); }));
+    }
     strips.push_back({"map/pond.tga", 128, 80, 8, false, DrawPond});
     strips.push_back(Still("map/tree.png", 96, 128, false, DrawTree));
 

@@ -5,6 +5,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
+#include "game/ResourceNames.h"
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/MapFile.h"
@@ -62,6 +63,8 @@ bool WriteText(const std::string& file, const std::string& text)
 Session::Session()
 {
     Map::RegisterObjectKinds();
+    // Resource names in the map files ("resource=Wood") are read through the names table.
+    Game::ResourceNames::Create();
     Core::AnimationManager().Load("data/animations.xml");
     factory_ = std::make_unique<Map::cObjectFactory>();
     factory_->SetMenuFlag(true);

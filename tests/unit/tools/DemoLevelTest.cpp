@@ -74,6 +74,7 @@ TEST(DemoLevels, MapObjectsUseCatalogueAnimations)
     }
     files.push_back(SourcePath("data/buildings/place.ini"));
     files.push_back(SourcePath("data/buildings/buildings.ini"));
+    files.push_back(SourcePath("data/bonus/bonuses.ini"));
     for (const std::string& file : files) {
         std::vector<std::string> sections = SectionNames(file);
         ASSERT_FALSE(sections.empty()) << file;

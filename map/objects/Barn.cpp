@@ -1,0 +1,117 @@
+#include "map/objects/Barn.h"
+
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/ini/Ini.h"
+#include "game/OperationsQueue.h"
+#include "game/ResourceStore.h"
+#include "game/WorkersController.h"
+#include "map/Map.h"
+#include "map/objects/Person.h"
+
+namespace Map {
+
+cBarn::cBarn()
+{
+    isBreak = 0;
+    extraWorkerUpgrade = 0;
+}
+
+bool cBarn::LoadBin(BinaryReader& in)
+{
+    bool ok = cBuilding::LoadBin(in);
+    iconsX = in.ReadInt32();
+    iconsY = in.ReadInt32();
+    return ok && !in.Failed();
+}
+
+bool cBarn::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cBuilding::LoadIni(iniPath, section)) {
+        return false;
+    }
+    iconsX = iniGetInt(iniPath, section, "iconsX", 0);
+    iconsY = iniGetInt(iniPath, section, "iconsY", 0);
+    return true;
+}
+
+void cBarn::SaveBin(BinaryWriter& out)
+{
+    cBuilding::SaveBin(out);
+    out.WriteInt32(iconsX);
+    out.WriteInt32(iconsY);
+}
+
+void cBarn::SaveIni(const char* iniPath)
+{
+    cBuilding::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    iniSetInt(iniPath, name.c_str(), "iconsX", iconsX);
+    iniSetInt(iniPath, name.c_str(), "iconsY", iconsY);
+}
+
+void cBarn::PostLoad()
+{
+    cBuilding::PostLoad();
+    for (const char* icon : {"barnWorkers", "upgradeLevel"}) {
+        if (cObject* child = FindChild(icon)) {
+            IntPoint at = child->RoundedPosition();
+            child->SetPosition(IntPoint{at.x + iconsX, at.y + iconsY});
+        }
+    }
+}
+
+bool cBarn::RequestOperation(bool byPlayer)
+{
+    return cObject::RequestOperation(byPlayer);
+}
+
+bool cBarn::OnWorkerArrived(int workerId)
+{
+    const int32_t signBefore = lastSignYes;
+    if (cBuilding::OnWorkerArrived(workerId)) {
+        return true;
+    }
+    // A worker ending its walk home.
+    if (!Game::OperationsQueue || Game::OperationsQueue->Count() == 0) {
+        soundScript.Play(1, RoundCoord(x), 0);
+    }
+    cObject* arrived = MainMap ? MainMap->FindObjectById(workerId) : nullptr;
+    if (auto* person = dynamic_cast<cPerson*>(arrived)) {
+        person->inBarn = 1;
+        person->StartBarnTimer();
+    }
+    lastSignYes = signBefore;
+    return false;
+}
+
+int cBarn::GetOutputAtLevel(int)
+{
+    return 1;
+}
+
+int cBarn::GetProducedResource()
+{
+    return Game::RES_WORKER;
+}
+
+bool cBarn::IsIdle()
+{
+    return false;
+}
+
+void cBarn::Upgrade(bool silent)
+{
+    Game::ResourceStore* store = Game::ResourceStore::Instance();
+    if (Game::WorkersController && store) {
+        // While the map loads this barn is not on the map yet, so the controller cannot find it:
+        // the worker starts at this barn's own door.
+        Game::WorkersController->SpawnWorker(GetSupportPosition(0), true);
+        store->Add(Game::RES_WORKER, 1, true, IntPoint{0, 0});
+    }
+    cBuilding::Upgrade(silent);
+}
+
+} // namespace Map

@@ -1,0 +1,334 @@
+#include "map/objects/Bonus.h"
+
+#include "core/anim/AnimationManager.h"
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/debug/ErrorLog.h"
+#include "engine/ini/Ini.h"
+#include "game/ResourceIo.h"
+#include "game/ResourceStore.h"
+#include "map/Factory.h"
+#include "map/SubjectHooks.h"
+#include "map/ObjectClass.h"
+#include "map/objects/BonusChest.h"
+#include "map/objects/BonusPlace.h"
+#include "map/objects/Chest.h"
+#include "map/objects/HarvestOptionBonus.h"
+#include "map/objects/PersonAnimSets.h"
+#include "map/objects/RecordStrings.h"
+#include "map/objects/ResourceCarryAnimSet.h"
+#include "map/objects/Treasure.h"
+
+namespace Map {
+
+namespace {
+
+constexpr const char* kPickedAnimation = "BonusEffectADD";
+constexpr const char* kAppearEffect = "bonusAppear";
+
+Game::EventRecord PositionedEvent(int type, const cObject& object)
+{
+    Game::EventRecord event(type);
+    IntPoint at = object.RoundedPosition();
+    event.x = at.x;
+    event.y = at.y;
+    return event;
+}
+
+} // namespace
+
+cBonus::cBonus() = default;
+
+FxManager::cSimpleEffect* cBonus::CopyNamedEffect(const char* effectName)
+{
+    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
+    return hooks.copyNamed ? hooks.copyNamed(effectName) : nullptr;
+}
+
+int cBonus::CheckedKind(int kind, const char* name)
+{
+    if (kind == Game::kNoResource || Game::IsResourceKind(kind)) {
+        return kind;
+    }
+    dbgPrintf("[cBonus] %s: resource kind %d is not a resource, read as none\n", name, kind);
+    return Game::kNoResource;
+}
+
+bool cBonus::LoadBin(BinaryReader& in)
+{
+    bool ok = cSubjectObject::LoadBin(in);
+    resource = CheckedKind(in.ReadInt32(), name.c_str());
+    resourceValue = in.ReadInt32();
+    SetLifetime(in.ReadInt32());
+    score = in.ReadInt32();
+    char key[kSoundKeySize];
+    ok = ReadByteLengthString(in, key, sizeof key) && ok;
+    soundKey.Set(key);
+    soundScript.Load(soundKey.c_str(), kSoundsFile);
+    return ok && !in.Failed();
+}
+
+bool cBonus::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cSubjectObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    Game::ResourceAmount amount = Game::ReadResourceAmount(iniPath, section);
+    resource = amount.kind;
+    resourceValue = amount.amount;
+    SetLifetime(iniGetInt(iniPath, section, "lifeTime", 0));
+    score = iniGetInt(iniPath, section, "score", 0);
+    soundKey.Set(iniGetString(iniPath, section, "soundKey", ""));
+    soundScript.Load(soundKey.c_str(), kSoundsFile);
+    return true;
+}
+
+void cBonus::SaveBin(BinaryWriter& out)
+{
+    cSubjectObject::SaveBin(out);
+    out.WriteInt32(resource);
+    out.WriteInt32(resourceValue);
+    out.WriteInt32(lifeTime);
+    out.WriteInt32(score);
+    out.WriteString(soundKey.c_str());
+}
+
+void cBonus::SaveIni(const char* iniPath)
+{
+    cSubjectObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    if (HasResource()) {
+        Game::WriteResourceAmount(iniPath, section, Game::ResourceAmount{resource, resourceValue});
+    }
+    iniSetInt(iniPath, section, "lifeTime", lifeTime);
+    iniSetInt(iniPath, section, "score", score);
+    iniSetString(iniPath, section, "childScript", kChildScript);
+    iniSetString(iniPath, section, "soundKey", soundKey.c_str());
+}
+
+void cBonus::WriteChildScript(BinaryWriter& out)
+{
+    out.WriteString(kChildScript);
+}
+
+void cBonus::SetLifetime(int ms)
+{
+    lifeTime = ms;
+    lifeTimer.period = ms;
+}
+
+bool cBonus::IsHarvestable() const
+{
+    const Game::ResourceStore* store = Game::ResourceStore::Instance();
+    return store && store->IsHarvestable(resource);
+}
+
+void cBonus::PostLoad()
+{
+    cObject::PostLoad();
+    if (const Core::cAnimation* picked = Core::AnimationManager().Get(kPickedAnimation)) {
+        anims[kSlotPicked].Assign(*picked);
+    }
+    SetAttachedEffect(CopyNamedEffect(kAppearEffect));
+    if (lifeTime > 0) {
+        lifeTimer.SetFlag(Timer::kPaused, false);
+        RestartTimer(lifeTimer);
+    }
+}
+
+int cBonus::GetOperationStatus()
+{
+    if (HasResource() && !IsHarvestable()) {
+        return 3;
+    }
+    return cSubjectObject::GetOperationStatus();
+}
+
+bool cBonus::CanStart()
+{
+    return !HasResource() || IsHarvestable();
+}
+
+void cBonus::OnStartRefused()
+{
+    if (Game::EventManager) {
+        Game::EventRecord needed(Game::EV_HARVEST_OPTION_NEEDED);
+        needed.resource = resource;
+        Game::EventManager->Post(needed);
+    }
+}
+
+bool cBonus::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)
+{
+    if (HasResource()) {
+        gain[resource] = resourceValue;
+    }
+    return FillOperationCost(Game::OPERATION_GET_RESOURCE, cost, true);
+}
+
+const char* cBonus::GetOperationHintKey()
+{
+    if (orderPending && HasResource() && !IsHarvestable()) {
+        return "#OBJECT_HINT_CANT_HARVERST";
+    }
+    if (operation.state == Game::WorkerOperation::STATE_WORKING) {
+        return "#OBJECT_HINT_HARVEST";
+    }
+    return "";
+}
+
+int cBonus::BeginOperation(bool byPlayer)
+{
+    if (operation.state != Game::WorkerOperation::STATE_IDLE) {
+        return BeginRefused;
+    }
+    if (!byPlayer) {
+        return BeginBusy;
+    }
+    if ((HasResource() && !IsHarvestable()) || !CanAfford(Game::OPERATION_GET_RESOURCE)) {
+        return BeginRefused;
+    }
+    operation.walkAnimation = SetMove;
+    operation.workAnimation = personVisibleState;
+    operation.returnAnimation = ResourceCarryAnimSet(resource);
+    return PayAndStart(Game::OPERATION_GET_RESOURCE) ? BeginStarted : BeginRefused;
+}
+
+bool cBonus::PayAndStart(int kind)
+{
+    soundScript.Play(1, RoundCoord(x), 0);
+    return cSubjectObject::PayAndStart(kind);
+}
+
+void cBonus::StartOperation()
+{
+    cSubjectObject::StartOperation();
+    // Only a worker on its way holds the bonus: an order that found nobody leaves it to expire.
+    if (operation.state == Game::WorkerOperation::STATE_WORKER_ON_WAY) {
+        lifeTimer.SetFlag(Timer::kPaused, true);
+    }
+}
+
+void cBonus::OnWorkerLost(int workerId)
+{
+    bool ours = operation.FirstWorker() == workerId && workerId != -1;
+    cSubjectObject::OnWorkerLost(workerId);
+    // Another worker falling ill leaves this one on its way, and the bonus held.
+    if (ours && !picked && lifeTime > 0) {
+        lifeTimer.SetFlag(Timer::kPaused, false);
+    }
+}
+
+bool cBonus::OnWorkerArrived(int workerId)
+{
+    bool taken = cSubjectObject::OnWorkerArrived(workerId);
+    if (taken) {
+        if (HasResource()) {
+            operation.SetWorkerLoad(resource, resourceValue);
+        }
+        soundScript.Play(0, RoundCoord(x), operationTable.Time(Game::OPERATION_GET_RESOURCE));
+    }
+    return taken;
+}
+
+void cBonus::OnCollected()
+{
+    if (Game::EventManager) {
+        if (HasResource()) {
+            Game::EventRecord event = PositionedEvent(Game::EV_BONUS_RESOURCE, *this);
+            event.objectId = id;
+            event.tag = tag;
+            event.typeKey = typeKey;
+            event.subTypeKey = subTypeKey;
+            event.resource = resource;
+            event.amount = resourceValue;
+            Game::EventManager->Post(event);
+        } else if (score > 0) {
+            Game::EventRecord event = PositionedEvent(Game::EV_BONUS_SCORE, *this);
+            event.objectId = id;
+            event.typeKey = typeKey;
+            event.valueA = score;
+            Game::EventManager->Post(event);
+        } else {
+            Game::EventRecord event = PositionedEvent(Game::EV_OBSTACLE_REMOVED, *this);
+            event.tag = tag;
+            event.typeKey = typeKey;
+            event.subTypeKey = subTypeKey;
+            Game::EventManager->Post(event);
+        }
+    }
+    if (score <= 0) {
+        OnDepleted();
+        return;
+    }
+    picked = 1;
+    ordersDisabled = 1;
+    HideHintWhenFocused();
+    SetCurrentAnimation(kSlotPicked);
+    lifeTimer.period = anims[kSlotPicked].Period();
+    lifeTimer.SetFlag(Timer::kPaused, false);
+    RestartTimer(lifeTimer);
+}
+
+bool cBonus::Update(int ms)
+{
+    cSubjectObject::Update(ms);
+    soundScript.Update(ms);
+    if (operation.state == Game::WorkerOperation::STATE_FINISHED) {
+        OnCollected();
+    }
+    if (lifeTimer.Update(ms)) {
+        Remove();
+    }
+    return HasFlag(Removed);
+}
+
+bool cBonus::OnDepleted()
+{
+    Remove();
+    return true;
+}
+
+namespace {
+
+bool IsBonusObject(const cObject* object)
+{
+    return dynamic_cast<const cBonus*>(object) != nullptr;
+}
+
+void SetBonusLifetime(cObject* object, int ms)
+{
+    if (auto* bonus = dynamic_cast<cBonus*>(object)) {
+        bonus->SetLifetime(ms);
+    }
+}
+
+void PlaceBonusEffect(cObject* object)
+{
+    if (auto* bonus = dynamic_cast<cBonus*>(object)) {
+        bonus->PlaceEffect();
+    }
+}
+
+} // namespace
+
+void RegisterBonusKinds()
+{
+    RegisterObjectClass<cBonus>(ObjectClass::Bonus);
+    RegisterObjectClass<cBonusChest>(ObjectClass::BonusChest);
+    RegisterObjectClass<cChest>(ObjectClass::Chest);
+    RegisterObjectClass<cHarvestOptionBonus>(ObjectClass::HarvestOptionBonus);
+    RegisterObjectClass<cTreasure>(ObjectClass::Treasure);
+    RegisterObjectClass<cBonusPlace>(ObjectClass::BonusPlace);
+    BonusSpawnHooks hooks;
+    hooks.isBonus = IsBonusObject;
+    hooks.setLifetime = SetBonusLifetime;
+    hooks.placeEffect = PlaceBonusEffect;
+    SetBonusSpawnHooks(hooks);
+}
+
+} // namespace Map

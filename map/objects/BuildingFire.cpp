@@ -1,0 +1,155 @@
+#include "map/objects/BuildingFire.h"
+
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Random.h"
+#include "engine/ini/Ini.h"
+#include "game/ResourceStore.h"
+#include "map/objects/PersonAnimSets.h"
+
+namespace Map {
+
+namespace {
+
+constexpr int kFireKind = Game::OPERATION_PUT_OUT_FIRE;
+constexpr int kDyingSlot = 1;
+
+} // namespace
+
+void cBuildingFire::DefaultScales()
+{
+    if (scaleX == 0.0f && scaleY == 0.0f) {
+        scaleX = 1.0f;
+        scaleY = 1.0f;
+    }
+}
+
+bool cBuildingFire::LoadBin(BinaryReader& in)
+{
+    bool ok = cSubjectObject::LoadBin(in);
+    scaleX = in.ReadFloat();
+    scaleY = in.ReadFloat();
+    DefaultScales();
+    return ok && !in.Failed();
+}
+
+bool cBuildingFire::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cSubjectObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    scaleX = iniGetFloat(iniPath, section, "scaleX", 0.0f);
+    scaleY = iniGetFloat(iniPath, section, "scaleY", 0.0f);
+    DefaultScales();
+    return true;
+}
+
+void cBuildingFire::SaveBin(BinaryWriter& out)
+{
+    cSubjectObject::SaveBin(out);
+    out.WriteFloat(scaleX);
+    out.WriteFloat(scaleY);
+}
+
+void cBuildingFire::SaveIni(const char* iniPath)
+{
+    cSubjectObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    iniSetFloat(iniPath, name.c_str(), "scaleX", scaleX);
+    iniSetFloat(iniPath, name.c_str(), "scaleY", scaleY);
+    iniSetString(iniPath, name.c_str(), "childScript", kIconsFile);
+}
+
+void cBuildingFire::WriteChildScript(BinaryWriter& out)
+{
+    out.WriteString(kIconsFile);
+}
+
+void cBuildingFire::PostLoad()
+{
+    cObject::PostLoad();
+    // Fires of one building flicker out of step.
+    CurrentSlot().SetTime(RandomInt(5));
+}
+
+int cBuildingFire::BeginOperation(bool byPlayer)
+{
+    if (operation.state != Game::WorkerOperation::STATE_IDLE) {
+        return BeginRefused;
+    }
+    if (!byPlayer) {
+        return BeginBusy;
+    }
+    if (!Game::ResourceStore::Instance() || !CanAfford(kFireKind)) {
+        return BeginRefused;
+    }
+    operation.walkAnimation = SetMoveWithWater;
+    operation.workAnimation = SetPutOutFire;
+    operation.returnAnimation = SetMove;
+    operation.extraWorker = 0;
+    return PayAndStart(kFireKind) ? BeginStarted : BeginRefused;
+}
+
+bool cBuildingFire::NeedsWorkerFromBarn()
+{
+    return true;
+}
+
+bool cBuildingFire::CheckCost(Game::ResourceSet&, Game::ResourceSet& cost)
+{
+    return FillOperationCost(kFireKind, cost, true);
+}
+
+bool cBuildingFire::OnWorkerArrived(int workerId)
+{
+    IntPoint at = RoundedPosition();
+    Game::EventRecord started(Game::EV_FIRE_FIGHT_STARTED);
+    started.x = at.x;
+    started.y = at.y;
+    Game::PostEvent(started);
+    return cSubjectObject::OnWorkerArrived(workerId);
+}
+
+bool cBuildingFire::OnOperationDone()
+{
+    IntPoint at = RoundedPosition();
+    Game::EventRecord out(Game::EV_FIRE_PUT_OUT);
+    out.objectId = id;
+    out.otherId = parentId;
+    out.tag = tag;
+    out.typeKey = typeKey;
+    out.x = at.x;
+    out.y = at.y;
+    Game::PostEvent(out);
+    ordersDisabled = 1;
+    HideHintWhenFocused();
+    SetCurrentAnimation(kDyingSlot);
+    dyingTimer.period = GetAnimSlot(kDyingSlot).Period();
+    RestartTimer(dyingTimer);
+    return true;
+}
+
+bool cBuildingFire::Update(int ms)
+{
+    dyingTimer.Update(ms);
+    if (ordersDisabled && dyingTimer.IsStopped()) {
+        Remove();
+    }
+    return cSubjectObject::Update(ms);
+}
+
+void cBuildingFire::Draw(const DrawContext* context)
+{
+    if (!context) {
+        return;
+    }
+    DrawContext scaled = *context;
+    scaled.scaleX = scaleX;
+    scaled.scaleY = scaleY;
+    cSubjectObject::Draw(&scaled);
+}
+
+} // namespace Map

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "game/ResourceKind.h"
+#include "map/Object.h"
+
+#include <cstdint>
+
+namespace Map {
+
+// A sign board beside a building, drawn from its first two animation slots. The resource it
+// names is kept with the map.
+class cBuildingTable : public cObject {
+public:
+    bool LoadBin(BinaryReader& in) override;
+    bool LoadIni(const char* iniPath, const char* section) override;
+    void Draw(const DrawContext* context) override;
+    void SaveBin(BinaryWriter& out) override;
+    void SaveIni(const char* iniPath) override;
+
+    int32_t resource = Game::kNoResource;
+};
+
+} // namespace Map

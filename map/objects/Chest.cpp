@@ -1,0 +1,93 @@
+#include "map/objects/Chest.h"
+
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/ini/Ini.h"
+
+namespace Map {
+
+namespace {
+
+constexpr int kSlotOpening = 1;
+constexpr int kSlotOpen = 2;
+
+} // namespace
+
+bool cChest::LoadBin(BinaryReader& in)
+{
+    bool ok = cBonus::LoadBin(in);
+    quest = in.ReadUInt8();
+    return ok && !in.Failed();
+}
+
+bool cChest::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cBonus::LoadIni(iniPath, section)) {
+        return false;
+    }
+    quest = iniGetInt(iniPath, section, "quest", 0);
+    return true;
+}
+
+void cChest::SaveBin(BinaryWriter& out)
+{
+    cBonus::SaveBin(out);
+    out.WriteUInt8(static_cast<uint8_t>(quest));
+}
+
+void cChest::SaveIni(const char* iniPath)
+{
+    cBonus::SaveIni(iniPath);
+    if (!name.Empty() && iniPath && *iniPath) {
+        iniSetInt(iniPath, name.c_str(), "quest", quest);
+    }
+}
+
+void cChest::PostLoad()
+{
+    cBonus::PostLoad();
+    // The worker waits at the chest until the lid is up, then walks home.
+    operation.keep = 1;
+    operation.goHome = 1;
+}
+
+bool cChest::OnDepleted()
+{
+    SetCurrentAnimation(kSlotOpening);
+    openingTimer.period = anims[kSlotOpening].Period();
+    RestartTimer(openingTimer);
+    opening = 1;
+    return true;
+}
+
+void cChest::OnOpened()
+{
+    opening = 0;
+    if (quest > 0 && Game::EventManager) {
+        Game::EventRecord event(Game::EV_SHOW_QUEST);
+        event.valueA = quest;
+        Game::EventManager->Post(event);
+    }
+    RestartTimer(releaseTimer);
+    SetCurrentAnimation(kSlotOpen);
+    ClearObstacle();
+    RevealFogArea(0, 0);
+    ordersDisabled = 1;
+    HideHintWhenFocused();
+}
+
+bool cChest::Update(int ms)
+{
+    // The release is looked at first: its 100 ms start counting in the step after the lid is up.
+    if (releaseTimer.Update(ms)) {
+        operation.Finish();
+        operation.state = Game::WorkerOperation::STATE_IDLE;
+    }
+    if (opening && openingTimer.Update(ms)) {
+        OnOpened();
+    }
+    return cBonus::Update(ms);
+}
+
+} // namespace Map

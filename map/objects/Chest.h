@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/util/Timer.h"
+#include "map/objects/Bonus.h"
+
+namespace Map {
+
+// A chest blocking the way: a worker opens it, the path it blocked clears, a quest window may
+// open, and the worker walks home once the lid is up. The chest stays open for the level.
+class cChest : public cBonus {
+public:
+    static constexpr int kReleaseMs = 100;
+
+    cChest() = default;
+
+    bool LoadBin(BinaryReader& in) override;
+    bool LoadIni(const char* iniPath, const char* section) override;
+    bool Update(int ms) override;
+    void PostLoad() override;
+    void SaveBin(BinaryWriter& out) override;
+    void SaveIni(const char* iniPath) override;
+    bool OnDepleted() override;
+
+    int32_t quest = 0;
+    int32_t opening = 0;
+    Timer openingTimer{0, 0, Timer::kStopped};
+    Timer releaseTimer{0, kReleaseMs, Timer::kStopped};
+
+private:
+    void OnOpened();
+};
+
+} // namespace Map

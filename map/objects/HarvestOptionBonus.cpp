@@ -1,0 +1,126 @@
+#include "map/objects/HarvestOptionBonus.h"
+
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/Sprite.h"
+#include "game/ResourceIo.h"
+#include "game/ResourceNames.h"
+#include "game/ResourceStore.h"
+
+#include <cmath>
+
+namespace Map {
+
+namespace {
+
+constexpr int kSlotBase = 0;
+constexpr int kSlotIcon = 1;
+// The quest window that explains harvest options.
+constexpr int kHarvestOptionQuest = 4;
+
+} // namespace
+
+cHarvestOptionBonus::cHarvestOptionBonus()
+{
+    bob.timer.Stop();
+}
+
+bool cHarvestOptionBonus::LoadBin(BinaryReader& in)
+{
+    bool ok = cBonus::LoadBin(in);
+    harvestOption = CheckedKind(in.ReadInt32(), name.c_str());
+    return ok && !in.Failed();
+}
+
+bool cHarvestOptionBonus::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cBonus::LoadIni(iniPath, section)) {
+        return false;
+    }
+    harvestOption = Game::ResourceNames::FindKind(iniGetString(iniPath, section, "harvestOption", ""));
+    return true;
+}
+
+void cHarvestOptionBonus::SaveBin(BinaryWriter& out)
+{
+    cBonus::SaveBin(out);
+    out.WriteInt32(harvestOption);
+}
+
+void cHarvestOptionBonus::SaveIni(const char* iniPath)
+{
+    cBonus::SaveIni(iniPath);
+    if (!name.Empty() && iniPath && *iniPath) {
+        Game::WriteResourceName(iniPath, name.c_str(), "harvestOption", harvestOption);
+    }
+}
+
+void cHarvestOptionBonus::PostLoad()
+{
+    // Only the bob: the icon has no parent, no pick animation, no appear effect and no lifetime.
+    bobAmplitude = 2.0f;
+    bob.Set(kBobMs, 0.0f, kBobPhaseEnd);
+    bob.rate = kBobRate;
+    bob.Restart();
+}
+
+void cHarvestOptionBonus::UpdateAnimation(int ms)
+{
+    // The signs and the attached effect still advance with the subject object's step.
+    cBonus::UpdateAnimation(ms);
+    bob.UpdateLooping(ms);
+}
+
+void cHarvestOptionBonus::Draw(const DrawContext* context)
+{
+    if (!context || !context->map) {
+        return;
+    }
+    IntPoint at{RoundCoord(x) + context->offsetX, RoundCoord(y) + context->offsetY};
+    Core::cAnimation::Draw(
+        IntPoint{at.x + animDelta[kSlotBase].x, at.y + animDelta[kSlotBase].y}, anims[kSlotBase]);
+    if (ordersDisabled) {
+        return;
+    }
+    SetCurrentAnimation(kSlotIcon);
+    IntPoint bobbing{at.x, at.y + static_cast<int>(std::sin(bob.current) * bobAmplitude)};
+    IntPoint icon{bobbing.x + animDelta[kSlotIcon].x, bobbing.y + animDelta[kSlotIcon].y};
+    const Core::cAnimation& slot = anims[kSlotIcon];
+    Core::cAnimation::Draw(icon, slot);
+    if (IsFocusedOrHighlighted() && !slot.HasFlag(Core::cAnimation::kAdditive)) {
+        Core::cAnimation::DrawScaledEx(icon, 1.0f, 1.0f, slot, highlightMode, highlightColor, -1);
+    }
+    DrawSign(bobbing);
+}
+
+SpriteSize cHarvestOptionBonus::GetSpriteSize()
+{
+    SpriteSize size;
+    if (const CSprite* sprite = anims[kSlotIcon].sprite) {
+        size.width = sprite->width;
+        size.height = sprite->frameHeight;
+        size.name = sprite->name;
+    }
+    return size;
+}
+
+bool cHarvestOptionBonus::OnDepleted()
+{
+    if (Game::IsResourceKind(harvestOption)) {
+        if (Game::ResourceStore* store = Game::ResourceStore::Instance()) {
+            store->SetHarvestable(harvestOption, true);
+        }
+        if (Game::EventManager) {
+            Game::EventRecord event(Game::EV_SHOW_QUEST);
+            event.valueA = kHarvestOptionQuest;
+            Game::EventManager->Post(event);
+        }
+    }
+    ordersDisabled = 1;
+    HideHintWhenFocused();
+    return true;
+}
+
+} // namespace Map

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/util/Timer.h"
+#include "map/objects/Bonus.h"
+
+namespace Map {
+
+// A floating icon: collecting it makes one resource harvestable on the level. It stays on the
+// map afterwards, showing only its base.
+class cHarvestOptionBonus : public cBonus {
+public:
+    static constexpr int kBobMs = 2000;
+    static constexpr float kBobPhaseEnd = 6.28f;
+    static constexpr float kBobRate = 0.00314f;
+
+    cHarvestOptionBonus();
+
+    bool LoadBin(BinaryReader& in) override;
+    bool LoadIni(const char* iniPath, const char* section) override;
+    void UpdateAnimation(int ms) override;
+    void Draw(const DrawContext* context) override;
+    void PostLoad() override;
+    void SaveBin(BinaryWriter& out) override;
+    void SaveIni(const char* iniPath) override;
+    SpriteSize GetSpriteSize() override;
+    bool OnDepleted() override;
+
+    int32_t harvestOption = Game::kNoResource;
+    Interpolator bob;
+    float bobAmplitude = 2.0f;
+};
+
+} // namespace Map

@@ -1,0 +1,247 @@
+#include "map/objects/Plant.h"
+
+#include "core/debug/TestFlags.h"
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/debug/ErrorLog.h"
+#include "engine/ini/Ini.h"
+#include "game/ResourceKind.h"
+#include "map/objects/PersonAnimSets.h"
+
+namespace Map {
+
+namespace {
+
+constexpr const char* kFocusMarker = "focusMarker";
+
+int CheckedStageMax(int value, const char* name)
+{
+    if (value >= 0) {
+        return value;
+    }
+    dbgPrintf("[cPlant] %s: stageMax %d refused, read as 0\n", name, value);
+    return 0;
+}
+
+} // namespace
+
+cPlant::cPlant()
+{
+    isBreak = 0;
+}
+
+bool cPlant::LoadBin(BinaryReader& in)
+{
+    bool ok = cBuilding::LoadBin(in);
+    isBaloon = in.ReadUInt8() != 0 ? 1 : 0;
+    stageMax = CheckedStageMax(in.ReadInt32(), name.c_str());
+    isShip = in.ReadUInt8() != 0 ? 1 : 0;
+    return ok && !in.Failed();
+}
+
+bool cPlant::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cBuilding::LoadIni(iniPath, section)) {
+        return false;
+    }
+    stageMax = CheckedStageMax(iniGetInt(iniPath, section, "stageMax", 0), name.c_str());
+    isBaloon = iniGetInt(iniPath, section, "isBaloon", 0) != 0 ? 1 : 0;
+    isShip = iniGetInt(iniPath, section, "isShip", 0) != 0 ? 1 : 0;
+    return true;
+}
+
+void cPlant::SaveBin(BinaryWriter& out)
+{
+    cBuilding::SaveBin(out);
+    out.WriteUInt8(isBaloon);
+    out.WriteInt32(stageMax);
+    out.WriteUInt8(isShip);
+}
+
+void cPlant::SaveIni(const char* iniPath)
+{
+    cBuilding::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    iniSetInt(iniPath, section, "stageMax", stageMax);
+    iniSetInt(iniPath, section, "isBaloon", isBaloon);
+    iniSetInt(iniPath, section, "isShip", isShip);
+}
+
+void cPlant::OnBuilt(bool loaded)
+{
+    cBuilding::OnBuilt(loaded);
+    built = 1;
+    if (TestFlags[Game_Map_Plant_Test]) {
+        ordersDisabled = 0;
+        SetChildHidden(GetHintChildName(), false);
+    } else {
+        ordersDisabled = 1;
+        HideHintWhenFocused();
+    }
+}
+
+void cPlant::OnEvent(const Game::EventRecord& event)
+{
+    // Counted before the subject object's handling, which closes every object for orders.
+    if (event.type == Game::EV_WORKER_SUMMONED && stage >= stageMax && built) {
+        ++summoned;
+    }
+    cBuilding::OnEvent(event);
+}
+
+bool cPlant::OnWorkerArrived(int workerId)
+{
+    if (workerId == -1) {
+        return false;
+    }
+    // The school's student opens the factory.
+    if (ordersDisabled && stage == 0) {
+        ordersDisabled = 0;
+        SetChildHidden(GetHintChildName(), false);
+        return true;
+    }
+    SetChildHidden(GetHintChildName(), true);
+    if (!Game::EventManager) {
+        return false;
+    }
+    if (stage >= stageMax) {
+        OnGatheringArrival();
+        return true;
+    }
+    // Only the worker this part waits for starts it.
+    if (operation.state != Game::WorkerOperation::STATE_WORKER_ON_WAY
+        || operation.FirstWorker() != workerId) {
+        return false;
+    }
+    workerOperationScript.Play(
+        isShip ? "WorkerOperation2" : "WorkerOperation", operationTable.Time(Game::OPERATION_GET_RESOURCE));
+    soundScript.Play(1, RoundCoord(x), 0);
+    FocusSounds(this);
+    Game::EventRecord started(Game::EV_PART_STARTED);
+    started.valueA = stage;
+    Game::EventManager->Post(started);
+    return cBuilding::OnWorkerArrived(workerId);
+}
+
+void cPlant::OnGatheringArrival()
+{
+    ++gathered;
+    // The workers actually sent, not the barn's count: one without a path never comes.
+    if (gatheredAll || gathered < summoned) {
+        return;
+    }
+    gatheredAll = 1;
+    Game::EventManager->Post(Game::EventRecord(Game::EV_ALL_WORKERS_GATHERED));
+}
+
+int cPlant::BeginOperation(bool byPlayer)
+{
+    int result = cBuilding::BeginOperation(byPlayer);
+    if (result != BeginBusy || state != BuildingNormal || !byPlayer) {
+        return result;
+    }
+    if (!CanAfford(Game::OPERATION_GET_RESOURCE)) {
+        return BeginRefused;
+    }
+    const Game::ResourceSet& cost = operationTable.Cost(Game::OPERATION_GET_RESOURCE);
+    operation.walkAnimation = cost[Game::RES_WATER] <= 0 ? SetMoveWithBag : SetMoveWithWater;
+    operation.workAnimation = SetNone;
+    operation.returnAnimation = SetMove;
+    return PayAndStart(Game::OPERATION_GET_RESOURCE) ? BeginStarted : BeginRefused;
+}
+
+bool cPlant::OnOperationDone()
+{
+    int before = state;
+    cBuilding::OnOperationDone();
+    if (state != before) {
+        return false;
+    }
+    ++stage;
+    if (stage >= stageMax) {
+        ordersDisabled = 1;
+        HideHintWhenFocused();
+    }
+    if (stage + 1 == stageMax && (isBaloon || isShip)) {
+        Game::ResourceSet lastPart;
+        lastPart[Game::RES_COTTON] = kLastPartCotton;
+        operationTable.costs[Game::OPERATION_GET_RESOURCE] = lastPart;
+    }
+    if (!ordersDisabled) {
+        SetChildHidden(GetHintChildName(), false);
+    }
+    if (Game::EventManager) {
+        Game::EventRecord produced(Game::EV_PART_PRODUCED);
+        IntPoint at = RoundedPosition();
+        produced.objectId = id;
+        produced.x = at.x;
+        produced.y = at.y;
+        produced.valueA = stage == stageMax ? 1 : 0;
+        Game::EventManager->Post(produced);
+    }
+    return true;
+}
+
+bool cPlant::Update(int ms)
+{
+    workerOperationScript.Update(ms);
+    return cBuilding::Update(ms);
+}
+
+void cPlant::Draw(const DrawContext* context)
+{
+    cBuilding::Draw(context);
+    if (!built || gatheredAll) {
+        return;
+    }
+    // The parts made so far are the animations of slots 1 .. stageMax.
+    SetCurrentAnimation(stage + 1);
+    cBuilding::Draw(context);
+    SetCurrentAnimation(0);
+}
+
+int cPlant::GetOperationStatus()
+{
+    int status = cBuilding::GetOperationStatus();
+    if (status != 0 || state != BuildingNormal) {
+        return status;
+    }
+    return CanAfford(Game::OPERATION_GET_RESOURCE) ? 0 : 3;
+}
+
+bool cPlant::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)
+{
+    if (!cBuilding::CheckCost(gain, cost)) {
+        return false;
+    }
+    return FillOperationCost(Game::OPERATION_GET_RESOURCE, cost, true);
+}
+
+void cPlant::OnFocusLeave(IntPoint)
+{
+    SetChildHidden(kFocusMarker, true);
+}
+
+void cPlant::SetSupportPoint(IntPoint point, char key)
+{
+    if (key >= '0' && key <= '9') {
+        stage = key - '0' - 1;
+    }
+    cBuilding::SetSupportPoint(point, key);
+}
+
+bool cPlant::NeedsWorkerFromBarn()
+{
+    return true;
+}
+
+bool cPlant::HintShowsGain()
+{
+    return orderPending != 0;
+}
+
+} // namespace Map

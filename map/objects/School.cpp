@@ -1,0 +1,405 @@
+#include "map/objects/School.h"
+
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Random.h"
+#include "engine/debug/ErrorLog.h"
+#include "engine/ini/Ini.h"
+#include "game/ResourceNames.h"
+#include "game/WorkersController.h"
+#include "map/Map.h"
+#include "map/objects/PersonAnimSets.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Map {
+
+namespace {
+
+constexpr int kRequestKind = Game::OPERATION_GET_RESOURCE;
+constexpr int kIdle2MinMs = 2000;
+constexpr float kIdle2SpreadMs = 8000.0f;
+
+// Plays the state once for its own period.
+void PlayOnce(Core::cAnimScript& script, const char* stateName)
+{
+    const Core::AnimScriptState* found = script.FindState(NameKeyOf(stateName));
+    script.Play(stateName, found ? found->period : Core::cAnimScript::kDefaultPeriod);
+}
+
+int KindFromFile(int kind, const char* name)
+{
+    if (kind >= 0 && kind <= Game::kNoResource) {
+        return kind;
+    }
+    dbgPrintf("[cSchool] %s: resource kind %d read as none\n", name, kind);
+    return Game::kNoResource;
+}
+
+// One length byte read as unsigned, then that many characters and a closing zero when the length
+// is not 0. The whole string is consumed; the field keeps at most size - 1 characters.
+template <int N> bool ReadShortString(BinaryReader& in, FixedString<N>& out, const char* owner)
+{
+    out.Clear();
+    int length = in.ReadUInt8();
+    if (length == 0) {
+        return !in.Failed();
+    }
+    if (length + 1 > in.Remaining()) {
+        dbgPrintf("[cSchool] %s: name of %d characters runs past the record\n", owner, length);
+        in.Seek(in.Size());
+        in.ReadUInt8();
+        return false;
+    }
+    char text[256];
+    in.ReadBytes(text, length + 1);
+    text[length] = '\0';
+    if (length > N - 1) {
+        dbgPrintf("[cSchool] %s: name of %d characters cut to %d\n", owner, length, N - 1);
+        text[N - 1] = '\0';
+    }
+    out.Set(text);
+    return !in.Failed();
+}
+
+} // namespace
+
+cSchool::cSchool()
+{
+    isBreak = 0;
+}
+
+void cSchool::ArmIdle2()
+{
+    float f = static_cast<float>(RandomNext()) / 32767.0f;
+    idle2Timer.period = kIdle2MinMs + static_cast<int>(std::lrint(f * kIdle2SpreadMs));
+    RestartTimer(idle2Timer);
+}
+
+void cSchool::DisableOrders()
+{
+    ordersDisabled = 1;
+    HideHintWhenFocused();
+}
+
+bool cSchool::RequestHasWater() const
+{
+    return operationTable.Cost(kRequestKind)[Game::RES_WATER] > 0;
+}
+
+// --- files
+// ---------------------------------------------------------------------------------------
+
+bool cSchool::LoadBin(BinaryReader& in)
+{
+    bool ok = cBuilding::LoadBin(in);
+    workTimer.period = in.ReadInt32();
+    periodMin = in.ReadInt32();
+    periodMax = in.ReadInt32();
+    for (Game::ResourceAmount& request : requests) {
+        request.kind = KindFromFile(in.ReadInt32(), name.c_str());
+        request.amount = in.ReadInt32();
+    }
+    bool nameOk = ReadShortString(in, shaman, name.c_str());
+    return ok && nameOk && !in.Failed();
+}
+
+bool cSchool::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cBuilding::LoadIni(iniPath, section)) {
+        return false;
+    }
+    workTimer.period = iniGetInt(iniPath, section, "workPeriod", 0);
+    periodMin = iniGetInt(iniPath, section, "periodMin", 0);
+    periodMax = iniGetInt(iniPath, section, "periodMax", 0);
+    for (int i = 0; i < kRequests; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "resourceType%d", i + 1);
+        requests[i].kind = Game::ResourceNames::FindKind(iniGetString(iniPath, section, key, ""));
+        std::snprintf(key, sizeof key, "resourceValue%d", i + 1);
+        requests[i].amount = iniGetInt(iniPath, section, key, 0);
+    }
+    shaman.Set(iniGetString(iniPath, section, "shaman", ""));
+    return true;
+}
+
+void cSchool::SaveBin(BinaryWriter& out)
+{
+    cBuilding::SaveBin(out);
+    out.WriteInt32(workTimer.period);
+    out.WriteInt32(periodMin);
+    out.WriteInt32(periodMax);
+    for (const Game::ResourceAmount& request : requests) {
+        out.WriteInt32(request.kind);
+        out.WriteInt32(request.amount);
+    }
+    const int length = shaman.Length();
+    out.WriteUInt8(static_cast<uint8_t>(length));
+    if (length > 0) {
+        out.WriteBytes(shaman.c_str(), length + 1);
+    }
+}
+
+void cSchool::SaveIni(const char* iniPath)
+{
+    cBuilding::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    iniSetInt(iniPath, section, "workPeriod", workTimer.period);
+    iniSetInt(iniPath, section, "periodMin", periodMin);
+    iniSetInt(iniPath, section, "periodMax", periodMax);
+    for (int i = 0; i < kRequests; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "resourceType%d", i + 1);
+        iniSetString(iniPath, section, key,
+            requests[i].kind == Game::kNoResource ? "" : Game::ResourceNames::GetName(requests[i].kind));
+        std::snprintf(key, sizeof key, "resourceValue%d", i + 1);
+        iniSetInt(iniPath, section, key, requests[i].amount);
+    }
+    iniSetString(iniPath, section, "shaman", shaman.c_str());
+}
+
+void cSchool::LoadAnimScript(bool clear)
+{
+    cBuilding::LoadAnimScript(clear);
+    if (clear) {
+        idle2Script.Clear();
+        resultScript.Clear();
+    }
+    FixedString<100> path(idleScript.iniPath.c_str());
+    idle2Script.LoadState(path.c_str(), "Idle2");
+    resultScript.LoadState(path.c_str(), "WorkerSuccess");
+    resultScript.LoadState(path.c_str(), "WorkerFailure");
+}
+
+void cSchool::PostLoad()
+{
+    cBuilding::PostLoad();
+    if (Game::WorkersController && student == -1) {
+        if (cObject* person = Game::WorkersController->SpawnWorker(GetSupportPosition(0), false)) {
+            student = person->id;
+        }
+    }
+    ArmIdle2();
+    DisableOrders();
+}
+
+// --- requests
+// ------------------------------------------------------------------------------------
+
+void cSchool::OnEvent(const Game::EventRecord& event)
+{
+    cBuilding::OnEvent(event);
+    if (event.type == Game::EV_SHAMAN_SATISFIED && event.tag == NameKeyOf(shaman.c_str()) && ordersDisabled) {
+        StartRequest();
+    }
+}
+
+void cSchool::StartRequest()
+{
+    ordersDisabled = 0;
+    Game::ResourceSet cost;
+    const Game::ResourceAmount& request = requests[currentRequest < kRequests ? currentRequest : 0];
+    cost[request.kind] = request.amount;
+    operationTable.costs[kRequestKind] = cost;
+    SetChildHidden(GetHintChildName(), false);
+    schoolState = SchoolRequesting;
+}
+
+void cSchool::NextRequest()
+{
+    ++currentRequest;
+    if (currentRequest < kRequests && requests[currentRequest].kind != Game::kNoResource) {
+        PlayOnce(resultScript, "WorkerFailure");
+        schoolState = SchoolWaiting;
+        return;
+    }
+    Succeed();
+}
+
+void cSchool::Succeed()
+{
+    DisableOrders();
+    PlayOnce(resultScript, "WorkerSuccess");
+    schoolState = SchoolSucceeding;
+}
+
+int cSchool::BeginOperation(bool byPlayer)
+{
+    int result = cBuilding::BeginOperation(byPlayer);
+    if (schoolState != SchoolRequesting || !byPlayer || result != BeginBusy) {
+        return result;
+    }
+    if (!CanAfford(kRequestKind)) {
+        return BeginRefused;
+    }
+    operation.walkAnimation = RequestHasWater() ? SetMoveWithWater : SetMoveWithBag;
+    operation.workAnimation = SetNone;
+    operation.returnAnimation = SetMove;
+    operation.extraWorker = 0;
+    return PayAndStart(kRequestKind) ? BeginStarted : BeginRefused;
+}
+
+bool cSchool::OnWorkerArrived(int workerId)
+{
+    if (cBuilding::OnWorkerArrived(workerId)) {
+        return false;
+    }
+    // Only the delivery of the request in hand starts the student's work.
+    if (schoolState != SchoolRequesting || operation.state != Game::WorkerOperation::STATE_STARTED
+        || operation.FirstWorker() != workerId) {
+        return false;
+    }
+    RestartTimer(workTimer);
+    workerOperationScript.Play("WorkerOperation", workTimer.period);
+    soundScript.Play(1, RoundCoord(x), 0);
+    FocusSounds(this);
+    SetChildHidden(GetHintChildName(), true);
+    schoolState = SchoolWorking;
+    return true;
+}
+
+bool cSchool::OnOperationDone()
+{
+    const int before = state;
+    cBuilding::OnOperationDone();
+    if (state != before) {
+        return false;
+    }
+    if (!HasFlag(Focused)) {
+        SetChildHidden(GetHintChildName(), true);
+    }
+    return true;
+}
+
+// --- queries
+// -------------------------------------------------------------------------------------
+
+int cSchool::GetOperationStatus()
+{
+    if (state != BuildingNormal) {
+        return cBuilding::GetOperationStatus();
+    }
+    if (schoolState != SchoolRequesting) {
+        return 4;
+    }
+    int status = cBuilding::GetOperationStatus();
+    if (status != 0) {
+        return status;
+    }
+    return CanAfford(kRequestKind) ? 0 : 3;
+}
+
+bool cSchool::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)
+{
+    if (state != BuildingNormal) {
+        return cBuilding::CheckCost(gain, cost);
+    }
+    if (schoolState != SchoolRequesting) {
+        return true;
+    }
+    return FillOperationCost(kRequestKind, cost, true);
+}
+
+bool cSchool::HintShowsGain()
+{
+    return !(schoolState == SchoolRequesting && !orderPending);
+}
+
+bool cSchool::NeedsWorkerFromBarn()
+{
+    if (state != BuildingNormal) {
+        return state == BuildingBurning;
+    }
+    return schoolState == SchoolRequesting;
+}
+
+void cSchool::OnFocusLeave(IntPoint point)
+{
+    if (state == BuildingNormal && schoolState == SchoolRequesting) {
+        SetChildHidden("focusMarker", true);
+        return;
+    }
+    cSubjectObject::OnFocusLeave(point);
+}
+
+void cSchool::GetProgress(bool& show, float&, bool&)
+{
+    show = false;
+}
+
+// --- update and draw
+// ------------------------------------------------------------------------------
+
+void cSchool::UpdateAnimation(int ms)
+{
+    if (idle2Script.Update(ms) && idle2Script.clock.IsStopped()) {
+        ArmIdle2();
+        idle2Script.clock.Stop();
+        idleScript.Play("Idle", 0);
+    }
+    if (idle2Timer.Update(ms)) {
+        PlayOnce(idle2Script, "Idle2");
+        idleScript.clock.Stop();
+    }
+    cBuilding::UpdateAnimation(ms);
+}
+
+bool cSchool::Update(int ms)
+{
+    switch (schoolState) {
+    case SchoolWaiting:
+        if (requestTimer.Update(ms)) {
+            StartRequest();
+        }
+        break;
+    case SchoolWorking:
+        workerOperationScript.Update(ms);
+        if (workTimer.Update(ms)) {
+            NextRequest();
+        }
+        break;
+    case SchoolSucceeding:
+        if (resultScript.clock.IsStopped()) {
+            schoolState = SchoolGraduated;
+        }
+        break;
+    case SchoolGraduated: {
+        cObject* factory = MainMap ? MainMap->FindObjectByType("building", "factory") : nullptr;
+        if (factory && student != -1 && Game::WorkersController
+            && Game::WorkersController->SendWorker(student, factory->id, kStudentSet)) {
+            schoolState = SchoolGone;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (resultScript.Update(ms) && resultScript.clock.IsStopped()) {
+        resultScript.clock.Stop();
+        if (schoolState != SchoolSucceeding) {
+            requestTimer.period = RandomRange(periodMin, periodMax);
+            RestartTimer(requestTimer);
+        }
+    }
+    return cBuilding::Update(ms);
+}
+
+void cSchool::Draw(const DrawContext* context)
+{
+    cBuilding::Draw(context);
+    if (!context || !context->map) {
+        return;
+    }
+    const IntPoint point = DrawPoint(*context);
+    const bool tint = IsFocusedOrHighlighted();
+    // The Idle script's front layers are part of the building draw already.
+    idle2Script.DrawFront(point, tint, highlightMode, highlightColor);
+    resultScript.DrawFront(point, tint, highlightMode, highlightColor);
+}
+
+} // namespace Map

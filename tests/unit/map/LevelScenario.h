@@ -1,0 +1,225 @@
+#pragma once
+
+// A small running level for scenario tests of the map objects: the level's bus, the factory with
+// every object kind registered, a free path grid, a barn with workers, the workers controller,
+// the operations queue and the stock. Objects come from ini sections written into a temporary
+// folder, and Step advances everything by one 25 ms game step in the order the game model uses.
+
+#include "core/events/EventManager.h"
+#include "core/events/Observer.h"
+#include "engine/ini/Ini.h"
+#include "game/OperationsQueue.h"
+#include "game/ResourceNames.h"
+#include "game/ResourceStore.h"
+#include "game/WorkersController.h"
+#include "map/Factory.h"
+#include "map/Map.h"
+#include "map/MapGlobals.h"
+#include "map/ObjectClass.h"
+#include "map/objects/Person.h"
+#include "map/objects/PersonAccess.h"
+#include "map/path/PathFinder.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace map_test {
+
+// Stands in for the barn: a worker ending its walk home at it is at home again.
+class FixtureBarn : public Map::cObject {
+public:
+    void OnEvent(const Game::EventRecord& event) override
+    {
+        Map::cObject::OnEvent(event);
+        if (event.type != Game::EV_WORKER_ARRIVED || event.otherId != id) {
+            return;
+        }
+        if (Map::cPerson* worker = Map::FindPerson(event.objectId)) {
+            worker->inBarn = 1;
+            worker->StartBarnTimer();
+        }
+    }
+};
+
+class LevelScenario : public Game::cObserver {
+public:
+    static constexpr int kStep = 25;
+    static constexpr IntPoint kBarnAt{100, 600};
+    static constexpr IntPoint kBarnDoor{0, 40};
+
+    // The files map.ini and the data files the objects read, as (relative path, text).
+    using Files = std::vector<std::pair<std::string, std::string>>;
+
+    explicit LevelScenario(const Files& files, std::initializer_list<int> recorded, int workers = 1)
+        : cwd(dir.Path())
+    {
+        iniFreeCache();
+        Write("data/person/persons.ini", "[Worker1]\ntype=person\nsubType=worker\n");
+        for (const auto& [path, text] : files) {
+            Write(path, text);
+        }
+        Game::ResourceNames::Create();
+        Game::ResourceStore::Create();
+        Game::EventManager = &bus;
+        Map::ResetObjectClassRegistry();
+        Map::RegisterPersonClass();
+        Map::RegisterObjectKinds();
+        factory = std::make_unique<Map::cObjectFactory>();
+        Map::Factory = factory.get();
+        map = std::make_unique<Map::cMap>();
+        Map::MainMap = map.get();
+        finder.LoadGrid(IntPoint{1024, 768}, nullptr);
+        Map::MainPathFinder = &finder;
+        // A stand-in barn: the scenarios are about the objects the workers serve.
+        barn = new FixtureBarn();
+        barn->id = factory->NextId();
+        factory->SetNextId(barn->id + 1);
+        barn->SetType("building");
+        barn->SetSubType("barn");
+        barn->SetPosition(kBarnAt);
+        barn->SetSupport(0, kBarnDoor);
+        map->AddObject(barn);
+        bus.Subscribe(Game::EV_WORKER_ARRIVED, barn);
+        controller = std::make_unique<Game::cWorkersController>();
+        Game::WorkersController = controller.get();
+        bus.Subscribe(Game::EV_WORKER_ARRIVED, controller.get());
+        queue = std::make_unique<Game::cOperationsQueue>();
+        Game::OperationsQueue = queue.get();
+        bus.Subscribe(Game::EV_OBJECT_REMOVED, queue.get());
+        for (int type : recorded) {
+            bus.Subscribe(type, this);
+        }
+        for (int i = 0; i < workers; ++i) {
+            controller->SpawnWorkerAtBarn();
+        }
+    }
+    ~LevelScenario() override
+    {
+        bus.UnsubscribeEverywhere(this);
+        Game::OperationsQueue = nullptr;
+        queue.reset();
+        Game::WorkersController = nullptr;
+        controller.reset();
+        map.reset();
+        Map::MainMap = nullptr;
+        Map::MainPathFinder = nullptr;
+        Map::Factory = nullptr;
+        factory.reset();
+        Map::ResetObjectClassRegistry();
+        Game::EventManager = nullptr;
+        Game::ResourceStore::Destroy();
+        Game::ResourceNames::Destroy();
+        iniFreeCache();
+    }
+
+    void Write(const std::string& path, const std::string& text)
+    {
+        std::filesystem::path file = dir.Path() / path;
+        std::filesystem::create_directories(file.parent_path());
+        testing_support::WriteWholeFile(file.string(), text);
+    }
+
+    // The section's object and its children added to the map and set up, as a level load does.
+    Map::cObject* Load(const char* iniPath, const char* section)
+    {
+        Map::ObjectList created;
+        Map::cObject* object = factory->CreateFromIni(iniPath, section, created, -1, IntPoint{0, 0});
+        for (Map::cObject* each : created) {
+            map->AddObject(each);
+        }
+        for (Map::cObject* each : created) {
+            each->PostLoad();
+        }
+        return object;
+    }
+
+    // A click on the object: the game model queues what the object takes.
+    bool Order(Map::cObject* object)
+    {
+        bool queued = object->RequestOperation(true);
+        if (queued) {
+            queue->Enqueue(object->id);
+        }
+        return queued;
+    }
+
+    void Step()
+    {
+        map->Update(kStep);
+        map->UpdateAnimations(kStep);
+        controller->Update(kStep);
+        queue->Update();
+    }
+
+    // Steps until the event was recorded or the limit ran out; the steps taken, -1 at the limit.
+    int StepUntil(int type, int limit)
+    {
+        for (int step = 1; step <= limit; ++step) {
+            Step();
+            if (CountOf(type) > 0) {
+                return step;
+            }
+        }
+        return -1;
+    }
+
+    // Steps until one more such event was recorded; the steps taken, -1 at the limit.
+    int StepUntilNext(int type, int limit)
+    {
+        int seen = CountOf(type);
+        for (int step = 1; step <= limit; ++step) {
+            Step();
+            if (CountOf(type) > seen) {
+                return step;
+            }
+        }
+        return -1;
+    }
+
+    void OnEvent(const Game::EventRecord& event) override { events.push_back(event); }
+
+    std::vector<int> Types() const
+    {
+        std::vector<int> types;
+        for (const Game::EventRecord& event : events) {
+            types.push_back(event.type);
+        }
+        return types;
+    }
+    int CountOf(int type) const
+    {
+        int count = 0;
+        for (const Game::EventRecord& event : events) {
+            count += event.type == type ? 1 : 0;
+        }
+        return count;
+    }
+    const Game::EventRecord* Find(int type) const
+    {
+        for (const Game::EventRecord& event : events) {
+            if (event.type == type) {
+                return &event;
+            }
+        }
+        return nullptr;
+    }
+
+    Game::ResourceStore& Store() { return *Game::ResourceStore::Instance(); }
+
+    testing_support::TempDir dir;
+    testing_support::ScopedCwd cwd;
+    Game::cEventManager bus;
+    std::unique_ptr<Map::cObjectFactory> factory;
+    std::unique_ptr<Map::cMap> map;
+    Map::cPathFinder finder;
+    Map::cObject* barn = nullptr;
+    std::unique_ptr<Game::cWorkersController> controller;
+    std::unique_ptr<Game::cOperationsQueue> queue;
+    std::vector<Game::EventRecord> events;
+};
+
+} // namespace map_test
