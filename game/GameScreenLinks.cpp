@@ -10,6 +10,9 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/TaskInterface.h"
 #include "map/Building.h"
+#include "map/Map.h"
+#include "map/objects/BuildingPlace.h"
+#include "map/objects/ResourceBuilding.h"
 
 namespace Game {
 
@@ -52,11 +55,27 @@ IntPoint TaskAnchor(uint32_t taskKey)
     IntPoint dot{};
     IntPoint icon{};
     IntPoint size{};
-    auto* tasks = Root ? dynamic_cast<Interface::UITaskInterface*>(Root->FindChild("TaskInterface")) : nullptr;
+    auto* tasks
+        = Root ? dynamic_cast<Interface::UITaskInterface*>(Root->FindChild("TaskInterface")) : nullptr;
     if (tasks) {
         tasks->GetTaskAnchor(taskKey, dot, icon, size);
     }
     return dot;
+}
+
+bool PlaceOffers(int placeId, BuildingSettings* out, int capacity, int* count)
+{
+    Map::cObject* object = Map::MainMap ? Map::MainMap->FindObjectById(placeId) : nullptr;
+    auto* place = dynamic_cast<Map::cBuildingPlace*>(object);
+    if (!place) {
+        return false;
+    }
+    int n = 0;
+    for (int i = 0; i < place->options.Count() && n < capacity; ++i) {
+        out[n++] = place->options[i];
+    }
+    *count = n;
+    return true;
 }
 
 GameViewHooks InterfaceEntries(GameViewHooks hooks)
@@ -100,6 +119,7 @@ GameViewHooks InterfaceEntries(GameViewHooks hooks)
         }
     };
     hooks.cursorMouse = [] { return Cursor ? IntPoint{Cursor->mouseX, Cursor->mouseY} : IntPoint{}; };
+    hooks.placeOffers = PlaceOffers;
     return hooks;
 }
 
@@ -108,15 +128,17 @@ BuildingActions BuildingEntries()
     BuildingActions actions;
     actions.isBuilding = [](Map::cObject* object) { return Map::AsBuilding(object) != nullptr; };
     actions.isIdle = [](Map::cObject* object) { return Map::AsBuilding(object)->IsIdle(); };
-    actions.playJoy = [](Map::cObject* object, int ms, bool silent) { Map::AsBuilding(object)->PlayJoy(ms, silent); };
-    actions.loadAnimScript = [](Map::cObject* object, bool clear) { Map::AsBuilding(object)->LoadAnimScript(clear); };
+    actions.playJoy
+        = [](Map::cObject* object, int ms, bool silent) { Map::AsBuilding(object)->PlayJoy(ms, silent); };
+    actions.loadAnimScript
+        = [](Map::cObject* object, bool clear) { Map::AsBuilding(object)->LoadAnimScript(clear); };
     actions.stopOperationAnims = [](Map::cObject* object) { Map::AsBuilding(object)->StopOperationAnims(); };
     actions.canBreak = [](Map::cObject* object) { return Map::AsBuilding(object)->CanBreak(); };
     actions.strike = [](Map::cObject* object, bool burn) { Map::AsBuilding(object)->Strike(burn); };
-    actions.meteorStrike = [](Map::cObject* object, bool burn) { Map::AsBuilding(object)->MeteorStrike(burn); };
-    // Only the resource buildings produce a kind; the base class answers none.
+    actions.meteorStrike
+        = [](Map::cObject* object, bool burn) { Map::AsBuilding(object)->MeteorStrike(burn); };
     actions.workingProducedResource = [](Map::cObject* object) {
-        Map::cBuilding* building = Map::AsBuilding(object);
+        auto* building = dynamic_cast<Map::cResourceBuilding*>(object);
         if (!building || building->state != Map::BuildingNormal) {
             return -1;
         }
