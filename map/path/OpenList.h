@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/containers/HeapArray.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,75 +12,84 @@ struct OpenListEntry {
     int32_t y = 0;
 };
 
-// The search's binary min-heap. Its sift-down does not compare the moving entry with its
-// children when both exist, and takes the right child on equal keys: which of several equally
-// short paths a search returns depends on exactly this order, and recorded games rely on it.
+// The search's binary min-heap of cells (coordinates in the int16 range, as a path grid's
+// are). Its sift-down does not compare the moving entry with its children when both exist,
+// and takes the right child on equal keys: which of several equally short paths a search
+// returns depends on exactly this order, and recorded games rely on it.
 //
 // The sifts move a hole instead of swapping pairs; the entries end where the swaps would have
-// put them. The search calls it once per cell it reaches, so the whole heap lives here, inline.
+// put them. An entry is eight bytes and nothing else is written while one moves: a cell's
+// entry is found by a scan when its key drops, which a search asks for far less often than it
+// moves entries (a cell is in the list once at most, so the first match is the only one).
 class OpenList {
 public:
-    OpenList() { entries_.Reserve(100); }
+    OpenList() { entries_.resize(128); }
 
-    // Cells inside columns x rows are found through a position table instead of a scan; the
-    // answers are the same, since a cell is never in the list twice.
+    // Kept for callers that size the list for a grid: the list needs no table per cell.
     void SetGridSize(int columns, int rows)
     {
-        columns_ = columns > 0 ? columns : 0;
-        rows_ = rows > 0 ? rows : 0;
-        positions_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), -1);
-        entries_.Clear();
+        (void)columns;
+        (void)rows;
+        Clear();
     }
 
-    void Clear()
-    {
-        for (const Slot& slot : entries_) {
-            if (slot.cell >= 0) {
-                positions_[static_cast<std::size_t>(slot.cell)] = -1;
-            }
-        }
-        entries_.Clear();
-    }
+    void Clear() { count_ = 0; }
 
-    bool Empty() const { return entries_.Empty(); }
-    int Count() const { return entries_.Count(); }
+    bool Empty() const { return count_ == 0; }
+    int Count() const { return count_; }
     OpenListEntry At(int index) const
     {
-        const Slot& slot = entries_.At(index);
-        return OpenListEntry{slot.key, slot.x, slot.y};
+        if (index < 0 || index >= count_) {
+            return OpenListEntry{};
+        }
+        const Entry& e = entries_[static_cast<std::size_t>(index) + 1];
+        return OpenListEntry{e.key, e.x, e.y};
     }
 
     void Push(int32_t key, int32_t x, int32_t y)
     {
-        entries_.PushBack(Slot{key, x, y, CellIndex(x, y)});
-        SiftUp(entries_.Count() - 1);
+        if (static_cast<std::size_t>(count_) + 1 == entries_.size()) {
+            entries_.resize(2 * entries_.size());
+        }
+        ++count_;
+        SiftUp(
+            static_cast<std::size_t>(count_), Entry{key, static_cast<int16_t>(x), static_cast<int16_t>(y)});
     }
 
     // Takes the root's cell; false when the list is empty.
     bool Pop(int32_t& x, int32_t& y)
     {
-        int count = entries_.Count();
-        if (count == 0) {
+        if (count_ == 0) {
             return false;
         }
-        Slot* e = entries_.begin();
-        x = e[0].x;
-        y = e[0].y;
-        if (e[0].cell >= 0) {
-            positions_[static_cast<std::size_t>(e[0].cell)] = -1;
-        }
-        Slot moving = e[count - 1];
-        entries_.EraseAt(count - 1);
-        if (count > 1) {
-            SiftDown(moving);
+        Entry* e = entries_.data();
+        x = e[1].x;
+        y = e[1].y;
+        --count_;
+        if (count_ > 0) {
+            SiftDown(e, count_, e[count_ + 1]);
         }
         return true;
     }
 
     bool Contains(int32_t x, int32_t y) const { return Find(x, y) >= 0; }
 
-    // The entry index of a cell inside the grid (by its index row after row), -1 when absent.
-    int PositionOfCell(int cellIndex) const { return positions_[static_cast<std::size_t>(cellIndex)]; }
+    // The entry index of the cell, -1 when it is not listed.
+    int Find(int32_t x, int32_t y) const
+    {
+        const Entry* e = entries_.data() + 1;
+        const int16_t cx = static_cast<int16_t>(x);
+        const int16_t cy = static_cast<int16_t>(y);
+        if (cx != x || cy != y) {
+            return -1;
+        }
+        for (int i = 0; i < count_; ++i) {
+            if (e[i].x == cx && e[i].y == cy) {
+                return i;
+            }
+        }
+        return -1;
+    }
 
     // The first entry of the cell gets the key and sifts up.
     void DecreaseKey(int32_t x, int32_t y, int32_t key)
@@ -94,112 +101,87 @@ public:
     }
     void DecreaseKeyAt(int index, int32_t key)
     {
-        entries_.begin()[index].key = key;
-        SiftUp(index);
+        Entry moving = entries_[static_cast<std::size_t>(index) + 1];
+        moving.key = key;
+        SiftUp(static_cast<std::size_t>(index) + 1, moving);
     }
 
 private:
-    static constexpr int kMaxSwaps = 9999;
-
-    // An entry with its cell's index in the position table (-1 outside the grid).
-    struct Slot {
+    struct Entry {
         int32_t key;
-        int32_t x;
-        int32_t y;
-        int32_t cell;
+        int16_t x;
+        int16_t y;
     };
 
-    int32_t CellIndex(int32_t x, int32_t y) const
+    // The entry at a place counted from one moves up while its parent's key is larger. The
+    // list allows 9999 swaps a sift, which no heap that fits in memory comes near.
+    void SiftUp(std::size_t index, const Entry& moving)
     {
-        if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(columns_)
-            || static_cast<uint32_t>(y) >= static_cast<uint32_t>(rows_)) {
-            return -1;
-        }
-        return y * columns_ + x;
-    }
-
-    int Find(int32_t x, int32_t y) const
-    {
-        int32_t cell = CellIndex(x, y);
-        if (cell >= 0) {
-            return positions_[static_cast<std::size_t>(cell)];
-        }
-        for (int i = 0; i < entries_.Count(); ++i) {
-            if (entries_[i].x == x && entries_[i].y == y) {
-                return i;
-            }
-        }
-        return -1;
-    }
-
-    void Place(Slot* e, int index, const Slot& slot)
-    {
-        e[index] = slot;
-        if (slot.cell >= 0) {
-            positions_[static_cast<std::size_t>(slot.cell)] = index;
-        }
-    }
-
-    void SiftUp(int index)
-    {
-        Slot* e = entries_.begin();
-        Slot moving = e[index];
-        for (int swaps = 0; index > 0 && swaps < kMaxSwaps; ++swaps) {
-            int parent = (index - 1) / 2;
+        Entry* e = entries_.data();
+        while (index > 1) {
+            std::size_t parent = index / 2;
             if (!(moving.key < e[parent].key)) {
                 break;
             }
-            Place(e, index, e[parent]);
+            e[index] = e[parent];
             index = parent;
         }
-        Place(e, index, moving);
+        e[index] = moving;
     }
 
-    // The last entry, already dropped from its slot, goes in at the root and down.
-    void SiftDown(const Slot& moving)
+    // The last entry, already dropped from its slot, goes in at the root and down. The places
+    // count from one (the root at 1, the children of n at 2n and 2n + 1), which saves an add
+    // per level; they are size_t so that none needs widening before it addresses an entry.
+    static void SiftDown(Entry* e, int entryCount, Entry moving)
     {
-        Slot* e = entries_.begin();
-        int count = entries_.Count();
-        int hole = 0;
-        int swaps = 0;
-        // Two levels a turn while all four grandchildren exist: both children's choices are
-        // made side by side, which halves the chain of dependent loads.
-        while (4 * hole + 6 < count && swaps + 2 <= kMaxSwaps) {
-            int left = 2 * hole + 1;
-            int child = left + static_cast<int>(!(e[left].key < e[left + 1].key));
-            int grand = 4 * hole + 3;
-            int underLeft = grand + static_cast<int>(!(e[grand].key < e[grand + 1].key));
-            int underRight = grand + 2 + static_cast<int>(!(e[grand + 2].key < e[grand + 3].key));
-            int next = child == left ? underLeft : underRight;
-            Place(e, hole, e[child]);
-            Place(e, child, e[next]);
-            hole = next;
-            swaps += 2;
+        const std::size_t end = static_cast<std::size_t>(entryCount) + 1;
+        std::size_t hole = 1;
+        // Every cell of the first `full` levels has both children, so the hole goes down those
+        // levels without a test; a level count that changes only as the list grows keeps the
+        // loops predictable. Three levels a turn, the choices among children and
+        // grandchildren side by side, to shorten the chain of dependent loads.
+        int full = 30 - __builtin_clz(static_cast<unsigned>(entryCount) + 1u);
+        for (; full >= 3; full -= 3) {
+            const std::size_t child = 2 * hole;
+            const std::size_t grand = 4 * hole;
+            const std::size_t pick = !(e[child].key < e[child + 1].key);
+            const std::size_t underLeft = grand + !(e[grand].key < e[grand + 1].key);
+            const std::size_t underRight = grand + 2 + !(e[grand + 2].key < e[grand + 3].key);
+            const std::size_t first = child + pick;
+            const std::size_t second = underLeft ^ ((underLeft ^ underRight) & (0 - pick));
+            const std::size_t below = 2 * second;
+            const std::size_t third = below + !(e[below].key < e[below + 1].key);
+            e[hole] = e[first];
+            e[first] = e[second];
+            e[second] = e[third];
+            hole = third;
         }
-        for (; swaps < kMaxSwaps; ++swaps) {
-            int left = 2 * hole + 1;
-            int right = left + 1;
-            if (right < count) {
-                // The right child on equal keys; picked without a branch, since either way is
-                // as likely.
-                int child = left + static_cast<int>(!(e[left].key < e[right].key));
-                Place(e, hole, e[child]);
+        for (; full > 0; --full) {
+            const std::size_t child = 2 * hole + !(e[2 * hole].key < e[2 * hole + 1].key);
+            e[hole] = e[child];
+            hole = child;
+        }
+        for (;;) {
+            const std::size_t left = 2 * hole;
+            if (left + 1 < end) {
+                // The right child on equal keys.
+                const std::size_t child = left + !(e[left].key < e[left + 1].key);
+                e[hole] = e[child];
                 hole = child;
             } else {
-                if (left < count && e[left].key < moving.key) {
-                    Place(e, hole, e[left]);
+                if (left < end && e[left].key < moving.key) {
+                    e[hole] = e[left];
                     hole = left;
                 }
                 break;
             }
         }
-        Place(e, hole, moving);
+        e[hole] = moving;
     }
 
-    HeapArray<Slot> entries_;
-    int columns_ = 0;
-    int rows_ = 0;
-    std::vector<int32_t> positions_;
+    // The entries from index 1; the first element is never used.
+    std::vector<Entry> entries_;
+    int count_ = 0;
 };
 
 } // namespace Map

@@ -7,6 +7,7 @@
 #include "map/Object.h"
 #include "map/ObjectTypeKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,8 @@ namespace Map {
 namespace {
 
 constexpr int kMaxBackTraceSteps = 99999;
+// The parent step of a cell a search starts from.
+constexpr uint8_t kNoParent = 0xFF;
 
 struct Step {
     int dx;
@@ -47,6 +50,11 @@ bool cPathFinder::LoadGrid(IntPoint size, BinaryReader* stream)
     int rows = size.y / kPathCellSize + 1;
     grid_.Resize(columns, rows);
     open_.SetGridSize(columns, rows);
+    nodes_.assign(
+        static_cast<std::size_t>(grid_.Columns()) * static_cast<std::size_t>(grid_.Rows()), SearchCell{});
+    generation_ = kGenerationStep;
+    parentSteps_.assign(
+        static_cast<std::size_t>(grid_.Columns()) * static_cast<std::size_t>(grid_.Rows()), kNoParent);
     int widest = grid_.Columns() > 0 ? grid_.Columns() - 1 : 0;
     int tallest = grid_.Rows() > 0 ? grid_.Rows() - 1 : 0;
     roots_.resize(static_cast<std::size_t>(widest * widest + tallest * tallest + 1));
@@ -104,7 +112,7 @@ int cPathFinder::GetNeighbours(
             continue;
         }
         const PathCell& n = grid_.At(x, y);
-        if (n.closed) {
+        if (nodes_[static_cast<std::size_t>(y * grid_.Columns() + x)].mark == generation_ + kMarkClosed) {
             continue;
         }
         if (n.flags & mask) {
@@ -131,6 +139,71 @@ int16_t cPathFinder::Heuristic(int ax, int ay, int bx, int by) const
     return static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(squared))));
 }
 
+void cPathFinder::BeginSearchGeneration()
+{
+    if (generation_ > UINT32_MAX - 2 * kGenerationStep) {
+        for (SearchCell& node : nodes_) {
+            node.mark = 0;
+        }
+        generation_ = kGenerationStep;
+    } else {
+        generation_ += kGenerationStep;
+    }
+}
+
+template <bool RingTest>
+inline __attribute__((always_inline)) void cPathFinder::Expand(
+    int cx, int cy, int currentIndex, CellPoint goal, uint8_t mask, BlockerList* blockers)
+{
+    const int columns = grid_.Columns();
+    const PathCell* cells = grid_.Data();
+    SearchCell* nodes = nodes_.data();
+    uint8_t* parents = parentSteps_.data();
+    const uint32_t generation = generation_;
+    const int currentG = nodes[currentIndex].g;
+    // The rows above, at and below the cell: with the step's offsets known at compile time,
+    // every neighbour is a fixed displacement from one of the three.
+    const std::ptrdiff_t rowIndex[3] = {static_cast<std::ptrdiff_t>(currentIndex) - columns, currentIndex,
+        static_cast<std::ptrdiff_t>(currentIndex) + columns};
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        if (RingTest
+            && (static_cast<uint32_t>(cx + kSteps[k].dx - 1) >= static_cast<uint32_t>(columns - 2)
+                || static_cast<uint32_t>(cy + kSteps[k].dy - 1) >= static_cast<uint32_t>(grid_.Rows() - 2))) {
+            continue;
+        }
+        const std::ptrdiff_t index = rowIndex[kSteps[k].dy + 1] + kSteps[k].dx;
+        SearchCell& node = nodes[index];
+        const uint32_t state = node.mark - generation;
+        if (state == kMarkClosed) {
+            continue;
+        }
+        const PathCell& cell = cells[index];
+        if (cell.flags & mask) {
+            if (blockers && (cell.flags & PathCellDynamic) && blockers->IndexOf(cell.ownerId) < 0) {
+                blockers->PushBack(cell.ownerId);
+            }
+            continue;
+        }
+        const int16_t g = static_cast<int16_t>(currentG + kSteps[k].cost);
+        if (state == kMarkListed) {
+            if (g < node.g) {
+                node.g = g;
+                open_.DecreaseKeyAt(open_.Find(cx + kSteps[k].dx, cy + kSteps[k].dy), node.h + g);
+                parents[index] = static_cast<uint8_t>(k);
+            }
+        } else {
+            const int nx = cx + kSteps[k].dx;
+            const int ny = cy + kSteps[k].dy;
+            node.h = Heuristic(nx, ny, goal.x, goal.y);
+            node.g = g;
+            node.mark = generation + kMarkListed;
+            parents[index] = static_cast<uint8_t>(k);
+            open_.Push(node.h + g, nx, ny);
+        }
+    }
+}
+
 bool cPathFinder::AStarSearch(
     CellPoint start, CellPoint goal, CellPath& out, uint8_t mask, BlockerList* blockers)
 {
@@ -140,7 +213,7 @@ bool cPathFinder::AStarSearch(
         out.PushBack(goal);
         return true;
     }
-    grid_.ResetTouched();
+    BeginSearchGeneration();
     open_.Clear();
     // Nothing next to a start outside the grid lies inside the ring, so such a search ends at
     // once.
@@ -149,21 +222,24 @@ bool cPathFinder::AStarSearch(
     }
 
     // The same steps as GetNeighbours, by cell index: this loop is where a search spends its
-    // time.
+    // time. The ring is never entered: its cells are marked closed for this search, which
+    // skips them as silently as the ring test would, so that no neighbour needs that test.
     const int columns = grid_.Columns();
-    const int rows = grid_.Rows();
-    const uint32_t innerColumns = static_cast<uint32_t>(columns - 2);
-    const uint32_t innerRows = static_cast<uint32_t>(grid_.Rows() - 2);
-    int offsets[8];
-    for (int k = 0; k < 8; ++k) {
-        offsets[k] = kSteps[k].dy * columns + kSteps[k].dx;
-    }
-    PathCell* cells = grid_.Data();
+    SearchCell* nodes = nodes_.data();
+    uint8_t* parents = parentSteps_.data();
+    const uint32_t generation = generation_;
+    MarkRingClosed();
+    lastStart_ = start;
 
-    int startIndex = start.y * columns + start.x;
+    const int startIndex = start.y * columns + start.x;
+    const int goalIndex = grid_.Contains(goal.x, goal.y) ? goal.y * columns + goal.x : -1;
+    // The one ring cell a search expands, whose neighbours may lie outside the grid.
+    const bool startOnRing = OnRing(start.x, start.y);
+    nodes[startIndex].g = 0;
+    nodes[startIndex].h = Heuristic(goal.x, goal.y, start.x, start.y);
+    nodes[startIndex].mark = generation + kMarkListed;
+    parents[startIndex] = kNoParent;
     open_.Push(0, start.x, start.y);
-    cells[startIndex].h = Heuristic(goal.x, goal.y, start.x, start.y);
-    grid_.Touch(startIndex);
 
     for (;;) {
         int32_t cx = 0;
@@ -171,78 +247,86 @@ bool cPathFinder::AStarSearch(
         if (!open_.Pop(cx, cy)) {
             return false;
         }
-        if (cx == goal.x && cy == goal.y) {
+        const int currentIndex = cy * columns + cx;
+        SearchCell& current = nodes[currentIndex];
+        if (currentIndex == goalIndex) {
+            current.mark = generation + kMarkTaken;
             break;
         }
-        const int currentIndex = cy * columns + cx;
-        PathCell& current = cells[currentIndex];
-        current.closed = 1;
-        // Away from the ring no neighbour needs the ring test.
-        const bool clear = cx >= 2 && cx <= columns - 3 && cy >= 2 && cy <= rows - 3;
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-            const int nx = cx + kSteps[k].dx;
-            const int ny = cy + kSteps[k].dy;
-            if (!clear
-                && (static_cast<uint32_t>(nx - 1) >= innerColumns
-                    || static_cast<uint32_t>(ny - 1) >= innerRows)) {
-                continue;
-            }
-            const int index = currentIndex + offsets[k];
-            PathCell& cell = cells[index];
-            if (cell.closed) {
-                continue;
-            }
-            if (cell.flags & mask) {
-                if (blockers && (cell.flags & PathCellDynamic) && blockers->IndexOf(cell.ownerId) < 0) {
-                    blockers->PushBack(cell.ownerId);
-                }
-                continue;
-            }
-            const int16_t g = static_cast<int16_t>(current.g + kSteps[k].cost);
-            const int position = open_.PositionOfCell(index);
-            if (position >= 0) {
-                if (g < cell.g) {
-                    cell.g = g;
-                    open_.DecreaseKeyAt(position, cell.h + g);
-                    cell.parentX = static_cast<int16_t>(cx);
-                    cell.parentY = static_cast<int16_t>(cy);
-                }
-            } else {
-                cell.h = Heuristic(nx, ny, goal.x, goal.y);
-                cell.g = g;
-                open_.Push(cell.h + g, nx, ny);
-                cell.parentX = static_cast<int16_t>(cx);
-                cell.parentY = static_cast<int16_t>(cy);
-                grid_.Touch(index);
-            }
+        current.mark = generation + kMarkClosed;
+        if (startOnRing && currentIndex == startIndex) {
+            Expand<true>(cx, cy, currentIndex, goal, mask, blockers);
+        } else {
+            Expand<false>(cx, cy, currentIndex, goal, mask, blockers);
         }
     }
     return BackTrace(start, goal, out);
 }
 
+void cPathFinder::MarkRingClosed()
+{
+    const int columns = grid_.Columns();
+    const int rows = grid_.Rows();
+    const uint32_t closed = generation_ + kMarkClosed;
+    SearchCell* nodes = nodes_.data();
+    for (int x = 0; x < columns; ++x) {
+        nodes[x].mark = closed;
+        nodes[(rows - 1) * columns + x].mark = closed;
+    }
+    for (int y = 0; y < rows; ++y) {
+        nodes[y * columns].mark = closed;
+        nodes[y * columns + columns - 1].mark = closed;
+    }
+}
+
+bool cPathFinder::OnRing(int x, int y) const
+{
+    return x == 0 || y == 0 || x == grid_.Columns() - 1 || y == grid_.Rows() - 1;
+}
+
+PathSearchState cPathFinder::SearchState(int x, int y) const
+{
+    PathSearchState state;
+    // A ring cell's mark only keeps the search out; the start is the one ring cell it can reach.
+    if (!grid_.Contains(x, y) || (OnRing(x, y) && !(CellPoint{x, y} == lastStart_))) {
+        return state;
+    }
+    const int index = y * grid_.Columns() + x;
+    const SearchCell& node = nodes_[static_cast<std::size_t>(index)];
+    const uint32_t mark = node.mark - generation_;
+    if (mark > kMarkTaken) {
+        return state;
+    }
+    state.g = node.g;
+    state.h = node.h;
+    const uint8_t step = parentSteps_[static_cast<std::size_t>(index)];
+    if (step != kNoParent) {
+        state.parentX = static_cast<int16_t>(x - kSteps[step].dx);
+        state.parentY = static_cast<int16_t>(y - kSteps[step].dy);
+    }
+    state.closed = mark == kMarkClosed ? 1 : 0;
+    return state;
+}
+
 bool cPathFinder::BackTrace(CellPoint start, CellPoint goal, CellPath& out)
 {
-    CellPath reversed;
-    reversed.PushBack(goal);
+    // Every cell on the way back was reached by this search, so its step is current.
+    const int columns = grid_.Columns();
+    out.PushBack(goal);
     CellPoint at = goal;
     for (int steps = 0;; ++steps) {
-        const PathCell& cell = grid_.At(at.x, at.y);
-        if (cell.parentX == -1 && cell.parentY == -1) {
+        const uint8_t step = parentSteps_[static_cast<std::size_t>(at.y * columns + at.x)];
+        if (step == kNoParent || steps >= kMaxBackTraceSteps) {
+            out.Clear();
             return false;
         }
-        if (steps >= kMaxBackTraceSteps) {
-            return false;
-        }
-        at = CellPoint{cell.parentX, cell.parentY};
-        reversed.PushBack(at);
+        at = CellPoint{at.x - kSteps[step].dx, at.y - kSteps[step].dy};
+        out.PushBack(at);
         if (at == start) {
             break;
         }
     }
-    for (int i = reversed.Count() - 1; i >= 0; --i) {
-        out.PushBack(reversed[i]);
-    }
+    std::reverse(out.begin(), out.end());
     return true;
 }
 
@@ -261,7 +345,9 @@ Path& cPathFinder::FindPath(Path& out, IntPoint start, IntPoint end, uint8_t mas
             return out;
         }
     }
-    CellPath cells;
+    // A member, so that its block outlives the call: a search would otherwise grow a fresh one
+    // step by step.
+    CellPath& cells = cellScratch_;
     CellPoint from{start.x / kPathCellSize, start.y / kPathCellSize};
     CellPoint to{end.x / kPathCellSize, end.y / kPathCellSize};
     if (AStarSearch(from, to, cells, mask, blockers)) {

@@ -27,6 +27,16 @@ using BlockerList = HeapArray<int32_t>;
 class cMap;
 class cObject;
 
+// A cell's search state as the last search left it: the costs, the cell it was reached from
+// and whether it was closed; the defaults for a cell that search did not reach.
+struct PathSearchState {
+    int16_t g = 0;
+    int16_t h = 0;
+    int16_t parentX = -1;
+    int16_t parentY = -1;
+    uint8_t closed = 0;
+};
+
 constexpr int kPathCellSize = 10;
 
 // The buildings not yet reachable from the barn, by object id: a building that leaves the map
@@ -53,6 +63,7 @@ public:
     int IsCellFree(int x, int y, uint8_t mask) const;
 
     bool AStarSearch(CellPoint start, CellPoint goal, CellPath& out, uint8_t mask, BlockerList* blockers);
+    PathSearchState SearchState(int x, int y) const;
     int GetNeighbours(
         CellPoint cell, uint8_t mask, CellPoint* outCells, int* outCosts, BlockerList* blockers);
 
@@ -100,11 +111,39 @@ public:
     const cPathCache& Cache() const { return cache_; }
 
 private:
+    // What a search knows of a cell, current when `mark` is of this search's generation: the
+    // generation plus one of the kMark codes. Older marks read as a cell the search has not
+    // reached, so that no search needs to clear what the last one left.
+    struct SearchCell {
+        uint32_t mark = 0;
+        int16_t g = 0;
+        int16_t h = 0;
+    };
+    static constexpr uint32_t kMarkListed = 0;
+    static constexpr uint32_t kMarkClosed = 1;
+    // Left the open list without being closed: the goal.
+    static constexpr uint32_t kMarkTaken = 2;
+    static constexpr uint32_t kGenerationStep = 4;
+
+    void BeginSearchGeneration();
+    void MarkRingClosed();
+    // Lists or re-costs the open neighbours of a closed cell; RingTest for the start on the
+    // ring, whose neighbours may lie outside the grid.
+    template <bool RingTest>
+    void Expand(int cx, int cy, int currentIndex, CellPoint goal, uint8_t mask, BlockerList* blockers);
+    bool OnRing(int x, int y) const;
     int16_t Heuristic(int ax, int ay, int bx, int by) const;
     bool BackTrace(CellPoint start, CellPoint goal, CellPath& out);
 
     PathGrid grid_;
     OpenList open_;
+    std::vector<SearchCell> nodes_;
+    CellPath cellScratch_;
+    uint32_t generation_ = kGenerationStep;
+    CellPoint lastStart_{-1, -1};
+    // Per cell, the index in the step table of the step that reached it (or none); current for
+    // the cells the last search reached.
+    std::vector<uint8_t> parentSteps_;
     // trunc(sqrt(n)) for every squared distance between two cells of the grid.
     std::vector<int16_t> roots_;
     cPathCache cache_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,12 +16,8 @@ enum PathCellFlag : uint8_t {
 constexpr uint8_t kPathMaskAll = 3;
 constexpr uint8_t kPathMaskStaticOnly = 1;
 
+// What the map puts in a cell; a search keeps its own state apart (OpenList's SearchCell).
 struct PathCell {
-    int16_t g = 0;
-    int16_t h = 0;
-    int16_t parentX = -1;
-    int16_t parentY = -1;
-    uint8_t closed = 0;
     int32_t ownerId = -1;
     uint8_t flags = 0;
 };
@@ -36,24 +33,32 @@ public:
     int Rows() const { return rows_; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < columns_ && y < rows_; }
 
-    PathCell& At(int x, int y);
-    const PathCell& At(int x, int y) const;
+    PathCell& At(int x, int y)
+    {
+        if (!Contains(x, y)) {
+            outside_ = PathCell{};
+            return outside_;
+        }
+        return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_)
+            + static_cast<std::size_t>(x)];
+    }
+    const PathCell& At(int x, int y) const
+    {
+        if (!Contains(x, y)) {
+            outside_ = PathCell{};
+            return outside_;
+        }
+        return cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_)
+            + static_cast<std::size_t>(x)];
+    }
     // The cells row after row; cell (x, y) is at y * Columns() + x.
     PathCell* Data() { return cells_.data(); }
-
-    // Clears the search state of every cell; owners and flags stay.
-    void ResetSearch();
-    // A search notes each cell whose search state it writes, so that the next one needs to
-    // clear only those: the cells end as ResetSearch leaves them, as long as nothing but the
-    // searches writes search state.
-    void Touch(int index) { touched_.push_back(index); }
-    void ResetTouched();
+    const PathCell* Data() const { return cells_.data(); }
 
 private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<PathCell> cells_;
-    std::vector<int> touched_;
     mutable PathCell outside_;
 };
 

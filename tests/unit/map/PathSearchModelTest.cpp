@@ -41,6 +41,9 @@ public:
     {
     }
 
+    // Listed cells reached again at a lower cost, over every search so far.
+    int cheaperReaches = 0;
+
     ModelCell& At(int x, int y)
     {
         if (x < 0 || y < 0 || x >= columns_ || y >= rows_) {
@@ -107,6 +110,7 @@ public:
                 int found = Find(n.x, n.y);
                 if (found >= 0) {
                     if (g < cell.g) {
+                        ++cheaperReaches;
                         cell.g = g;
                         open_[static_cast<size_t>(found)].key = cell.h + g;
                         SiftUp(found);
@@ -266,7 +270,7 @@ TEST(PathSearchModel, SameResultsAndCellsAsThePlainRules)
                 }
                 for (int y = 0; y < rows; ++y) {
                     for (int x = 0; x < columns; ++x) {
-                        const Map::PathCell& a = finder.Grid().At(x, y);
+                        const Map::PathSearchState a = finder.SearchState(x, y);
                         const ModelCell& b = model.At(x, y);
                         ASSERT_TRUE(a.g == b.g && a.h == b.h && a.parentX == b.parentX
                             && a.parentY == b.parentY && a.closed == b.closed)
@@ -276,4 +280,78 @@ TEST(PathSearchModel, SameResultsAndCellsAsThePlainRules)
             }
         }
     }
+}
+
+// Many searches on one grid of a level's size: water along an edge, a river with fords and
+// rows of buildings, plus scattered cells. Each search must reuse what the last one left
+// exactly as if the grid had been cleared, and the list must have found listed cells again.
+TEST(PathSearchModel, ManySearchesOnALevelGrid)
+{
+    std::mt19937 random(7031);
+    cPathFinder finder;
+    finder.LoadGrid(IntPoint{1024, 768}, nullptr);
+    const int columns = finder.Grid().Columns();
+    const int rows = finder.Grid().Rows();
+    Model model(columns, rows);
+    auto block = [&](int x, int y, uint8_t flags, int owner) {
+        if (flags == Map::PathCellStatic) {
+            finder.Grid().At(x, y).flags |= Map::PathCellStatic;
+        } else {
+            finder.MarkCell(IntPoint{x * 10 + 5, y * 10 + 5}, owner, true);
+            model.At(x, y).ownerId = owner;
+        }
+        model.At(x, y).flags |= flags;
+    };
+    for (int y = 1; y < rows - 1; ++y) {
+        for (int x = 1; x < 8; ++x) {
+            block(x, y, 1, 0);
+        }
+        if (y != 20 && y != 21 && y != 60 && y != 61) {
+            block(50, y, 1, 0);
+            block(51, y, 1, 0);
+        }
+    }
+    for (int b = 0; b < 40; ++b) {
+        int left = 12 + (b % 8) * 11;
+        int top = 6 + (b / 8) * 14;
+        for (int y = top; y < top + 5; ++y) {
+            for (int x = left; x < left + 6; ++x) {
+                block(x, y, 2, b + 1);
+            }
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        block(static_cast<int>(random() % columns), static_cast<int>(random() % rows), 1, 0);
+    }
+    for (int search = 0; search < 100; ++search) {
+        SCOPED_TRACE(testing::Message() << "search " << search);
+        CellPoint s = RandomCell(random, columns, rows);
+        CellPoint t = RandomCell(random, columns, rows);
+        if (search == 0) {
+            s = CellPoint{9, 1};
+            t = CellPoint{101, 75};
+        }
+        uint8_t mask = (random() % 4 == 0) ? 1 : 3;
+        bool withBlockers = random() % 3 == 0;
+        std::vector<CellPoint> expected;
+        std::vector<int> expectedBlockers;
+        bool expectedFound = model.Search(s, t, expected, mask, withBlockers ? &expectedBlockers : nullptr);
+        CellPath cells;
+        Map::BlockerList blockers;
+        ASSERT_EQ(finder.AStarSearch(s, t, cells, mask, withBlockers ? &blockers : nullptr), expectedFound);
+        ASSERT_EQ(std::vector<CellPoint>(cells.begin(), cells.end()), expected);
+        ASSERT_EQ(std::vector<int>(blockers.begin(), blockers.end()), expectedBlockers);
+        if (search % 20 == 0 && !(s == t)) {
+            for (int y = 0; y < rows; ++y) {
+                for (int x = 0; x < columns; ++x) {
+                    const Map::PathSearchState a = finder.SearchState(x, y);
+                    const ModelCell& b = model.At(x, y);
+                    ASSERT_TRUE(a.g == b.g && a.h == b.h && a.parentX == b.parentX && a.parentY == b.parentY
+                        && a.closed == b.closed)
+                        << "cell " << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(model.cheaperReaches, 0);
 }
