@@ -3,7 +3,9 @@
 // starts.
 #include "engine/shell/Shell.h"
 #include "game/AppHooks.h"
+#include "game/GameCoreParts.h"
 #include "game/GameFlowHooks.h"
+#include "game/GameScreenLinks.h"
 #include "interface/Registration.h"
 #include "map/MapFlowHooks.h"
 
@@ -13,6 +15,8 @@ int main(int, char**)
     Map::RegisterFlowHooks();
     Map::InstallModelHooks();
     Interface::RegisterInterface();
+    Game::RegisterGameCoreParts();
+    Game::RegisterGameScreenLinks();
     RegisterAppHooks();
     return appMain();
 }
