@@ -277,6 +277,18 @@ void DrawSawmill(cCanvas& c, float turn, int frame)
     c.Outline(kInk, 2);
 }
 
+// The sawmill after a strike: soot over the walls, a split roof and fallen planks.
+void DrawBrokenSawmill(cCanvas& c)
+{
+    DrawSawmill(c, 0, -1);
+    c.Fill(Rect(22, 40, 130, 138), Color(0x1A1410, 0.35f));
+    c.Fill(Segment(60, 44, 78, 78, 4), Color(0x1A1410));
+    c.Fill(Segment(78, 78, 70, 100, 3), Color(0x1A1410));
+    c.Fill(Segment(96, 60, 108, 96, 3), Color(0x2A1A10));
+    c.Fill(Segment(30, 142, 70, 130, 5), Color(0x5A3A1E));
+    c.Fill(Segment(84, 144, 120, 136, 5), Color(0x4A2E18));
+}
+
 void DrawBuildingPlace(cCanvas& c)
 {
     c.Fill(Ellipse(70, 64, 62, 28),
@@ -680,6 +692,7 @@ std::vector<Strip> GameStrips()
         Still("buildings/sawmill.png", 176, 150, false, [](cCanvas& c) { DrawSawmill(c, 0, -1); }));
     strips.push_back({"buildings/sawmill_work.png", 176, 150, 8, false,
         [](cCanvas& c, int f) { DrawSawmill(c, f * kPi / 48, f); }});
+    strips.push_back(Still("buildings/sawmill_broken.png", 176, 150, false, DrawBrokenSawmill));
     strips.push_back(Still("buildings/place.png", 140, 100, false, DrawBuildingPlace));
     strips.push_back({"buildings/smoke.png", 40, 72, 8, false, [](cCanvas& c, int f) {
                           for (int i = 0; i < 3; ++i) {

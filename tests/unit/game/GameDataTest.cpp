@@ -254,7 +254,7 @@ TEST(LevelBalance, TheDemoLevelReads)
     balance.Load(SourcePath("data/maps/1/balance.ini").c_str());
     EXPECT_GT(balance.levelTime, 0);
     EXPECT_GT(balance.resources.amounts[RES_WORKER], 0);
-    EXPECT_EQ(balance.BuildingLimit("sawMill"), 1);
+    EXPECT_EQ(balance.BuildingLimit("sawMill"), 2);
 }
 
 // Building settings.
