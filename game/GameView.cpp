@@ -452,12 +452,14 @@ void cGameView::OnEvent(const EventRecord& event)
     cObserver::OnEvent(event);
     switch (event.type) {
     case EV_TASK_COMPLETED:
-    case EV_TASK_PROGRESS:
-        if (viewHooks.launchTaskFlight && viewHooks.taskAnchor) {
-            viewHooks.launchTaskFlight(
-                IntPoint{event.x, event.y}, viewHooks.taskAnchor(static_cast<uint32_t>(event.valueA)));
+    case EV_TASK_PROGRESS: {
+        IntPoint anchor;
+        if (viewHooks.launchTaskFlight && viewHooks.taskAnchor
+            && viewHooks.taskAnchor(static_cast<uint32_t>(event.valueA), &anchor)) {
+            viewHooks.launchTaskFlight(IntPoint{event.x, event.y}, anchor);
         }
         break;
+    }
     case EV_ALL_TASKS_COMPLETED:
     case EV_GAME_OVER:
         if (Map::cMap* map = Map::MainMap) {

@@ -35,8 +35,8 @@ struct GameViewHooks {
     void (*closeBuildWindow)() = nullptr;
     void (*showStatistics)(int level, const char16_t* playerName, const LevelStatistics& statistics)
         = nullptr;
-    // Where a task's pad sits, for the task flights.
-    IntPoint (*taskAnchor)(uint32_t taskNameKey) = nullptr;
+    // Where a task's pad sits, for the task flights; false (no flight) when no pad shows the task.
+    bool (*taskAnchor)(uint32_t taskNameKey, IntPoint* dotPoint) = nullptr;
 
     // The in-game cursor set.
     void (*setCursorKind)(int kind) = nullptr;

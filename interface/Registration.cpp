@@ -8,6 +8,7 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/ResourceValue.h"
 #include "interface/TaskInterface.h"
+#include "interface/ViewHooks.h"
 
 namespace Interface {
 
@@ -85,6 +86,8 @@ void RegisterInterface()
     part.observer = RootObserver;
     part.beforeModelStart = BeforeModelStart;
     Game::SetLevelPartHooks(Game::LevelPart::Interface, part);
+
+    RegisterGameViewHooks();
 }
 
 } // namespace Interface

@@ -6,12 +6,23 @@
 #include "game/ResourceStore.h"
 #include "interface/ResourceValue.h"
 #include "map/Map.h"
+#include "map/objects/ResourceBuilding.h"
 
 namespace Interface {
 
 namespace {
 
-NormalProducerQuery g_normalProducer = nullptr;
+bool NormalResourceBuildingProduct(Map::cObject* object, int* kind)
+{
+    auto* building = dynamic_cast<Map::cResourceBuilding*>(object);
+    if (!building || building->state != Map::BuildingNormal) {
+        return false;
+    }
+    *kind = building->GetProducedResource();
+    return true;
+}
+
+NormalProducerQuery g_normalProducer = NormalResourceBuildingProduct;
 
 constexpr int kFirstShownKinds = 4; // Worker, Water, Wood, Stone
 
@@ -19,7 +30,7 @@ constexpr int kFirstShownKinds = 4; // Worker, Water, Wood, Stone
 
 void SetNormalProducerQuery(NormalProducerQuery query)
 {
-    g_normalProducer = query;
+    g_normalProducer = query ? query : NormalResourceBuildingProduct;
 }
 
 NormalProducerQuery GetNormalProducerQuery()

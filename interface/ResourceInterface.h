@@ -39,8 +39,8 @@ private:
     void DrawSlab(int visibleCounters);
 };
 
-// What the panel asks of the building kinds above the map core: the kind a Map::cResourceBuilding
-// in state Normal produces. False for any other object (and while no such kind is built).
+// What the panel asks of a production building: the kind it produces when it is a
+// Map::cResourceBuilding in state Normal, else false. Tests replace it; null puts the real one back.
 using NormalProducerQuery = bool (*)(Map::cObject* building, int* kind);
 void SetNormalProducerQuery(NormalProducerQuery query);
 NormalProducerQuery GetNormalProducerQuery();

@@ -7,6 +7,7 @@
 // The output depends on nothing but this program and the fonts, so two runs give the same bytes.
 
 #include "tools/datagen/FontGen.h"
+#include "tools/datagen/InterfaceGen.h"
 #include "tools/datagen/LogoGen.h"
 #include "tools/datagen/Output.h"
 #include "tools/datagen/PanelGen.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv)
     datagen::cOutput out(root);
     // A failing part stops the run: the build reports it at once instead of after the rest.
     bool ok = datagen::GenerateFonts(out, fontFolder) && datagen::GenerateSprites(out)
-        && datagen::GeneratePanelSprites(out) && datagen::GenerateSounds(out) && datagen::GenerateLogos(out);
+        && datagen::GeneratePanelSprites(out) && datagen::GenerateInterfaceSprites(out)
+        && datagen::GenerateSounds(out) && datagen::GenerateLogos(out);
 
     ok = ok && out.Failures() == 0;
     // The build compares this file's time with the tool's, so it is written on every good run

@@ -3,6 +3,8 @@
 #include "core/events/EventIds.h"
 #include "core/ui/Fade.h"
 #include "engine/shell/Shell.h"
+#include "game/BuildingSettings.h"
+#include "game/GameViewHooks.h"
 #include "game/LevelStatistics.h"
 #include "game/ResourceNames.h"
 #include "interface/BuildBuildingWnd.h"
@@ -387,6 +389,48 @@ TEST_F(InterfaceRootTest, RegistrationPutsTheTaskPanelAndTheBuildWindowInTheirSl
     ui.ShowBuildBuilding(true);
     EXPECT_EQ(ui.modal, 1);
     EXPECT_FALSE(build->IsHidden());
+}
+
+TEST_F(InterfaceRootTest, GameScreenReachesTheInterfaceThroughItsHooks)
+{
+    Interface::RegisterInterface();
+    UIInterface& ui = Build();
+    Interface::cCursorSet cursor;
+    Interface::Root = &ui;
+    Interface::Cursor = &cursor;
+    const Game::GameViewHooks& hooks = Game::GetGameViewHooks();
+    ASSERT_NE(hooks.interfaceRoot, nullptr);
+    EXPECT_EQ(hooks.interfaceRoot(), &ui);
+
+    // No pad shows the task: no anchor, so no flight.
+    IntPoint anchor{-5, -5};
+    EXPECT_FALSE(hooks.taskAnchor(NameKeyOf("collectWood"), &anchor));
+
+    Game::BuildingSettings offers[2];
+    hooks.setBuildOffers(offers, 2, 7);
+    auto* build = dynamic_cast<Interface::UIBuildBuildingWnd*>(ui.FindChild("BuildBuilding"));
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->offers.Count(), 2);
+    EXPECT_EQ(build->placeId, 7);
+    hooks.showBuildBuilding(true);
+    EXPECT_TRUE(hooks.interfaceModal());
+    const char* kind = nullptr;
+    int place = -1;
+    EXPECT_FALSE(hooks.buildChoice(&kind, &place)) << "nothing bought yet";
+    build->chosenKind.Set("sawMill");
+    ASSERT_TRUE(hooks.buildChoice(&kind, &place));
+    EXPECT_STREQ(kind, "sawMill");
+    EXPECT_EQ(place, 7);
+    hooks.closeBuildWindow();
+    EXPECT_FALSE(hooks.interfaceModal());
+
+    hooks.setCursorKind(3);
+    EXPECT_EQ(cursor.currentKind, 3);
+    cursor.mouseX = 40;
+    cursor.mouseY = 60;
+    EXPECT_EQ(hooks.cursorMouse(), (IntPoint{40, 60}));
+    Interface::Root = nullptr;
+    Interface::Cursor = nullptr;
 }
 
 TEST_F(InterfaceRootTest, InitHidesTheSystemCursorAndShutdownShowsIt)

@@ -75,13 +75,22 @@ TEST_P(PanelData, NamesOnlyFilesAndTextsThatExist)
 
 INSTANTIATE_TEST_SUITE_P(Interface, PanelData,
     ::testing::Values("data/interface/taskInterface.ini", "data/interface/task.ini",
-        "data/interface/buildBuilding.ini", "data/menu/loadingTasks.ini"));
+        "data/interface/buildBuilding.ini", "data/menu/loadingTasks.ini", "data/interface/main.ini",
+        "data/interface/resource.ini", "data/interface/gameTime.ini", "data/interface/message.ini"));
 
 TEST(PanelData, CompletedColourIsOpaque)
 {
     // Colour sections default their alpha to 0, which would make finished tasks' texts vanish.
     EXPECT_EQ(
         iniGetInt(SourcePath("data/interface/taskInterface.ini").c_str(), "TaskCompletedColor", "a", 0), 255);
+}
+
+TEST(PanelData, ClockColoursAreOpaque)
+{
+    const std::string ini = SourcePath("data/interface/gameTime.ini");
+    for (const char* section : {"BonusTimeColor", "NormalTimeColor", "DarkTimeColor"}) {
+        EXPECT_EQ(iniGetInt(ini.c_str(), section, "a", 0), 255) << section;
+    }
 }
 
 TEST(PanelData, EveryBuildableKindHasItsPictureAndDescription)

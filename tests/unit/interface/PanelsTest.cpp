@@ -10,6 +10,7 @@
 #include "interface/ResourceValue.h"
 #include "map/Map.h"
 #include "map/Object.h"
+#include "map/objects/ResourceBuilding.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -157,6 +158,40 @@ TEST_F(ResourcePanelTest, BuiltResourceBuildingShowsItsProductBeforeAnyHarvest)
     g_producers.push_back({3, Game::RES_FUR});
     Post(Game::EV_BUILDING_BUILT);
     EXPECT_EQ(Visible(), (Names{"Worker", "Water", "Wood", "Stone", "Cotton", "Fur"}));
+    Map::MainMap = nullptr;
+}
+
+TEST_F(ResourcePanelTest, OnlyResourceBuildingsInStateNormalShowTheirProduct)
+{
+    std::vector<std::unique_ptr<Map::cObject>> objects;
+    Map::cMap map;
+    Map::MainMap = &map;
+    const struct {
+        int id;
+        const char* subType;
+        int state;
+        int resource;
+    } buildings[] = {{1, "cottonFarm", Map::BuildingNormal, Game::RES_COTTON},
+        {2, "sheepFarm", Map::BuildingNormal + 1, Game::RES_FUR}, {3, "beeGarden", Map::BuildingNormal, -2}};
+    for (const auto& b : buildings) {
+        auto building = std::make_unique<Map::cResourceBuilding>();
+        building->id = b.id;
+        building->typeKey = NameKeyOf("building");
+        building->subTypeKey = NameKeyOf(b.subType);
+        building->state = b.state;
+        building->resource = b.resource;
+        map.AddObject(building.get());
+        objects.push_back(std::move(building));
+    }
+    // A plain object of type "building" is no resource building.
+    objects.push_back(std::make_unique<Map::cObject>());
+    objects.back()->id = 4;
+    objects.back()->typeKey = NameKeyOf("building");
+    objects.back()->subTypeKey = NameKeyOf("grainFarm");
+    map.AddObject(objects.back().get());
+
+    Post(Game::EV_BUILDING_BUILT);
+    EXPECT_EQ(Visible(), (Names{"Worker", "Water", "Wood", "Stone", "Cotton"}));
     Map::MainMap = nullptr;
 }
 
