@@ -3,8 +3,10 @@
 #include "engine/ini/Ini.h"
 #include "engine/sound/Sound.h"
 #include "game/AllTaskCompletedController.h"
+#include "game/BuildingActions.h"
 #include "game/GameCoreParts.h"
 #include "game/GameModel.h"
+#include "game/GameScreenLinks.h"
 #include "game/LevelBalance.h"
 #include "game/LevelParts.h"
 #include "game/LifecycleState.h"
@@ -12,6 +14,7 @@
 #include "game/ScoreBonusSpawner.h"
 #include "game/SoundsController.h"
 #include "game/ThunderController.h"
+#include "map/Building.h"
 #include "map/Map.h"
 #include "map/Object.h"
 #include "support/SoundFixtures.h"
@@ -396,6 +399,52 @@ TEST_F(SoundsLevel, ALevelWithoutSoundsIniHasNoAmbientSounds)
     Game::GetLevelPartHooks(Game::LevelPart::Sounds).create(7);
     EXPECT_EQ(Game::SoundsController->ambient.Count(), 0);
     EXPECT_EQ(RandomSeed, before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Storms, AHitBreaksOrBurnsAStrikableBuildingAndAMeteorQuakesTheMap)
+{
+    BusFixture level;
+    Game::RegisterGameScreenLinks();
+    struct Row {
+        int event;
+        int burn;
+        bool strikable;
+        int state;
+        bool quake;
+    };
+    const Row rows[] = {
+        {Game::EV_LIGHTNING_HIT, 0, true, Map::BuildingBroken, false},
+        {Game::EV_LIGHTNING_HIT, 1, true, Map::BuildingBurning, false},
+        {Game::EV_METEOR_HIT, 1, true, Map::BuildingBurning, true},
+        {Game::EV_LIGHTNING_HIT, 1, false, Map::BuildingNormal, false},
+        // Not breakable: the meteor still shakes the ground.
+        {Game::EV_METEOR_HIT, 0, false, Map::BuildingNormal, true},
+    };
+    for (const Row& row : rows) {
+        // The map lets go of its objects first, then the building goes.
+        auto building = std::make_unique<Map::cBuilding>();
+        Map::cMap map;
+        Map::MainMap = &map;
+        building->flags &= ~(Map::DeleteOnRemove | Map::DestroyOnRemove);
+        building->id = 41;
+        building->state = Map::BuildingNormal;
+        building->isBreak = row.strikable ? 1 : 0;
+        map.AddObject(building.get());
+        Game::cThunderController storms;
+        Game::EventRecord hit(row.event);
+        hit.objectId = building->id;
+        hit.valueA = row.burn;
+        storms.OnEvent(hit);
+        EXPECT_EQ(building->state, row.state) << row.event << " " << row.burn;
+        EXPECT_EQ(!map.ShakeTimer().IsStopped(), row.quake) << row.event << " " << row.burn;
+        Map::MainMap = nullptr;
+    }
+    Map::MainMap = nullptr;
+    Game::SetBuildingActions({});
 }
 
 } // namespace

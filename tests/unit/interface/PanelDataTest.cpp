@@ -1,5 +1,12 @@
 #include "engine/ini/Ini.h"
+#include "game/LevelTaskList.h"
+#include "game/LifecycleState.h"
+#include "game/ResourceNames.h"
+#include "interface/InterfaceReady.h"
+#include "interface/TaskInterface.h"
+#include "interface/TaskPad.h"
 #include "support/TempDir.h"
+#include "support/UiFakes.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -104,6 +111,50 @@ TEST(PanelData, EveryBuildableKindHasItsPictureAndDescription)
         EXPECT_STRNE(iniGetString(ini.c_str(), img.c_str(), "ignore", ""), "") << kind;
         EXPECT_TRUE(keys.count(iniGetString(ini.c_str(), desc.c_str(), "name", ""))) << kind;
     }
+}
+
+bool Inside(const UIWnd* inner, const UIWnd* outer)
+{
+    return inner->x >= outer->x && inner->y >= outer->y && inner->x + inner->xs <= outer->x + outer->xs
+        && inner->y + inner->ys <= outer->y + outer->ys;
+}
+
+// The interface places the panel from its main layout before the panel's own file: the table
+// then moves with that position, so the demo's pads must still land on the column backgrounds.
+TEST(PanelData, DemoLevelPadsLieOnTheirColumnsAtTheInterfacePosition)
+{
+    testing_support::ScopedCwd cwd(SourcePath(""));
+    testing_support::UiFakes fakes;
+    static uint8_t ready = 1;
+    Game::GameDataReady = &ready;
+    Game::ResourceNames::Create();
+    Game::LevelTaskList list;
+    list.Load("data/maps/1/task.ini");
+    ASSERT_GT(list.Count(), 0);
+    Game::LevelTasks = &list;
+    Interface::IsReady = true;
+    {
+        Interface::UITaskInterface panel;
+        panel.UIWnd::Load("data/interface/main.ini", "TaskInterface");
+        panel.Load("data/interface/taskInterface.ini", "TaskInterface");
+        panel.CreatePads();
+        panel.Update(25);
+        ASSERT_EQ(panel.PadCount(), list.Count());
+        EXPECT_EQ(panel.x + panel.xs, 1024);
+        UIWnd* column = panel.FindChild("Pad");
+        ASSERT_NE(column, nullptr);
+        for (int i = 0; i < panel.PadCount(); ++i) {
+            EXPECT_TRUE(Inside(panel.Pad(i), column))
+                << i << " at " << panel.Pad(i)->x << ", " << panel.Pad(i)->y;
+        }
+        UIWnd* head = panel.FindChild("PadHead");
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->x + head->xs - 1, column->x) << "the header closes the column on the left";
+    }
+    Game::LevelTasks = nullptr;
+    Interface::IsReady = false;
+    Game::GameDataReady = nullptr;
+    Game::ResourceNames::Destroy();
 }
 
 } // namespace
