@@ -300,6 +300,30 @@ inline void Segment(uint32_t* out, int x, int end, __m128i c, __m128i d)
 }
 #endif
 
+#if defined(__SSE2__)
+// Pixels x .. end - 1 of a row buffer: the colour rgb under the alpha c >> 16 (16.16, stepping by d
+// and wrapping as the four-lane Segment does), clamped to 0..255. Writes whole groups of four:
+// up to three pixels past end, which the next segment (or the buffer's padding) takes.
+inline __attribute__((always_inline)) void AlphaSegment(
+    uint32_t* out, int x, int end, int32_t c, int32_t d, __m128i colour)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dv = _mm_set1_epi32(d);
+    const __m128i dv2 = _mm_add_epi32(dv, dv);
+    __m128i cur = _mm_add_epi32(_mm_set1_epi32(c),
+        _mm_add_epi32(
+            _mm_and_si128(dv, _mm_set_epi32(-1, 0, -1, 0)), _mm_and_si128(dv2, _mm_set_epi32(-1, -1, 0, 0))));
+    const __m128i step = _mm_add_epi32(dv2, dv2);
+    for (; x < end; x += 4) {
+        __m128i w = _mm_packs_epi32(_mm_srai_epi32(cur, 16), zero);
+        __m128i bytes = _mm_packus_epi16(w, zero);
+        __m128i a = _mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(a, colour));
+        cur = _mm_add_epi32(cur, step);
+    }
+}
+#endif
+
 // Fixed-point state of a span's start and its per-pixel step.
 struct SpanState {
     int32_t color[8]; // diffuse a r g b, specular a r g b (16.16, rounded)
@@ -767,7 +791,10 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
         return false;
     }
     uint32_t specular = 0;
+    const uint32_t rgb = v[0].diffuse & 0xFFFFFFu;
+    bool sameRgb = true;
     for (int i = 0; i < count; i += 2) {
+        sameRgb = sameRgb && (v[i].diffuse & 0xFFFFFFu) == rgb && (v[i + 1].diffuse & 0xFFFFFFu) == rgb;
         if (v[i].y != top || v[i + 1].y != bottom || v[i].x != v[i + 1].x || !Usable(v[i].x)) {
             return false;
         }
@@ -849,12 +876,42 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
     if (stripQuads_.empty()) {
         return true;
     }
-    if (rowBuffer_.size() < static_cast<size_t>(target_.width)) {
-        rowBuffer_.resize(static_cast<size_t>(target_.width));
+    // Four spare pixels for the row writers' last group.
+    if (rowBuffer_.size() < static_cast<size_t>(target_.width) + 4) {
+        rowBuffer_.resize(static_cast<size_t>(target_.width) + 4);
     }
     uint32_t* buffer = rowBuffer_.data();
     uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
     auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    if (sameRgb) {
+        const __m128i colour = _mm_set1_epi32(static_cast<int>(rgb));
+        // Only the alpha lane moves: the flat lanes hold the strip's colour exactly, so each pixel
+        // is its clamped alpha over that colour, and only the alpha lane is stepped.
+        for (int y = y0; y < y1; ++y) {
+            for (StripQuad& q : stripQuads_) {
+                AlphaSegment(buffer, q.x0, q.split, static_cast<int32_t>(q.c1[3]),
+                    static_cast<int32_t>(q.dx1[3]), colour);
+                AlphaSegment(buffer, q.split, q.x1, static_cast<int32_t>(q.c2[3]),
+                    static_cast<int32_t>(q.dx2[3]), colour);
+                q.q += q.qs;
+                q.r += q.rs;
+                if (q.r >= q.p) {
+                    q.r -= q.p;
+                    ++q.q;
+                }
+                int next = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+                uint32_t c2 = q.c2[3] + q.dy2[3];
+                c2 += static_cast<uint32_t>(next - q.split) * q.dx2[3];
+                q.split = next;
+                q.c1[3] += q.dy1[3];
+                q.c2[3] = c2;
+            }
+            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+            blend(dst + rowX0, buffer + rowX0, rowX1 - rowX0, 0, 0, cfg_.alphaTest, ref);
+        }
+        ++stats.alphaStrips;
+        return true;
+    }
     for (int y = y0; y < y1; ++y) {
         for (StripQuad& q : stripQuads_) {
             // q.split and q.c2 hold this row's first column of the second triangle and its colour

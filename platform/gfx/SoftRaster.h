@@ -46,6 +46,7 @@ struct Stats {
     long long quadFastPath = 0; // axis-aligned 1:1 quads drawn as row copies
     long long flatSpans = 0; // triangles drawn with one colour per triangle
     long long gouraudStrips = 0; // strips of axis-aligned untextured quads drawn row by row
+    long long alphaStrips = 0; // of those, strips of one colour whose alpha alone varies
 };
 
 class Rasterizer {

@@ -53,7 +53,9 @@ PipelineState VertexColourState(const Blend& blend, bool alphaTest, bool specula
 }
 
 // A band of quads from top to bottom, columns left to right at fractional positions.
-std::vector<Vertex> Band(std::mt19937& r, float top, float bottom, int columns, bool sameColourRuns)
+// With veilRgb set, every vertex has that colour and its own alpha, as the darkness and fog have.
+std::vector<Vertex> Band(std::mt19937& r, float top, float bottom, int columns, bool sameColourRuns,
+    const uint32_t* veilRgb = nullptr)
 {
     std::vector<Vertex> v;
     float x = float(int(r() % 200) - 40) + float(r() % 256) / 256.0f;
@@ -66,7 +68,7 @@ std::vector<Vertex> Band(std::mt19937& r, float top, float bottom, int columns, 
             if (!sameColourRuns || r() % 3 == 0) {
                 colour = r();
             }
-            e.diffuse = colour;
+            e.diffuse = veilRgb ? (colour & 0xFF000000u) | *veilRgb : colour;
             v.push_back(e);
         }
         x += float(r() % 40) + float(1 + r() % 255) / 256.0f;
@@ -77,9 +79,10 @@ std::vector<Vertex> Band(std::mt19937& r, float top, float bottom, int columns, 
 struct Result {
     std::vector<uint32_t> pixels;
     long long rowStrips = 0;
+    long long alphaStrips = 0;
 };
 
-Result Draw(unsigned seed, bool fastPaths)
+Result Draw(unsigned seed, bool fastPaths, bool veils = false)
 {
     std::mt19937 r(seed);
     Result out;
@@ -102,7 +105,9 @@ Result Draw(unsigned seed, bool fastPaths)
         }
         float top = float(int(r() % 140) - 10) + float(r() % 256) / 256.0f;
         float bottom = top + float(r() % 30) + float(r() % 256) / 256.0f;
-        std::vector<Vertex> v = Band(r, top, bottom, 2 + int(r() % 12), r() % 2 == 0);
+        const uint32_t veilRgb = (r() % 2 == 0) ? (r() & 0xFFFFFFu) : (r() % 2 == 0 ? 0xFFFFFFu : 0u);
+        std::vector<Vertex> v
+            = Band(r, top, bottom, 2 + int(r() % 12), r() % 2 == 0, veils ? &veilRgb : nullptr);
         if (r() % 8 == 0) {
             v.back().specular = r() & 0x00FFFFFFu; // the general path must take this one
         }
@@ -110,6 +115,7 @@ Result Draw(unsigned seed, bool fastPaths)
         raster.Strip(v.data(), int(v.size()));
     }
     out.rowStrips = raster.stats.gouraudStrips;
+    out.alphaStrips = raster.stats.alphaStrips;
     return out;
 }
 
@@ -130,6 +136,23 @@ TEST(SoftRaster, GouraudBandsGiveTheSameBytesRowByRowAndThroughTriangles)
         EXPECT_EQ(diff, 0u) << "seed " << seed;
     }
     EXPECT_GT(rowStrips, 100);
+}
+
+TEST(SoftRaster, OneColourBandsWithVaryingAlphaGiveTheSameBytesRowByRowAndThroughTriangles)
+{
+    long long alphaStrips = 0;
+    for (unsigned seed = 100; seed < 112; ++seed) {
+        Result fast = Draw(seed, true, true);
+        Result general = Draw(seed, false, true);
+        EXPECT_EQ(general.rowStrips, 0);
+        alphaStrips += fast.alphaStrips;
+        size_t diff = 0;
+        for (size_t i = 0; i < fast.pixels.size(); ++i) {
+            diff += fast.pixels[i] != general.pixels[i];
+        }
+        EXPECT_EQ(diff, 0u) << "seed " << seed;
+    }
+    EXPECT_GT(alphaStrips, 100);
 }
 
 TEST(SoftRaster, GouraudBandCoversItsQuadsOnceWithTheTopLeftRule)
