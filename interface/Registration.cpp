@@ -6,9 +6,11 @@
 #include "interface/GameTimeInterface.h"
 #include "interface/Interface.h"
 #include "interface/InterfaceRoot.h"
+#include "interface/LoadingTaskPads.h"
 #include "interface/ResourceValue.h"
 #include "interface/TaskInterface.h"
 #include "interface/ViewHooks.h"
+#include "menu/FlowHooks.h"
 
 namespace Interface {
 
@@ -68,6 +70,18 @@ bool PrepareBuildBuilding(UIWnd* window)
     return true;
 }
 
+bool InterfaceExists()
+{
+    return Root != nullptr;
+}
+
+void ClearTaskInterface()
+{
+    if (Root) {
+        ClearTaskPads(Root->FindChild("TaskInterface"));
+    }
+}
+
 } // namespace
 
 void RegisterInterface()
@@ -88,6 +102,14 @@ void RegisterInterface()
     Game::SetLevelPartHooks(Game::LevelPart::Interface, part);
 
     RegisterGameViewHooks();
+
+    FlowHooks flow = GetFlowHooks();
+    flow.interfaceInit = Init;
+    flow.interfaceShutdown = Shutdown;
+    flow.interfaceExists = InterfaceExists;
+    flow.clearTaskInterface = ClearTaskInterface;
+    flow.addLoadingTaskPads = Task::AddLoadingTaskPads;
+    SetFlowHooks(flow);
 }
 
 } // namespace Interface
