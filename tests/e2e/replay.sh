@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# A level played by scripted clicks and recorded into "data/save.bin" replays exactly: the live
+# game, a fast playback and a visible playback (at another frame length) end with the same result,
+# the same profile keys and the same logged events and object creations up to the level's end.
+# The committed fixture (tests/fixtures/replay/) holds the clicks, the recording they make and the
+# figures of the game they make, so any change to the game's steps or to the order of its random
+# draws shows here. Two levels: demo level 1 won, demo level 2 lost in expert mode.
+#
+# When a change of behaviour is intended, write the fixture anew from a live game:
+#     REPLAY_UPDATE_FIXTURES=1 bash tests/e2e/replay.sh build/debug/game . build/debug
+# and check the new figures before committing them.
+set -euo pipefail
+game="$1"
+src="$2"
+fixtures="$src/tests/fixtures/replay"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# Counts a failure of the scenario (each runs in a subshell of its own) and goes on.
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# A working folder over the demo data: data/ is a real folder of links, so "data/save.bin" and
+# "data/test.ini" are written here and never into the source tree.
+prepare() {
+    local dir="$1"
+    shift
+    mkdir -p "$dir/data"
+    for entry in "$src"/data/*; do
+        case "$(basename "$entry")" in test.ini | save.bin) continue ;; esac
+        ln -s "$entry" "$dir/data/$(basename "$entry")"
+    done
+    cp "$src/game.ini" "$dir/game.ini"
+    {
+        printf '[main]\r\n'
+        for switch in Game_No_Menu=1 Game_Log_On_Playback=1 Game_Dump_Animations=1 "$@"; do
+            printf '%s\r\n' "$switch"
+        done
+    } > "$dir/data/test.ini"
+}
+
+# run <dir> <clock step> <input script>
+run() {
+    local dir="$1" step="$2"
+    cp "$3" "$dir/input.txt"
+    (
+        cd "$dir"
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP="$step" GAME_INPUT_SCRIPT="$dir/input.txt" \
+            GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 240 "$game" > "$dir/game.out" 2>&1
+    ) || { status=$?; echo "the game in $dir exited with $status"; tail -50 "$dir/game.out"; tail -20 "$dir/gerr.log" 2>/dev/null; exit 1; }
+    if grep -q "Sanitizer\|runtime error" "$dir/game.out"; then
+        cat "$dir/game.out"
+        exit 1
+    fi
+}
+
+# The clicks followed by a close some frames after the last of them.
+script_closing_at() {
+    local input="$1" frame="$2" out="$3"
+    { grep -v '^#' "$input"; echo "frame $frame close"; } > "$out"
+}
+
+last_frame() {
+    grep -v '^#' "$1" | awk '$1 == "frame" { last = $2 } END { print last }'
+}
+
+# The recording as text: the seed, then one 37-byte record a line.
+to_hex() {
+    local hex
+    hex="$(od -An -v -tx1 "$1" | tr -d ' \n')"
+    echo "${hex:0:8}"
+    hex="${hex:8}"
+    while [ -n "$hex" ]; do
+        echo "${hex:0:74}"
+        hex="${hex:74}"
+    done
+}
+
+from_hex() {
+    local hex i
+    hex="$(tr -d ' \r\n' < "$1")"
+    for ((i = 0; i < ${#hex}; i += 2)); do
+        printf "\\x${hex:i:2}"
+    done > "$2"
+}
+
+# The log up to the level's end: what comes before the next level's (or the reloaded level's)
+# EV_LEVEL_INIT. Events and object creations, in order.
+level_log() {
+    tr -d '\r' < "$1/log.txt" | awk '
+        /^\[Event\] 1$/ { inits++ }
+        inits >= 2 { exit }
+        /^\[Event\] / || /^ObjectCreated\. / { print }'
+}
+
+# result, profile keys and the level's log lines of one run.
+figures() {
+    local dir="$1" log result profile
+    if ! tr -d '\r' < "$dir/log.txt" | grep -qx '\[Event\] 1'; then
+        echo "result: no level"
+        return
+    fi
+    log="$(level_log "$dir")"
+    if [ "$(tr -d '\r' < "$dir/log.txt" | grep -cx '\[Event\] 1')" -lt 2 ]; then
+        result="unfinished (the run closed before the level ended)"
+    elif echo "$log" | grep -qx '\[Event\] 5'; then
+        result=won
+    elif echo "$log" | grep -qx '\[Event\] 8'; then
+        result=lost
+    else
+        result="ended without a result"
+    fi
+    echo "result: $result"
+    # The achievement counters are left out: they go on counting in the level that follows, and a
+    # playback replays the same recording there too.
+    profile="$(find "$dir/save" -name profile.ini | head -1)"
+    if [ -n "$profile" ]; then
+        tr -d '\r' < "$profile" | grep '=' | grep -v '_achiv[0-9]*=' | LC_ALL=C sort | sed 's/^/profile: /' || true
+    fi
+    echo "$log"
+}
+
+# scenario <name> <result> <live close frame> <fast close frame> <visible close frame at 200 ms>
+#          [switches...]
+scenario() {
+    local name="$1" expected_result="$2" live_close="$3" fast_close="$4" visible_close="$5"
+    shift 5
+    local input="$fixtures/$name.input" base="$work/$name"
+    mkdir -p "$base"
+
+    # The recording: the clicks, then a close before the level ends (its end loads the next level,
+    # or the same one again, whose recording would replace this one).
+    prepare "$base/record" Game_Save=1 "$@"
+    script_closing_at "$input" "$(($(last_frame "$input") + 2))" "$base/record.txt"
+    run "$base/record" 275 "$base/record.txt"
+    local fresh="$base/record/data/save.bin"
+    [ -s "$fresh" ] || { fail "$name: nothing was recorded"; return; }
+
+    # The same clicks played on to the level's end.
+    prepare "$base/live" Game_Save=1 "$@"
+    script_closing_at "$input" "$live_close" "$base/live.txt"
+    run "$base/live" 275 "$base/live.txt"
+    figures "$base/live" > "$base/live.figures"
+    grep -qx "result: $expected_result" "$base/live.figures" \
+        || fail "$name: the live game's $(grep '^result' "$base/live.figures"), not $expected_result"
+    level_log "$base/record" > "$base/record.log"
+    if ! head -n "$(wc -l < "$base/record.log")" <(level_log "$base/live") | cmp -s - "$base/record.log"; then
+        fail "$name: two live games of the same clicks went different ways"
+    fi
+
+    if [ "${REPLAY_UPDATE_FIXTURES:-0}" = 1 ]; then
+        to_hex "$fresh" > "$fixtures/$name.save.hex"
+        cp "$base/live.figures" "$fixtures/$name.expected"
+        echo "$name: fixture written"
+    fi
+
+    local recording="$base/fixture.bin"
+    from_hex "$fixtures/$name.save.hex" "$recording"
+    if ! cmp -s "$recording" "$fresh"; then
+        fail "$name: the clicks no longer make the committed recording"
+        diff <(to_hex "$recording") <(to_hex "$fresh") | head -20 || true
+        # Tells a game that no longer replays itself from one that merely plays differently now.
+        prepare "$base/fresh" Game_Playback=1 "$@"
+        cp "$fresh" "$base/fresh/data/save.bin"
+        printf 'frame %d close\n' "$fast_close" > "$base/fresh.txt"
+        run "$base/fresh" 275 "$base/fresh.txt"
+        if figures "$base/fresh" | diff -u "$base/live.figures" - | head -40; then
+            echo "$name: the fresh recording replays its own live game; if the change is intended, write the fixture anew"
+        else
+            fail "$name: the fresh recording does not replay its own live game"
+        fi
+    fi
+    if ! diff -u "$fixtures/$name.expected" "$base/live.figures" > "$base/live.diff"; then
+        fail "$name: the live game differs from the committed figures"
+        head -40 "$base/live.diff"
+    fi
+
+    # Fast playback replays the commands in one frame; visible playback at 200 ms frames draws a
+    # different number of frames per step than the live game did.
+    prepare "$base/fast" Game_Playback=1 "$@"
+    cp "$recording" "$base/fast/data/save.bin"
+    printf 'frame %d close\n' "$fast_close" > "$base/fast.txt"
+    run "$base/fast" 275 "$base/fast.txt"
+    prepare "$base/visible" Game_Playback=1 Game_Visible_Playback=1 "$@"
+    cp "$recording" "$base/visible/data/save.bin"
+    printf 'frame %d close\n' "$visible_close" > "$base/visible.txt"
+    run "$base/visible" 200 "$base/visible.txt"
+    for mode in fast visible; do
+        figures "$base/$mode" > "$base/$mode.figures"
+        if ! diff -u "$fixtures/$name.expected" "$base/$mode.figures" > "$base/$mode.diff"; then
+            fail "$name: the $mode playback differs from the committed figures"
+            head -40 "$base/$mode.diff"
+        fi
+    done
+    grep '^result' "$base/live.figures" | sed "s/^/$name: /"
+}
+
+# The two levels side by side, each in its own folders.
+( scenario win won 220 90 290; exit "$failures" ) > "$work/win.out" 2>&1 &
+win=$!
+( scenario lost lost 215 100 280 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &
+lost=$!
+status=0
+wait "$win" || status=1
+wait "$lost" || status=1
+cat "$work/win.out" "$work/lost.out"
+if [ "$status" != 0 ]; then
+    echo "e2e replay: failed"
+    exit 1
+fi
+echo "e2e replay: ok"
