@@ -340,12 +340,13 @@ TEST_F(Players, CreatingAPlayerAndQuittingWritesBothFilesExactly)
     ::Players().Select(0);
     ShutdownGame();
 
-    EXPECT_EQ(ReadWholeFile(SaveFile("profgame.ini")), "[Players]\r\ncurrent=0\r\nplayer1=Anna\r\namount=1\r\n");
+    EXPECT_EQ(
+        ReadWholeFile(SaveFile("profgame.ini")), "[Players]\r\ncurrent=0\r\nplayer1=Anna\r\namount=1\r\n");
 
     // The record in its write order: a new player's defaults, the music volume read as 0.7 from
     // the missing key, windowed.
-    std::vector<std::string> written = {"expert=0", "music=0.700000", "sound=1.000000", "isSound=1", "isMusic=1",
-        "tips=1", "fullscreen=0", "level=1", "levelMax=1"};
+    std::vector<std::string> written = {"expert=0", "music=0.700000", "sound=1.000000", "isSound=1",
+        "isMusic=1", "tips=1", "fullscreen=0", "level=1", "levelMax=1"};
     auto numbered = [&](const char* prefix, int first, int last) {
         for (int i = first; i <= last; ++i) {
             written.push_back(std::string(prefix) + std::to_string(i) + "=0");
