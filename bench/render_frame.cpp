@@ -202,28 +202,52 @@ void Veil(const std::vector<uint8_t>& alpha, uint32_t rgb)
     }
 }
 
-void OurFrame(const Ours& o)
+// The frame's parts in drawing order, so a profile can be split by part (BM_FramePart).
+enum FramePart { kPartClear, kPartBackground, kPartSprites, kPartGlyphs, kPartParticles, kPartVeils, kParts };
+
+void OurPart(const Ours& o, int part)
 {
     const Scene& s = TheScene();
+    switch (part) {
+    case kPartBackground:
+        for (int i = 0; i < 12; ++i) {
+            Quad(RenderModes::Texture, o.bg[i].Get(), float((i % 4) * 256), float((i / 4) * 256), 256, 256, 0,
+                0, 256, 256, 0xFFFFFFFFu);
+        }
+        break;
+    case kPartSprites:
+        for (const Blit& b : s.spriteBlits) {
+            Quad(RenderModes::Texture, o.sprites.Get(), float(b.x), float(b.y), 64, 64, float(b.sx),
+                float(b.sy), 64, 64, b.color);
+        }
+        break;
+    case kPartGlyphs:
+        for (const Blit& b : s.glyphBlits) {
+            Quad(RenderModes::Tinted, o.glyphs.Get(), float(b.x), float(b.y), 16, 16, float(b.sx),
+                float(b.sy), 16, 16, b.color);
+        }
+        break;
+    case kPartParticles:
+        for (const Blit& b : s.particleBlits) {
+            Quad(RenderModes::AddTinted, o.particles.Get(), float(b.x), float(b.y), 32, 32, float(b.sx),
+                float(b.sy), 32, 32, b.color);
+        }
+        break;
+    case kPartVeils:
+        Veil(s.darkAlpha, 0x000000u);
+        Veil(s.fogAlpha, 0xFFFFFFu);
+        break;
+    default:
+        break;
+    }
+}
+
+void OurFrame(const Ours& o)
+{
     grBeginFrame();
-    for (int i = 0; i < 12; ++i) {
-        Quad(RenderModes::Texture, o.bg[i].Get(), float((i % 4) * 256), float((i / 4) * 256), 256, 256, 0, 0,
-            256, 256, 0xFFFFFFFFu);
+    for (int part = kPartBackground; part < kParts; ++part) {
+        OurPart(o, part);
     }
-    for (const Blit& b : s.spriteBlits) {
-        Quad(RenderModes::Texture, o.sprites.Get(), float(b.x), float(b.y), 64, 64, float(b.sx), float(b.sy),
-            64, 64, b.color);
-    }
-    for (const Blit& b : s.glyphBlits) {
-        Quad(RenderModes::Tinted, o.glyphs.Get(), float(b.x), float(b.y), 16, 16, float(b.sx), float(b.sy),
-            16, 16, b.color);
-    }
-    for (const Blit& b : s.particleBlits) {
-        Quad(RenderModes::AddTinted, o.particles.Get(), float(b.x), float(b.y), 32, 32, float(b.sx),
-            float(b.sy), 32, 32, b.color);
-    }
-    Veil(s.darkAlpha, 0x000000u);
-    Veil(s.fogAlpha, 0xFFFFFFu);
     grFlip();
 }
 
@@ -478,6 +502,26 @@ void BM_FramePixman(benchmark::State& state)
 }
 BENCHMARK(BM_FramePixman)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 #endif
+
+// One part of our frame over the clear (part 0: the clear alone), to see where the frame's time goes.
+void BM_FramePart(benchmark::State& state)
+{
+    Ours o;
+    if (!o.ok) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    static const char* const names[kParts]
+        = {"clear", "background", "sprites", "glyphs", "particles", "veils"};
+    int part = static_cast<int>(state.range(0));
+    state.SetLabel(names[part]);
+    for (auto _ : state) {
+        grBeginFrame();
+        OurPart(o, part);
+        grFlip();
+    }
+}
+BENCHMARK(BM_FramePart)->DenseRange(0, kParts - 1)->Unit(benchmark::kMillisecond);
 
 // Medians of the three in one run, and the ratios the targets are stated in.
 void BM_FrameRatios(benchmark::State& state)

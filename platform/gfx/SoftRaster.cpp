@@ -300,30 +300,6 @@ inline void Segment(uint32_t* out, int x, int end, __m128i c, __m128i d)
 }
 #endif
 
-#if defined(__SSE2__)
-// Pixels x .. end - 1 of a row buffer: the colour rgb under the alpha c >> 16 (16.16, stepping by d
-// and wrapping as the four-lane Segment does), clamped to 0..255. Writes whole groups of four:
-// up to three pixels past end, which the next segment (or the buffer's padding) takes.
-inline __attribute__((always_inline)) void AlphaSegment(
-    uint32_t* out, int x, int end, int32_t c, int32_t d, __m128i colour)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i dv = _mm_set1_epi32(d);
-    const __m128i dv2 = _mm_add_epi32(dv, dv);
-    __m128i cur = _mm_add_epi32(_mm_set1_epi32(c),
-        _mm_add_epi32(
-            _mm_and_si128(dv, _mm_set_epi32(-1, 0, -1, 0)), _mm_and_si128(dv2, _mm_set_epi32(-1, -1, 0, 0))));
-    const __m128i step = _mm_add_epi32(dv2, dv2);
-    for (; x < end; x += 4) {
-        __m128i w = _mm_packs_epi32(_mm_srai_epi32(cur, 16), zero);
-        __m128i bytes = _mm_packus_epi16(w, zero);
-        __m128i a = _mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, bytes));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(a, colour));
-        cur = _mm_add_epi32(cur, step);
-    }
-}
-#endif
-
 // Fixed-point state of a span's start and its per-pixel step.
 struct SpanState {
     int32_t color[8]; // diffuse a r g b, specular a r g b (16.16, rounded)
@@ -414,6 +390,15 @@ bool OpUsesArg2(uint32_t op)
 }
 
 } // namespace
+
+void AllowWideKernels(bool allow)
+{
+#if defined(GFX_SOFT_AVX2)
+    WideKernelsAllowed().store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
 
 void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastPaths)
 {
@@ -820,6 +805,9 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
     int y0 = static_cast<int>(std::max<int64_t>(CeilDiv(yt, kSubPixel), cy0_));
     int y1 = static_cast<int>(std::min<int64_t>(CeilDiv(yb, kSubPixel), cy1_));
     int quads = (count - 2) / 2;
+    if (sameRgb) {
+        return AlphaStrip(v, quads, yt, yb, y0, y1, rgb);
+    }
     stripQuads_.clear();
     int rowX0 = cx1_, rowX1 = cx0_;
     if (y0 < y1) {
@@ -883,35 +871,6 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
     uint32_t* buffer = rowBuffer_.data();
     uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
     auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    if (sameRgb) {
-        const __m128i colour = _mm_set1_epi32(static_cast<int>(rgb));
-        // Only the alpha lane moves: the flat lanes hold the strip's colour exactly, so each pixel
-        // is its clamped alpha over that colour, and only the alpha lane is stepped.
-        for (int y = y0; y < y1; ++y) {
-            for (StripQuad& q : stripQuads_) {
-                AlphaSegment(buffer, q.x0, q.split, static_cast<int32_t>(q.c1[3]),
-                    static_cast<int32_t>(q.dx1[3]), colour);
-                AlphaSegment(buffer, q.split, q.x1, static_cast<int32_t>(q.c2[3]),
-                    static_cast<int32_t>(q.dx2[3]), colour);
-                q.q += q.qs;
-                q.r += q.rs;
-                if (q.r >= q.p) {
-                    q.r -= q.p;
-                    ++q.q;
-                }
-                int next = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
-                uint32_t c2 = q.c2[3] + q.dy2[3];
-                c2 += static_cast<uint32_t>(next - q.split) * q.dx2[3];
-                q.split = next;
-                q.c1[3] += q.dy1[3];
-                q.c2[3] = c2;
-            }
-            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-            blend(dst + rowX0, buffer + rowX0, rowX1 - rowX0, 0, 0, cfg_.alphaTest, ref);
-        }
-        ++stats.alphaStrips;
-        return true;
-    }
     for (int y = y0; y < y1; ++y) {
         for (StripQuad& q : stripQuads_) {
             // q.split and q.c2 hold this row's first column of the second triangle and its colour
@@ -946,6 +905,192 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
     return false;
 #endif
 }
+
+#if defined(__SSE2__)
+namespace {
+
+using AlphaQuad = Rasterizer::AlphaQuad;
+
+// Moves a quad of a one-colour strip to the next row: its planes down a row, its split along.
+inline void StepAlphaQuad(AlphaQuad& q)
+{
+    for (int i = 0; i < 8; ++i) {
+        q.a1[i] += q.dy1;
+        q.a2[i] += q.dy2;
+    }
+    q.q += q.qs;
+    q.r += q.rs;
+    if (q.r >= q.p) {
+        q.r -= q.p;
+        ++q.q;
+    }
+    q.split = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+}
+
+// One row of a one-colour strip into the row buffer: each pixel is the colour rgb under its
+// triangle's alpha (the plane's value >> 16, clamped to 0..255), the first triangle left of the split.
+// Writes whole groups: up to seven pixels past a quad's end, which the next quad (or the buffer's
+// padding) takes.
+void AlphaRowSse2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(rgb));
+    for (size_t k = 0; k < n; ++k) {
+        AlphaQuad& q = quads[k];
+        int w = q.x1 - q.x0;
+        int rel = q.split - q.x0;
+        __m128i v1 = _mm_load_si128(reinterpret_cast<const __m128i*>(q.a1));
+        __m128i v2 = _mm_load_si128(reinterpret_cast<const __m128i*>(q.a2));
+        const __m128i s1 = _mm_set1_epi32(static_cast<int>(q.dx1 * 4u));
+        const __m128i s2 = _mm_set1_epi32(static_cast<int>(q.dx2 * 4u));
+        uint32_t* out = buffer + q.x0;
+        for (int off = 0; off < w; off += 4) {
+            __m128i first = _mm_cmpgt_epi32(_mm_set1_epi32(rel - off), lane);
+            __m128i v = _mm_or_si128(_mm_and_si128(first, v1), _mm_andnot_si128(first, v2));
+            __m128i words = _mm_packs_epi32(_mm_srai_epi32(v, 16), zero);
+            __m128i bytes = _mm_packus_epi16(words, zero);
+            __m128i a = _mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, bytes));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + off), _mm_or_si128(a, colour));
+            v1 = _mm_add_epi32(v1, s1);
+            v2 = _mm_add_epi32(v2, s2);
+        }
+        StepAlphaQuad(q);
+    }
+}
+
+#if defined(GFX_SOFT_AVX2)
+GFX_TARGET_AVX2 void AlphaRowAvx2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(255);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(rgb));
+    for (size_t k = 0; k < n; ++k) {
+        AlphaQuad& q = quads[k];
+        int w = q.x1 - q.x0;
+        int rel = q.split - q.x0;
+        __m256i v1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.a1));
+        __m256i v2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.a2));
+        const __m256i s1 = _mm256_set1_epi32(static_cast<int>(q.dx1 * 8u));
+        const __m256i s2 = _mm256_set1_epi32(static_cast<int>(q.dx2 * 8u));
+        uint32_t* out = buffer + q.x0;
+        for (int off = 0; off < w; off += 8) {
+            __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(rel - off), lane);
+            __m256i v = _mm256_blendv_epi8(v2, v1, first);
+            // Clamping to 0..255 here is what the two saturating packs do in the SSE2 row.
+            __m256i a = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), top);
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out + off), _mm256_or_si256(_mm256_slli_epi32(a, 24), colour));
+            v1 = _mm256_add_epi32(v1, s1);
+            v2 = _mm256_add_epi32(v2, s2);
+        }
+        __m256i d1 = _mm256_set1_epi32(static_cast<int>(q.dy1));
+        __m256i d2 = _mm256_set1_epi32(static_cast<int>(q.dy2));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q.a1),
+            _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.a1)), d1));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q.a2),
+            _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.a2)), d2));
+        q.q += q.qs;
+        q.r += q.rs;
+        if (q.r >= q.p) {
+            q.r -= q.p;
+            ++q.q;
+        }
+        q.split = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+    }
+}
+#endif
+
+using AlphaRowFn = void (*)(AlphaQuad*, size_t, uint32_t*, uint32_t);
+
+AlphaRowFn PickAlphaRow()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return AlphaRowAvx2;
+    }
+#endif
+    return AlphaRowSse2;
+}
+
+} // namespace
+
+bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb)
+{
+    RowKind texels;
+    texels.color = texels.alpha = ColorSrc::Texture;
+    texels.ok = true;
+    RowKernelFn blend = PickRowKernel(texels, cfg_.blendKind);
+    ++stats.gouraudStrips;
+    alphaQuads_.clear();
+    int rowX0 = cx1_, rowX1 = cx0_;
+    for (int k = 0; k < quads && y0 < y1; ++k) {
+        const Vertex* c = v + 2 * k;
+        int64_t xl = Snap(c[0].x), xr = Snap(c[2].x);
+        int x0 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xl, kSubPixel), cx0_, cx1_));
+        int x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
+        if (x0 >= x1) {
+            continue;
+        }
+        // With xl < xr and yt < yb the two triangles orient as the general path orients them: the
+        // first (top-left, bottom-left, top-right) turns to top-left, top-right, bottom-left; the
+        // second (bottom-left, top-right, bottom-right) keeps its order.
+        Oriented o1{{&c[0], &c[2], &c[1]}, {xl, xr, xl}, {yt, yt, yb}};
+        Oriented o2{{&c[1], &c[2], &c[3]}, {xl, xr, xr}, {yb, yt, yb}};
+        ColorPlanes p1, p2;
+        MakeColorPlanes(o1, MakeSetup(o1), 1, p1);
+        MakeColorPlanes(o2, MakeSetup(o2), 1, p2);
+        AlphaQuad& q = alphaQuads_.emplace_back();
+        q.x0 = x0;
+        q.x1 = x1;
+        // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
+        // w = xr - xl and h = yb - yt is at least 0 (its top-left edge) from column
+        // ceil((h xl - w (256 y - yb)) / (256 h)) on.
+        FloorWalk split;
+        split.Init((xr - xl) * (int64_t(y0) * kSubPixel - yb) - (yb - yt) * xl, (xr - xl) * kSubPixel,
+            (yb - yt) * kSubPixel);
+        q.q = split.q;
+        q.r = split.r;
+        q.qs = split.qs;
+        q.rs = split.rs;
+        q.p = split.p;
+        q.split = static_cast<int>(std::clamp<int64_t>(-split.q, x0, x1));
+        q.dx1 = p1.dx[0];
+        q.dx2 = p2.dx[0];
+        q.dy1 = p1.dy[0];
+        q.dy2 = p2.dy[0];
+        for (int i = 0; i < 8; ++i) {
+            q.a1[i] = p1.At(0, x0 + i, y0);
+            q.a2[i] = p2.At(0, x0 + i, y0);
+        }
+        rowX0 = std::min(rowX0, x0);
+        rowX1 = std::max(rowX1, x1);
+    }
+    if (alphaQuads_.empty()) {
+        return true;
+    }
+    // Eight spare pixels for the row writers' last group.
+    if (rowBuffer_.size() < static_cast<size_t>(target_.width) + 8) {
+        rowBuffer_.resize(static_cast<size_t>(target_.width) + 8);
+    }
+    uint32_t* buffer = rowBuffer_.data();
+    uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
+    AlphaRowFn row = PickAlphaRow();
+    for (int y = y0; y < y1; ++y) {
+        row(alphaQuads_.data(), alphaQuads_.size(), buffer, rgb);
+        uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+        blend(dst + rowX0, buffer + rowX0, rowX1 - rowX0, 0, 0, cfg_.alphaTest, ref);
+    }
+    ++stats.alphaStrips;
+    return true;
+}
+#else
+bool Rasterizer::AlphaStrip(const Vertex*, int, int64_t, int64_t, int, int, uint32_t)
+{
+    return false;
+}
+#endif
 
 void Rasterizer::Line(const Vertex& a, const Vertex& b, bool lastPixel)
 {

@@ -7,6 +7,8 @@
 
 #include "platform/gfx/SoftPixel.h"
 
+#include <atomic>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -206,10 +208,16 @@ inline void OpaqueRow(uint32_t* dst, const uint32_t* src, int n)
 
 // The same kernels eight pixels at a time where the processor has AVX2 (each 128-bit half does what
 // the SSE2 kernel does, so the bytes are the same).
+inline std::atomic<bool>& WideKernelsAllowed()
+{
+    static std::atomic<bool> allowed{true};
+    return allowed;
+}
+
 inline bool HaveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    return have && WideKernelsAllowed().load(std::memory_order_relaxed);
 }
 
 GFX_TARGET_AVX2 inline __m256i Div255x16(__m256i x)
