@@ -115,7 +115,8 @@ bool Orient(const Vertex& a, const Vertex& b, const Vertex& c, Oriented& o)
     return OrientSnapped(v, x, y, o);
 }
 
-Setup MakeSetup(const Oriented& o)
+// The corners in pixels (exact: sub-pixel units over a power of two) without the area.
+Setup SetupCorners(const Oriented& o)
 {
     Setup su;
     su.x0 = o.X[0] / double(kSubPixel);
@@ -124,6 +125,13 @@ Setup MakeSetup(const Oriented& o)
     su.y1 = o.Y[1] / double(kSubPixel);
     su.x2 = o.X[2] / double(kSubPixel);
     su.y2 = o.Y[2] / double(kSubPixel);
+    su.invArea = 0;
+    return su;
+}
+
+Setup MakeSetup(const Oriented& o)
+{
+    Setup su = SetupCorners(o);
     su.invArea = 1.0 / ((su.x1 - su.x0) * (su.y2 - su.y0) - (su.x2 - su.x0) * (su.y1 - su.y0));
     return su;
 }
@@ -616,7 +624,7 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
                     u = AddWrap(u, step.tex[0][0]);
                     w = AddWrap(w, step.tex[0][1]);
                 }
-                texelKernel(row + i, texels, m, 0, flatDiffuse, cfg_.alphaTest, texelRef);
+                texelKernel(row + i, 0, texels, 0, m, 1, 0, flatDiffuse, cfg_.alphaTest, texelRef);
             }
             continue;
         }
@@ -713,6 +721,13 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
     bool opaqueCopy = kernel && tv.alphaOr == 0xFF000000u && kind.color == ColorSrc::Texture
         && kind.alpha == ColorSrc::Texture && (cfg_.blendKind == kBlendAlpha || cfg_.blendKind == kBlendNone)
         && (!cfg_.alphaTest || cfg_.alphaRef < 255);
+    if (kernel && !opaqueCopy) {
+        kernel(target_.pixels + static_cast<std::ptrdiff_t>(y0) * target_.pitch + x0, target_.pitch,
+            tv.texels + static_cast<std::ptrdiff_t>(ty0) * tv.width + tx0, tv.width, x1 - x0, y1 - y0,
+            tv.alphaOr, dif, cfg_.alphaTest, cfg_.alphaTest ? cfg_.alphaRef : 0);
+        ++stats.quadFastPath;
+        return true;
+    }
 #endif
     for (int y = y0; y < y1; ++y) {
         const uint32_t* src = tv.texels + static_cast<std::ptrdiff_t>(ty0 + (y - y0)) * tv.width + tx0;
@@ -720,10 +735,6 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
 #if defined(__SSE2__)
         if (opaqueCopy) {
             OpaqueRow(dst, src, x1 - x0);
-            continue;
-        }
-        if (kernel) {
-            kernel(dst, src, x1 - x0, tv.alphaOr, dif, cfg_.alphaTest, cfg_.alphaTest ? cfg_.alphaRef : 0);
             continue;
         }
 #endif
@@ -896,7 +907,7 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q.c2), c2);
         }
         uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-        blend(dst + rowX0, buffer + rowX0, rowX1 - rowX0, 0, 0, cfg_.alphaTest, ref);
+        blend(dst + rowX0, 0, buffer + rowX0, 0, rowX1 - rowX0, 1, 0, 0, cfg_.alphaTest, ref);
     }
     return true;
 #else
@@ -927,11 +938,12 @@ inline void StepAlphaQuad(AlphaQuad& q)
     q.split = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
 }
 
-// One row of a one-colour strip into the row buffer: each pixel is the colour rgb under its
-// triangle's alpha (the plane's value >> 16, clamped to 0..255), the first triangle left of the split.
+// One row of a one-colour strip into the row buffer, each pixel's alpha from its triangle's plane
+// (the value >> 16, clamped to 0..255), the first triangle left of the split. kSpread writes the
+// alpha into all four bytes (for the veil blend); otherwise the pixel is the colour rgb under it.
 // Writes whole groups: up to seven pixels past a quad's end, which the next quad (or the buffer's
 // padding) takes.
-void AlphaRowSse2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
+template <bool kSpread> void AlphaRowSse2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
@@ -950,8 +962,14 @@ void AlphaRowSse2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
             __m128i v = _mm_or_si128(_mm_and_si128(first, v1), _mm_andnot_si128(first, v2));
             __m128i words = _mm_packs_epi32(_mm_srai_epi32(v, 16), zero);
             __m128i bytes = _mm_packus_epi16(words, zero);
-            __m128i a = _mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, bytes));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + off), _mm_or_si128(a, colour));
+            __m128i px;
+            if constexpr (kSpread) {
+                bytes = _mm_unpacklo_epi8(bytes, bytes);
+                px = _mm_unpacklo_epi16(bytes, bytes);
+            } else {
+                px = _mm_or_si128(_mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, bytes)), colour);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + off), px);
             v1 = _mm_add_epi32(v1, s1);
             v2 = _mm_add_epi32(v2, s2);
         }
@@ -959,13 +977,81 @@ void AlphaRowSse2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
     }
 }
 
+// The colours of a veil whose source term needs no product: black adds nothing, white adds the
+// alpha itself (255 a / 255).
+enum VeilColour { kVeilBlack, kVeilWhite, kVeilOther };
+
+// The colour rgb over dst under the alphas of a spread row buffer, blended by SRCALPHA/INVSRCALPHA:
+// per channel Div255(c a) + Div255(d (255 - a)), alpha 255; with the test on, pixels of alpha at
+// most ref stay as they are.
+template <int kColour>
+void VeilBlendSse2(uint32_t* dst, const uint32_t* alpha, int n, uint32_t rgb, bool test, uint32_t ref)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb | 0xFF000000u));
+    const __m128i full = _mm_set1_epi32(-1);
+    const __m128i refv = _mm_set1_epi32(static_cast<int>(ref));
+    const bool solidPasses = !test || ref < 255;
+    auto four = [&](__m128i v, __m128i d) {
+        __m128i a0 = _mm_unpacklo_epi8(v, zero), a1 = _mm_unpackhi_epi8(v, zero);
+        __m128i r0 = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, a0)));
+        __m128i r1 = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, a1)));
+        if constexpr (kColour == kVeilWhite) {
+            r0 = _mm_add_epi16(r0, a0);
+            r1 = _mm_add_epi16(r1, a1);
+        } else if constexpr (kColour == kVeilOther) {
+            r0 = _mm_add_epi16(r0, Div255x8(_mm_mullo_epi16(c16, a0)));
+            r1 = _mm_add_epi16(r1, Div255x8(_mm_mullo_epi16(c16, a1)));
+        }
+        __m128i out = _mm_or_si128(_mm_packus_epi16(r0, r1), opaque);
+        if (test) {
+            __m128i keep = _mm_cmpgt_epi32(_mm_srli_epi32(v, 24), refv);
+            out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, d));
+        }
+        return out;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
+        // Clear: the blend weighs the target by 255 (and the test drops the pixels). Solid: the colour.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xFFFF) {
+            continue;
+        }
+        if (solidPasses && _mm_movemask_epi8(_mm_cmpeq_epi32(v, full)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), solid);
+            continue;
+        }
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(v, d));
+    }
+    if (i < n) {
+        uint32_t t[4] = {}, d[4] = {};
+        for (int k = 0; i + k < n; ++k) {
+            t[k] = alpha[i + k];
+            d[k] = dst[i + k];
+        }
+        __m128i r = four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r);
+        for (int k = 0; i + k < n; ++k) {
+            dst[i + k] = d[k];
+        }
+    }
+}
+
 #if defined(GFX_SOFT_AVX2)
+template <bool kSpread>
 GFX_TARGET_AVX2 void AlphaRowAvx2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i top = _mm256_set1_epi32(255);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i colour = _mm256_set1_epi32(static_cast<int>(rgb));
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4,
+        4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
     for (size_t k = 0; k < n; ++k) {
         AlphaQuad& q = quads[k];
         int w = q.x1 - q.x0;
@@ -980,8 +1066,9 @@ GFX_TARGET_AVX2 void AlphaRowAvx2(AlphaQuad* quads, size_t n, uint32_t* buffer, 
             __m256i v = _mm256_blendv_epi8(v2, v1, first);
             // Clamping to 0..255 here is what the two saturating packs do in the SSE2 row.
             __m256i a = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), top);
-            _mm256_storeu_si256(
-                reinterpret_cast<__m256i*>(out + off), _mm256_or_si256(_mm256_slli_epi32(a, 24), colour));
+            __m256i px = kSpread ? _mm256_shuffle_epi8(a, spread)
+                                 : _mm256_or_si256(_mm256_slli_epi32(a, 24), colour);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + off), px);
             v1 = _mm256_add_epi32(v1, s1);
             v2 = _mm256_add_epi32(v2, s2);
         }
@@ -1000,18 +1087,85 @@ GFX_TARGET_AVX2 void AlphaRowAvx2(AlphaQuad* quads, size_t n, uint32_t* buffer, 
         q.split = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
     }
 }
+
+template <int kColour>
+GFX_TARGET_AVX2 void VeilBlendAvx2(
+    uint32_t* dst, const uint32_t* alpha, int n, uint32_t rgb, bool test, uint32_t ref)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(rgb)), zero);
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i solid = _mm256_set1_epi32(static_cast<int>(rgb | 0xFF000000u));
+    const __m256i full = _mm256_set1_epi32(-1);
+    const __m256i refv = _mm256_set1_epi32(static_cast<int>(ref));
+    const bool solidPasses = !test || ref < 255;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha + i));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, zero)) == -1) {
+            continue;
+        }
+        if (solidPasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, full)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), solid);
+            continue;
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i a0 = _mm256_unpacklo_epi8(v, zero), a1 = _mm256_unpackhi_epi8(v, zero);
+        __m256i r0 = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(k255, a0)));
+        __m256i r1 = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(k255, a1)));
+        if constexpr (kColour == kVeilWhite) {
+            r0 = _mm256_add_epi16(r0, a0);
+            r1 = _mm256_add_epi16(r1, a1);
+        } else if constexpr (kColour == kVeilOther) {
+            r0 = _mm256_add_epi16(r0, Div255x16(_mm256_mullo_epi16(c16, a0)));
+            r1 = _mm256_add_epi16(r1, Div255x16(_mm256_mullo_epi16(c16, a1)));
+        }
+        __m256i out = _mm256_or_si256(_mm256_packus_epi16(r0, r1), opaque);
+        if (test) {
+            __m256i keep = _mm256_cmpgt_epi32(_mm256_srli_epi32(v, 24), refv);
+            out = _mm256_or_si256(_mm256_and_si256(keep, out), _mm256_andnot_si256(keep, d));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    if (i < n) {
+        VeilBlendSse2<kColour>(dst + i, alpha + i, n - i, rgb, test, ref);
+    }
+}
 #endif
 
 using AlphaRowFn = void (*)(AlphaQuad*, size_t, uint32_t*, uint32_t);
+using VeilBlendFn = void (*)(uint32_t*, const uint32_t*, int, uint32_t, bool, uint32_t);
 
-AlphaRowFn PickAlphaRow()
+template <bool kSpread> AlphaRowFn PickAlphaRow()
 {
 #if defined(GFX_SOFT_AVX2)
     if (HaveAvx2()) {
-        return AlphaRowAvx2;
+        return AlphaRowAvx2<kSpread>;
     }
 #endif
-    return AlphaRowSse2;
+    return AlphaRowSse2<kSpread>;
+}
+
+template <int kColour> VeilBlendFn VeilBlendFor()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return VeilBlendAvx2<kColour>;
+    }
+#endif
+    return VeilBlendSse2<kColour>;
+}
+
+VeilBlendFn PickVeilBlend(uint32_t rgb)
+{
+    if (rgb == 0) {
+        return VeilBlendFor<kVeilBlack>();
+    }
+    if (rgb == 0xFFFFFFu) {
+        return VeilBlendFor<kVeilWhite>();
+    }
+    return VeilBlendFor<kVeilOther>();
 }
 
 } // namespace
@@ -1023,7 +1177,10 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     texels.ok = true;
     RowKernelFn blend = PickRowKernel(texels, cfg_.blendKind);
     ++stats.gouraudStrips;
-    alphaQuads_.clear();
+    if (alphaQuads_.size() < static_cast<size_t>(quads)) {
+        alphaQuads_.resize(static_cast<size_t>(quads));
+    }
+    size_t used = 0;
     int rowX0 = cx1_, rowX1 = cx0_;
     for (int k = 0; k < quads && y0 < y1; ++k) {
         const Vertex* c = v + 2 * k;
@@ -1039,9 +1196,14 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         Oriented o1{{&c[0], &c[2], &c[1]}, {xl, xr, xl}, {yt, yt, yb}};
         Oriented o2{{&c[1], &c[2], &c[3]}, {xl, xr, xr}, {yb, yt, yb}};
         ColorPlanes p1, p2;
-        MakeColorPlanes(o1, MakeSetup(o1), 1, p1);
-        MakeColorPlanes(o2, MakeSetup(o2), 1, p2);
-        AlphaQuad& q = alphaQuads_.emplace_back();
+        // Both halves have the area w h: the first computes it as w h - 0 * 0, the second as
+        // 0 * w - (-h) w, which rounds to the same double; one division serves both.
+        Setup s1 = MakeSetup(o1);
+        Setup s2 = SetupCorners(o2);
+        s2.invArea = s1.invArea;
+        MakeColorPlanes(o1, s1, 1, p1);
+        MakeColorPlanes(o2, s2, 1, p2);
+        AlphaQuad& q = alphaQuads_[used++];
         q.x0 = x0;
         q.x1 = x1;
         // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
@@ -1067,7 +1229,7 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         rowX0 = std::min(rowX0, x0);
         rowX1 = std::max(rowX1, x1);
     }
-    if (alphaQuads_.empty()) {
+    if (used == 0) {
         return true;
     }
     // Eight spare pixels for the row writers' last group.
@@ -1076,11 +1238,23 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     }
     uint32_t* buffer = rowBuffer_.data();
     uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
-    AlphaRowFn row = PickAlphaRow();
-    for (int y = y0; y < y1; ++y) {
-        row(alphaQuads_.data(), alphaQuads_.size(), buffer, rgb);
-        uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-        blend(dst + rowX0, buffer + rowX0, rowX1 - rowX0, 0, 0, cfg_.alphaTest, ref);
+    if (cfg_.blendKind == kBlendAlpha) {
+        // The alpha blend of one colour has a kernel of its own; it reads the alpha spread over a
+        // pixel's four bytes.
+        AlphaRowFn row = PickAlphaRow<true>();
+        VeilBlendFn veil = PickVeilBlend(rgb);
+        for (int y = y0; y < y1; ++y) {
+            row(alphaQuads_.data(), used, buffer, rgb);
+            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+            veil(dst + rowX0, buffer + rowX0, rowX1 - rowX0, rgb, cfg_.alphaTest, ref);
+        }
+    } else {
+        AlphaRowFn row = PickAlphaRow<false>();
+        for (int y = y0; y < y1; ++y) {
+            row(alphaQuads_.data(), used, buffer, rgb);
+            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+            blend(dst + rowX0, 0, buffer + rowX0, 0, rowX1 - rowX0, 1, 0, 0, cfg_.alphaTest, ref);
+        }
     }
     ++stats.alphaStrips;
     return true;
