@@ -258,10 +258,9 @@ struct Sdl {
     SDL_Renderer* r = nullptr;
     SDL_Texture *bg[12] = {}, *sprites = nullptr, *glyphs = nullptr, *particles = nullptr;
 
-    SDL_Texture* Upload(const Image& img, SDL_BlendMode mode)
+    SDL_Texture* Upload(const Image& img, SDL_BlendMode mode, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
     {
-        SDL_Texture* t
-            = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+        SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
         SDL_UpdateTexture(t, nullptr, img.px.data(), img.w * 4);
         SDL_SetTextureBlendMode(t, mode);
         return t;
@@ -275,8 +274,10 @@ struct Sdl {
             return;
         }
         const Scene& s = TheScene();
+        // The background has no alpha, as ours (X8R8G8B8) and pixman's (x8r8g8b8) have none: SDL
+        // copies it instead of blending texels it cannot know are opaque.
         for (int i = 0; i < 12; ++i) {
-            bg[i] = Upload(s.bg[i], SDL_BLENDMODE_BLEND);
+            bg[i] = Upload(s.bg[i], SDL_BLENDMODE_NONE, SDL_PIXELFORMAT_RGB888);
         }
         sprites = Upload(s.sprites, SDL_BLENDMODE_BLEND);
         glyphs = Upload(s.glyphs, SDL_BLENDMODE_BLEND);

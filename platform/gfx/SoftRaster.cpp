@@ -153,24 +153,30 @@ struct ColorPlanes {
     }
 };
 
+// One channel's plane from its values c0, c1, c2 at the oriented corners.
+inline void ChannelPlane(const Oriented& o, const Setup& su, uint32_t c0, uint32_t c1, uint32_t c2,
+    uint32_t& r0, uint32_t& dx, uint32_t& dy)
+{
+    int64_t sx = 0, sy = 0;
+    if (c0 != c1 || c0 != c2) { // a flat channel has zero steps whichever way they are computed
+        Plane pl = su.Make(c0, c1, c2);
+        sx = StepFixed(pl.dx, 2147483647.0);
+        sy = StepFixed(pl.dy, 2147483647.0);
+    }
+    // The vertex value plus a half for rounding, in 8.24, carried to the pixel grid's origin.
+    int64_t f = (int64_t(c0) << 24) + (int64_t(1) << 23);
+    r0 = static_cast<uint32_t>((f - sx * o.X[0] - sy * o.Y[0]) >> 8);
+    dx = static_cast<uint32_t>(sx);
+    dy = static_cast<uint32_t>(sy);
+}
+
 void MakeColorPlanes(const Oriented& o, const Setup& su, int channels, ColorPlanes& p)
 {
     static const int shifts[4] = {24, 16, 8, 0};
     for (int k = 0; k < channels; ++k) {
         int sh = shifts[k & 3];
         auto pick = [&](const Vertex* q) { return Channel(k < 4 ? q->diffuse : q->specular, sh); };
-        uint32_t c0 = pick(o.v[0]), c1 = pick(o.v[1]), c2 = pick(o.v[2]);
-        int64_t dx = 0, dy = 0;
-        if (c0 != c1 || c0 != c2) { // a flat channel has zero steps whichever way they are computed
-            Plane pl = su.Make(c0, c1, c2);
-            dx = StepFixed(pl.dx, 2147483647.0);
-            dy = StepFixed(pl.dy, 2147483647.0);
-        }
-        // The vertex value plus a half for rounding, in 8.24, carried to the pixel grid's origin.
-        int64_t f = (int64_t(c0) << 24) + (int64_t(1) << 23);
-        p.r0[k] = static_cast<uint32_t>((f - dx * o.X[0] - dy * o.Y[0]) >> 8);
-        p.dx[k] = static_cast<uint32_t>(dx);
-        p.dy[k] = static_cast<uint32_t>(dy);
+        ChannelPlane(o, su, pick(o.v[0]), pick(o.v[1]), pick(o.v[2]), p.r0[k], p.dx[k], p.dy[k]);
     }
 }
 
@@ -398,6 +404,26 @@ bool OpUsesArg2(uint32_t op)
 }
 
 } // namespace
+
+void FillPixels(uint32_t* p, size_t n, uint32_t v)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(v));
+    for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & 15) != 0; ++i) {
+        p[i] = v;
+    }
+    for (; i + 16 <= n; i += 16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + i), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 4), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 8), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 12), c);
+    }
+#endif
+    for (; i < n; ++i) {
+        p[i] = v;
+    }
+}
 
 void AllowWideKernels(bool allow)
 {
@@ -1195,15 +1221,17 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         // second (bottom-left, top-right, bottom-right) keeps its order.
         Oriented o1{{&c[0], &c[2], &c[1]}, {xl, xr, xl}, {yt, yt, yb}};
         Oriented o2{{&c[1], &c[2], &c[3]}, {xl, xr, xr}, {yb, yt, yb}};
-        ColorPlanes p1, p2;
         // Both halves have the area w h: the first computes it as w h - 0 * 0, the second as
         // 0 * w - (-h) w, which rounds to the same double; one division serves both.
         Setup s1 = MakeSetup(o1);
         Setup s2 = SetupCorners(o2);
         s2.invArea = s1.invArea;
-        MakeColorPlanes(o1, s1, 1, p1);
-        MakeColorPlanes(o2, s2, 1, p2);
+        const uint32_t tl = c[0].diffuse >> 24, bl = c[1].diffuse >> 24;
+        const uint32_t tr = c[2].diffuse >> 24, br = c[3].diffuse >> 24;
+        uint32_t r1, r2;
         AlphaQuad& q = alphaQuads_[used++];
+        ChannelPlane(o1, s1, tl, tr, bl, r1, q.dx1, q.dy1);
+        ChannelPlane(o2, s2, bl, tr, br, r2, q.dx2, q.dy2);
         q.x0 = x0;
         q.x1 = x1;
         // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
@@ -1218,13 +1246,14 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         q.rs = split.rs;
         q.p = split.p;
         q.split = static_cast<int>(std::clamp<int64_t>(-split.q, x0, x1));
-        q.dx1 = p1.dx[0];
-        q.dx2 = p2.dx[0];
-        q.dy1 = p1.dy[0];
-        q.dy2 = p2.dy[0];
+        // The planes at (x0, y0), then pixel by pixel along the row (the arithmetic wraps).
+        uint32_t a1 = r1 + q.dx1 * static_cast<uint32_t>(x0) + q.dy1 * static_cast<uint32_t>(y0);
+        uint32_t a2 = r2 + q.dx2 * static_cast<uint32_t>(x0) + q.dy2 * static_cast<uint32_t>(y0);
         for (int i = 0; i < 8; ++i) {
-            q.a1[i] = p1.At(0, x0 + i, y0);
-            q.a2[i] = p2.At(0, x0 + i, y0);
+            q.a1[i] = a1;
+            q.a2[i] = a2;
+            a1 += q.dx1;
+            a2 += q.dx2;
         }
         rowX0 = std::min(rowX0, x0);
         rowX1 = std::max(rowX1, x1);

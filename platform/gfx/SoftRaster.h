@@ -6,6 +6,7 @@
 
 #include "platform/gfx/GfxTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct Stats {
 // Lets the AVX2 kernels be chosen where the processor has them (the default); off, the SSE2 kernels
 // run, so tests can hold both to the general path's bytes.
 void AllowWideKernels(bool allow);
+
+// Sets n pixels to v (the clear of a whole target).
+void FillPixels(uint32_t* p, size_t n, uint32_t v);
 
 class Rasterizer {
 public:

@@ -204,3 +204,17 @@ TEST(SoftRaster, GouraudBandCoversItsQuadsOnceWithTheTopLeftRule)
         EXPECT_EQ(raster.stats.gouraudStrips, fastPaths ? 1 : 0);
     }
 }
+
+TEST(SoftRaster, FillSetsExactlyTheRangeWhateverItsAlignment)
+{
+    for (size_t start = 0; start < 5; ++start) {
+        for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(15), size_t(16), size_t(17), size_t(70)}) {
+            std::vector<uint32_t> px(100, 0x12345678u);
+            FillPixels(px.data() + start, n, 0xFF0000FFu);
+            for (size_t i = 0; i < px.size(); ++i) {
+                bool inside = i >= start && i < start + n;
+                EXPECT_EQ(px[i], inside ? 0xFF0000FFu : 0x12345678u) << start << " " << n << " " << i;
+            }
+        }
+    }
+}
