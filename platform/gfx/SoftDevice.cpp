@@ -372,9 +372,8 @@ public:
     bool Clear(uint32_t flags, uint32_t color, float, uint32_t) override
     {
         if (flags & CLEAR_TARGET) {
-            uint32_t* p = backBuffer_->Pixels();
-            std::fill(p, p + static_cast<size_t>(backBuffer_->Width()) * backBuffer_->Height(),
-                color | 0xFF000000u);
+            soft::FillPixels(backBuffer_->Pixels(),
+                static_cast<size_t>(backBuffer_->Width()) * backBuffer_->Height(), color | 0xFF000000u);
         }
         return true;
     }
