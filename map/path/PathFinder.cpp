@@ -8,16 +8,17 @@
 #include "map/ObjectTypeKeys.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace Map {
 
 namespace {
 
 constexpr int kMaxBackTraceSteps = 99999;
-// The parent step of a cell a search starts from.
-constexpr uint8_t kNoParent = 0xFF;
 
 struct Step {
     int dx;
@@ -37,6 +38,11 @@ constexpr Step kSteps[8] = {
     {1, 1, 14},
 };
 
+// What a cell compares a new cost against: a cell not yet reached takes any cost, a cell that
+// cannot be entered (closed, blocked or on the ring) none, a listed cell a lower one.
+constexpr int32_t kBoundUnreached = INT32_MAX;
+constexpr int32_t kBoundNone = INT32_MIN;
+
 } // namespace
 
 uint8_t EffectivePathMask(uint8_t mask)
@@ -50,11 +56,13 @@ bool cPathFinder::LoadGrid(IntPoint size, BinaryReader* stream)
     int rows = size.y / kPathCellSize + 1;
     grid_.Resize(columns, rows);
     open_.SetGridSize(columns, rows);
-    nodes_.assign(
-        static_cast<std::size_t>(grid_.Columns()) * static_cast<std::size_t>(grid_.Rows()), SearchCell{});
-    generation_ = kGenerationStep;
-    parentSteps_.assign(
-        static_cast<std::size_t>(grid_.Columns()) * static_cast<std::size_t>(grid_.Rows()), kNoParent);
+    const std::size_t cellCount
+        = static_cast<std::size_t>(grid_.Columns()) * static_cast<std::size_t>(grid_.Rows());
+    states_.assign(cellCount, kStateUnreached);
+    costs_.assign(cellCount, 0);
+    bounds_.assign(cellCount, kBoundUnreached);
+    estimates_.assign(cellCount, 0);
+    parentSteps_.assign(cellCount, kNoParentStep);
     int widest = grid_.Columns() > 0 ? grid_.Columns() - 1 : 0;
     int tallest = grid_.Rows() > 0 ? grid_.Rows() - 1 : 0;
     roots_.resize(static_cast<std::size_t>(widest * widest + tallest * tallest + 1));
@@ -111,8 +119,8 @@ int cPathFinder::GetNeighbours(
         if (x <= 0 || y <= 0 || x >= grid_.Columns() - 1 || y >= grid_.Rows() - 1) {
             continue;
         }
-        const PathCell& n = grid_.At(x, y);
-        if (nodes_[static_cast<std::size_t>(y * grid_.Columns() + x)].mark == generation_ + kMarkClosed) {
+        const PathCell& n = std::as_const(grid_).At(x, y);
+        if (states_[static_cast<std::size_t>(y * grid_.Columns() + x)] == kStateClosed) {
             continue;
         }
         if (n.flags & mask) {
@@ -139,67 +147,115 @@ int16_t cPathFinder::Heuristic(int ax, int ay, int bx, int by) const
     return static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(squared))));
 }
 
-void cPathFinder::BeginSearchGeneration()
+void cPathFinder::ResetSearchState(uint8_t mask)
 {
-    if (generation_ > UINT32_MAX - 2 * kGenerationStep) {
-        for (SearchCell& node : nodes_) {
-            node.mark = 0;
-        }
-        generation_ = kGenerationStep;
-    } else {
-        generation_ += kGenerationStep;
+    if (!freshValid_ || freshVersion_ != grid_.Version() || freshMask_ != mask) {
+        DeriveFreshState(mask);
+    }
+    std::memcpy(states_.data(), freshStates_.data(), states_.size() * sizeof(states_[0]));
+    std::memcpy(bounds_.data(), freshBounds_.data(), bounds_.size() * sizeof(bounds_[0]));
+}
+
+void cPathFinder::DeriveFreshState(uint8_t mask)
+{
+    const int columns = grid_.Columns();
+    const int rows = grid_.Rows();
+    const PathCell* cells = std::as_const(grid_).Data();
+    const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    freshStates_.resize(count);
+    freshBounds_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool blocked = (cells[i].flags & mask) != 0;
+        freshStates_[i] = blocked ? kStateBlocked : kStateUnreached;
+        freshBounds_[i] = blocked ? kBoundNone : kBoundUnreached;
+    }
+    auto ring = [&](std::size_t i) {
+        freshStates_[i] = kStateRing;
+        freshBounds_[i] = kBoundNone;
+    };
+    for (int x = 0; x < columns; ++x) {
+        ring(static_cast<std::size_t>(x));
+        ring(static_cast<std::size_t>((rows - 1) * columns + x));
+    }
+    for (int y = 0; y < rows; ++y) {
+        ring(static_cast<std::size_t>(y * columns));
+        ring(static_cast<std::size_t>(y * columns + columns - 1));
+    }
+    freshValid_ = true;
+    freshVersion_ = grid_.Version();
+    freshMask_ = mask;
+}
+
+void cPathFinder::AddBlocker(std::ptrdiff_t index, BlockerList* blockers) const
+{
+    if (states_[static_cast<std::size_t>(index)] != kStateBlocked) {
+        return;
+    }
+    const PathCell& cell = grid_.Data()[index];
+    if ((cell.flags & PathCellDynamic) && blockers->IndexOf(cell.ownerId) < 0) {
+        blockers->PushBack(cell.ownerId);
     }
 }
 
-template <bool RingTest>
-inline __attribute__((always_inline)) void cPathFinder::Expand(
-    int cx, int cy, int currentIndex, CellPoint goal, uint8_t mask, BlockerList* blockers)
+inline __attribute__((always_inline)) void cPathFinder::Reach(
+    int k, int cx, int cy, std::ptrdiff_t index, int16_t g, CellPoint goal)
+{
+    const std::size_t i = static_cast<std::size_t>(index);
+    const int nx = cx + kSteps[k].dx;
+    const int ny = cy + kSteps[k].dy;
+    const bool fresh = bounds_[i] == kBoundUnreached;
+    bounds_[i] = g;
+    costs_[i] = g;
+    parentSteps_[i] = static_cast<ParentStep>(k);
+    if (fresh) {
+        const int16_t h = Heuristic(nx, ny, goal.x, goal.y);
+        estimates_[i] = h;
+        states_[i] = kStateListed;
+        open_.Push(h + g, nx, ny);
+    } else {
+        open_.DecreaseKeyAt(open_.Find(nx, ny), estimates_[i] + g);
+    }
+}
+
+void cPathFinder::ExpandOnRing(int cx, int cy, int16_t currentG, CellPoint goal, BlockerList* blockers)
 {
     const int columns = grid_.Columns();
-    const PathCell* cells = grid_.Data();
-    SearchCell* nodes = nodes_.data();
-    uint8_t* parents = parentSteps_.data();
-    const uint32_t generation = generation_;
-    const int currentG = nodes[currentIndex].g;
+    for (int k = 0; k < 8; ++k) {
+        const int x = cx + kSteps[k].dx;
+        const int y = cy + kSteps[k].dy;
+        if (x <= 0 || y <= 0 || x >= columns - 1 || y >= grid_.Rows() - 1) {
+            continue;
+        }
+        const std::ptrdiff_t index = static_cast<std::ptrdiff_t>(y) * columns + x;
+        const int16_t g = static_cast<int16_t>(currentG + kSteps[k].cost);
+        if (g < bounds_[static_cast<std::size_t>(index)]) {
+            Reach(k, cx, cy, index, g, goal);
+        } else if (blockers) {
+            AddBlocker(index, blockers);
+        }
+    }
+}
+
+template <bool WithBlockers>
+inline __attribute__((always_inline)) void cPathFinder::Expand(
+    int cx, int cy, int currentIndex, int16_t currentG, CellPoint goal, BlockerList* blockers)
+{
+    const int columns = grid_.Columns();
+    const int32_t* bounds = bounds_.data();
     // The rows above, at and below the cell: with the step's offsets known at compile time,
     // every neighbour is a fixed displacement from one of the three.
     const std::ptrdiff_t rowIndex[3] = {static_cast<std::ptrdiff_t>(currentIndex) - columns, currentIndex,
         static_cast<std::ptrdiff_t>(currentIndex) + columns};
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
-        if (RingTest
-            && (static_cast<uint32_t>(cx + kSteps[k].dx - 1) >= static_cast<uint32_t>(columns - 2)
-                || static_cast<uint32_t>(cy + kSteps[k].dy - 1) >= static_cast<uint32_t>(grid_.Rows() - 2))) {
-            continue;
-        }
         const std::ptrdiff_t index = rowIndex[kSteps[k].dy + 1] + kSteps[k].dx;
-        SearchCell& node = nodes[index];
-        const uint32_t state = node.mark - generation;
-        if (state == kMarkClosed) {
-            continue;
-        }
-        const PathCell& cell = cells[index];
-        if (cell.flags & mask) {
-            if (blockers && (cell.flags & PathCellDynamic) && blockers->IndexOf(cell.ownerId) < 0) {
-                blockers->PushBack(cell.ownerId);
-            }
-            continue;
-        }
+        // One compare sorts the neighbour: only an unreached cell, or a listed one reached
+        // cheaper, passes.
         const int16_t g = static_cast<int16_t>(currentG + kSteps[k].cost);
-        if (state == kMarkListed) {
-            if (g < node.g) {
-                node.g = g;
-                open_.DecreaseKeyAt(open_.Find(cx + kSteps[k].dx, cy + kSteps[k].dy), node.h + g);
-                parents[index] = static_cast<uint8_t>(k);
-            }
-        } else {
-            const int nx = cx + kSteps[k].dx;
-            const int ny = cy + kSteps[k].dy;
-            node.h = Heuristic(nx, ny, goal.x, goal.y);
-            node.g = g;
-            node.mark = generation + kMarkListed;
-            parents[index] = static_cast<uint8_t>(k);
-            open_.Push(node.h + g, nx, ny);
+        if (g < bounds[index]) {
+            Reach(k, cx, cy, index, g, goal);
+        } else if (WithBlockers) {
+            AddBlocker(index, blockers);
         }
     }
 }
@@ -213,34 +269,36 @@ bool cPathFinder::AStarSearch(
         out.PushBack(goal);
         return true;
     }
-    BeginSearchGeneration();
+    ResetSearchState(mask);
     open_.Clear();
     // Nothing next to a start outside the grid lies inside the ring, so such a search ends at
     // once.
     if (!grid_.Contains(start.x, start.y)) {
         return false;
     }
-
-    // The same steps as GetNeighbours, by cell index: this loop is where a search spends its
-    // time. The ring is never entered: its cells are marked closed for this search, which
-    // skips them as silently as the ring test would, so that no neighbour needs that test.
     const int columns = grid_.Columns();
-    SearchCell* nodes = nodes_.data();
-    uint8_t* parents = parentSteps_.data();
-    const uint32_t generation = generation_;
-    MarkRingClosed();
-    lastStart_ = start;
-
-    const int startIndex = start.y * columns + start.x;
-    const int goalIndex = grid_.Contains(goal.x, goal.y) ? goal.y * columns + goal.x : -1;
-    // The one ring cell a search expands, whose neighbours may lie outside the grid.
-    const bool startOnRing = OnRing(start.x, start.y);
-    nodes[startIndex].g = 0;
-    nodes[startIndex].h = Heuristic(goal.x, goal.y, start.x, start.y);
-    nodes[startIndex].mark = generation + kMarkListed;
-    parents[startIndex] = kNoParent;
+    const std::size_t startIndex = static_cast<std::size_t>(start.y * columns + start.x);
+    costs_[startIndex] = 0;
+    bounds_[startIndex] = 0;
+    estimates_[startIndex] = Heuristic(goal.x, goal.y, start.x, start.y);
+    states_[startIndex] = kStateListed;
+    parentSteps_[startIndex] = kNoParentStep;
     open_.Push(0, start.x, start.y);
 
+    const bool found = blockers ? Run<true>(start, goal, blockers) : Run<false>(start, goal, nullptr);
+    return found && BackTrace(start, goal, out);
+}
+
+template <bool WithBlockers> bool cPathFinder::Run(CellPoint start, CellPoint goal, BlockerList* blockers)
+{
+    // This loop is where a search spends its time. Ring cells turn every cost away, so no
+    // neighbour needs a bounds test; only the start can be on the ring.
+    const int columns = grid_.Columns();
+    const int startIndex = start.y * columns + start.x;
+    const int goalIndex = grid_.Contains(goal.x, goal.y) ? goal.y * columns + goal.x : -1;
+    const bool startOnRing = OnRing(start.x, start.y);
+    CellState* states = states_.data();
+    int32_t* bounds = bounds_.data();
     for (;;) {
         int32_t cx = 0;
         int32_t cy = 0;
@@ -248,34 +306,18 @@ bool cPathFinder::AStarSearch(
             return false;
         }
         const int currentIndex = cy * columns + cx;
-        SearchCell& current = nodes[currentIndex];
         if (currentIndex == goalIndex) {
-            current.mark = generation + kMarkTaken;
-            break;
+            states[currentIndex] = kStateTaken;
+            return true;
         }
-        current.mark = generation + kMarkClosed;
+        states[currentIndex] = kStateClosed;
+        const int16_t currentG = static_cast<int16_t>(bounds[currentIndex]);
+        bounds[currentIndex] = kBoundNone;
         if (startOnRing && currentIndex == startIndex) {
-            Expand<true>(cx, cy, currentIndex, goal, mask, blockers);
+            ExpandOnRing(cx, cy, currentG, goal, blockers);
         } else {
-            Expand<false>(cx, cy, currentIndex, goal, mask, blockers);
+            Expand<WithBlockers>(cx, cy, currentIndex, currentG, goal, blockers);
         }
-    }
-    return BackTrace(start, goal, out);
-}
-
-void cPathFinder::MarkRingClosed()
-{
-    const int columns = grid_.Columns();
-    const int rows = grid_.Rows();
-    const uint32_t closed = generation_ + kMarkClosed;
-    SearchCell* nodes = nodes_.data();
-    for (int x = 0; x < columns; ++x) {
-        nodes[x].mark = closed;
-        nodes[(rows - 1) * columns + x].mark = closed;
-    }
-    for (int y = 0; y < rows; ++y) {
-        nodes[y * columns].mark = closed;
-        nodes[y * columns + columns - 1].mark = closed;
     }
 }
 
@@ -287,24 +329,22 @@ bool cPathFinder::OnRing(int x, int y) const
 PathSearchState cPathFinder::SearchState(int x, int y) const
 {
     PathSearchState state;
-    // A ring cell's mark only keeps the search out; the start is the one ring cell it can reach.
-    if (!grid_.Contains(x, y) || (OnRing(x, y) && !(CellPoint{x, y} == lastStart_))) {
+    if (!grid_.Contains(x, y)) {
         return state;
     }
-    const int index = y * grid_.Columns() + x;
-    const SearchCell& node = nodes_[static_cast<std::size_t>(index)];
-    const uint32_t mark = node.mark - generation_;
-    if (mark > kMarkTaken) {
+    const std::size_t index = static_cast<std::size_t>(y * grid_.Columns() + x);
+    const CellState reached = states_[index];
+    if (reached != kStateListed && reached != kStateClosed && reached != kStateTaken) {
         return state;
     }
-    state.g = node.g;
-    state.h = node.h;
-    const uint8_t step = parentSteps_[static_cast<std::size_t>(index)];
-    if (step != kNoParent) {
+    state.g = costs_[index];
+    state.h = estimates_[index];
+    const ParentStep step = parentSteps_[index];
+    if (step != kNoParentStep) {
         state.parentX = static_cast<int16_t>(x - kSteps[step].dx);
         state.parentY = static_cast<int16_t>(y - kSteps[step].dy);
     }
-    state.closed = mark == kMarkClosed ? 1 : 0;
+    state.closed = reached == kStateClosed ? 1 : 0;
     return state;
 }
 
@@ -315,8 +355,8 @@ bool cPathFinder::BackTrace(CellPoint start, CellPoint goal, CellPath& out)
     out.PushBack(goal);
     CellPoint at = goal;
     for (int steps = 0;; ++steps) {
-        const uint8_t step = parentSteps_[static_cast<std::size_t>(at.y * columns + at.x)];
-        if (step == kNoParent || steps >= kMaxBackTraceSteps) {
+        const ParentStep step = parentSteps_[static_cast<std::size_t>(at.y * columns + at.x)];
+        if (step == kNoParentStep || steps >= kMaxBackTraceSteps) {
             out.Clear();
             return false;
         }
