@@ -6,7 +6,7 @@
 #include "core/events/EventManager.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
-#include "core/util/Random.h"
+#include "core/util/DrawRandom.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
@@ -956,8 +956,9 @@ void cBuilding::DrawStanding(const DrawContext& context, IntPoint point)
     fireScript.DrawBack(point, tint, highlightMode, highlightColor);
     if (!shakeTimer.IsStopped()) {
         DrawContext shaken = context;
-        shaken.offsetX = RandomInt(3) - 1;
-        shaken.offsetY = RandomInt(3) - 1;
+        // From the draw generator: a frame may be drawn any number of times per game step.
+        shaken.offsetX = DrawRandomInt(3) - 1;
+        shaken.offsetY = DrawRandomInt(3) - 1;
         cObject::Draw(&shaken);
     } else {
         cObject::Draw(&context);

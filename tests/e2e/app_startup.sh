@@ -8,6 +8,8 @@ src="$2"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The single-instance lock lives here: test runs of other checkouts on this machine must not meet it.
+export XDG_RUNTIME_DIR="$work"
 
 # A working folder over the demo data whose test switches the run may replace.
 prepare() {

@@ -2,6 +2,8 @@
 
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "core/util/DrawRandom.h"
+#include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "game/ResourceStore.h"
 #include "game/WorkerServices.h"
@@ -636,6 +638,35 @@ TEST_F(BuildingTest, JoyMarksTheLevelEndOnlyWhenSilent)
     EXPECT_EQ(building->levelEndJoy, 1);
     building->PlayJoy(2000, false);
     EXPECT_EQ(building->levelEndJoy, 1);
+}
+
+TEST_F(BuildingTest, AStruckBuildingShakesWithTheDrawGeneratorForItsThreeHundredMs)
+{
+    cBuilding* building = FromIni("isBreak=1\n");
+    building->PostLoad();
+    ASSERT_TRUE(building->CanBreak());
+    building->Strike(false);
+    Map::DrawContext context;
+    context.map = map.get();
+    RandomSeed = 4242;
+    for (int frame = 0; frame < 5; ++frame) {
+        // Two draws per frame (x, then y), whatever the number of frames per step.
+        DrawRandomSeed = 77;
+        DrawRandomNext();
+        DrawRandomNext();
+        const uint32_t afterTwo = DrawRandomSeed;
+        DrawRandomSeed = 77;
+        building->Draw(&context);
+        EXPECT_EQ(DrawRandomSeed, afterTwo);
+    }
+    // A replay is a function of steps: drawing never touches the game's generator.
+    EXPECT_EQ(RandomSeed, 4242);
+    Step(building, 300 / 25);
+    RandomSeed = 4242;
+    DrawRandomSeed = 77;
+    building->Draw(&context);
+    EXPECT_EQ(DrawRandomSeed, 77u);
+    EXPECT_EQ(RandomSeed, 4242);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST(DemoLevels, MapObjectsUseCatalogueAnimations)
     std::set<std::string> ids = CatalogueIds();
     ASSERT_FALSE(ids.empty());
     std::vector<std::string> files;
-    for (int level : {1, 50, 51, 52, 55}) {
+    for (int level : {1, 2, 50, 51, 52, 55}) {
         files.push_back(SourcePath("data/maps/" + std::to_string(level) + "/map.ini"));
     }
     files.push_back(SourcePath("data/buildings/place.ini"));
@@ -161,15 +161,35 @@ TEST(DemoLevels, LevelOneCanBeWon)
 
 TEST(DemoLevels, AmbientSoundsAreDeclaredInTheSoundScripts)
 {
-    const std::string sounds = SourcePath("data/maps/1/sounds.ini");
     std::vector<std::string> script = SectionNames(SourcePath("data/snd/sounds.ini"));
-    std::vector<std::string> sections = SectionNames(sounds);
-    ASSERT_FALSE(sections.empty());
-    for (const std::string& section : sections) {
-        std::string sound = Get(sounds, section, "sound");
-        EXPECT_NE(std::find(script.begin(), script.end(), sound), script.end()) << section << ": " << sound;
-        EXPECT_LE(GetInt(sounds, section, "periodMin"), GetInt(sounds, section, "periodMax")) << section;
-        EXPECT_GT(GetInt(sounds, section, "periodMin"), 0) << section;
+    for (int level : {1, 2}) {
+        const std::string sounds = SourcePath("data/maps/" + std::to_string(level) + "/sounds.ini");
+        std::vector<std::string> sections = SectionNames(sounds);
+        ASSERT_FALSE(sections.empty()) << sounds;
+        for (const std::string& section : sections) {
+            std::string sound = Get(sounds, section, "sound");
+            EXPECT_NE(std::find(script.begin(), script.end(), sound), script.end())
+                << section << ": " << sound;
+            EXPECT_LE(GetInt(sounds, section, "periodMin"), GetInt(sounds, section, "periodMax")) << section;
+            EXPECT_GT(GetInt(sounds, section, "periodMin"), 0) << section;
+        }
+    }
+}
+
+// The level's score bonus spawns one of these sections as a whole map bonus (a bonus chest
+// reads only the picture and score of the Diamond ones): a section without the bonus type makes
+// an object the spawn throws away, and the level never shows its score bonus.
+TEST(DemoLevels, ScoreBonusNamesAreWholeBonuses)
+{
+    const std::string bonuses = SourcePath("data/bonus/bonuses.ini");
+    for (const char* name : {"Diamond1", "Diamond2", "Diamond3", "Diamond4", "DiamondSmall2", "DiamondSmall3",
+             "DiamondSmall4", "BonusChest"}) {
+        EXPECT_EQ(Get(bonuses, name, "type"), "bonus") << name;
+        EXPECT_FALSE(Get(bonuses, name, "anim0").empty()) << name;
+        EXPECT_GT(GetInt(bonuses, name, "boundXS"), 0) << name;
+    }
+    for (const char* diamond : {"Diamond1", "Diamond4", "DiamondSmall2"}) {
+        EXPECT_GT(GetInt(bonuses, diamond, "score"), 0) << diamond;
     }
 }
 
