@@ -23,7 +23,11 @@ struct OpenListEntry {
 // moves entries (a cell is in the list once at most, so the first match is the only one).
 class OpenList {
 public:
-    OpenList() { entries_.resize(128); }
+    OpenList()
+        : entries_(128)
+        , capacity_(entries_.size())
+    {
+    }
 
     // Kept for callers that size the list for a grid: the list needs no table per cell.
     void SetGridSize(int columns, int rows)
@@ -48,8 +52,9 @@ public:
 
     inline __attribute__((always_inline)) void Push(int32_t key, int32_t x, int32_t y)
     {
-        if (2 * count_ + 4 > entries_.size()) {
+        if (2 * count_ + 4 > capacity_) {
             entries_.resize(2 * entries_.size());
+            capacity_ = entries_.size();
         }
         ++count_;
         SiftUp(count_, Entry{key, static_cast<int16_t>(x), static_cast<int16_t>(y)});
@@ -179,6 +184,7 @@ private:
     // Not an int: the compiler then knows that no entry written aliases it, and keeps it in a
     // register through a search.
     std::size_t count_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 } // namespace Map

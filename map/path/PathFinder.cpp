@@ -38,10 +38,37 @@ constexpr Step kSteps[8] = {
     {1, 1, 14},
 };
 
-// What a cell compares a new cost against: a cell not yet reached takes any cost, a cell that
-// cannot be entered (closed, blocked or on the ring) none, a listed cell a lower one.
+// A cell's bound is what a new cost must be below to count, and says at the same time what
+// the search made of the cell. A listed cell's bound is its cost, so only a cheaper way
+// counts; a cell not yet reached takes any cost. Every other bound lies below all 16-bit
+// costs, so the cell takes none: a closed cell (and the goal once taken) with its cost in the
+// low 16 bits, a blocked cell, a ring cell.
 constexpr int32_t kBoundUnreached = INT32_MAX;
-constexpr int32_t kBoundNone = INT32_MIN;
+constexpr int32_t kBoundClosed = INT32_MIN;
+constexpr int32_t kBoundTaken = INT32_MIN + 0x10000;
+constexpr int32_t kBoundBlocked = INT32_MIN + 0x20000;
+constexpr int32_t kBoundRing = INT32_MIN + 0x20001;
+
+constexpr int32_t WithCost(int32_t bound, int16_t g)
+{
+    return bound + static_cast<uint16_t>(g);
+}
+constexpr int16_t CostIn(int32_t bound, int32_t base)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(bound - base));
+}
+constexpr bool IsClosed(int32_t bound)
+{
+    return bound < kBoundTaken;
+}
+constexpr bool IsTaken(int32_t bound)
+{
+    return bound >= kBoundTaken && bound < kBoundBlocked;
+}
+constexpr bool IsListed(int32_t bound)
+{
+    return bound >= INT16_MIN && bound <= INT16_MAX;
+}
 
 } // namespace
 
@@ -58,14 +85,12 @@ bool cPathFinder::LoadGrid(IntPoint size, BinaryReader* stream)
     open_.SetGridSize(columns, rows);
     const std::size_t cellCount
         = static_cast<std::size_t>(grid_.Columns()) * static_cast<std::size_t>(grid_.Rows());
-    states_.assign(cellCount, kStateUnreached);
-    costs_.assign(cellCount, 0);
     bounds_.assign(cellCount, kBoundUnreached);
-    estimates_.assign(cellCount, 0);
     parentSteps_.assign(cellCount, kNoParentStep);
     int widest = grid_.Columns() > 0 ? grid_.Columns() - 1 : 0;
     int tallest = grid_.Rows() > 0 ? grid_.Rows() - 1 : 0;
     roots_.resize(static_cast<std::size_t>(widest * widest + tallest * tallest + 1));
+    rootCount_ = static_cast<int64_t>(roots_.size());
     for (std::size_t i = 0; i < roots_.size(); ++i) {
         roots_[i] = static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(i))));
     }
@@ -120,7 +145,7 @@ int cPathFinder::GetNeighbours(
             continue;
         }
         const PathCell& n = std::as_const(grid_).At(x, y);
-        if (states_[static_cast<std::size_t>(y * grid_.Columns() + x)] == kStateClosed) {
+        if (IsClosed(bounds_[static_cast<std::size_t>(y * grid_.Columns() + x)])) {
             continue;
         }
         if (n.flags & mask) {
@@ -141,7 +166,7 @@ int16_t cPathFinder::Heuristic(int ax, int ay, int bx, int by) const
     int64_t dx = ax - bx;
     int64_t dy = ay - by;
     int64_t squared = dx * dx + dy * dy;
-    if (squared < static_cast<int64_t>(roots_.size())) {
+    if (squared < rootCount_) {
         return roots_[static_cast<std::size_t>(squared)];
     }
     return static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(squared))));
@@ -152,7 +177,6 @@ void cPathFinder::ResetSearchState(uint8_t mask)
     if (!freshValid_ || freshVersion_ != grid_.Version() || freshMask_ != mask) {
         DeriveFreshState(mask);
     }
-    std::memcpy(states_.data(), freshStates_.data(), states_.size() * sizeof(states_[0]));
     std::memcpy(bounds_.data(), freshBounds_.data(), bounds_.size() * sizeof(bounds_[0]));
 }
 
@@ -162,17 +186,11 @@ void cPathFinder::DeriveFreshState(uint8_t mask)
     const int rows = grid_.Rows();
     const PathCell* cells = std::as_const(grid_).Data();
     const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
-    freshStates_.resize(count);
     freshBounds_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const bool blocked = (cells[i].flags & mask) != 0;
-        freshStates_[i] = blocked ? kStateBlocked : kStateUnreached;
-        freshBounds_[i] = blocked ? kBoundNone : kBoundUnreached;
+        freshBounds_[i] = (cells[i].flags & mask) ? kBoundBlocked : kBoundUnreached;
     }
-    auto ring = [&](std::size_t i) {
-        freshStates_[i] = kStateRing;
-        freshBounds_[i] = kBoundNone;
-    };
+    auto ring = [&](std::size_t i) { freshBounds_[i] = kBoundRing; };
     for (int x = 0; x < columns; ++x) {
         ring(static_cast<std::size_t>(x));
         ring(static_cast<std::size_t>((rows - 1) * columns + x));
@@ -188,7 +206,7 @@ void cPathFinder::DeriveFreshState(uint8_t mask)
 
 void cPathFinder::AddBlocker(std::ptrdiff_t index, BlockerList* blockers) const
 {
-    if (states_[static_cast<std::size_t>(index)] != kStateBlocked) {
+    if (bounds_[static_cast<std::size_t>(index)] != kBoundBlocked) {
         return;
     }
     const PathCell& cell = grid_.Data()[index];
@@ -205,15 +223,12 @@ inline __attribute__((always_inline)) void cPathFinder::Reach(
     const int ny = cy + kSteps[k].dy;
     const bool fresh = bounds_[i] == kBoundUnreached;
     bounds_[i] = g;
-    costs_[i] = g;
     parentSteps_[i] = static_cast<ParentStep>(k);
     if (fresh) {
         const int16_t h = Heuristic(nx, ny, goal.x, goal.y);
-        estimates_[i] = h;
-        states_[i] = kStateListed;
         open_.Push(h + g, nx, ny);
     } else {
-        open_.DecreaseKeyAt(open_.Find(nx, ny), estimates_[i] + g);
+        open_.DecreaseKeyAt(open_.Find(nx, ny), Heuristic(nx, ny, goal.x, goal.y) + g);
     }
 }
 
@@ -241,21 +256,24 @@ inline __attribute__((always_inline)) void cPathFinder::Expand(
     int cx, int cy, int currentIndex, int16_t currentG, CellPoint goal, BlockerList* blockers)
 {
     const int columns = grid_.Columns();
-    const int32_t* bounds = bounds_.data();
-    // The rows above, at and below the cell: with the step's offsets known at compile time,
-    // every neighbour is a fixed displacement from one of the three.
+    // The rows above, at and below the cell: every neighbour is a fixed displacement from one
+    // of the three.
     const std::ptrdiff_t rowIndex[3] = {static_cast<std::ptrdiff_t>(currentIndex) - columns, currentIndex,
         static_cast<std::ptrdiff_t>(currentIndex) + columns};
+    const int32_t* bounds = bounds_.data();
+    const int32_t* rows[3] = {bounds + rowIndex[0], bounds + rowIndex[1], bounds + rowIndex[2]};
+    // The new cost of a straight and of a diagonal step, wrapped to 16 bits.
+    const int straight = static_cast<int16_t>(currentG + 10);
+    const int diagonal = static_cast<int16_t>(currentG + 14);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
-        const std::ptrdiff_t index = rowIndex[kSteps[k].dy + 1] + kSteps[k].dx;
+        const int g = kSteps[k].cost == 10 ? straight : diagonal;
         // One compare sorts the neighbour: only an unreached cell, or a listed one reached
         // cheaper, passes.
-        const int16_t g = static_cast<int16_t>(currentG + kSteps[k].cost);
-        if (g < bounds[index]) {
-            Reach(k, cx, cy, index, g, goal);
+        if (g < rows[kSteps[k].dy + 1][kSteps[k].dx]) {
+            Reach(k, cx, cy, rowIndex[kSteps[k].dy + 1] + kSteps[k].dx, static_cast<int16_t>(g), goal);
         } else if (WithBlockers) {
-            AddBlocker(index, blockers);
+            AddBlocker(rowIndex[kSteps[k].dy + 1] + kSteps[k].dx, blockers);
         }
     }
 }
@@ -270,6 +288,7 @@ bool cPathFinder::AStarSearch(
         return true;
     }
     ResetSearchState(mask);
+    lastGoal_ = goal;
     open_.Clear();
     // Nothing next to a start outside the grid lies inside the ring, so such a search ends at
     // once.
@@ -278,10 +297,7 @@ bool cPathFinder::AStarSearch(
     }
     const int columns = grid_.Columns();
     const std::size_t startIndex = static_cast<std::size_t>(start.y * columns + start.x);
-    costs_[startIndex] = 0;
     bounds_[startIndex] = 0;
-    estimates_[startIndex] = Heuristic(goal.x, goal.y, start.x, start.y);
-    states_[startIndex] = kStateListed;
     parentSteps_[startIndex] = kNoParentStep;
     open_.Push(0, start.x, start.y);
 
@@ -297,7 +313,6 @@ template <bool WithBlockers> bool cPathFinder::Run(CellPoint start, CellPoint go
     const int startIndex = start.y * columns + start.x;
     const int goalIndex = grid_.Contains(goal.x, goal.y) ? goal.y * columns + goal.x : -1;
     const bool startOnRing = OnRing(start.x, start.y);
-    CellState* states = states_.data();
     int32_t* bounds = bounds_.data();
     for (;;) {
         int32_t cx = 0;
@@ -306,13 +321,12 @@ template <bool WithBlockers> bool cPathFinder::Run(CellPoint start, CellPoint go
             return false;
         }
         const int currentIndex = cy * columns + cx;
+        const int16_t currentG = static_cast<int16_t>(bounds[currentIndex]);
         if (currentIndex == goalIndex) {
-            states[currentIndex] = kStateTaken;
+            bounds[currentIndex] = WithCost(kBoundTaken, currentG);
             return true;
         }
-        states[currentIndex] = kStateClosed;
-        const int16_t currentG = static_cast<int16_t>(bounds[currentIndex]);
-        bounds[currentIndex] = kBoundNone;
+        bounds[currentIndex] = WithCost(kBoundClosed, currentG);
         if (startOnRing && currentIndex == startIndex) {
             ExpandOnRing(cx, cy, currentG, goal, blockers);
         } else {
@@ -333,18 +347,23 @@ PathSearchState cPathFinder::SearchState(int x, int y) const
         return state;
     }
     const std::size_t index = static_cast<std::size_t>(y * grid_.Columns() + x);
-    const CellState reached = states_[index];
-    if (reached != kStateListed && reached != kStateClosed && reached != kStateTaken) {
+    const int32_t bound = bounds_[index];
+    if (IsListed(bound)) {
+        state.g = static_cast<int16_t>(bound);
+    } else if (IsClosed(bound)) {
+        state.g = CostIn(bound, kBoundClosed);
+    } else if (IsTaken(bound)) {
+        state.g = CostIn(bound, kBoundTaken);
+    } else {
         return state;
     }
-    state.g = costs_[index];
-    state.h = estimates_[index];
+    state.h = Heuristic(x, y, lastGoal_.x, lastGoal_.y);
     const ParentStep step = parentSteps_[index];
     if (step != kNoParentStep) {
         state.parentX = static_cast<int16_t>(x - kSteps[step].dx);
         state.parentY = static_cast<int16_t>(y - kSteps[step].dy);
     }
-    state.closed = reached == kStateClosed ? 1 : 0;
+    state.closed = IsClosed(bound) ? 1 : 0;
     return state;
 }
 

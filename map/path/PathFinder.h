@@ -112,30 +112,15 @@ public:
     const cPathCache& Cache() const { return cache_; }
 
 private:
-    // What the last search made of each cell, for SearchState and the blocker list; the
-    // expansion itself decides by the cell's bound alone. A search starts from every cell's
-    // state written anew, blocked and ring cells included; the costs are read only where the
-    // state says the search wrote them.
-    enum CellState : uint8_t {
-        kStateUnreached = 0,
-        kStateListed = 1,
-        kStateClosed = 2,
-        // Left the open list without being closed: the goal.
-        kStateTaken = 3,
-        // Never entered; the start is the one ring cell a search can be on.
-        kStateRing = 4,
-        // Blocked under the search's mask.
-        kStateBlocked = 5,
-    };
-    // The index in the step table of the step that reached a cell. Neither this nor the
-    // state is a plain byte: stores of those could alias anything, and the search's hot loop
-    // would reload every pointer after each.
+    // The index in the step table of the step that reached a cell. Not a plain byte: stores
+    // of those could alias anything, and the search's hot loop would reload every pointer
+    // after each.
     enum ParentStep : uint8_t {
         kNoParentStep = 0xFF,
     };
 
-    // Every cell's state and bound as a search starts, copied from those derived for the mask
-    // when the grid last changed.
+    // Every cell's bound as a search starts, copied from those derived for the mask when the
+    // grid last changed.
     void ResetSearchState(uint8_t mask);
     void DeriveFreshState(uint8_t mask);
     // Pops and expands cells until the goal comes out or the list is empty.
@@ -155,25 +140,24 @@ private:
 
     PathGrid grid_;
     OpenList open_;
-    std::vector<CellState> states_;
-    std::vector<int16_t> costs_;
-    // Per cell, what a new cost must be below to count: the cost of a listed cell, or one of
-    // the bounds for cells that take any cost or none.
+    // Per cell, what a new cost must be below to count, which also tells what the last search
+    // made of the cell (the kBound codes).
     std::vector<int32_t> bounds_;
-    // States and bounds before a search, derived for freshMask_ from the grid as it was at
+    // The bounds before a search, derived for freshMask_ from the grid as it was at
     // freshVersion_.
-    std::vector<CellState> freshStates_;
     std::vector<int32_t> freshBounds_;
     bool freshValid_ = false;
     uint64_t freshVersion_ = 0;
     uint8_t freshMask_ = 0;
-    std::vector<int16_t> estimates_;
+    // The goal of the last search, whose estimates SearchState gives.
+    CellPoint lastGoal_;
     CellPath cellScratch_;
     // Per cell, the index in the step table of the step that reached it (or none); current for
     // the cells the last search reached.
     std::vector<ParentStep> parentSteps_;
     // trunc(sqrt(n)) for every squared distance between two cells of the grid.
     std::vector<int16_t> roots_;
+    int64_t rootCount_ = 0;
     cPathCache cache_;
     int32_t barnId_ = -1;
     WatchedList watched_;
