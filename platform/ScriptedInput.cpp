@@ -113,6 +113,7 @@ void ScriptedInput::Add(When when, uint32_t at, const Message& message)
 void ScriptedInput::Clear()
 {
     entries_.clear();
+    texts_.clear();
     next_ = 0;
 }
 
@@ -140,7 +141,21 @@ bool ScriptedInput::Parse(const std::string& text, std::string* error)
         if (tokens.empty() || tokens[0][0] == '#') {
             continue;
         }
-        if (tokens.size() < 3 || tokens.size() > 5) {
+        const bool screenshot = tokens.size() >= 3 && tokens[2] == "screenshot";
+        std::string path;
+        if (screenshot) {
+            // The path is the rest of the line after the word, blanks around it dropped.
+            std::istringstream rest(line);
+            std::string skipped;
+            rest >> skipped >> skipped >> skipped;
+            std::getline(rest, path);
+            const size_t first = path.find_first_not_of(" \t");
+            const size_t last = path.find_last_not_of(" \t\r");
+            if (first == std::string::npos) {
+                return fail("screenshot needs a path");
+            }
+            path = path.substr(first, last - first + 1);
+        } else if (tokens.size() < 3 || tokens.size() > 5) {
             return fail("expected: frame|time <N> <message> [wparam] [lparam]");
         }
         When when;
@@ -156,17 +171,21 @@ bool ScriptedInput::Parse(const std::string& text, std::string* error)
             return fail("bad frame or time");
         }
         Message message;
-        if (!ParseMessage(tokens[2], message.msg)) {
+        if (screenshot) {
+            message.msg = MSG_SCRIPT_SCREENSHOT;
+            message.wparam = static_cast<uint32_t>(texts_.size());
+        } else if (!ParseMessage(tokens[2], message.msg)) {
             return fail("unknown message");
-        }
-        if (tokens.size() > 3 && !ParseWparam(tokens[3], message.wparam)) {
+        } else if (tokens.size() > 3 && !ParseWparam(tokens[3], message.wparam)) {
             return fail("bad wparam");
-        }
-        if (tokens.size() > 4 && !ParseLparam(tokens[4], message.lparam)) {
+        } else if (tokens.size() > 4 && !ParseLparam(tokens[4], message.lparam)) {
             return fail("bad lparam");
         }
         if (entries_.size() >= kMaxEntries) {
             return fail("too many entries");
+        }
+        if (screenshot) {
+            texts_.push_back(path);
         }
         entries_.push_back({when, static_cast<uint32_t>(at), message});
     }

@@ -18,6 +18,11 @@ namespace plat {
 // keydown, keyup, char, mousemove, lbuttondown, lbuttonup, lbuttondblclk, rbuttondown, rbuttonup,
 // rbuttondblclk, mbuttondown, mbuttonup, mbuttondblclk, wheel, activate, size, close. wparam is a
 // number (decimal or 0x hex) or a character in single quotes; lparam a number or a point "x,y".
+//     frame|time <N> screenshot <path>
+// asks for a PNG of the next frame shown (the rest of the line is the path): it arrives as the
+// message MSG_SCRIPT_SCREENSHOT with the path's index (Text) as wparam.
+constexpr uint32_t MSG_SCRIPT_SCREENSHOT = 0x8001;
+
 class ScriptedInput {
 public:
     enum class When { Frame, Time };
@@ -45,9 +50,12 @@ public:
     // Delivers the next entry at once, due or not (the loop waits for input and nothing else can
     // make a frame come).
     bool TakeNext(std::vector<Message>& out);
+    // The text of an entry that carries one (a screenshot's path); null for another index.
+    const std::string* Text(uint32_t index) const { return index < texts_.size() ? &texts_[index] : nullptr; }
 
 private:
     std::vector<Entry> entries_;
+    std::vector<std::string> texts_;
     size_t next_ = 0;
     uint32_t startMs_ = 0;
 };

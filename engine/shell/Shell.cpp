@@ -4,6 +4,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
 #include "engine/shell/ShellServices.h"
 #include "engine/util/Trig.h"
 #include "platform/Clock.h"
@@ -23,6 +24,8 @@ ShellServices g_services;
 std::unique_ptr<ShellConfig> g_config;
 plat::InstanceLock g_instanceLock;
 plat::ScriptedInput g_script;
+// A screenshot the script asked for, taken after the next frame the game draws.
+std::string g_screenshotPath;
 
 ShellConfig* Config()
 {
@@ -157,6 +160,14 @@ void ReadMemoryDebugSettings()
         g_state.heapMemoryTest = GameInt("dbgHeapMemoryTest");
         g_state.memoryLeaks = GameInt("dbgMemoryLeaks");
     }
+}
+
+void TakeScreenshot()
+{
+    if (!grSaveScreenshot(g_screenshotPath.c_str())) {
+        dbgPrintf("Screenshot not written: %s\n", g_screenshotPath.c_str());
+    }
+    g_screenshotPath.clear();
 }
 
 void LoadScriptFromEnvironment()
@@ -448,6 +459,11 @@ intptr_t appWndProc(uint32_t message, uint32_t wparam, int32_t lparam)
     case MSG_MOUSEWHEEL:
         CallMessageHook(MSG_MOUSEWHEEL, wparam, lparam);
         break;
+    case MSG_SCRIPT_SCREENSHOT:
+        if (const std::string* path = g_script.Text(wparam)) {
+            g_screenshotPath = *path;
+        }
+        return 0;
     default:
         break;
     }
@@ -509,6 +525,9 @@ int appMain()
                 plat::SleepMs(10); // no game: do not spin
             }
             queue.SetFrameCount(++g_state.frames);
+            if (!close && !g_screenshotPath.empty()) {
+                TakeScreenshot();
+            }
             if (close) {
                 appWndProc(plat::MSG_CLOSE, 0, 0);
             }
@@ -641,6 +660,7 @@ void appResetForTest()
     g_config.reset();
     g_instanceLock.Release();
     g_script.Clear();
+    g_screenshotPath.clear();
     plat::MainQueue().Clear();
     plat::MainQueue().SetScript(nullptr);
     appClearTypedChars();

@@ -1,10 +1,12 @@
 #include "engine/shell/Shell.h"
 #include "engine/debug/ErrorLog.h"
+#include "engine/image/PNGImage.h"
 #include "engine/render/Renderer.h"
 #include "engine/shell/ShellServices.h"
 #include "platform/Clock.h"
 #include "platform/MessageQueue.h"
 #include "platform/SingleInstance.h"
+#include "support/RenderHarness.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -513,6 +515,43 @@ TEST_F(ShellTest, NoWindowStillRunsAndEndsWithoutACrash)
     dbgCloseLog();
     EXPECT_NE(
         testing_support::ReadWholeFile(dir_.File("gerr.log")).find("Window not created"), std::string::npos);
+}
+
+// Frame n fills the screen with a colour of its own, so the picture tells which frame it shows.
+uint32_t FrameColour(int frame)
+{
+    return 0xFF000000u | static_cast<uint32_t>(frame * 0x20) << 16 | 0x40u;
+}
+
+TEST_F(ShellTest, ScreenshotEntryWritesTheNextFrameShownAsPng)
+{
+    testing_support::RenderHarness render(false);
+    const std::string shot = dir_.File("shot.png");
+    ASSERT_TRUE(appScript().Parse("frame 2 screenshot " + shot + "\n", nullptr));
+    AppHooks hooks = appGetHooks();
+    hooks.onInit = [] { grInit(1024, 768, 32, 0); };
+    hooks.onDone = [] { grDone(); };
+    appSetHooks(hooks);
+    g_frameBody = [](int frame) {
+        grBeginFrame();
+        grFillRect(0, 0, 1024, 768, PackedColor::FromArgb(FrameColour(frame)));
+        grFlip();
+        return frame == 5 ? 1 : 0;
+    };
+    EXPECT_EQ(appMain(), 0);
+    EXPECT_TRUE(Messages().empty()); // the entry is the shell's, not the game's
+
+    const std::string bytes = testing_support::ReadWholeFile(shot);
+    cPNGImage image;
+    ASSERT_EQ(image.LoadFromMemory(bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(image.Width(), 1024);
+    ASSERT_EQ(image.Height(), 768);
+    // Delivered once two frames have run: the third frame is the one saved.
+    const uint32_t expected = FrameColour(3);
+    const uint8_t* pixel = image.Pixels() + 100 * image.Pitch() + 3 * 100;
+    EXPECT_EQ(pixel[0], (expected >> 16) & 0xFF);
+    EXPECT_EQ(pixel[1], (expected >> 8) & 0xFF);
+    EXPECT_EQ(pixel[2], expected & 0xFF);
 }
 
 TEST(Timer, GetTimeAndDeltaFollowTheClock)

@@ -5,12 +5,14 @@
 #include "engine/profile/Profile.h"
 #include "engine/sound/Sound.h"
 #include "game/FullScreenRequest.h"
+#include "menu/ScreenFlow.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
@@ -328,6 +330,40 @@ TEST_F(Players, ListSurvivesARestartWithNamesNarrowedToBytes)
     EXPECT_EQ(std::u16string(list.GetName(1)), u"Aukas");
     EXPECT_EQ(list.Current(), 1);
     EXPECT_EQ(list.record.times[0], 77);
+}
+
+// A new key goes in right below its section's header, so a section lists its keys last written
+// first; every line ends with CR LF.
+TEST_F(Players, CreatingAPlayerAndQuittingWritesBothFilesExactly)
+{
+    ::Players().Add(u"Anna");
+    ::Players().Select(0);
+    ShutdownGame();
+
+    EXPECT_EQ(
+        ReadWholeFile(SaveFile("profgame.ini")), "[Players]\r\ncurrent=0\r\nplayer1=Anna\r\namount=1\r\n");
+
+    // The record in its write order: a new player's defaults, the music volume read as 0.7 from
+    // the missing key, windowed.
+    std::vector<std::string> written = {"expert=0", "music=0.700000", "sound=1.000000", "isSound=1",
+        "isMusic=1", "tips=1", "fullscreen=0", "level=1", "levelMax=1"};
+    auto numbered = [&](const char* prefix, int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            written.push_back(std::string(prefix) + std::to_string(i) + "=0");
+        }
+    };
+    numbered("scores_level", 1, 31);
+    numbered("perfect_level", 1, 30);
+    numbered("time_level", 1, 30);
+    numbered("achiv", 0, 22);
+    numbered("tips", 1, 30);
+    std::string expected = "[Anna]\r\n";
+    for (auto key = written.rbegin(); key != written.rend(); ++key) {
+        expected += "Anna_" + *key + "\r\n";
+    }
+    // Selecting the player wrote the name first, then the profile version.
+    expected += "Anna_version=0\r\nmain_name=Anna\r\n";
+    EXPECT_EQ(ReadWholeFile(SaveFile("profile.ini")), expected);
 }
 
 TEST_F(Players, HandEditedListsAreReadSafely)

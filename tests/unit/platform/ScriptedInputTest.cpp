@@ -81,3 +81,29 @@ TEST(ScriptedInput, LoadsFromAFile)
     EXPECT_EQ(script.Next()->message.msg, MSG_CLOSE);
     EXPECT_FALSE(script.LoadFile(dir.File("missing.txt"), &error));
 }
+
+TEST(ScriptedInput, ScreenshotEntriesCarryThePathOfTheRestOfTheLine)
+{
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("frame 3 screenshot /tmp/a b/level.png  \r\n"
+                             "time 20 screenshot shot.png\n"
+                             "frame 4 close\n",
+        &error))
+        << error;
+    std::vector<Message> out;
+    script.TakeDue(10, 100, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].msg, MSG_SCRIPT_SCREENSHOT);
+    EXPECT_EQ(out[1].msg, MSG_SCRIPT_SCREENSHOT);
+    ASSERT_NE(script.Text(out[0].wparam), nullptr);
+    EXPECT_EQ(*script.Text(out[0].wparam), "/tmp/a b/level.png");
+    ASSERT_NE(script.Text(out[1].wparam), nullptr);
+    EXPECT_EQ(*script.Text(out[1].wparam), "shot.png");
+    EXPECT_EQ(script.Text(2), nullptr);
+    EXPECT_EQ(out[2].msg, MSG_CLOSE);
+
+    EXPECT_FALSE(script.Parse("frame 1 close\nframe 2 screenshot   \n", &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_EQ(script.Text(0), nullptr);
+}

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The real binary under Xvfb on the demo data with the no-menu switch: it runs the start-up stages,
+# goes straight into level 1, takes scripted clicks on the level, saves a screenshot of it and
+# quits. The run must end with status 0, write nothing to gerr.log outside the allow-list below,
+# leave the "Test" player's files in the save folder and show a picture that is not blank.
+set -euo pipefail
+game="$1"
+src="$2"
+build="$3"
+pngstat="$build/tools/pngstat"
+# SDL's X11 driver loads D-Bus, which keeps blocks to the process's end (see platform_window.sh);
+# the headless runs of the same binary check our own leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work="$(mktemp -d)"
+xvfb=""
+trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+
+mkdir data
+for entry in "$src"/data/*; do
+    [ "$(basename "$entry")" = "test.ini" ] && continue
+    ln -s "$entry" "data/$(basename "$entry")"
+done
+cp "$src/game.ini" game.ini
+printf '[main]\r\nGame_No_Menu=1\r\n' > data/test.ini
+# The level is on screen from the first frame. The window is made active at once: Xvfb runs no
+# window manager to give it the focus, and an inactive game runs no frames. Clicks on two piles
+# of wood send workers out; the picture is taken while they walk, with the cursor over the map.
+cat > input.txt <<SCRIPT
+frame 0 activate 1
+frame 5 mousemove 0 400,330
+frame 6 lbuttondown 1 400,330
+frame 7 lbuttonup 0 400,330
+frame 20 mousemove 0 640,560
+frame 21 lbuttondown 1 640,560
+frame 22 lbuttonup 0 640,560
+frame 60 mousemove 0 512,300
+frame 80 screenshot $work/level.png
+frame 90 close
+SCRIPT
+
+export GAME_SAVE_ROOT="$work/save"
+# Each run its own single-instance lock: two runs at once would otherwise take one for the other.
+export XDG_RUNTIME_DIR="$work"
+export GAME_INPUT_SCRIPT="$work/input.txt"
+export GAME_CLOCK_STEP=25
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+export SDL_RENDER_DRIVER=software
+
+# Xvfb picks a free display itself (-displayfd), so parallel runs never race for a number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for i in $(seq 1 200); do
+    if [ -s "$work/display" ]; then break; fi
+    sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+status=0
+timeout 120 "$game" > game.out 2>&1 || status=$?
+if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" game.out; then
+    echo "the game exited with $status"; cat game.out; cat gerr.log 2>/dev/null || true; exit 1
+fi
+
+# gerr.log: its two header lines, then only what this build is known to write.
+allowed=(
+    # No sound card in the test run (SDL's dummy audio driver): the game plays silent.
+    'sndInit: no audio device, sound is off'
+    # The object-hint marker of the map's hint icons is not built yet: the factory makes a plain
+    # map object in its place.
+    '[cObjectFactory] Icon::cObjectHintMarker is not built in: type icon subType objectHintMarker makes a plain map object'
+)
+if [ -f gerr.log ]; then
+    unexpected="$(tail -n +3 gerr.log | tr -d '\r' | while IFS= read -r line; do
+        known=0
+        for ok in "${allowed[@]}"; do
+            [ "$line" = "$ok" ] && known=1
+        done
+        [ "$known" -eq 1 ] || printf '%s\n' "$line"
+    done)"
+    if [ -n "$unexpected" ]; then
+        echo "gerr.log holds unexpected lines:"; printf '%s\n' "$unexpected"; exit 1
+    fi
+fi
+
+# The save folder: the player list with "Test" current, the player's record, the window written
+# back windowed.
+save="save/VillageTime"
+for file in profgame.ini profile.ini; do
+    [ -f "$save/$file" ] || { echo "the save folder lacks $file"; ls -R save; exit 1; }
+done
+game_ini="$(tr -d '\r' < "$save/profgame.ini")"
+for line in "[Players]" "amount=1" "player1=Test" "current=0" "[main]" "FullScreen=0"; do
+    printf '%s\n' "$game_ini" | grep -qxF "$line" || { echo "profgame.ini lacks $line:"; printf '%s\n' "$game_ini"; exit 1; }
+done
+profile="$(tr -d '\r' < "$save/profile.ini")"
+for line in "[Test]" "main_name=Test" "Test_version=0" "Test_level=1" "Test_levelMax=1"; do
+    printf '%s\n' "$profile" | grep -qxF "$line" || { echo "profile.ini lacks $line:"; printf '%s\n' "$profile"; exit 1; }
+done
+
+# The screenshot: the whole 1024 x 768 back buffer, and a level shows far more than a few colours
+# (a blank or cleared screen has one or two).
+[ -f level.png ] || { echo "no screenshot was written"; cat gerr.log 2>/dev/null || true; exit 1; }
+read -r width height colours < <("$pngstat" level.png)
+if [ "$width" != 1024 ] || [ "$height" != 768 ] || [ "$colours" -lt 64 ]; then
+    echo "the screenshot is ${width}x${height} with $colours colours"; exit 1
+fi
+echo "e2e level_screenshot: ok ($colours colours)"
