@@ -117,8 +117,8 @@ int StateFromFile(int value, const char* name)
     return value;
 }
 
-// The lowest rows of a sprite's frame drawn where they lie in the full frame.
-void DrawBottomRows(const Core::cAnimation& animation, IntPoint centre, float ratio)
+// The rows of a sprite's frame counted from its top or bottom edge, drawn where they lie in the full frame.
+void DrawEdgeRows(const Core::cAnimation& animation, IntPoint centre, float ratio, bool fromBottom)
 {
     const CSprite* sprite = animation.sprite;
     if (!sprite) {
@@ -130,26 +130,19 @@ void DrawBottomRows(const Core::cAnimation& animation, IntPoint centre, float ra
     if (rows <= 0) {
         return;
     }
-    int left = centre.x - w / 2;
-    int top = centre.y - h / 2;
-    grDrawSpritePart(RenderModes::Texture, left, top + h - rows, w, rows, sprite, 0, h - rows, kWhite,
-        animation.GetDrawTime());
+    int skipped = fromBottom ? h - rows : 0;
+    grDrawSpritePart(RenderModes::Texture, centre.x - w / 2, centre.y - h / 2 + skipped, w, rows, sprite, 0,
+        skipped, kWhite, animation.GetDrawTime());
+}
+
+void DrawBottomRows(const Core::cAnimation& animation, IntPoint centre, float ratio)
+{
+    DrawEdgeRows(animation, centre, ratio, true);
 }
 
 void DrawTopRows(const Core::cAnimation& animation, IntPoint centre, float ratio)
 {
-    const CSprite* sprite = animation.sprite;
-    if (!sprite) {
-        return;
-    }
-    int w = sprite->width;
-    int h = sprite->frameHeight;
-    int rows = static_cast<int>(std::lrint(ratio * static_cast<float>(h)));
-    if (rows <= 0) {
-        return;
-    }
-    grDrawSpritePart(RenderModes::Texture, centre.x - w / 2, centre.y - h / 2, w, rows, sprite, 0, 0, kWhite,
-        animation.GetDrawTime());
+    DrawEdgeRows(animation, centre, ratio, false);
 }
 
 IntPoint Offset(IntPoint point, IntPoint delta)

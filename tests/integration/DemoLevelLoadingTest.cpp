@@ -192,7 +192,8 @@ protected:
         g_stepDuringTeardown = false;
         g_progressAtTeardown = -1;
         if (!DemoDataBuilt()) {
-            GTEST_SKIP() << "the demo data is not generated in this build (GAME_DATA off)";
+            GTEST_SKIP() << "the demo data is not generated (the tsan preset builds none: build the debug "
+                            "preset first)";
         }
         fs::create_directories(work_.Path() / "data");
         for (const fs::directory_entry& entry : fs::directory_iterator(SourcePath("data"))) {
@@ -309,7 +310,7 @@ TEST_F(DemoLevelLoading, AltEnterAndProfileWritesWhileTheThreadLoadsTheLevel)
     EXPECT_EQ(LoaderProgress.load(), LoaderStepTotal);
     // The pacing makes the main thread's rounds overlap the first map steps.
     EXPECT_EQ(presses, kAltEnterRounds);
-    EXPECT_GE(savesWhileLoading, kPacedMapSteps - 1);
+    EXPECT_GE(savesWhileLoading, kPacedMapSteps);
     ASSERT_NE(Map::MainMap, nullptr);
     EXPECT_GE(Map::MainMap->Count(), objects);
     EXPECT_NE(Map::MainPathFinder, nullptr);

@@ -1,38 +1,13 @@
 #pragma once
 
 #include "core/events/EventManager.h"
-#include "core/events/Observer.h"
+#include "support/EventRecorder.h"
 
 #include <initializer_list>
-#include <vector>
 
 namespace model_test {
 
-// Keeps the events it is handed, in order.
-class EventRecorder : public Game::cObserver {
-public:
-    void OnEvent(const Game::EventRecord& event) override { events.push_back(event); }
-
-    std::vector<int> Types() const
-    {
-        std::vector<int> types;
-        for (const Game::EventRecord& event : events) {
-            types.push_back(event.type);
-        }
-        return types;
-    }
-    int CountOf(int type) const
-    {
-        int count = 0;
-        for (const Game::EventRecord& event : events) {
-            count += event.type == type ? 1 : 0;
-        }
-        return count;
-    }
-    void Clear() { events.clear(); }
-
-    std::vector<Game::EventRecord> events;
-};
+using testing_support::EventRecorder;
 
 // A level's event bus installed as the running one for the test's lifetime.
 class BusFixture {

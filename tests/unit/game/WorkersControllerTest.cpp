@@ -3,26 +3,17 @@
 #include "core/events/EventManager.h"
 #include "core/util/Random.h"
 #include "game/OperationsQueue.h"
-#include "map/Factory.h"
-#include "map/Map.h"
 #include "map/ObjectClass.h"
 #include "map/SubjectObject.h"
 #include "map/objects/Person.h"
-#include "map/path/PathFinder.h"
-#include "support/TempDir.h"
+#include "support/LevelWorld.h"
 #include "unit/game/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
 namespace {
 
 using model_test::EventRecorder;
-using testing_support::ScopedCwd;
-using testing_support::TempDir;
-using testing_support::WriteWholeFile;
 
 constexpr IntPoint kBarnAt{500, 300};
 constexpr IntPoint kDoorOffset{0, 40};
@@ -45,47 +36,25 @@ public:
 
 // A level map on a free grid with a barn, the factory making workers from a persons file, the
 // controller and the queue.
-class WorkersFixture {
+class WorkersFixture : public testing_support::LevelWorld {
 public:
     WorkersFixture()
-        : cwd(dir.Path())
     {
-        std::filesystem::create_directories(dir.Path() / "data/person");
-        WriteWholeFile(dir.File("data/person/persons.ini"),
+        Write("data/person/persons.ini",
             "[Worker1]\ntype=person\nsubType=worker\n"
             "[Worker2]\ntype=person\nsubType=worker\n");
-        Game::EventManager = &bus;
-        Map::ResetObjectClassRegistry();
         Map::RegisterPersonClass();
-        factory = std::make_unique<Map::cObjectFactory>();
-        Map::Factory = factory.get();
-        map = std::make_unique<Map::cMap>();
-        Map::MainMap = map.get();
-        finder.LoadGrid(IntPoint{1024, 768}, nullptr);
-        Map::MainPathFinder = &finder;
+        OpenMap();
         barn = factory->Create("building", "barn");
         barn->SetPosition(kBarnAt);
         barn->SetSupport(0, kDoorOffset);
         map->AddObject(barn);
-        controller = std::make_unique<Game::cWorkersController>();
-        Game::WorkersController = controller.get();
-        bus.Subscribe(Game::EV_WORKER_ARRIVED, controller.get());
+        StartWorkers(false);
         for (int type : {Game::EV_WORKER_LEFT_BARN, Game::EV_WORKER_RETURNING, Game::EV_WORKER_SUMMONED}) {
             bus.Subscribe(type, &recorder);
         }
     }
-    ~WorkersFixture()
-    {
-        Game::WorkersController = nullptr;
-        controller.reset();
-        map.reset();
-        Map::MainMap = nullptr;
-        Map::MainPathFinder = nullptr;
-        Map::Factory = nullptr;
-        factory.reset();
-        Map::ResetObjectClassRegistry();
-        Game::EventManager = nullptr;
-    }
+    ~WorkersFixture() { Close(); }
 
     Map::cPerson* Spawn() { return dynamic_cast<Map::cPerson*>(controller->SpawnWorkerAtBarn()); }
     // A worker standing idle outside the barn at the point.
@@ -107,14 +76,7 @@ public:
         return order;
     }
 
-    TempDir dir;
-    ScopedCwd cwd;
-    Game::cEventManager bus;
-    std::unique_ptr<Map::cObjectFactory> factory;
-    std::unique_ptr<Map::cMap> map;
-    Map::cPathFinder finder;
     Map::cObject* barn = nullptr;
-    std::unique_ptr<Game::cWorkersController> controller;
     EventRecorder recorder;
 };
 

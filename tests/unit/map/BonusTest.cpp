@@ -3,8 +3,6 @@
 
 #include "map/objects/Bonus.h"
 #include "core/events/EventIds.h"
-#include "core/stream/BinaryReader.h"
-#include "core/stream/BinaryWriter.h"
 #include "core/util/Random.h"
 #include "map/objects/BonusChest.h"
 #include "map/objects/BonusPlace.h"
@@ -12,7 +10,7 @@
 #include "map/objects/HarvestOptionBonus.h"
 #include "map/objects/ResourceCarryAnimSet.h"
 #include "map/objects/Treasure.h"
-#include "support/TempDir.h"
+#include "support/ObjectRecords.h"
 #include "unit/map/LevelScenario.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +22,11 @@
 namespace {
 
 using map_test::LevelScenario;
-using testing_support::ReadWholeFile;
+using testing_support::DestroyObjects;
+using testing_support::ExpectRecordReadsBack;
+using testing_support::LoadObjectRecord;
+using testing_support::RecordRead;
+using testing_support::SaveObjectRecord;
 
 constexpr const char* kMap = "map.ini";
 
@@ -141,44 +143,8 @@ TEST(BonusForms, IniKeysOfEachKind)
         Map::ObjectList created;
         Map::cObject* object = level.factory->CreateFromIni(kMap, "O", created, -1, IntPoint{0, 0});
         c.check(object);
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        DestroyObjects(created);
     }
-}
-
-// The record of the section's object as the map tool writes it.
-std::string SaveRecord(LevelScenario& level, const char* section)
-{
-    Map::ObjectList created;
-    Map::cObject* object = level.factory->CreateFromIni(kMap, section, created, -1, IntPoint{0, 0});
-    {
-        BinaryWriter out;
-        EXPECT_TRUE(out.Open("record.bin"));
-        object->SaveBin(out);
-        object->WriteChildScript(out);
-    }
-    for (Map::cObject* each : created) {
-        Map::DestroyObject(each);
-    }
-    return ReadWholeFile("record.bin");
-}
-
-struct Read {
-    Map::cObject* object = nullptr;
-    bool ok = false;
-    int remaining = -1;
-};
-
-Read LoadRecord(LevelScenario& level, const std::string& bytes, Map::ObjectList& created)
-{
-    BinaryReader in;
-    in.OpenBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    Read read;
-    read.ok = level.factory->CreateFromBin(in, created, IntPoint{0, 0});
-    read.object = created.At(0);
-    read.remaining = in.Remaining();
-    return read;
 }
 
 const char* kRecords = "[Bonus]\ntype=bonus\nsubType=wood\nx=40\ny=50\nresource=Honey\nresourceValue=6\n"
@@ -242,15 +208,7 @@ TEST(BonusForms, BinaryRecordsReadBackWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);
         LevelScenario level({{kMap, kRecords}}, {}, 0);
-        std::string bytes = SaveRecord(level, c.section);
-        Map::ObjectList created;
-        Read read = LoadRecord(level, bytes, created);
-        EXPECT_TRUE(read.ok);
-        EXPECT_EQ(read.remaining, 0);
-        c.check(read.object);
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        ExpectRecordReadsBack(*level.factory, kMap, c.section, c.check);
     }
 }
 
@@ -285,9 +243,10 @@ TEST(BonusForms, LongStringsAreConsumedWholeAndCut)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + std::to_string(c.length));
         LevelScenario level({{kMap, sections}}, {}, 0);
-        std::string bytes = Splice(SaveRecord(level, c.section), c.fromEnd, LengthString(c.length, 'k'));
+        std::string bytes = Splice(
+            SaveObjectRecord(*level.factory, kMap, c.section), c.fromEnd, LengthString(c.length, 'k'));
         Map::ObjectList created;
-        Read read = LoadRecord(level, bytes, created);
+        RecordRead read = LoadObjectRecord(*level.factory, bytes, created);
         EXPECT_TRUE(read.ok);
         EXPECT_EQ(read.remaining, 0);
         std::string kept(99, 'k');
@@ -301,9 +260,7 @@ TEST(BonusForms, LongStringsAreConsumedWholeAndCut)
         } else {
             ADD_FAILURE() << "no bonus read";
         }
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        DestroyObjects(created);
     }
 }
 
@@ -311,19 +268,17 @@ TEST(BonusForms, LengthsPastTheEndAndBadKindsAreRefused)
 {
     LevelScenario level(
         {{kMap, "[Bonus]\ntype=bonus\nsubType=wood\nresource=Wood\nresourceValue=2\n"}}, {}, 0);
-    std::string record = SaveRecord(level, "Bonus");
+    std::string record = SaveObjectRecord(*level.factory, kMap, "Bonus");
     {
         // A length of 200 with 22 bytes left: the record is short.
         std::string bytes = Splice(record, 23, std::string(1, static_cast<char>(200)));
         Map::ObjectList created;
-        Read read = LoadRecord(level, bytes, created);
+        RecordRead read = LoadObjectRecord(*level.factory, bytes, created);
         EXPECT_FALSE(read.ok);
         EXPECT_EQ(read.remaining, 0);
         ASSERT_NE(As<Map::cBonus>(read.object), nullptr);
         EXPECT_TRUE(As<Map::cBonus>(read.object)->soundKey.Empty());
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        DestroyObjects(created);
     }
     {
         // The resource kind is the first of the bonus's fields: 16 bytes before the sound key.
@@ -332,14 +287,12 @@ TEST(BonusForms, LengthsPastTheEndAndBadKindsAreRefused)
         ASSERT_EQ(bytes[kindAt], 2);
         bytes[kindAt] = 40;
         Map::ObjectList created;
-        Read read = LoadRecord(level, bytes, created);
+        RecordRead read = LoadObjectRecord(*level.factory, bytes, created);
         EXPECT_TRUE(read.ok);
         auto* bonus = As<Map::cBonus>(read.object);
         ASSERT_NE(bonus, nullptr);
         EXPECT_EQ(bonus->resource, 12);
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        DestroyObjects(created);
     }
 }
 

@@ -21,23 +21,17 @@
 #include "map/objects/Person.h"
 #include "map/objects/PersonAccess.h"
 #include "map/path/PathFinder.h"
-#include "support/TempDir.h"
+#include "support/LevelWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 using Game::EventRecord;
-using testing_support::ScopedCwd;
-using testing_support::TempDir;
-using testing_support::WriteWholeFile;
 
 namespace {
-
-constexpr int kStepMs = 25;
 
 // One recorded event: type and the two ids.
 struct Seen {
@@ -132,56 +126,31 @@ upgradeLevelMax=3
 )";
 
 // The level's services as the loader leaves them, with the objects of kLevel created on demand.
-class BuildingLevel : public ::testing::Test {
+class BuildingLevel : public ::testing::Test, public testing_support::LevelWorld {
 protected:
     BuildingLevel()
-        : cwd(dir.Path())
     {
-        std::filesystem::create_directories(dir.Path() / "data/person");
-        std::filesystem::create_directories(dir.Path() / "data/buildings");
-        WriteWholeFile(dir.File("data/person/persons.ini"), "[Worker1]\ntype=person\nsubType=worker\n");
-        WriteWholeFile(dir.File("data/buildings/buildings.ini"),
+        Write("data/person/persons.ini", "[Worker1]\ntype=person\nsubType=worker\n");
+        Write("data/buildings/buildings.ini",
             "[sawMill]\ntype=building\nsubType=sawMill\nstate=1\nsupportX=0\nsupportY=40\n"
             "Person_Build_Time=5000\n");
-        WriteWholeFile(dir.File("data/buildings/place.ini"), "[Place]\ncurrentAnimation=1\n");
-        WriteWholeFile(dir.File("map.ini"), kLevel);
-        Game::EventManager = &bus;
-        Map::ResetObjectClassRegistry();
+        Write("data/buildings/place.ini", "[Place]\ncurrentAnimation=1\n");
+        Write("map.ini", kLevel);
         Map::RegisterPersonClass();
         Map::RegisterBuildingKinds();
         // The sawMill's own production is not under test here: the building part stands in.
         Map::RegisterObjectClass<Map::cBuilding>(Map::ObjectClass::ResourceBuilding);
-        factory = std::make_unique<Map::cObjectFactory>();
-        Map::Factory = factory.get();
-        map = std::make_unique<Map::cMap>();
-        Map::MainMap = map.get();
-        finder.LoadGrid(IntPoint{1024, 768}, nullptr);
-        Map::MainPathFinder = &finder;
+        OpenMap();
         Game::ResourceStore::Create();
         Game::LevelBalance::Create();
         Map::InstallPersonAccess();
-        controller = std::make_unique<Game::cWorkersController>();
-        Game::WorkersController = controller.get();
-        bus.Subscribe(Game::EV_WORKER_ARRIVED, controller.get());
-        queue = std::make_unique<Game::cOperationsQueue>();
-        Game::OperationsQueue = queue.get();
-        bus.Subscribe(Game::EV_OBJECT_REMOVED, queue.get());
+        StartWorkers(true);
     }
     ~BuildingLevel() override
     {
-        Game::OperationsQueue = nullptr;
-        queue.reset();
-        Game::WorkersController = nullptr;
-        controller.reset();
-        map.reset();
-        Map::MainMap = nullptr;
-        Map::MainPathFinder = nullptr;
-        Map::Factory = nullptr;
-        factory.reset();
+        Close();
         Game::ResourceStore::Destroy();
         Game::LevelBalance::Destroy();
-        Map::ResetObjectClassRegistry();
-        Game::EventManager = nullptr;
     }
 
     // Creates the section's objects as the map loader does: loaded first, then added and set up.
@@ -213,10 +182,7 @@ protected:
     void Step(int steps)
     {
         for (int i = 0; i < steps; ++i) {
-            map->Update(kStepMs);
-            map->UpdateAnimations(kStepMs);
-            controller->Update(kStepMs);
-            queue->Update();
+            LevelWorld::Step();
         }
     }
     // Steps until the event type was seen (at most the given time); false when it never came.
@@ -238,14 +204,6 @@ protected:
     }
     int Stocked(int kind) const { return Game::ResourceStore::Instance()->Amount(kind); }
 
-    TempDir dir;
-    ScopedCwd cwd;
-    Game::cEventManager bus;
-    std::unique_ptr<Map::cObjectFactory> factory;
-    std::unique_ptr<Map::cMap> map;
-    Map::cPathFinder finder;
-    std::unique_ptr<Game::cWorkersController> controller;
-    std::unique_ptr<Game::cOperationsQueue> queue;
     Recorder recorder;
     std::vector<Map::cObject*> loaded;
 };

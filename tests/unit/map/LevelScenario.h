@@ -5,26 +5,20 @@
 // the operations queue and the stock. Objects come from ini sections written into a temporary
 // folder, and Step advances everything by one 25 ms game step in the order the game model uses.
 
-#include "core/events/EventManager.h"
-#include "core/events/Observer.h"
+#include "core/events/EventIds.h"
 #include "engine/ini/Ini.h"
-#include "game/OperationsQueue.h"
 #include "game/ResourceNames.h"
 #include "game/ResourceStore.h"
-#include "game/WorkersController.h"
-#include "map/Factory.h"
-#include "map/Map.h"
 #include "map/MapGlobals.h"
 #include "map/ObjectClass.h"
 #include "map/objects/Person.h"
 #include "map/objects/PersonAccess.h"
-#include "map/path/PathFinder.h"
-#include "support/TempDir.h"
+#include "support/EventRecorder.h"
+#include "support/LevelWorld.h"
 
-#include <filesystem>
 #include <initializer_list>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace map_test {
@@ -45,9 +39,9 @@ public:
     }
 };
 
-class LevelScenario : public Game::cObserver {
+class LevelScenario : public testing_support::EventRecorder, public testing_support::LevelWorld {
 public:
-    static constexpr int kStep = 25;
+    static constexpr int kStep = kStepMs;
     static constexpr IntPoint kBarnAt{100, 600};
     static constexpr IntPoint kBarnDoor{0, 40};
 
@@ -55,7 +49,6 @@ public:
     using Files = std::vector<std::pair<std::string, std::string>>;
 
     explicit LevelScenario(const Files& files, std::initializer_list<int> recorded, int workers = 1)
-        : cwd(dir.Path())
     {
         iniFreeCache();
         Write("data/person/persons.ini", "[Worker1]\ntype=person\nsubType=worker\n");
@@ -64,16 +57,9 @@ public:
         }
         Game::ResourceNames::Create();
         Game::ResourceStore::Create();
-        Game::EventManager = &bus;
-        Map::ResetObjectClassRegistry();
         Map::RegisterPersonClass();
         Map::RegisterObjectKinds();
-        factory = std::make_unique<Map::cObjectFactory>();
-        Map::Factory = factory.get();
-        map = std::make_unique<Map::cMap>();
-        Map::MainMap = map.get();
-        finder.LoadGrid(IntPoint{1024, 768}, nullptr);
-        Map::MainPathFinder = &finder;
+        OpenMap();
         // A stand-in barn: the scenarios are about the objects the workers serve.
         barn = new FixtureBarn();
         barn->id = factory->NextId();
@@ -84,12 +70,7 @@ public:
         barn->SetSupport(0, kBarnDoor);
         map->AddObject(barn);
         bus.Subscribe(Game::EV_WORKER_ARRIVED, barn);
-        controller = std::make_unique<Game::cWorkersController>();
-        Game::WorkersController = controller.get();
-        bus.Subscribe(Game::EV_WORKER_ARRIVED, controller.get());
-        queue = std::make_unique<Game::cOperationsQueue>();
-        Game::OperationsQueue = queue.get();
-        bus.Subscribe(Game::EV_OBJECT_REMOVED, queue.get());
+        StartWorkers(true);
         for (int type : recorded) {
             bus.Subscribe(type, this);
         }
@@ -100,27 +81,10 @@ public:
     ~LevelScenario() override
     {
         bus.UnsubscribeEverywhere(this);
-        Game::OperationsQueue = nullptr;
-        queue.reset();
-        Game::WorkersController = nullptr;
-        controller.reset();
-        map.reset();
-        Map::MainMap = nullptr;
-        Map::MainPathFinder = nullptr;
-        Map::Factory = nullptr;
-        factory.reset();
-        Map::ResetObjectClassRegistry();
-        Game::EventManager = nullptr;
+        Close();
         Game::ResourceStore::Destroy();
         Game::ResourceNames::Destroy();
         iniFreeCache();
-    }
-
-    void Write(const std::string& path, const std::string& text)
-    {
-        std::filesystem::path file = dir.Path() / path;
-        std::filesystem::create_directories(file.parent_path());
-        testing_support::WriteWholeFile(file.string(), text);
     }
 
     // The section's object and its children added to the map and set up, as a level load does.
@@ -145,14 +109,6 @@ public:
             queue->Enqueue(object->id);
         }
         return queued;
-    }
-
-    void Step()
-    {
-        map->Update(kStep);
-        map->UpdateAnimations(kStep);
-        controller->Update(kStep);
-        queue->Update();
     }
 
     // Steps until the event was recorded or the limit ran out; the steps taken, -1 at the limit.
@@ -180,46 +136,9 @@ public:
         return -1;
     }
 
-    void OnEvent(const Game::EventRecord& event) override { events.push_back(event); }
-
-    std::vector<int> Types() const
-    {
-        std::vector<int> types;
-        for (const Game::EventRecord& event : events) {
-            types.push_back(event.type);
-        }
-        return types;
-    }
-    int CountOf(int type) const
-    {
-        int count = 0;
-        for (const Game::EventRecord& event : events) {
-            count += event.type == type ? 1 : 0;
-        }
-        return count;
-    }
-    const Game::EventRecord* Find(int type) const
-    {
-        for (const Game::EventRecord& event : events) {
-            if (event.type == type) {
-                return &event;
-            }
-        }
-        return nullptr;
-    }
-
     Game::ResourceStore& Store() { return *Game::ResourceStore::Instance(); }
 
-    testing_support::TempDir dir;
-    testing_support::ScopedCwd cwd;
-    Game::cEventManager bus;
-    std::unique_ptr<Map::cObjectFactory> factory;
-    std::unique_ptr<Map::cMap> map;
-    Map::cPathFinder finder;
     Map::cObject* barn = nullptr;
-    std::unique_ptr<Game::cWorkersController> controller;
-    std::unique_ptr<Game::cOperationsQueue> queue;
-    std::vector<Game::EventRecord> events;
 };
 
 } // namespace map_test

@@ -1,6 +1,7 @@
 #include "map/path/PathFinder.h"
 #include "core/debug/TestFlags.h"
 #include "core/stream/BinaryReader.h"
+#include "support/PathPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,35 +13,21 @@ using Map::CellPath;
 using Map::CellPoint;
 using Map::cPathFinder;
 using Map::Path;
+using testing_support::PathPoints;
 
 namespace {
 
-// '#' a static cell of the map file, 'D' a cell under object 7's obstacle rectangle,
-// 'E' one under object 9's.
-void LoadPicture(cPathFinder& finder, const std::vector<std::string>& rows)
+// 'D' a cell under object 7's obstacle rectangle, 'E' one under object 9's.
+int OwnerOf(char c)
 {
-    int columns = static_cast<int>(rows[0].size());
-    int height = static_cast<int>(rows.size());
-    finder.LoadGrid(IntPoint{(columns - 1) * 10, (height - 1) * 10}, nullptr);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            char c = rows[y][x];
-            IntPoint centre{x * 10 + 5, y * 10 + 5};
-            if (c == '#') {
-                finder.Grid().At(x, y).flags |= Map::PathCellStatic;
-            } else if (c == 'D') {
-                finder.MarkCell(centre, 7, true);
-            } else if (c == 'E') {
-                finder.MarkCell(centre, 9, true);
-            }
-        }
-    }
+    return c == 'D' ? 7 : (c == 'E' ? 9 : -1);
 }
 
-std::vector<IntPoint> Points(const Path& path)
+void LoadPicture(cPathFinder& finder, const std::vector<std::string>& rows)
 {
-    return std::vector<IntPoint>(path.begin(), path.end());
+    testing_support::LoadPathPicture(finder, rows, OwnerOf);
 }
+
 std::vector<CellPoint> Cells(const CellPath& path)
 {
     return std::vector<CellPoint>(path.begin(), path.end());
@@ -176,7 +163,7 @@ TEST(PathSearch, GoldenPaths)
         Path path;
         finder.FindPath(path, IntPoint{c.start.x * 10 + 3, c.start.y * 10 + 7},
             IntPoint{c.goal.x * 10 + 9, c.goal.y * 10}, c.mask, nullptr);
-        EXPECT_EQ(Points(path), c.smoothed);
+        EXPECT_EQ(PathPoints(path), c.smoothed);
     }
 }
 
@@ -186,7 +173,7 @@ TEST(PathSearch, SameCellGivesTwoCopiesOfItsCentreWithoutSearching)
     LoadPicture(finder, kFree);
     Path path;
     finder.FindPath(path, IntPoint{41, 32}, IntPoint{48, 39}, 3, nullptr);
-    EXPECT_EQ(Points(path), (std::vector<IntPoint>{{45, 35}, {45, 35}}));
+    EXPECT_EQ(PathPoints(path), (std::vector<IntPoint>{{45, 35}, {45, 35}}));
 }
 
 TEST(PathSearch, GoalsThatCannotBeReachedFail)
@@ -302,11 +289,11 @@ TEST(PathCache, RepeatedAndReversedRequestsAreServedFromTheCache)
     finder.Grid().At(5, 4).flags = Map::PathCellStatic;
     Path again;
     finder.FindPath(again, IntPoint{25, 65}, IntPoint{95, 65}, 3, nullptr);
-    EXPECT_EQ(Points(again), Points(first));
+    EXPECT_EQ(PathPoints(again), PathPoints(first));
 
     Path reverse;
     finder.FindPath(reverse, IntPoint{95, 65}, IntPoint{25, 65}, 3, nullptr);
-    EXPECT_EQ(Points(reverse), (std::vector<IntPoint>{{95, 65}, {55, 45}, {25, 65}}));
+    EXPECT_EQ(PathPoints(reverse), (std::vector<IntPoint>{{95, 65}, {55, 45}, {25, 65}}));
 
     // Another mask is another key.
     Path otherMask;
@@ -375,11 +362,11 @@ TEST(PathFinder, TestSwitches)
     GetTestFlag(Came_Map_Ignore_Path_Obstacles) = 1;
     Path path;
     finder.FindPath(path, IntPoint{25, 55}, IntPoint{95, 55}, 3, nullptr);
-    EXPECT_EQ(Points(path), (std::vector<IntPoint>{{25, 55}, {45, 55}, {55, 55}, {65, 55}, {95, 55}}));
+    EXPECT_EQ(PathPoints(path), (std::vector<IntPoint>{{25, 55}, {45, 55}, {55, 55}, {65, 55}, {95, 55}}));
     GetTestFlag(Came_Map_Ignore_Path_Obstacles) = 0;
 
     GetTestFlag(Game_Map_Ignore_Path_Find) = 1;
     finder.FindPath(path, IntPoint{21, 52}, IntPoint{97, 58}, 3, nullptr);
-    EXPECT_EQ(Points(path), (std::vector<IntPoint>{{21, 52}, {97, 58}}));
+    EXPECT_EQ(PathPoints(path), (std::vector<IntPoint>{{21, 52}, {97, 58}}));
     GetTestFlag(Game_Map_Ignore_Path_Find) = 0;
 }

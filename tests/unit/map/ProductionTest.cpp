@@ -3,14 +3,12 @@
 
 #include "core/debug/TestFlags.h"
 #include "core/events/EventIds.h"
-#include "core/stream/BinaryReader.h"
-#include "core/stream/BinaryWriter.h"
 #include "game/BuildingSettings.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/Plant.h"
 #include "map/objects/ProductionKinds.h"
 #include "map/objects/ResourceBuilding.h"
-#include "support/TempDir.h"
+#include "support/ObjectRecords.h"
 #include "unit/map/LevelScenario.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +20,11 @@
 namespace {
 
 using map_test::LevelScenario;
-using testing_support::ReadWholeFile;
+using testing_support::DestroyObjects;
+using testing_support::ExpectRecordReadsBack;
+using testing_support::LoadObjectRecord;
+using testing_support::RecordRead;
+using testing_support::SaveObjectRecord;
 
 constexpr const char* kMap = "map.ini";
 const char* kBonuses = "[Wood]\ntype=bonus\nsubType=wood\nresource=Wood\nresourceValue=1\n"
@@ -109,43 +111,8 @@ TEST(ProductionForms, IniKeysOfEachKind)
         LevelScenario level({{kMap, kForms}}, {}, 0);
         Map::ObjectList created;
         c.check(level.factory->CreateFromIni(kMap, c.section, created, -1, IntPoint{0, 0}));
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        DestroyObjects(created);
     }
-}
-
-std::string SaveRecord(LevelScenario& level, const char* section)
-{
-    Map::ObjectList created;
-    Map::cObject* object = level.factory->CreateFromIni(kMap, section, created, -1, IntPoint{0, 0});
-    {
-        BinaryWriter out;
-        EXPECT_TRUE(out.Open("record.bin"));
-        object->SaveBin(out);
-        object->WriteChildScript(out);
-    }
-    for (Map::cObject* each : created) {
-        Map::DestroyObject(each);
-    }
-    return ReadWholeFile("record.bin");
-}
-
-struct Read {
-    Map::cObject* object = nullptr;
-    bool ok = false;
-    int remaining = -1;
-};
-
-Read LoadRecord(LevelScenario& level, const std::string& bytes, Map::ObjectList& created)
-{
-    BinaryReader in;
-    in.OpenBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    Read read;
-    read.ok = level.factory->CreateFromBin(in, created, IntPoint{0, 0});
-    read.object = created.At(0);
-    read.remaining = in.Remaining();
-    return read;
 }
 
 TEST(ProductionForms, BinaryRecordsReadBackWhole)
@@ -153,15 +120,7 @@ TEST(ProductionForms, BinaryRecordsReadBackWhole)
     for (const FormCase& c : kFormCases) {
         SCOPED_TRACE(c.section);
         LevelScenario level({{kMap, kForms}}, {}, 0);
-        std::string bytes = SaveRecord(level, c.section);
-        Map::ObjectList created;
-        Read read = LoadRecord(level, bytes, created);
-        EXPECT_TRUE(read.ok);
-        EXPECT_EQ(read.remaining, 0);
-        c.check(read.object);
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        ExpectRecordReadsBack(*level.factory, kMap, c.section, c.check);
     }
 }
 
@@ -174,50 +133,44 @@ TEST(ProductionForms, BadKindsAndCountsAreRefused)
     LevelScenario level({{kMap, kForms}}, {}, 0);
     {
         // The resource building's fields: kind, value, 4 levels, 2 periods, 2 deltas (40 bytes).
-        std::string bytes = SaveRecord(level, "Mill");
+        std::string bytes = SaveObjectRecord(*level.factory, kMap, "Mill");
         size_t kindAt = bytes.size() - kChildScriptBytes - 40;
         ASSERT_EQ(bytes[kindAt], 2);
         bytes[kindAt] = 77;
         Map::ObjectList created;
-        Read read = LoadRecord(level, bytes, created);
+        RecordRead read = LoadObjectRecord(*level.factory, bytes, created);
         EXPECT_TRUE(read.ok);
         auto* mill = As<Map::cResourceBuilding>(read.object);
         ASSERT_NE(mill, nullptr);
         EXPECT_EQ(mill->resource, 12);
         EXPECT_EQ(mill->productionTimer.period, 3000);
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        DestroyObjects(created);
     }
     {
         // The factory's fields: isBaloon, stageMax, isShip (6 bytes); a negative count is refused.
-        std::string bytes = SaveRecord(level, "Factory");
+        std::string bytes = SaveObjectRecord(*level.factory, kMap, "Factory");
         size_t countAt = bytes.size() - kChildScriptBytes - 5;
         ASSERT_EQ(bytes[countAt], 4);
         for (int i = 0; i < 4; ++i) {
             bytes[countAt + i] = static_cast<char>(0xFF);
         }
         Map::ObjectList created;
-        Read read = LoadRecord(level, bytes, created);
+        RecordRead read = LoadObjectRecord(*level.factory, bytes, created);
         EXPECT_TRUE(read.ok);
         auto* factory = As<Map::cPlant>(read.object);
         ASSERT_NE(factory, nullptr);
         EXPECT_EQ(factory->stageMax, 0);
         EXPECT_EQ(factory->isBaloon, 1);
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        DestroyObjects(created);
     }
     {
         // Cut inside the factory's fields: the record is short.
-        std::string bytes = SaveRecord(level, "Factory");
+        std::string bytes = SaveObjectRecord(*level.factory, kMap, "Factory");
         bytes.resize(bytes.size() - kChildScriptBytes - 3);
         Map::ObjectList created;
-        Read read = LoadRecord(level, bytes, created);
+        RecordRead read = LoadObjectRecord(*level.factory, bytes, created);
         EXPECT_FALSE(read.ok);
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        DestroyObjects(created);
     }
 }
 
@@ -493,9 +446,7 @@ TEST(ResourceBuilding, PlaceOptionSetsPeriodsAndAmounts)
         EXPECT_EQ(mill->levels.values[2], 0);
         EXPECT_EQ(mill->levels.values[3], 11);
         EXPECT_EQ(mill->resourceValue, c.expectedLevel0);
-        for (Map::cObject* each : created) {
-            Map::DestroyObject(each);
-        }
+        DestroyObjects(created);
     }
     // The factory is not a resource building: nothing of it changes.
     LevelScenario level(WithMap(kFactory), {}, 0);
@@ -507,9 +458,7 @@ TEST(ResourceBuilding, PlaceOptionSetsPeriodsAndAmounts)
     option.placeResourcePeriod2 = 5;
     Map::ApplyPlaceResourceOption(factory, option);
     EXPECT_EQ(factory->stageMax, 4);
-    for (Map::cObject* each : created) {
-        Map::DestroyObject(each);
-    }
+    DestroyObjects(created);
 }
 
 } // namespace

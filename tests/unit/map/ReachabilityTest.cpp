@@ -1,5 +1,6 @@
 #include "core/debug/TestFlags.h"
 #include "map/path/PathFinder.h"
+#include "support/PathPicture.h"
 #include "tests/unit/map/MapFixtures.h"
 
 #include <gtest/gtest.h>
@@ -11,31 +12,19 @@
 using Map::cObject;
 using Map::cPathFinder;
 using Map::Path;
+using testing_support::PathPoints;
 
 namespace {
 
-// '#' a static cell of the map file; a digit d a cell under the obstacle rectangle of object
-// 10 + d.
-void LoadPicture(cPathFinder& finder, const std::vector<std::string>& rows)
+// A digit d a cell under the obstacle rectangle of object 10 + d.
+int OwnerOf(char c)
 {
-    int columns = static_cast<int>(rows[0].size());
-    int height = static_cast<int>(rows.size());
-    finder.LoadGrid(IntPoint{(columns - 1) * 10, (height - 1) * 10}, nullptr);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            char c = rows[y][x];
-            if (c == '#') {
-                finder.Grid().At(x, y).flags |= Map::PathCellStatic;
-            } else if (c >= '0' && c <= '9') {
-                finder.MarkCell(IntPoint{x * 10 + 5, y * 10 + 5}, 10 + (c - '0'), true);
-            }
-        }
-    }
+    return c >= '0' && c <= '9' ? 10 + (c - '0') : -1;
 }
 
-std::vector<IntPoint> Points(const Path& path)
+void LoadPicture(cPathFinder& finder, const std::vector<std::string>& rows)
 {
-    return std::vector<IntPoint>(path.begin(), path.end());
+    testing_support::LoadPathPicture(finder, rows, OwnerOf);
 }
 
 // An object at a position with support offsets; nothing else is set.
@@ -97,7 +86,7 @@ TEST(SupportPoints, TheShortestReachableSupportWinsAndTheFirstOfEqualOnes)
         EXPECT_EQ(finder.NearestSupportIndex(3, &target.object, &walker.object), c.index);
         Path path;
         finder.PathToObject(&walker.object, &target.object, path);
-        EXPECT_EQ(Points(path), c.path);
+        EXPECT_EQ(PathPoints(path), c.path);
         EXPECT_EQ(finder.PathLengthTo(3, &walker.object, &target.object), c.lengthTo);
     }
 }
@@ -113,7 +102,7 @@ TEST(SupportPoints, OnlyTheThirdReachableGivesThePathToTheThird)
     Path path;
     finder.PathToObject(&walker.object, &target.object, path);
     // trunc(sqrt(70^2 + 20^2)) = 72.
-    EXPECT_EQ(Points(path), (std::vector<IntPoint>{{25, 55}, {95, 75}}));
+    EXPECT_EQ(PathPoints(path), (std::vector<IntPoint>{{25, 55}, {95, 75}}));
     EXPECT_EQ(finder.PathLengthTo(3, &walker.object, &target.object), 72);
 
     // Only the supports in use count.
@@ -128,7 +117,7 @@ TEST(SupportPoints, OnlyTheThirdReachableGivesThePathToTheThird)
     GetTestFlag(Came_Map_Ignore_Path_Obstacles) = 1;
     EXPECT_EQ(finder.NearestSupportIndex(3, &target.object, &walker.object), 1);
     EXPECT_FALSE(finder.PathToObject(&walker.object, &target.object, path).Empty());
-    EXPECT_EQ(Points(path).back(), (IntPoint{45, 25}));
+    EXPECT_EQ(PathPoints(path).back(), (IntPoint{45, 25}));
     GetTestFlag(Came_Map_Ignore_Path_Obstacles) = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "engine/sound/Sound.h"
+#include "engine/sound/SoundInstance.h"
 #include "engine/ui/Wnd.h"
 #include "game/AppHooks.h"
 #include "game/FullScreenRequest.h"
@@ -13,6 +14,7 @@
 #include "menu/LoadingMenu.h"
 #include "menu/PlayerList.h"
 #include "support/RenderHarness.h"
+#include "support/SoundFixtures.h"
 #include "support/TempDir.h"
 
 #include <atomic>
@@ -275,6 +277,37 @@ TEST_F(ScreenFlowTest, HintRangesFollowTheHintMaximum)
         }
         EXPECT_GT(seen[c.low], 0);
         EXPECT_GT(seen[c.high], 0);
+    }
+}
+
+TEST_F(ScreenFlowTest, LevelMusicIsOneOfFourFromOneDraw)
+{
+    std::filesystem::create_directories(work_.Path() / "data/snd");
+    std::string script;
+    for (int n = 1; n <= 4; ++n) {
+        const std::string file = "data/snd/level" + std::to_string(n) + ".wav";
+        WriteWholeFile(
+            work_.File(file), testing_support::WavBytes(1, 22050, 16, testing_support::RampPcm(1, 16, 256)));
+        script += "[music" + std::to_string(n) + "]\r\nname=" + file + "\r\n";
+    }
+    WriteWholeFile(work_.File("data/snd/music.ini"), script);
+    int seen[5] = {};
+    for (int seed = 0; seed < 64; ++seed) {
+        RandomSeed = seed * 104729;
+        const uint32_t next = static_cast<uint32_t>(RandomSeed) * 214013u + 2531011u;
+        const int r = static_cast<int>((next >> 16) & 0x7FFF);
+        const int want = r * 4 / 32768 + 1;
+        PlayLevelMusic();
+        EXPECT_EQ(RandomSeed, static_cast<int32_t>(next)) << seed; // one draw
+        SoundInstance* music = sndMusicCurrent();
+        ASSERT_NE(music, nullptr) << seed;
+        EXPECT_EQ(std::string(music->name), "data/snd/level" + std::to_string(want) + ".wav") << seed;
+        ++seen[want];
+        // A music still playing would only cross-fade to the next one.
+        sndMusicFree();
+    }
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_GT(seen[n], 0) << n;
     }
 }
 
