@@ -15,9 +15,9 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -202,28 +202,52 @@ void Veil(const std::vector<uint8_t>& alpha, uint32_t rgb)
     }
 }
 
-void OurFrame(const Ours& o)
+// The frame's parts in drawing order, so a profile can be split by part (BM_FramePart).
+enum FramePart { kPartClear, kPartBackground, kPartSprites, kPartGlyphs, kPartParticles, kPartVeils, kParts };
+
+void OurPart(const Ours& o, int part)
 {
     const Scene& s = TheScene();
+    switch (part) {
+    case kPartBackground:
+        for (int i = 0; i < 12; ++i) {
+            Quad(RenderModes::Texture, o.bg[i].Get(), float((i % 4) * 256), float((i / 4) * 256), 256, 256, 0,
+                0, 256, 256, 0xFFFFFFFFu);
+        }
+        break;
+    case kPartSprites:
+        for (const Blit& b : s.spriteBlits) {
+            Quad(RenderModes::Texture, o.sprites.Get(), float(b.x), float(b.y), 64, 64, float(b.sx),
+                float(b.sy), 64, 64, b.color);
+        }
+        break;
+    case kPartGlyphs:
+        for (const Blit& b : s.glyphBlits) {
+            Quad(RenderModes::Tinted, o.glyphs.Get(), float(b.x), float(b.y), 16, 16, float(b.sx),
+                float(b.sy), 16, 16, b.color);
+        }
+        break;
+    case kPartParticles:
+        for (const Blit& b : s.particleBlits) {
+            Quad(RenderModes::AddTinted, o.particles.Get(), float(b.x), float(b.y), 32, 32, float(b.sx),
+                float(b.sy), 32, 32, b.color);
+        }
+        break;
+    case kPartVeils:
+        Veil(s.darkAlpha, 0x000000u);
+        Veil(s.fogAlpha, 0xFFFFFFu);
+        break;
+    default:
+        break;
+    }
+}
+
+void OurFrame(const Ours& o)
+{
     grBeginFrame();
-    for (int i = 0; i < 12; ++i) {
-        Quad(RenderModes::Texture, o.bg[i].Get(), float((i % 4) * 256), float((i / 4) * 256), 256, 256, 0, 0,
-            256, 256, 0xFFFFFFFFu);
+    for (int part = kPartBackground; part < kParts; ++part) {
+        OurPart(o, part);
     }
-    for (const Blit& b : s.spriteBlits) {
-        Quad(RenderModes::Texture, o.sprites.Get(), float(b.x), float(b.y), 64, 64, float(b.sx), float(b.sy),
-            64, 64, b.color);
-    }
-    for (const Blit& b : s.glyphBlits) {
-        Quad(RenderModes::Tinted, o.glyphs.Get(), float(b.x), float(b.y), 16, 16, float(b.sx), float(b.sy),
-            16, 16, b.color);
-    }
-    for (const Blit& b : s.particleBlits) {
-        Quad(RenderModes::AddTinted, o.particles.Get(), float(b.x), float(b.y), 32, 32, float(b.sx),
-            float(b.sy), 32, 32, b.color);
-    }
-    Veil(s.darkAlpha, 0x000000u);
-    Veil(s.fogAlpha, 0xFFFFFFu);
     grFlip();
 }
 
@@ -234,10 +258,9 @@ struct Sdl {
     SDL_Renderer* r = nullptr;
     SDL_Texture *bg[12] = {}, *sprites = nullptr, *glyphs = nullptr, *particles = nullptr;
 
-    SDL_Texture* Upload(const Image& img, SDL_BlendMode mode)
+    SDL_Texture* Upload(const Image& img, SDL_BlendMode mode, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
     {
-        SDL_Texture* t
-            = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+        SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
         SDL_UpdateTexture(t, nullptr, img.px.data(), img.w * 4);
         SDL_SetTextureBlendMode(t, mode);
         return t;
@@ -251,8 +274,10 @@ struct Sdl {
             return;
         }
         const Scene& s = TheScene();
+        // The background has no alpha, as ours (X8R8G8B8) and pixman's (x8r8g8b8) have none: SDL
+        // copies it instead of blending texels it cannot know are opaque.
         for (int i = 0; i < 12; ++i) {
-            bg[i] = Upload(s.bg[i], SDL_BLENDMODE_BLEND);
+            bg[i] = Upload(s.bg[i], SDL_BLENDMODE_NONE, SDL_PIXELFORMAT_RGB888);
         }
         sprites = Upload(s.sprites, SDL_BLENDMODE_BLEND);
         glyphs = Upload(s.glyphs, SDL_BLENDMODE_BLEND);
@@ -428,14 +453,26 @@ void PixFrame(Pix& p)
 }
 #endif
 
-template <class F> double MedianMs(F&& frame, int runs)
+// The thread's processor time: all three draw on this thread alone, and on a shared machine the
+// wall clock also counts the time the thread waited for a core.
+double ThreadMs()
 {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        frame();
-        auto b = std::chrono::steady_clock::now();
-        t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+template <class F> double TimeMs(F&& frame)
+{
+    double a = ThreadMs();
+    frame();
+    return ThreadMs() - a;
+}
+
+double Median(std::vector<double> t)
+{
+    if (t.empty()) {
+        return 0;
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
@@ -479,6 +516,26 @@ void BM_FramePixman(benchmark::State& state)
 BENCHMARK(BM_FramePixman)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 #endif
 
+// One part of our frame over the clear (part 0: the clear alone), to see where the frame's time goes.
+void BM_FramePart(benchmark::State& state)
+{
+    Ours o;
+    if (!o.ok) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    static const char* const names[kParts]
+        = {"clear", "background", "sprites", "glyphs", "particles", "veils"};
+    int part = static_cast<int>(state.range(0));
+    state.SetLabel(names[part]);
+    for (auto _ : state) {
+        grBeginFrame();
+        OurPart(o, part);
+        grFlip();
+    }
+}
+BENCHMARK(BM_FramePart)->DenseRange(0, kParts - 1)->Unit(benchmark::kMillisecond);
+
 // Medians of the three in one run, and the ratios the targets are stated in.
 void BM_FrameRatios(benchmark::State& state)
 {
@@ -490,12 +547,23 @@ void BM_FrameRatios(benchmark::State& state)
     }
     double ours = 0, sdl = 0, pix = 0;
     for (auto _ : state) {
-        ours = MedianMs([&] { OurFrame(o); }, 21);
-        sdl = MedianMs([&] { SdlFrame(g); }, 7);
 #ifdef HAVE_PIXMAN
         Pix p;
-        pix = MedianMs([&] { PixFrame(p); }, 21);
 #endif
+        // Interleaved, so a change in the machine's load weighs on the three alike.
+        std::vector<double> tOurs, tSdl, tPix;
+        for (int i = 0; i < 21; ++i) {
+            tOurs.push_back(TimeMs([&] { OurFrame(o); }));
+            if (i % 3 == 1) {
+                tSdl.push_back(TimeMs([&] { SdlFrame(g); }));
+            }
+#ifdef HAVE_PIXMAN
+            tPix.push_back(TimeMs([&] { PixFrame(p); }));
+#endif
+        }
+        ours = Median(tOurs);
+        sdl = Median(tSdl);
+        pix = Median(tPix);
     }
     state.counters["ours_ms"] = ours;
     state.counters["sdl_ms"] = sdl;

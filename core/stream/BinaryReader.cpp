@@ -96,6 +96,24 @@ bool BinaryReader::ReadBytes(void* out, int size)
     return Take(out, size);
 }
 
+namespace {
+
+// The characters read into out, cut (and logged) to capacity - 1 of them.
+void CopyCut(const char* text, int length, char* out, int capacity)
+{
+    if (!out || capacity <= 0) {
+        return;
+    }
+    int kept = length < capacity ? length : capacity - 1;
+    if (kept < length) {
+        dbgPrintf("BinaryReader: string of %d characters cut to %d\n", length, kept);
+    }
+    std::memcpy(out, text, static_cast<size_t>(kept));
+    out[kept] = '\0';
+}
+
+} // namespace
+
 bool BinaryReader::ReadString(char* out, int capacity)
 {
     if (out && capacity > 0) {
@@ -110,14 +128,29 @@ bool BinaryReader::ReadString(char* out, int capacity)
         return false;
     }
     ReadUInt8(); // the zero byte after the characters
+    CopyCut(text, length, out, capacity);
+    return !failed_;
+}
+
+bool BinaryReader::ReadByteLengthString(char* out, int capacity)
+{
     if (out && capacity > 0) {
-        int kept = length < capacity ? length : capacity - 1;
-        if (kept < length) {
-            dbgPrintf("BinaryReader: string of %d characters cut to %d\n", length, kept);
-        }
-        std::memcpy(out, text, static_cast<size_t>(kept));
-        out[kept] = '\0';
+        out[0] = '\0';
     }
+    int length = ReadUInt8();
+    if (length == 0 || failed_) {
+        return !failed_;
+    }
+    char text[256];
+    // The characters and their zero byte must both be there.
+    if (length + 1 > Remaining()) {
+        dbgPrintf("BinaryReader: string of %d characters runs past the end\n", length);
+        Take(text, length + 1);
+        return false;
+    }
+    Take(text, length);
+    ReadUInt8(); // the zero byte after the characters
+    CopyCut(text, length, out, capacity);
     return !failed_;
 }
 

@@ -32,6 +32,12 @@ public:
     // (and logged) to capacity - 1 characters; the whole string is consumed either way. False
     // once the reader has failed.
     bool ReadString(char* out, int capacity);
+    // The strings of the object kinds' own record fields: one length byte read as unsigned; when it
+    // is above 0, that many characters and a zero byte follow. The text goes into out, cut (and
+    // logged) to capacity - 1 characters; the whole string is consumed either way. A length running
+    // past the end moves to the end, fails the reader and leaves out empty. False once the reader
+    // has failed.
+    bool ReadByteLengthString(char* out, int capacity);
 
     int Position() const { return position_; }
     int Size() const { return static_cast<int>(data_.size()); }

@@ -228,7 +228,13 @@ void profDeletePlayer(const char* name)
     }
 }
 
-void profGetInt(const char* group, const char* key, int* out, int minimum, int maximum, int def)
+namespace {
+
+// The player's value of the key when it is set and within minimum..maximum, else def; nothing
+// without a player.
+template <typename T>
+void GetInRange(const char* group, const char* key, T* out, T minimum, T maximum, T def,
+    T (*read)(const char*, const char*, const char*, T))
 {
     std::string player = Player();
     if (player.empty() || !out) {
@@ -241,25 +247,20 @@ void profGetInt(const char* group, const char* key, int* out, int minimum, int m
         *out = def;
         return;
     }
-    int value = iniGetInt(path.c_str(), player.c_str(), composed.c_str(), def);
+    T value = read(path.c_str(), player.c_str(), composed.c_str(), def);
     *out = (value >= minimum && value <= maximum) ? value : def;
+}
+
+} // namespace
+
+void profGetInt(const char* group, const char* key, int* out, int minimum, int maximum, int def)
+{
+    GetInRange(group, key, out, minimum, maximum, def, iniGetInt);
 }
 
 void profGetFloat(const char* group, const char* key, float* out, float minimum, float maximum, float def)
 {
-    std::string player = Player();
-    if (player.empty() || !out) {
-        return;
-    }
-    std::string composed = PlayerKey(group, key);
-    std::string path = SavePath(kProfPlayerFile);
-    const char* text = iniGetString(path.c_str(), player.c_str(), composed.c_str(), nullptr);
-    if (!text || !*text) {
-        *out = def;
-        return;
-    }
-    float value = iniGetFloat(path.c_str(), player.c_str(), composed.c_str(), def);
-    *out = (value >= minimum && value <= maximum) ? value : def;
+    GetInRange(group, key, out, minimum, maximum, def, iniGetFloat);
 }
 
 bool profSetInt(const char* group, const char* key, int value)

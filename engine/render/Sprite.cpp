@@ -103,6 +103,43 @@ std::unique_ptr<cFileImage> grLoadImageFile(const char* path)
     return image;
 }
 
+cFileImage* SpriteImages::Source() const
+{
+    return colour ? colour.get() : alpha.get();
+}
+
+cFileImage* SpriteImages::AlphaSource() const
+{
+    return alpha ? alpha.get() : (colour && colour->BitsPerPixel() == 32 ? colour.get() : nullptr);
+}
+
+SpriteImages grLoadSpriteImages(const char* name, const char* imagePath, const char* alphaPath)
+{
+    SpriteImages images;
+    images.colour = grLoadImageFile(imagePath);
+    images.alpha = grLoadImageFile(alphaPath);
+    // A reader whose decode failed holds no pixels.
+    if (images.colour && images.colour->Width() <= 0) {
+        images.colour.reset();
+    }
+    if (images.alpha && images.alpha->Width() <= 0) {
+        images.alpha.reset();
+    }
+    if (images.alpha && images.colour) {
+        const char* mismatch = nullptr;
+        if (std::abs(images.alpha->Width()) != std::abs(images.colour->Width())) {
+            mismatch = "x-size of texture != x-size of alpha";
+        } else if (std::abs(images.alpha->Height()) != std::abs(images.colour->Height())) {
+            mismatch = "y-size of texture != y-size of alpha";
+        }
+        if (mismatch) {
+            grSpriteMessageBox(name, mismatch);
+            images.alpha.reset();
+        }
+    }
+    return images;
+}
+
 namespace {
 
 ImageTarget TargetFor(const gfx::LockedRect& locked, const TextureFormat& format, const SpritePiece& piece)
@@ -181,31 +218,9 @@ void grUploadSprite(CSprite* sprite, cFileImage* colour, cFileImage* alphaSource
 void CSpriteExt::Reload()
 {
     ReleasePieces();
-    std::unique_ptr<cFileImage> colour = grLoadImageFile(imagePath);
-    std::unique_ptr<cFileImage> alpha = grLoadImageFile(alphaPath);
-    // A reader whose decode failed holds no pixels.
-    if (colour && colour->Width() <= 0) {
-        colour.reset();
-    }
-    if (alpha && alpha->Width() <= 0) {
-        alpha.reset();
-    }
-    if (alpha && colour) {
-        const char* mismatch = nullptr;
-        if (std::abs(alpha->Width()) != std::abs(colour->Width())) {
-            mismatch = "x-size of texture != x-size of alpha";
-        } else if (std::abs(alpha->Height()) != std::abs(colour->Height())) {
-            mismatch = "y-size of texture != y-size of alpha";
-        }
-        if (mismatch) {
-            grSpriteMessageBox(name, mismatch);
-            // An alpha image of another size would be read out of step with the colours: drop it.
-            alpha.reset();
-        }
-    }
-    cFileImage* source = colour ? colour.get() : alpha.get();
-    cFileImage* alphaSource
-        = alpha ? alpha.get() : (colour && colour->BitsPerPixel() == 32 ? colour.get() : nullptr);
+    SpriteImages images = grLoadSpriteImages(name, imagePath, alphaPath);
+    cFileImage* source = images.Source();
+    cFileImage* alphaSource = images.AlphaSource();
     if (source) {
         grUploadSprite(this, source, alphaSource);
     }

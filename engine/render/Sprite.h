@@ -85,6 +85,20 @@ int grAnimFrame(const CSprite* sprite, int t);
 // box). A reader whose decode failed comes back with width 0.
 std::unique_ptr<cFileImage> grLoadImageFile(const char* path);
 
+// A sprite's or texture's colour and alpha images as read from their files. A reader whose decode
+// failed is dropped, and so is an alpha image of another size than the colours (with a message box
+// for the name): it would be read out of step with them.
+struct SpriteImages {
+    std::unique_ptr<cFileImage> colour;
+    std::unique_ptr<cFileImage> alpha;
+
+    // The pixels to upload: the colours, else the alpha image alone; null when neither was read.
+    cFileImage* Source() const;
+    // Where transparency comes from: the alpha image, else a 32-bit colour image; null for none.
+    cFileImage* AlphaSource() const;
+};
+SpriteImages grLoadSpriteImages(const char* name, const char* imagePath, const char* alphaPath);
+
 // The default alpha image of an image path: folder, "_", file name with extension "tga". False when
 // it does not fit into out.
 bool grDefaultAlphaPath(const char* imagePath, char* out, int outSize);

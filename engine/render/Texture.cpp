@@ -38,29 +38,9 @@ void CTexture::Load(int columns, int count)
         }
         return;
     }
-    std::unique_ptr<cFileImage> colour = grLoadImageFile(imagePath);
-    std::unique_ptr<cFileImage> alpha = grLoadImageFile(alphaPath);
-    if (colour && colour->Width() <= 0) {
-        colour.reset();
-    }
-    if (alpha && alpha->Width() <= 0) {
-        alpha.reset();
-    }
-    if (alpha && colour) {
-        const char* mismatch = nullptr;
-        if (std::abs(alpha->Width()) != std::abs(colour->Width())) {
-            mismatch = "x-size of texture != x-size of alpha";
-        } else if (std::abs(alpha->Height()) != std::abs(colour->Height())) {
-            mismatch = "y-size of texture != y-size of alpha";
-        }
-        if (mismatch) {
-            grSpriteMessageBox(name, mismatch);
-            alpha.reset();
-        }
-    }
-    cFileImage* source = colour ? colour.get() : alpha.get();
-    cFileImage* alphaSource
-        = alpha ? alpha.get() : (colour && colour->BitsPerPixel() == 32 ? colour.get() : nullptr);
+    SpriteImages images = grLoadSpriteImages(name, imagePath, alphaPath);
+    cFileImage* source = images.Source();
+    cFileImage* alphaSource = images.AlphaSource();
     if (!source) {
         grSpriteMessageBox(name, "file not found");
         return;

@@ -9,14 +9,13 @@
 #include "game/ResourceIo.h"
 #include "game/ResourceStore.h"
 #include "map/Factory.h"
-#include "map/SubjectHooks.h"
 #include "map/ObjectClass.h"
+#include "map/SubjectHooks.h"
 #include "map/objects/BonusChest.h"
 #include "map/objects/BonusPlace.h"
 #include "map/objects/Chest.h"
 #include "map/objects/HarvestOptionBonus.h"
 #include "map/objects/PersonAnimSets.h"
-#include "map/objects/RecordStrings.h"
 #include "map/objects/ResourceCarryAnimSet.h"
 #include "map/objects/Treasure.h"
 
@@ -63,7 +62,7 @@ bool cBonus::LoadBin(BinaryReader& in)
     SetLifetime(in.ReadInt32());
     score = in.ReadInt32();
     char key[kSoundKeySize];
-    ok = ReadByteLengthString(in, key, sizeof key) && ok;
+    ok = in.ReadByteLengthString(key, sizeof key) && ok;
     soundKey.Set(key);
     soundScript.Load(soundKey.c_str(), kSoundsFile);
     return ok && !in.Failed();

@@ -12,7 +12,6 @@
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/objects/Bonus.h"
-#include "map/objects/RecordStrings.h"
 
 namespace Map {
 
@@ -48,7 +47,7 @@ bool cBonusPlace::LoadBin(BinaryReader& in)
     resource = CheckedKind(in.ReadInt32(), name.c_str());
     resourceValue = in.ReadInt32();
     char section[kScoreBonusSize];
-    ok = ReadByteLengthString(in, section, sizeof section) && ok;
+    ok = in.ReadByteLengthString(section, sizeof section) && ok;
     scoreBonus.Set(section);
     StartPeriod(in.ReadInt32());
     isOnce = in.ReadInt32() != 0 ? 1 : 0;

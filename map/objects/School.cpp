@@ -38,32 +38,6 @@ int KindFromFile(int kind, const char* name)
     return Game::kNoResource;
 }
 
-// One length byte read as unsigned, then that many characters and a closing zero when the length
-// is not 0. The whole string is consumed; the field keeps at most size - 1 characters.
-template <int N> bool ReadShortString(BinaryReader& in, FixedString<N>& out, const char* owner)
-{
-    out.Clear();
-    int length = in.ReadUInt8();
-    if (length == 0) {
-        return !in.Failed();
-    }
-    if (length + 1 > in.Remaining()) {
-        dbgPrintf("[cSchool] %s: name of %d characters runs past the record\n", owner, length);
-        in.Seek(in.Size());
-        in.ReadUInt8();
-        return false;
-    }
-    char text[256];
-    in.ReadBytes(text, length + 1);
-    text[length] = '\0';
-    if (length > N - 1) {
-        dbgPrintf("[cSchool] %s: name of %d characters cut to %d\n", owner, length, N - 1);
-        text[N - 1] = '\0';
-    }
-    out.Set(text);
-    return !in.Failed();
-}
-
 } // namespace
 
 cSchool::cSchool()
@@ -102,7 +76,9 @@ bool cSchool::LoadBin(BinaryReader& in)
         request.kind = KindFromFile(in.ReadInt32(), name.c_str());
         request.amount = in.ReadInt32();
     }
-    bool nameOk = ReadShortString(in, shaman, name.c_str());
+    char shamanName[kShamanNameSize];
+    bool nameOk = in.ReadByteLengthString(shamanName, sizeof shamanName);
+    shaman.Set(shamanName);
     return ok && nameOk && !in.Failed();
 }
 

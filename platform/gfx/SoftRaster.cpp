@@ -115,7 +115,8 @@ bool Orient(const Vertex& a, const Vertex& b, const Vertex& c, Oriented& o)
     return OrientSnapped(v, x, y, o);
 }
 
-Setup MakeSetup(const Oriented& o)
+// The corners in pixels (exact: sub-pixel units over a power of two) without the area.
+Setup SetupCorners(const Oriented& o)
 {
     Setup su;
     su.x0 = o.X[0] / double(kSubPixel);
@@ -124,6 +125,13 @@ Setup MakeSetup(const Oriented& o)
     su.y1 = o.Y[1] / double(kSubPixel);
     su.x2 = o.X[2] / double(kSubPixel);
     su.y2 = o.Y[2] / double(kSubPixel);
+    su.invArea = 0;
+    return su;
+}
+
+Setup MakeSetup(const Oriented& o)
+{
+    Setup su = SetupCorners(o);
     su.invArea = 1.0 / ((su.x1 - su.x0) * (su.y2 - su.y0) - (su.x2 - su.x0) * (su.y1 - su.y0));
     return su;
 }
@@ -145,24 +153,30 @@ struct ColorPlanes {
     }
 };
 
+// One channel's plane from its values c0, c1, c2 at the oriented corners.
+inline void ChannelPlane(const Oriented& o, const Setup& su, uint32_t c0, uint32_t c1, uint32_t c2,
+    uint32_t& r0, uint32_t& dx, uint32_t& dy)
+{
+    int64_t sx = 0, sy = 0;
+    if (c0 != c1 || c0 != c2) { // a flat channel has zero steps whichever way they are computed
+        Plane pl = su.Make(c0, c1, c2);
+        sx = StepFixed(pl.dx, 2147483647.0);
+        sy = StepFixed(pl.dy, 2147483647.0);
+    }
+    // The vertex value plus a half for rounding, in 8.24, carried to the pixel grid's origin.
+    int64_t f = (int64_t(c0) << 24) + (int64_t(1) << 23);
+    r0 = static_cast<uint32_t>((f - sx * o.X[0] - sy * o.Y[0]) >> 8);
+    dx = static_cast<uint32_t>(sx);
+    dy = static_cast<uint32_t>(sy);
+}
+
 void MakeColorPlanes(const Oriented& o, const Setup& su, int channels, ColorPlanes& p)
 {
     static const int shifts[4] = {24, 16, 8, 0};
     for (int k = 0; k < channels; ++k) {
         int sh = shifts[k & 3];
         auto pick = [&](const Vertex* q) { return Channel(k < 4 ? q->diffuse : q->specular, sh); };
-        uint32_t c0 = pick(o.v[0]), c1 = pick(o.v[1]), c2 = pick(o.v[2]);
-        int64_t dx = 0, dy = 0;
-        if (c0 != c1 || c0 != c2) { // a flat channel has zero steps whichever way they are computed
-            Plane pl = su.Make(c0, c1, c2);
-            dx = StepFixed(pl.dx, 2147483647.0);
-            dy = StepFixed(pl.dy, 2147483647.0);
-        }
-        // The vertex value plus a half for rounding, in 8.24, carried to the pixel grid's origin.
-        int64_t f = (int64_t(c0) << 24) + (int64_t(1) << 23);
-        p.r0[k] = static_cast<uint32_t>((f - dx * o.X[0] - dy * o.Y[0]) >> 8);
-        p.dx[k] = static_cast<uint32_t>(dx);
-        p.dy[k] = static_cast<uint32_t>(dy);
+        ChannelPlane(o, su, pick(o.v[0]), pick(o.v[1]), pick(o.v[2]), p.r0[k], p.dx[k], p.dy[k]);
     }
 }
 
@@ -300,30 +314,6 @@ inline void Segment(uint32_t* out, int x, int end, __m128i c, __m128i d)
 }
 #endif
 
-#if defined(__SSE2__)
-// Pixels x .. end - 1 of a row buffer: the colour rgb under the alpha c >> 16 (16.16, stepping by d
-// and wrapping as the four-lane Segment does), clamped to 0..255. Writes whole groups of four:
-// up to three pixels past end, which the next segment (or the buffer's padding) takes.
-inline __attribute__((always_inline)) void AlphaSegment(
-    uint32_t* out, int x, int end, int32_t c, int32_t d, __m128i colour)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i dv = _mm_set1_epi32(d);
-    const __m128i dv2 = _mm_add_epi32(dv, dv);
-    __m128i cur = _mm_add_epi32(_mm_set1_epi32(c),
-        _mm_add_epi32(
-            _mm_and_si128(dv, _mm_set_epi32(-1, 0, -1, 0)), _mm_and_si128(dv2, _mm_set_epi32(-1, -1, 0, 0))));
-    const __m128i step = _mm_add_epi32(dv2, dv2);
-    for (; x < end; x += 4) {
-        __m128i w = _mm_packs_epi32(_mm_srai_epi32(cur, 16), zero);
-        __m128i bytes = _mm_packus_epi16(w, zero);
-        __m128i a = _mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, bytes));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(a, colour));
-        cur = _mm_add_epi32(cur, step);
-    }
-}
-#endif
-
 // Fixed-point state of a span's start and its per-pixel step.
 struct SpanState {
     int32_t color[8]; // diffuse a r g b, specular a r g b (16.16, rounded)
@@ -414,6 +404,35 @@ bool OpUsesArg2(uint32_t op)
 }
 
 } // namespace
+
+void FillPixels(uint32_t* p, size_t n, uint32_t v)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(static_cast<int>(v));
+    for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & 15) != 0; ++i) {
+        p[i] = v;
+    }
+    for (; i + 16 <= n; i += 16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + i), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 4), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 8), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 12), c);
+    }
+#endif
+    for (; i < n; ++i) {
+        p[i] = v;
+    }
+}
+
+void AllowWideKernels(bool allow)
+{
+#if defined(GFX_SOFT_AVX2)
+    WideKernelsAllowed().store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
 
 void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastPaths)
 {
@@ -631,7 +650,7 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
                     u = AddWrap(u, step.tex[0][0]);
                     w = AddWrap(w, step.tex[0][1]);
                 }
-                texelKernel(row + i, texels, m, 0, flatDiffuse, cfg_.alphaTest, texelRef);
+                texelKernel(row + i, 0, texels, 0, m, 1, 0, flatDiffuse, cfg_.alphaTest, texelRef);
             }
             continue;
         }
@@ -728,6 +747,13 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
     bool opaqueCopy = kernel && tv.alphaOr == 0xFF000000u && kind.color == ColorSrc::Texture
         && kind.alpha == ColorSrc::Texture && (cfg_.blendKind == kBlendAlpha || cfg_.blendKind == kBlendNone)
         && (!cfg_.alphaTest || cfg_.alphaRef < 255);
+    if (kernel && !opaqueCopy) {
+        kernel(target_.pixels + static_cast<std::ptrdiff_t>(y0) * target_.pitch + x0, target_.pitch,
+            tv.texels + static_cast<std::ptrdiff_t>(ty0) * tv.width + tx0, tv.width, x1 - x0, y1 - y0,
+            tv.alphaOr, dif, cfg_.alphaTest, cfg_.alphaTest ? cfg_.alphaRef : 0);
+        ++stats.quadFastPath;
+        return true;
+    }
 #endif
     for (int y = y0; y < y1; ++y) {
         const uint32_t* src = tv.texels + static_cast<std::ptrdiff_t>(ty0 + (y - y0)) * tv.width + tx0;
@@ -735,10 +761,6 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
 #if defined(__SSE2__)
         if (opaqueCopy) {
             OpaqueRow(dst, src, x1 - x0);
-            continue;
-        }
-        if (kernel) {
-            kernel(dst, src, x1 - x0, tv.alphaOr, dif, cfg_.alphaTest, cfg_.alphaTest ? cfg_.alphaRef : 0);
             continue;
         }
 #endif
@@ -820,6 +842,9 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
     int y0 = static_cast<int>(std::max<int64_t>(CeilDiv(yt, kSubPixel), cy0_));
     int y1 = static_cast<int>(std::min<int64_t>(CeilDiv(yb, kSubPixel), cy1_));
     int quads = (count - 2) / 2;
+    if (sameRgb) {
+        return AlphaStrip(v, quads, yt, yb, y0, y1, rgb);
+    }
     stripQuads_.clear();
     int rowX0 = cx1_, rowX1 = cx0_;
     if (y0 < y1) {
@@ -883,35 +908,6 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
     uint32_t* buffer = rowBuffer_.data();
     uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
     auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    if (sameRgb) {
-        const __m128i colour = _mm_set1_epi32(static_cast<int>(rgb));
-        // Only the alpha lane moves: the flat lanes hold the strip's colour exactly, so each pixel
-        // is its clamped alpha over that colour, and only the alpha lane is stepped.
-        for (int y = y0; y < y1; ++y) {
-            for (StripQuad& q : stripQuads_) {
-                AlphaSegment(buffer, q.x0, q.split, static_cast<int32_t>(q.c1[3]),
-                    static_cast<int32_t>(q.dx1[3]), colour);
-                AlphaSegment(buffer, q.split, q.x1, static_cast<int32_t>(q.c2[3]),
-                    static_cast<int32_t>(q.dx2[3]), colour);
-                q.q += q.qs;
-                q.r += q.rs;
-                if (q.r >= q.p) {
-                    q.r -= q.p;
-                    ++q.q;
-                }
-                int next = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
-                uint32_t c2 = q.c2[3] + q.dy2[3];
-                c2 += static_cast<uint32_t>(next - q.split) * q.dx2[3];
-                q.split = next;
-                q.c1[3] += q.dy1[3];
-                q.c2[3] = c2;
-            }
-            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-            blend(dst + rowX0, buffer + rowX0, rowX1 - rowX0, 0, 0, cfg_.alphaTest, ref);
-        }
-        ++stats.alphaStrips;
-        return true;
-    }
     for (int y = y0; y < y1; ++y) {
         for (StripQuad& q : stripQuads_) {
             // q.split and q.c2 hold this row's first column of the second triangle and its colour
@@ -937,7 +933,7 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q.c2), c2);
         }
         uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-        blend(dst + rowX0, buffer + rowX0, rowX1 - rowX0, 0, 0, cfg_.alphaTest, ref);
+        blend(dst + rowX0, 0, buffer + rowX0, 0, rowX1 - rowX0, 1, 0, 0, cfg_.alphaTest, ref);
     }
     return true;
 #else
@@ -946,6 +942,375 @@ bool Rasterizer::TryGouraudStrip(const Vertex* v, int count)
     return false;
 #endif
 }
+
+#if defined(__SSE2__)
+namespace {
+
+using AlphaQuad = Rasterizer::AlphaQuad;
+
+// Moves a quad of a one-colour strip to the next row: its planes down a row, its split along.
+inline void StepAlphaQuad(AlphaQuad& q)
+{
+    for (int i = 0; i < 8; ++i) {
+        q.a1[i] += q.dy1;
+        q.a2[i] += q.dy2;
+    }
+    q.q += q.qs;
+    q.r += q.rs;
+    if (q.r >= q.p) {
+        q.r -= q.p;
+        ++q.q;
+    }
+    q.split = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+}
+
+// One row of a one-colour strip into the row buffer, each pixel's alpha from its triangle's plane
+// (the value >> 16, clamped to 0..255), the first triangle left of the split. kSpread writes the
+// alpha into all four bytes (for the veil blend); otherwise the pixel is the colour rgb under it.
+// Writes whole groups: up to seven pixels past a quad's end, which the next quad (or the buffer's
+// padding) takes.
+template <bool kSpread> void AlphaRowSse2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(rgb));
+    for (size_t k = 0; k < n; ++k) {
+        AlphaQuad& q = quads[k];
+        int w = q.x1 - q.x0;
+        int rel = q.split - q.x0;
+        __m128i v1 = _mm_load_si128(reinterpret_cast<const __m128i*>(q.a1));
+        __m128i v2 = _mm_load_si128(reinterpret_cast<const __m128i*>(q.a2));
+        const __m128i s1 = _mm_set1_epi32(static_cast<int>(q.dx1 * 4u));
+        const __m128i s2 = _mm_set1_epi32(static_cast<int>(q.dx2 * 4u));
+        uint32_t* out = buffer + q.x0;
+        for (int off = 0; off < w; off += 4) {
+            __m128i first = _mm_cmpgt_epi32(_mm_set1_epi32(rel - off), lane);
+            __m128i v = _mm_or_si128(_mm_and_si128(first, v1), _mm_andnot_si128(first, v2));
+            __m128i words = _mm_packs_epi32(_mm_srai_epi32(v, 16), zero);
+            __m128i bytes = _mm_packus_epi16(words, zero);
+            __m128i px;
+            if constexpr (kSpread) {
+                bytes = _mm_unpacklo_epi8(bytes, bytes);
+                px = _mm_unpacklo_epi16(bytes, bytes);
+            } else {
+                px = _mm_or_si128(_mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, bytes)), colour);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + off), px);
+            v1 = _mm_add_epi32(v1, s1);
+            v2 = _mm_add_epi32(v2, s2);
+        }
+        StepAlphaQuad(q);
+    }
+}
+
+// The colours of a veil whose source term needs no product: black adds nothing, white adds the
+// alpha itself (255 a / 255).
+enum VeilColour { kVeilBlack, kVeilWhite, kVeilOther };
+
+// The colour rgb over dst under the alphas of a spread row buffer, blended by SRCALPHA/INVSRCALPHA:
+// per channel Div255(c a) + Div255(d (255 - a)), alpha 255; with the test on, pixels of alpha at
+// most ref stay as they are.
+template <int kColour>
+void VeilBlendSse2(uint32_t* dst, const uint32_t* alpha, int n, uint32_t rgb, bool test, uint32_t ref)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb | 0xFF000000u));
+    const __m128i full = _mm_set1_epi32(-1);
+    const __m128i refv = _mm_set1_epi32(static_cast<int>(ref));
+    const bool solidPasses = !test || ref < 255;
+    auto four = [&](__m128i v, __m128i d) {
+        __m128i a0 = _mm_unpacklo_epi8(v, zero), a1 = _mm_unpackhi_epi8(v, zero);
+        __m128i r0 = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, a0)));
+        __m128i r1 = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, a1)));
+        if constexpr (kColour == kVeilWhite) {
+            r0 = _mm_add_epi16(r0, a0);
+            r1 = _mm_add_epi16(r1, a1);
+        } else if constexpr (kColour == kVeilOther) {
+            r0 = _mm_add_epi16(r0, Div255x8(_mm_mullo_epi16(c16, a0)));
+            r1 = _mm_add_epi16(r1, Div255x8(_mm_mullo_epi16(c16, a1)));
+        }
+        __m128i out = _mm_or_si128(_mm_packus_epi16(r0, r1), opaque);
+        if (test) {
+            __m128i keep = _mm_cmpgt_epi32(_mm_srli_epi32(v, 24), refv);
+            out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, d));
+        }
+        return out;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
+        // Clear: the blend weighs the target by 255 (and the test drops the pixels). Solid: the colour.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xFFFF) {
+            continue;
+        }
+        if (solidPasses && _mm_movemask_epi8(_mm_cmpeq_epi32(v, full)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), solid);
+            continue;
+        }
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(v, d));
+    }
+    if (i < n) {
+        uint32_t t[4] = {}, d[4] = {};
+        for (int k = 0; i + k < n; ++k) {
+            t[k] = alpha[i + k];
+            d[k] = dst[i + k];
+        }
+        __m128i r = four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r);
+        for (int k = 0; i + k < n; ++k) {
+            dst[i + k] = d[k];
+        }
+    }
+}
+
+#if defined(GFX_SOFT_AVX2)
+template <bool kSpread>
+GFX_TARGET_AVX2 void AlphaRowAvx2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(255);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(rgb));
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4,
+        4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    for (size_t k = 0; k < n; ++k) {
+        AlphaQuad& q = quads[k];
+        int w = q.x1 - q.x0;
+        int rel = q.split - q.x0;
+        __m256i v1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.a1));
+        __m256i v2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.a2));
+        const __m256i s1 = _mm256_set1_epi32(static_cast<int>(q.dx1 * 8u));
+        const __m256i s2 = _mm256_set1_epi32(static_cast<int>(q.dx2 * 8u));
+        uint32_t* out = buffer + q.x0;
+        for (int off = 0; off < w; off += 8) {
+            __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(rel - off), lane);
+            __m256i v = _mm256_blendv_epi8(v2, v1, first);
+            // Clamping to 0..255 here is what the two saturating packs do in the SSE2 row.
+            __m256i a = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), top);
+            __m256i px = kSpread ? _mm256_shuffle_epi8(a, spread)
+                                 : _mm256_or_si256(_mm256_slli_epi32(a, 24), colour);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + off), px);
+            v1 = _mm256_add_epi32(v1, s1);
+            v2 = _mm256_add_epi32(v2, s2);
+        }
+        __m256i d1 = _mm256_set1_epi32(static_cast<int>(q.dy1));
+        __m256i d2 = _mm256_set1_epi32(static_cast<int>(q.dy2));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q.a1),
+            _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.a1)), d1));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q.a2),
+            _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.a2)), d2));
+        q.q += q.qs;
+        q.r += q.rs;
+        if (q.r >= q.p) {
+            q.r -= q.p;
+            ++q.q;
+        }
+        q.split = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+    }
+}
+
+template <int kColour>
+GFX_TARGET_AVX2 void VeilBlendAvx2(
+    uint32_t* dst, const uint32_t* alpha, int n, uint32_t rgb, bool test, uint32_t ref)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(rgb)), zero);
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i solid = _mm256_set1_epi32(static_cast<int>(rgb | 0xFF000000u));
+    const __m256i full = _mm256_set1_epi32(-1);
+    const __m256i refv = _mm256_set1_epi32(static_cast<int>(ref));
+    const bool solidPasses = !test || ref < 255;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha + i));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, zero)) == -1) {
+            continue;
+        }
+        if (solidPasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, full)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), solid);
+            continue;
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i a0 = _mm256_unpacklo_epi8(v, zero), a1 = _mm256_unpackhi_epi8(v, zero);
+        __m256i r0 = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(k255, a0)));
+        __m256i r1 = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(k255, a1)));
+        if constexpr (kColour == kVeilWhite) {
+            r0 = _mm256_add_epi16(r0, a0);
+            r1 = _mm256_add_epi16(r1, a1);
+        } else if constexpr (kColour == kVeilOther) {
+            r0 = _mm256_add_epi16(r0, Div255x16(_mm256_mullo_epi16(c16, a0)));
+            r1 = _mm256_add_epi16(r1, Div255x16(_mm256_mullo_epi16(c16, a1)));
+        }
+        __m256i out = _mm256_or_si256(_mm256_packus_epi16(r0, r1), opaque);
+        if (test) {
+            __m256i keep = _mm256_cmpgt_epi32(_mm256_srli_epi32(v, 24), refv);
+            out = _mm256_or_si256(_mm256_and_si256(keep, out), _mm256_andnot_si256(keep, d));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    if (i < n) {
+        VeilBlendSse2<kColour>(dst + i, alpha + i, n - i, rgb, test, ref);
+    }
+}
+#endif
+
+using AlphaRowFn = void (*)(AlphaQuad*, size_t, uint32_t*, uint32_t);
+using VeilBlendFn = void (*)(uint32_t*, const uint32_t*, int, uint32_t, bool, uint32_t);
+
+template <bool kSpread> AlphaRowFn PickAlphaRow()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return AlphaRowAvx2<kSpread>;
+    }
+#endif
+    return AlphaRowSse2<kSpread>;
+}
+
+template <int kColour> VeilBlendFn VeilBlendFor()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return VeilBlendAvx2<kColour>;
+    }
+#endif
+    return VeilBlendSse2<kColour>;
+}
+
+VeilBlendFn PickVeilBlend(uint32_t rgb)
+{
+    if (rgb == 0) {
+        return VeilBlendFor<kVeilBlack>();
+    }
+    if (rgb == 0xFFFFFFu) {
+        return VeilBlendFor<kVeilWhite>();
+    }
+    return VeilBlendFor<kVeilOther>();
+}
+
+} // namespace
+
+bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb)
+{
+    RowKind texels;
+    texels.color = texels.alpha = ColorSrc::Texture;
+    texels.ok = true;
+    RowKernelFn blend = PickRowKernel(texels, cfg_.blendKind);
+    ++stats.gouraudStrips;
+    if (alphaQuads_.size() < static_cast<size_t>(quads)) {
+        alphaQuads_.resize(static_cast<size_t>(quads));
+    }
+    size_t used = 0;
+    int rowX0 = cx1_, rowX1 = cx0_;
+    // The triangles' setup as the general path does it (corners over 256, the plane's formula,
+    // the same roundings), with the differences of this shape filled in: the first triangle (top-left,
+    // top-right, bottom-left once oriented) has the sides w, 0 and 0, h; the second (bottom-left,
+    // top-right, bottom-right) w, -h and w, 0; both have the area w h (the second computes it as
+    // 0 w - (-h) w, which rounds to the same double).
+    const double h = yb / double(kSubPixel) - yt / double(kSubPixel);
+    const double zero = 0.0;
+    int64_t xr = Snap(v[0].x);
+    double right = xr / double(kSubPixel);
+    for (int k = 0; k < quads && y0 < y1; ++k) {
+        const Vertex* c = v + 2 * k;
+        const int64_t xl = xr;
+        const double left = right;
+        xr = Snap(c[2].x);
+        right = xr / double(kSubPixel);
+        int x0 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xl, kSubPixel), cx0_, cx1_));
+        int x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
+        if (x0 >= x1) {
+            continue;
+        }
+        const double w = right - left;
+        const double invArea = 1.0 / (w * h - zero * zero);
+        const double tl = c[0].diffuse >> 24, bl = c[1].diffuse >> 24;
+        const double tr = c[2].diffuse >> 24, br = c[3].diffuse >> 24;
+        // Plane::Make with f0 f1 f2 and the sides (x1 - x0, y1 - y0), (x2 - x0, y2 - y0).
+        auto step = [&](double f0, double f1, double f2, double sx1, double sy1, double sx2, double sy2,
+                        uint32_t c0, int64_t X0, int64_t Y0, uint32_t& r0, uint32_t& dx, uint32_t& dy) {
+            int64_t ex = 0, ey = 0;
+            if (f0 != f1 || f0 != f2) {
+                ex = StepFixed(((f1 - f0) * sy2 - (f2 - f0) * sy1) * invArea, 2147483647.0);
+                ey = StepFixed(((f2 - f0) * sx1 - (f1 - f0) * sx2) * invArea, 2147483647.0);
+            }
+            int64_t f = (int64_t(c0) << 24) + (int64_t(1) << 23);
+            r0 = static_cast<uint32_t>((f - ex * X0 - ey * Y0) >> 8);
+            dx = static_cast<uint32_t>(ex);
+            dy = static_cast<uint32_t>(ey);
+        };
+        AlphaQuad& q = alphaQuads_[used++];
+        uint32_t r1, r2;
+        step(tl, tr, bl, w, zero, zero, h, c[0].diffuse >> 24, xl, yt, r1, q.dx1, q.dy1);
+        step(bl, tr, br, w, -h, w, zero, c[1].diffuse >> 24, xl, yb, r2, q.dx2, q.dy2);
+        q.x0 = x0;
+        q.x1 = x1;
+        // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
+        // w = xr - xl and h = yb - yt is at least 0 (its top-left edge) from column
+        // ceil((h xl - w (256 y - yb)) / (256 h)) on.
+        FloorWalk split;
+        split.Init((xr - xl) * (int64_t(y0) * kSubPixel - yb) - (yb - yt) * xl, (xr - xl) * kSubPixel,
+            (yb - yt) * kSubPixel);
+        q.q = split.q;
+        q.r = split.r;
+        q.qs = split.qs;
+        q.rs = split.rs;
+        q.p = split.p;
+        q.split = static_cast<int>(std::clamp<int64_t>(-split.q, x0, x1));
+        // The planes at (x0, y0), then pixel by pixel along the row (the arithmetic wraps).
+        uint32_t a1 = r1 + q.dx1 * static_cast<uint32_t>(x0) + q.dy1 * static_cast<uint32_t>(y0);
+        uint32_t a2 = r2 + q.dx2 * static_cast<uint32_t>(x0) + q.dy2 * static_cast<uint32_t>(y0);
+        for (int i = 0; i < 8; ++i) {
+            q.a1[i] = a1;
+            q.a2[i] = a2;
+            a1 += q.dx1;
+            a2 += q.dx2;
+        }
+        rowX0 = std::min(rowX0, x0);
+        rowX1 = std::max(rowX1, x1);
+    }
+    if (used == 0) {
+        return true;
+    }
+    // Eight spare pixels for the row writers' last group.
+    if (rowBuffer_.size() < static_cast<size_t>(target_.width) + 8) {
+        rowBuffer_.resize(static_cast<size_t>(target_.width) + 8);
+    }
+    uint32_t* buffer = rowBuffer_.data();
+    uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
+    if (cfg_.blendKind == kBlendAlpha) {
+        // The alpha blend of one colour has a kernel of its own; it reads the alpha spread over a
+        // pixel's four bytes.
+        AlphaRowFn row = PickAlphaRow<true>();
+        VeilBlendFn veil = PickVeilBlend(rgb);
+        for (int y = y0; y < y1; ++y) {
+            row(alphaQuads_.data(), used, buffer, rgb);
+            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+            veil(dst + rowX0, buffer + rowX0, rowX1 - rowX0, rgb, cfg_.alphaTest, ref);
+        }
+    } else {
+        AlphaRowFn row = PickAlphaRow<false>();
+        for (int y = y0; y < y1; ++y) {
+            row(alphaQuads_.data(), used, buffer, rgb);
+            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+            blend(dst + rowX0, 0, buffer + rowX0, 0, rowX1 - rowX0, 1, 0, 0, cfg_.alphaTest, ref);
+        }
+    }
+    ++stats.alphaStrips;
+    return true;
+}
+#else
+bool Rasterizer::AlphaStrip(const Vertex*, int, int64_t, int64_t, int, int, uint32_t)
+{
+    return false;
+}
+#endif
 
 void Rasterizer::Line(const Vertex& a, const Vertex& b, bool lastPixel)
 {

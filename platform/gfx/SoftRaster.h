@@ -6,6 +6,7 @@
 
 #include "platform/gfx/GfxTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,13 @@ struct Stats {
     long long gouraudStrips = 0; // strips of axis-aligned untextured quads drawn row by row
     long long alphaStrips = 0; // of those, strips of one colour whose alpha alone varies
 };
+
+// Lets the AVX2 kernels be chosen where the processor has them (the default); off, the SSE2 kernels
+// run, so tests can hold both to the general path's bytes.
+void AllowWideKernels(bool allow);
+
+// Sets n pixels to v (the clear of a whole target).
+void FillPixels(uint32_t* p, size_t n, uint32_t v);
 
 class Rasterizer {
 public:
@@ -102,6 +110,23 @@ private:
         uint32_t c1[4], c2[4], dx1[4], dx2[4], dy1[4], dy2[4];
     };
     std::vector<StripQuad> stripQuads_;
+
+public:
+    // One quad of a strip of one colour whose alpha alone varies: its columns, the walk of its split,
+    // and for the current row the alpha planes of its two triangles (16.16) at the pixels x0 ..
+    // x0 + 7. The second triangle's plane is carried to x0: the plane arithmetic wraps, so its value
+    // at any pixel is the same whichever pixel it is stepped from.
+    struct AlphaQuad {
+        int x0 = 0, x1 = 0;
+        int split = 0;
+        int64_t q = 0, r = 0, qs = 0, rs = 0, p = 1;
+        uint32_t dx1 = 0, dx2 = 0, dy1 = 0, dy2 = 0;
+        alignas(32) uint32_t a1[8] = {}, a2[8] = {};
+    };
+
+private:
+    bool AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb);
+    std::vector<AlphaQuad> alphaQuads_;
     std::vector<uint32_t> rowBuffer_;
 
     Target target_;

@@ -7,6 +7,9 @@
 
 #include "platform/gfx/SoftPixel.h"
 
+#include <atomic>
+#include <cstddef>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -92,6 +95,9 @@ inline __m128i StageTwo(__m128i t16, __m128i d16, ColorSrc color, ColorSrc alpha
         : _mm_setzero_si128();
     __m128i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
     __m128i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
+    if (color == alpha) {
+        return c;
+    }
     return _mm_or_si128(_mm_andnot_si128(alphaMask, c), _mm_and_si128(alphaMask, a));
 }
 
@@ -133,7 +139,7 @@ inline __m128i ShadeFour(
 }
 
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
-void RowKernel(
+inline __attribute__((always_inline)) void RowKernel(
     uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -183,7 +189,18 @@ void RowKernel(
     }
 }
 
-using RowKernelFn = void (*)(uint32_t*, const uint32_t*, int, uint32_t, uint32_t, bool, uint32_t);
+// A kernel over rows rows of n pixels; dst and src step by their pitches (in pixels) from row to row.
+using RowKernelFn = void (*)(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
+    std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref);
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+void BlockKernel(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n,
+    int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
+{
+    for (int y = 0; y < rows; ++y) {
+        RowKernel<kColor, kAlpha, kKind>(dst + y * dstPitch, src + y * srcPitch, n, alphaOr, dif, test, ref);
+    }
+}
 
 // Texels of a format without alpha through a texture-only stage: every one is opaque, so the row
 // is a copy whichever of the no-blend and alpha-blend kinds is on (alpha test greater than ref < 255).
@@ -206,10 +223,16 @@ inline void OpaqueRow(uint32_t* dst, const uint32_t* src, int n)
 
 // The same kernels eight pixels at a time where the processor has AVX2 (each 128-bit half does what
 // the SSE2 kernel does, so the bytes are the same).
+inline std::atomic<bool>& WideKernelsAllowed()
+{
+    static std::atomic<bool> allowed{true};
+    return allowed;
+}
+
 inline bool HaveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    return have && WideKernelsAllowed().load(std::memory_order_relaxed);
 }
 
 GFX_TARGET_AVX2 inline __m256i Div255x16(__m256i x)
@@ -225,6 +248,9 @@ GFX_TARGET_AVX2 inline __m256i StageWide(__m256i t16, __m256i d16, ColorSrc colo
         : _mm256_setzero_si256();
     __m256i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
     __m256i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
+    if (color == alpha) {
+        return c;
+    }
     return _mm256_or_si256(_mm256_andnot_si256(alphaMask, c), _mm256_and_si256(alphaMask, a));
 }
 
@@ -248,7 +274,7 @@ GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
 }
 
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
-GFX_TARGET_AVX2 void RowKernelWide(
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(
     uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -292,6 +318,16 @@ GFX_TARGET_AVX2 void RowKernelWide(
         RowKernel<kColor, kAlpha, kKind>(dst + i, src + i, n - i, alphaOr, dif, test, ref);
     }
 }
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
+    std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
+{
+    for (int y = 0; y < rows; ++y) {
+        RowKernelWide<kColor, kAlpha, kKind>(
+            dst + y * dstPitch, src + y * srcPitch, n, alphaOr, dif, test, ref);
+    }
+}
 #else
 inline bool HaveAvx2()
 {
@@ -303,10 +339,10 @@ template <ColorSrc kColor, ColorSrc kAlpha, int kKind> RowKernelFn KernelFor()
 {
 #if defined(GFX_SOFT_AVX2)
     if (HaveAvx2()) {
-        return RowKernelWide<kColor, kAlpha, kKind>;
+        return BlockKernelWide<kColor, kAlpha, kKind>;
     }
 #endif
-    return RowKernel<kColor, kAlpha, kKind>;
+    return BlockKernel<kColor, kAlpha, kKind>;
 }
 
 template <ColorSrc kColor, ColorSrc kAlpha> RowKernelFn PickByBlend(int kind)

@@ -1,37 +1,12 @@
 // Feeds arbitrary bytes as a .wav sound file through open, looping and plain reads and rewinds.
+#include "SoundFuzz.h"
 #include "engine/sound/FileWAV.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Sound files are only ever read from the disk, so the input goes through a file.
-    static const std::string path = "/tmp/fuzz_wav_reader." + std::to_string(getpid()) + ".wav";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        return 0;
-    }
-    if (size) {
-        std::fwrite(data, 1, size, file);
-    }
-    std::fclose(file);
-
     CFileWAV decoder;
-    if (decoder.Open(path.c_str()) == 0) {
-        std::vector<uint8_t> buffer(65536);
-        // Bounded work per input: a few reads of odd lengths, looping and not.
-        for (int pass = 0; pass < 4; ++pass) {
-            decoder.Read(buffer.data(), 4093 + pass * 7919, pass % 2 == 0);
-        }
-        decoder.Rewind();
-        decoder.Read(buffer.data(), static_cast<int>(buffer.size()), true);
-        decoder.Read(buffer.data(), static_cast<int>(buffer.size()), false);
-        decoder.Close(0);
-    }
-    std::remove(path.c_str());
+    FuzzSoundReader(decoder, "wav", data, size);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using testing_support::ReadWholeFile;
 using testing_support::TempDir;
@@ -135,6 +136,43 @@ TEST(BinaryReader, LongStringIsCutToTheBufferButConsumedWhole)
     EXPECT_TRUE(reader.ReadString(text, sizeof(text)));
     EXPECT_STREQ(text, "0123");
     EXPECT_EQ(reader.ReadInt32(), 42);
+}
+
+TEST(BinaryReader, ByteLengthStringsReadTheirLengthUnsigned)
+{
+    struct Case {
+        const char* name;
+        int length;
+        int available; // characters and zero byte present after the length byte
+        int capacity;
+        bool ok;
+        std::string text;
+        int position; // after the read
+    };
+    const Case cases[] = {
+        {"empty: nothing follows", 0, 0, 16, true, "", 1},
+        {"short", 3, 4, 16, true, "aaa", 5},
+        {"above 127 is a length, not the empty string", 200, 201, 256, true, std::string(200, 'a'), 202},
+        {"cut to the buffer, consumed whole", 200, 201, 100, true, std::string(99, 'a'), 202},
+        {"the whole 255", 255, 256, 256, true, std::string(255, 'a'), 257},
+        {"zero byte missing", 5, 5, 16, false, "", 6},
+        {"characters missing", 200, 20, 256, false, "", 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data = Bytes({c.length});
+        data += std::string(static_cast<size_t>(c.available), 'a');
+        if (c.available > c.length) {
+            data[static_cast<size_t>(c.length) + 1] = '\0';
+        }
+        BinaryReader reader;
+        reader.OpenBuffer(data.data(), static_cast<int>(data.size()));
+        std::vector<char> text(static_cast<size_t>(c.capacity), 'x');
+        EXPECT_EQ(reader.ReadByteLengthString(text.data(), c.capacity), c.ok);
+        EXPECT_EQ(std::string(text.data()), c.text);
+        EXPECT_EQ(reader.Position(), c.position);
+        EXPECT_EQ(reader.Failed(), !c.ok);
+    }
 }
 
 TEST(BinaryReader, SeekOutsideTheDataFails)

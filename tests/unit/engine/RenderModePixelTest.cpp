@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 
 #include "platform/gfx/SoftDevice.h"
+#include "platform/gfx/SoftRaster.h"
 #include "support/RenderHarness.h"
 
 #include <gtest/gtest.h>
@@ -280,14 +281,18 @@ TEST(RenderModePixels, RandomQuadsGiveTheSameBytesThroughFastAndGeneralPaths)
         return pixels;
     };
     for (unsigned seed = 1; seed <= 4; ++seed) {
-        gfx::SetSoftwareFastPaths(true);
-        std::vector<uint32_t> fast = frame(seed);
         gfx::SetSoftwareFastPaths(false);
         std::vector<uint32_t> general = frame(seed);
-        size_t diff = 0;
-        for (size_t i = 0; i < fast.size(); ++i) {
-            diff += fast[i] != general[i];
+        gfx::SetSoftwareFastPaths(true);
+        for (bool wide : {true, false}) { // the AVX2 kernels where the processor has them, and SSE2
+            gfx::soft::AllowWideKernels(wide);
+            std::vector<uint32_t> fast = frame(seed);
+            size_t diff = 0;
+            for (size_t i = 0; i < fast.size(); ++i) {
+                diff += fast[i] != general[i];
+            }
+            EXPECT_EQ(diff, 0u) << "seed " << seed << " wide " << wide;
         }
-        EXPECT_EQ(diff, 0u) << "seed " << seed;
+        gfx::soft::AllowWideKernels(true);
     }
 }

@@ -68,7 +68,14 @@ std::vector<Vertex> Band(std::mt19937& r, float top, float bottom, int columns, 
             if (!sameColourRuns || r() % 3 == 0) {
                 colour = r();
             }
-            e.diffuse = veilRgb ? (colour & 0xFF000000u) | *veilRgb : colour;
+            if (veilRgb) {
+                // Veils hold long runs of clear and of solid vertices: both ends of the clamp.
+                uint32_t pick = r() % 4;
+                uint32_t alpha = pick == 0 ? 0u : (pick == 1 ? 255u : colour >> 24);
+                e.diffuse = alpha << 24 | *veilRgb;
+            } else {
+                e.diffuse = colour;
+            }
             v.push_back(e);
         }
         x += float(r() % 40) + float(1 + r() % 255) / 256.0f;
@@ -119,40 +126,49 @@ Result Draw(unsigned seed, bool fastPaths, bool veils = false)
     return out;
 }
 
+size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    size_t diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        diff += a[i] != b[i];
+    }
+    return diff;
+}
+
 } // namespace
 
 TEST(SoftRaster, GouraudBandsGiveTheSameBytesRowByRowAndThroughTriangles)
 {
     long long rowStrips = 0;
     for (unsigned seed = 1; seed <= 12; ++seed) {
-        Result fast = Draw(seed, true);
         Result general = Draw(seed, false);
         EXPECT_EQ(general.rowStrips, 0);
-        rowStrips += fast.rowStrips;
-        size_t diff = 0;
-        for (size_t i = 0; i < fast.pixels.size(); ++i) {
-            diff += fast.pixels[i] != general.pixels[i];
+        for (bool wide : {true, false}) {
+            AllowWideKernels(wide);
+            Result fast = Draw(seed, true);
+            rowStrips += fast.rowStrips;
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
         }
-        EXPECT_EQ(diff, 0u) << "seed " << seed;
+        AllowWideKernels(true);
     }
-    EXPECT_GT(rowStrips, 100);
+    EXPECT_GT(rowStrips, 200);
 }
 
 TEST(SoftRaster, OneColourBandsWithVaryingAlphaGiveTheSameBytesRowByRowAndThroughTriangles)
 {
     long long alphaStrips = 0;
     for (unsigned seed = 100; seed < 112; ++seed) {
-        Result fast = Draw(seed, true, true);
         Result general = Draw(seed, false, true);
         EXPECT_EQ(general.rowStrips, 0);
-        alphaStrips += fast.alphaStrips;
-        size_t diff = 0;
-        for (size_t i = 0; i < fast.pixels.size(); ++i) {
-            diff += fast.pixels[i] != general.pixels[i];
+        for (bool wide : {true, false}) {
+            AllowWideKernels(wide);
+            Result fast = Draw(seed, true, true);
+            alphaStrips += fast.alphaStrips;
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
         }
-        EXPECT_EQ(diff, 0u) << "seed " << seed;
+        AllowWideKernels(true);
     }
-    EXPECT_GT(alphaStrips, 100);
+    EXPECT_GT(alphaStrips, 200);
 }
 
 TEST(SoftRaster, GouraudBandCoversItsQuadsOnceWithTheTopLeftRule)
@@ -186,5 +202,19 @@ TEST(SoftRaster, GouraudBandCoversItsQuadsOnceWithTheTopLeftRule)
             }
         }
         EXPECT_EQ(raster.stats.gouraudStrips, fastPaths ? 1 : 0);
+    }
+}
+
+TEST(SoftRaster, FillSetsExactlyTheRangeWhateverItsAlignment)
+{
+    for (size_t start = 0; start < 5; ++start) {
+        for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(15), size_t(16), size_t(17), size_t(70)}) {
+            std::vector<uint32_t> px(100, 0x12345678u);
+            FillPixels(px.data() + start, n, 0xFF0000FFu);
+            for (size_t i = 0; i < px.size(); ++i) {
+                bool inside = i >= start && i < start + n;
+                EXPECT_EQ(px[i], inside ? 0xFF0000FFu : 0x12345678u) << start << " " << n << " " << i;
+            }
+        }
     }
 }
