@@ -15,9 +15,9 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -453,14 +453,26 @@ void PixFrame(Pix& p)
 }
 #endif
 
-template <class F> double MedianMs(F&& frame, int runs)
+// The thread's processor time: all three draw on this thread alone, and on a shared machine the
+// wall clock also counts the time the thread waited for a core.
+double ThreadMs()
 {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        frame();
-        auto b = std::chrono::steady_clock::now();
-        t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+template <class F> double TimeMs(F&& frame)
+{
+    double a = ThreadMs();
+    frame();
+    return ThreadMs() - a;
+}
+
+double Median(std::vector<double> t)
+{
+    if (t.empty()) {
+        return 0;
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
@@ -535,12 +547,23 @@ void BM_FrameRatios(benchmark::State& state)
     }
     double ours = 0, sdl = 0, pix = 0;
     for (auto _ : state) {
-        ours = MedianMs([&] { OurFrame(o); }, 21);
-        sdl = MedianMs([&] { SdlFrame(g); }, 7);
 #ifdef HAVE_PIXMAN
         Pix p;
-        pix = MedianMs([&] { PixFrame(p); }, 21);
 #endif
+        // Interleaved, so a change in the machine's load weighs on the three alike.
+        std::vector<double> tOurs, tSdl, tPix;
+        for (int i = 0; i < 21; ++i) {
+            tOurs.push_back(TimeMs([&] { OurFrame(o); }));
+            if (i % 3 == 1) {
+                tSdl.push_back(TimeMs([&] { SdlFrame(g); }));
+            }
+#ifdef HAVE_PIXMAN
+            tPix.push_back(TimeMs([&] { PixFrame(p); }));
+#endif
+        }
+        ours = Median(tOurs);
+        sdl = Median(tSdl);
+        pix = Median(tPix);
     }
     state.counters["ours_ms"] = ours;
     state.counters["sdl_ms"] = sdl;

@@ -96,7 +96,8 @@ public:
     SoftSurface(int w, int h)
         : width_(w)
         , height_(h)
-        , pixels_(static_cast<size_t>(w) * h, 0xFF000000u)
+        , pitch_(PitchFor(w))
+        , pixels_(static_cast<size_t>(pitch_) * h, 0xFF000000u)
     {
     }
     int Width() const override { return width_; }
@@ -105,14 +106,22 @@ public:
     bool LockRect(LockedRect& out, uint32_t) override
     {
         out.bits = pixels_.data();
-        out.pitch = width_ * 4;
+        out.pitch = pitch_ * 4;
         return true;
     }
     void UnlockRect() override { }
     uint32_t* Pixels() { return pixels_.data(); }
+    // In pixels.
+    int Pitch() const { return pitch_; }
+    size_t PixelCount() const { return pixels_.size(); }
 
 private:
-    int width_, height_;
+    // A row of a whole number of 4 KB pages puts every row's pixel x at the same offset within a
+    // page, and the processor then takes a load from the next row for one that may depend on the
+    // store just made to this row: such rows get one cache line more.
+    static int PitchFor(int w) { return (w * 4) % 4096 == 0 ? w + 16 : w; }
+
+    int width_, height_, pitch_;
     std::vector<uint32_t> pixels_;
 };
 
@@ -347,7 +356,7 @@ public:
             return false;
         }
         if (presenter_) {
-            presenter_->Show(backBuffer_->Pixels(), backBuffer_->Width() * 4);
+            presenter_->Show(backBuffer_->Pixels(), backBuffer_->Pitch() * 4);
         }
         return true;
     }
@@ -372,8 +381,7 @@ public:
     bool Clear(uint32_t flags, uint32_t color, float, uint32_t) override
     {
         if (flags & CLEAR_TARGET) {
-            soft::FillPixels(backBuffer_->Pixels(),
-                static_cast<size_t>(backBuffer_->Width()) * backBuffer_->Height(), color | 0xFF000000u);
+            soft::FillPixels(backBuffer_->Pixels(), backBuffer_->PixelCount(), color | 0xFF000000u);
         }
         return true;
     }
@@ -610,7 +618,7 @@ bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
     state_.clipX1 = viewport_.x + viewport_.width;
     state_.clipY1 = viewport_.y + viewport_.height;
     soft::Target target{
-        backBuffer_->Pixels(), backBuffer_->Width(), backBuffer_->Height(), backBuffer_->Width()};
+        backBuffer_->Pixels(), backBuffer_->Width(), backBuffer_->Height(), backBuffer_->Pitch()};
     raster_.Begin(target, state_, g_fastPaths.load(std::memory_order_relaxed));
 
     switch (type) {

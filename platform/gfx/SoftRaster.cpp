@@ -1208,30 +1208,47 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     }
     size_t used = 0;
     int rowX0 = cx1_, rowX1 = cx0_;
+    // The triangles' setup as the general path does it (corners over 256, the plane's formula,
+    // the same roundings), with the differences of this shape filled in: the first triangle (top-left,
+    // top-right, bottom-left once oriented) has the sides w, 0 and 0, h; the second (bottom-left,
+    // top-right, bottom-right) w, -h and w, 0; both have the area w h (the second computes it as
+    // 0 w - (-h) w, which rounds to the same double).
+    const double h = yb / double(kSubPixel) - yt / double(kSubPixel);
+    const double zero = 0.0;
+    int64_t xr = Snap(v[0].x);
+    double right = xr / double(kSubPixel);
     for (int k = 0; k < quads && y0 < y1; ++k) {
         const Vertex* c = v + 2 * k;
-        int64_t xl = Snap(c[0].x), xr = Snap(c[2].x);
+        const int64_t xl = xr;
+        const double left = right;
+        xr = Snap(c[2].x);
+        right = xr / double(kSubPixel);
         int x0 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xl, kSubPixel), cx0_, cx1_));
         int x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
         if (x0 >= x1) {
             continue;
         }
-        // With xl < xr and yt < yb the two triangles orient as the general path orients them: the
-        // first (top-left, bottom-left, top-right) turns to top-left, top-right, bottom-left; the
-        // second (bottom-left, top-right, bottom-right) keeps its order.
-        Oriented o1{{&c[0], &c[2], &c[1]}, {xl, xr, xl}, {yt, yt, yb}};
-        Oriented o2{{&c[1], &c[2], &c[3]}, {xl, xr, xr}, {yb, yt, yb}};
-        // Both halves have the area w h: the first computes it as w h - 0 * 0, the second as
-        // 0 * w - (-h) w, which rounds to the same double; one division serves both.
-        Setup s1 = MakeSetup(o1);
-        Setup s2 = SetupCorners(o2);
-        s2.invArea = s1.invArea;
-        const uint32_t tl = c[0].diffuse >> 24, bl = c[1].diffuse >> 24;
-        const uint32_t tr = c[2].diffuse >> 24, br = c[3].diffuse >> 24;
-        uint32_t r1, r2;
+        const double w = right - left;
+        const double invArea = 1.0 / (w * h - zero * zero);
+        const double tl = c[0].diffuse >> 24, bl = c[1].diffuse >> 24;
+        const double tr = c[2].diffuse >> 24, br = c[3].diffuse >> 24;
+        // Plane::Make with f0 f1 f2 and the sides (x1 - x0, y1 - y0), (x2 - x0, y2 - y0).
+        auto step = [&](double f0, double f1, double f2, double sx1, double sy1, double sx2, double sy2,
+                        uint32_t c0, int64_t X0, int64_t Y0, uint32_t& r0, uint32_t& dx, uint32_t& dy) {
+            int64_t ex = 0, ey = 0;
+            if (f0 != f1 || f0 != f2) {
+                ex = StepFixed(((f1 - f0) * sy2 - (f2 - f0) * sy1) * invArea, 2147483647.0);
+                ey = StepFixed(((f2 - f0) * sx1 - (f1 - f0) * sx2) * invArea, 2147483647.0);
+            }
+            int64_t f = (int64_t(c0) << 24) + (int64_t(1) << 23);
+            r0 = static_cast<uint32_t>((f - ex * X0 - ey * Y0) >> 8);
+            dx = static_cast<uint32_t>(ex);
+            dy = static_cast<uint32_t>(ey);
+        };
         AlphaQuad& q = alphaQuads_[used++];
-        ChannelPlane(o1, s1, tl, tr, bl, r1, q.dx1, q.dy1);
-        ChannelPlane(o2, s2, bl, tr, br, r2, q.dx2, q.dy2);
+        uint32_t r1, r2;
+        step(tl, tr, bl, w, zero, zero, h, c[0].diffuse >> 24, xl, yt, r1, q.dx1, q.dy1);
+        step(bl, tr, br, w, -h, w, zero, c[1].diffuse >> 24, xl, yb, r2, q.dx2, q.dy2);
         q.x0 = x0;
         q.x1 = x1;
         // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with

@@ -95,6 +95,9 @@ inline __m128i StageTwo(__m128i t16, __m128i d16, ColorSrc color, ColorSrc alpha
         : _mm_setzero_si128();
     __m128i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
     __m128i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
+    if (color == alpha) {
+        return c;
+    }
     return _mm_or_si128(_mm_andnot_si128(alphaMask, c), _mm_and_si128(alphaMask, a));
 }
 
@@ -245,6 +248,9 @@ GFX_TARGET_AVX2 inline __m256i StageWide(__m256i t16, __m256i d16, ColorSrc colo
         : _mm256_setzero_si256();
     __m256i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
     __m256i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
+    if (color == alpha) {
+        return c;
+    }
     return _mm256_or_si256(_mm256_andnot_si256(alphaMask, c), _mm256_and_si256(alphaMask, a));
 }
 
