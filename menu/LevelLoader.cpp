@@ -5,6 +5,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/file/File.h"
 #include "engine/render/RenderMutex.h"
+#include "engine/ui/WndServices.h"
 #include "menu/FlowHooks.h"
 #include "menu/PlayerList.h"
 
@@ -31,6 +32,62 @@ std::thread g_loader;
 // Asked for before the shutdown waits for the step lock: the lock is not fair, and a thread that
 // took it again at once after each step could keep the shutdown waiting for the whole level.
 std::atomic<bool> g_abortAsked{false};
+
+// The windows a loading step builds (the level's task pads when it starts) load their sprites and
+// fonts through the toolkit's services, which know nothing of the loading thread. On that thread
+// each such load and release takes the render lock, as every other resource creation of a step
+// does; the main thread already holds the lock around its whole frame, so its own calls pass
+// straight through.
+thread_local bool t_onLoadingThread = false;
+UIWndServices g_plainUi;
+
+template <typename Call> auto UnderRenderLock(Call call)
+{
+    if (!t_onLoadingThread) {
+        return call();
+    }
+    std::lock_guard<std::mutex> lock(RenderMutex);
+    return call();
+}
+
+CSprite* LockedLoadSprite(const char* name)
+{
+    return UnderRenderLock([&] { return g_plainUi.loadSprite(name); });
+}
+void LockedReleaseSprite(CSprite* sprite)
+{
+    UnderRenderLock([&] { g_plainUi.releaseSprite(sprite); });
+}
+CGraphFont* LockedLoadFont(const char* name)
+{
+    return UnderRenderLock([&] { return g_plainUi.loadFont(name); });
+}
+void LockedReleaseFont(CGraphFont* font)
+{
+    UnderRenderLock([&] { g_plainUi.releaseFont(font); });
+}
+CGraphFont* LockedAddRefFont(CGraphFont* font)
+{
+    return UnderRenderLock([&] { return g_plainUi.addRefFont(font); });
+}
+
+// Wraps whatever the table holds now (a test may have replaced it since the last level).
+void LockToolkitLoads()
+{
+    UIWndServices services = uiServices();
+    auto wrap = [](auto& entry, auto& plain, auto locked) {
+        if (entry && entry != locked) {
+            plain = entry;
+            entry = locked;
+        }
+    };
+    wrap(services.loadSprite, g_plainUi.loadSprite, &LockedLoadSprite);
+    wrap(services.releaseSprite, g_plainUi.releaseSprite, &LockedReleaseSprite);
+    wrap(services.loadFont, g_plainUi.loadFont, &LockedLoadFont);
+    wrap(services.releaseFont, g_plainUi.releaseFont, &LockedReleaseFont);
+    wrap(services.addRefFont, g_plainUi.addRefFont, &LockedAddRefFont);
+    uiSetServices(services);
+}
 
 const char* LevelPath(int level, bool binary)
 {
@@ -100,6 +157,13 @@ void LoadLevelStep(int step)
 void LevelLoadingThreadProc(const int32_t* total)
 {
     const int32_t steps = *total;
+    // Also when run in place (no thread could be made): the main thread runs it inside an update
+    // step, outside the render lock.
+    struct LoadingThreadMark {
+        bool wasSet = t_onLoadingThread;
+        LoadingThreadMark() { t_onLoadingThread = true; }
+        ~LoadingThreadMark() { t_onLoadingThread = wasSet; }
+    } mark;
     for (int32_t i = 0; i < steps; ++i) {
         if (g_abortAsked.load()) {
             break;
@@ -135,6 +199,7 @@ bool StartLevelLoader()
     LoaderAbort.store(false);
     g_abortAsked.store(false);
     LoaderProgress.store(0);
+    LockToolkitLoads();
     LoaderRunning.store(true);
     try {
         g_loader = std::thread(LevelLoadingThreadProc, &LoaderStepTotal);

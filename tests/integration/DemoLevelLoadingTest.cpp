@@ -67,6 +67,7 @@ constexpr auto kGateLimit = std::chrono::seconds(60);
 constexpr int kPacedMapSteps = 6;
 constexpr int kAltEnterRounds = 3;
 bool (*g_realMapStep)(int, bool, const char*) = nullptr;
+void (*g_realStartLevel)(int, bool) = nullptr;
 void (*g_realEndLevel)() = nullptr;
 void (*g_realDoneGame)() = nullptr;
 std::atomic<int> g_rounds{0};
@@ -104,6 +105,21 @@ bool PacedMapStep(int step, bool binaryForm, const char* iniPath)
         }
     }
     return result;
+}
+
+// The level's start builds its task pads; the main thread then draws two more frames before the
+// step ends (and before the progress it publishes orders the two threads), so whatever the start
+// created without the render lock meets the main thread's drawing unordered.
+void PacedStartLevel(int level, bool expert)
+{
+    g_realStartLevel(level, expert);
+    if (g_stopAtMapStep < 0) {
+        const int seen = g_rounds.load();
+        const auto until = std::chrono::steady_clock::now() + kGateLimit;
+        while (g_rounds.load() < seen + 2 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
 }
 
 void MarkTeardown()
@@ -224,9 +240,11 @@ protected:
         Game::RegisterGameScreenLinks();
         FlowHooks hooks = GetFlowHooks();
         g_realMapStep = hooks.loadMapStep;
+        g_realStartLevel = hooks.startLevel;
         g_realEndLevel = hooks.endLevel;
         g_realDoneGame = hooks.doneGame;
         hooks.loadMapStep = PacedMapStep;
+        hooks.startLevel = PacedStartLevel;
         hooks.endLevel = WatchedEndLevel;
         hooks.doneGame = WatchedDoneGame;
         SetFlowHooks(hooks);
