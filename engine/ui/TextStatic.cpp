@@ -37,27 +37,33 @@ int UITextStatic::Draw()
         uiDrawSpriteRect(
             DrawMode(), x, y, xs, ys, sprite, 0, 0, uiSpriteWidth(sprite), uiSpriteHeight(sprite), color, 0);
     }
-    if (text[0] && font) {
-        UITextLine lines[UI_WRAP_MAX_LINES];
-        const int count = uiWrapText(font, text, std::abs(xs), xFont, lines, UI_WRAP_MAX_LINES);
-        const int fontHeight = uiFontHeight(font);
-        const int blockHeight = count * fontHeight;
-        int ly = yalign == 0 ? y + (std::abs(ys) - blockHeight) / 2
-            : yalign > 0     ? y + std::abs(ys) - blockHeight
-                             : y;
-        const int lx = xalign > 0 ? x + std::abs(xs) : xalign == 0 ? x + std::abs(xs) / 2 : x;
-        const int lineStep = static_cast<int>(std::nearbyint(static_cast<float>(fontHeight) * spacing));
-        const int variant = (state + Select()) % 4;
-        char16_t line[UI_TEXT_SIZE];
-        for (int i = 0; i < count; ++i) {
-            for (int c = 0; c < lines[i].length; ++c) {
-                line[c] = text[lines[i].start + c];
-            }
-            line[lines[i].length] = 0;
-            uiDrawTextScaled(DrawMode(), font, lx, ly, xFont, yFont, line, color, variant, xalign, -1);
-            ly += lineStep;
-        }
-    }
+    DrawWrappedText(DrawMode(), spacing);
     DrawBounds();
     return DrawChildrenInOrder();
+}
+
+void UITextStatic::DrawWrappedText(RenderMode mode, float lineSpacing)
+{
+    if (!text[0] || !font) {
+        return;
+    }
+    UITextLine lines[UI_WRAP_MAX_LINES];
+    const int count = uiWrapText(font, text, std::abs(xs), xFont, lines, UI_WRAP_MAX_LINES);
+    const int fontHeight = uiFontHeight(font);
+    const int blockHeight = count * fontHeight;
+    int ly = yalign == 0 ? y + (std::abs(ys) - blockHeight) / 2
+        : yalign > 0     ? y + std::abs(ys) - blockHeight
+                         : y;
+    const int lx = xalign > 0 ? x + std::abs(xs) : xalign == 0 ? x + std::abs(xs) / 2 : x;
+    const int lineStep = static_cast<int>(std::nearbyint(static_cast<float>(fontHeight) * lineSpacing));
+    const int variant = (state + Select()) % 4;
+    char16_t line[UI_TEXT_SIZE];
+    for (int i = 0; i < count; ++i) {
+        for (int c = 0; c < lines[i].length; ++c) {
+            line[c] = text[lines[i].start + c];
+        }
+        line[lines[i].length] = 0;
+        uiDrawTextScaled(mode, font, lx, ly, xFont, yFont, line, color, variant, xalign, -1);
+        ly += lineStep;
+    }
 }

@@ -11,4 +11,9 @@ public:
 
     float xFont = 1.0f, yFont = 1.0f; // text scale
     float spacing = 1.0f; // line-spacing factor
+
+protected:
+    // The text word-wrapped into the width and placed as a block by xalign and yalign, in the mode,
+    // a line every lineSpacing times the font's height.
+    void DrawWrappedText(RenderMode mode, float lineSpacing);
 };

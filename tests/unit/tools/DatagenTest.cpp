@@ -1,6 +1,7 @@
 #include "engine/image/FileImage.h"
 #include "engine/ini/Ini.h"
 #include "engine/sound/FileSND.h"
+#include "support/IniSections.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+using testing_support::IniSectionNames;
 using testing_support::ReadWholeFile;
 using testing_support::SourcePath;
 using testing_support::TempDir;
@@ -72,18 +74,6 @@ std::string AlphaPath(const std::string& image)
     size_t slash = image.find_last_of('/');
     std::string file = image.substr(slash + 1);
     return image.substr(0, slash + 1) + "_" + file.substr(0, file.find_last_of('.')) + ".tga";
-}
-
-// The section names of an ini file as the game's ini layer lists them.
-std::vector<std::string> SectionNames(const std::string& path)
-{
-    std::vector<char> buffer(32768);
-    iniGetSectionNames(path.c_str(), buffer.data(), buffer.size());
-    std::vector<std::string> names;
-    for (const char* name = buffer.data(); *name; name += std::strlen(name) + 1) {
-        names.push_back(name);
-    }
-    return names;
 }
 
 std::string IniString(const std::string& path, const std::string& section, const std::string& key)
@@ -157,7 +147,7 @@ TEST(DatagenRun, FailsWithoutFontsAndWritesNoStamp)
 TEST_F(Datagen, FontsOfTheSpriteListHaveGlyphTablesThatFitTheirImages)
 {
     const std::string list = SourcePath("data/fonts/fonts.ini");
-    std::vector<std::string> sections = SectionNames(list);
+    std::vector<std::string> sections = IniSectionNames(list);
     ASSERT_FALSE(sections.empty());
     std::map<std::string, int> variantsOf;
     for (const std::string& section : sections) {
@@ -279,7 +269,7 @@ TEST_F(Datagen, SoundScriptsNameGeneratedSoundsThatDecode)
     int files = 0;
     for (const char* script : {"data/snd/sounds.ini", "data/snd/music.ini", "data/snd/gameSounds.ini"}) {
         const std::string path = SourcePath(script);
-        std::vector<std::string> sections = SectionNames(path);
+        std::vector<std::string> sections = IniSectionNames(path);
         ASSERT_FALSE(sections.empty()) << script;
         for (const std::string& section : sections) {
             if (section == "main") {

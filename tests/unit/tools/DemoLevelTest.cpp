@@ -2,6 +2,7 @@
 // can be won with what it offers.
 
 #include "engine/ini/Ini.h"
+#include "support/IniSections.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,10 @@
 #include <string>
 #include <vector>
 
+using testing_support::IniSectionNames;
 using testing_support::SourcePath;
 
 namespace {
-
-std::vector<std::string> SectionNames(const std::string& path)
-{
-    std::vector<char> buffer(32768);
-    iniGetSectionNames(path.c_str(), buffer.data(), buffer.size());
-    std::vector<std::string> names;
-    for (const char* name = buffer.data(); *name; name += std::strlen(name) + 1) {
-        names.push_back(name);
-    }
-    return names;
-}
 
 std::string Get(const std::string& path, const std::string& section, const std::string& key)
 {
@@ -76,7 +67,7 @@ TEST(DemoLevels, MapObjectsUseCatalogueAnimations)
     files.push_back(SourcePath("data/buildings/buildings.ini"));
     files.push_back(SourcePath("data/bonus/bonuses.ini"));
     for (const std::string& file : files) {
-        std::vector<std::string> sections = SectionNames(file);
+        std::vector<std::string> sections = IniSectionNames(file);
         ASSERT_FALSE(sections.empty()) << file;
         for (const std::string& section : sections) {
             for (int slot = 0; slot < 12; ++slot) {
@@ -110,7 +101,7 @@ TEST(DemoLevels, LevelOneCanBeWon)
 
     int barns = 0;
     std::map<std::string, std::map<std::string, int>> buildCosts; // kind -> resource -> cost at a place
-    std::vector<std::string> sections = SectionNames(map);
+    std::vector<std::string> sections = IniSectionNames(map);
     for (const std::string& section : sections) {
         std::string type = Get(map, section, "type");
         if (type == "building" && Get(map, section, "subType") == "barn") {
@@ -133,7 +124,7 @@ TEST(DemoLevels, LevelOneCanBeWon)
     }
     EXPECT_EQ(barns, 1);
 
-    std::vector<std::string> taskSections = SectionNames(tasks);
+    std::vector<std::string> taskSections = IniSectionNames(tasks);
     ASSERT_FALSE(taskSections.empty());
     for (const std::string& task : taskSections) {
         std::string type = Get(tasks, task, "type");
@@ -161,10 +152,10 @@ TEST(DemoLevels, LevelOneCanBeWon)
 
 TEST(DemoLevels, AmbientSoundsAreDeclaredInTheSoundScripts)
 {
-    std::vector<std::string> script = SectionNames(SourcePath("data/snd/sounds.ini"));
+    std::vector<std::string> script = IniSectionNames(SourcePath("data/snd/sounds.ini"));
     for (int level : {1, 2}) {
         const std::string sounds = SourcePath("data/maps/" + std::to_string(level) + "/sounds.ini");
-        std::vector<std::string> sections = SectionNames(sounds);
+        std::vector<std::string> sections = IniSectionNames(sounds);
         ASSERT_FALSE(sections.empty()) << sounds;
         for (const std::string& section : sections) {
             std::string sound = Get(sounds, section, "sound");

@@ -8,6 +8,7 @@
 #include "map/Object.h"
 #include "map/ObjectClass.h"
 #include "map/path/PathFinder.h"
+#include "support/IniSections.h"
 #include "support/PngWrite.h"
 #include "support/TempDir.h"
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+using testing_support::IniSectionNames;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
 using testing_support::SourcePath;
@@ -36,17 +38,6 @@ int RunMapTool(const fs::path& folder, const std::string& arguments)
         + "/tools/maptool " + arguments + " > tool.out 2> tool.err";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::string> SectionNames(const std::string& path)
-{
-    std::vector<char> buffer(32768);
-    iniGetSectionNames(path.c_str(), buffer.data(), buffer.size());
-    std::vector<std::string> names;
-    for (const char* name = buffer.data(); *name; name += std::strlen(name) + 1) {
-        names.push_back(name);
-    }
-    return names;
 }
 
 const char* const kBaseKeys[] = {"type", "subType", "x", "y", "layer", "boundX", "boundY", "boundXS",
@@ -88,7 +79,7 @@ TEST_F(MapTool, IniToBinToIniKeepsEveryBaseKey)
     ASSERT_EQ(RunMapTool(dir_.Path(), "print map.bin back.ini"), 0) << ReadWholeFile(dir_.File("tool.err"));
     const std::string in = dir_.File("map.ini");
     const std::string back = dir_.File("back.ini");
-    EXPECT_EQ(SectionNames(back), (std::vector<std::string>{"Rock", "Log"}));
+    EXPECT_EQ(IniSectionNames(back), (std::vector<std::string>{"Rock", "Log"}));
     for (const std::string section : {"Rock", "Log"}) {
         for (const char* key : kBaseKeys) {
             std::string expected = iniGetString(in.c_str(), section.c_str(), key, "");
@@ -207,7 +198,7 @@ TEST(DemoMapFiles, BuiltFromTheirIni)
         std::string ini = SourcePath("data/maps/" + std::to_string(level) + "/map.ini");
         std::string bin = ReadWholeFile(SourcePath("data/maps/" + std::to_string(level) + "/map.bin"));
         int typed = 0;
-        for (const std::string& section : SectionNames(ini)) {
+        for (const std::string& section : IniSectionNames(ini)) {
             if (*iniGetString(ini.c_str(), section.c_str(), "type", "")) {
                 ++typed;
             }
