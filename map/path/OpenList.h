@@ -23,7 +23,11 @@ struct OpenListEntry {
 // moves entries (a cell is in the list once at most, so the first match is the only one).
 class OpenList {
 public:
-    OpenList() { entries_.resize(128); }
+    OpenList()
+        : entries_(128)
+        , capacity_(entries_.size())
+    {
+    }
 
     // Kept for callers that size the list for a grid: the list needs no table per cell.
     void SetGridSize(int columns, int rows)
@@ -36,28 +40,28 @@ public:
     void Clear() { count_ = 0; }
 
     bool Empty() const { return count_ == 0; }
-    int Count() const { return count_; }
+    int Count() const { return static_cast<int>(count_); }
     OpenListEntry At(int index) const
     {
-        if (index < 0 || index >= count_) {
+        if (index < 0 || static_cast<std::size_t>(index) >= count_) {
             return OpenListEntry{};
         }
         const Entry& e = entries_[static_cast<std::size_t>(index) + 1];
         return OpenListEntry{e.key, e.x, e.y};
     }
 
-    void Push(int32_t key, int32_t x, int32_t y)
+    inline __attribute__((always_inline)) void Push(int32_t key, int32_t x, int32_t y)
     {
-        if (static_cast<std::size_t>(count_) + 1 == entries_.size()) {
+        if (2 * count_ + 4 > capacity_) {
             entries_.resize(2 * entries_.size());
+            capacity_ = entries_.size();
         }
         ++count_;
-        SiftUp(
-            static_cast<std::size_t>(count_), Entry{key, static_cast<int16_t>(x), static_cast<int16_t>(y)});
+        SiftUp(count_, Entry{key, static_cast<int16_t>(x), static_cast<int16_t>(y)});
     }
 
     // Takes the root's cell; false when the list is empty.
-    bool Pop(int32_t& x, int32_t& y)
+    inline __attribute__((always_inline)) bool Pop(int32_t& x, int32_t& y)
     {
         if (count_ == 0) {
             return false;
@@ -83,9 +87,9 @@ public:
         if (cx != x || cy != y) {
             return -1;
         }
-        for (int i = 0; i < count_; ++i) {
+        for (std::size_t i = 0; i < count_; ++i) {
             if (e[i].x == cx && e[i].y == cy) {
-                return i;
+                return static_cast<int>(i);
             }
         }
         return -1;
@@ -115,7 +119,7 @@ private:
 
     // The entry at a place counted from one moves up while its parent's key is larger. The
     // list allows 9999 swaps a sift, which no heap that fits in memory comes near.
-    void SiftUp(std::size_t index, const Entry& moving)
+    inline __attribute__((always_inline)) void SiftUp(std::size_t index, const Entry& moving)
     {
         Entry* e = entries_.data();
         while (index > 1) {
@@ -132,9 +136,9 @@ private:
     // The last entry, already dropped from its slot, goes in at the root and down. The places
     // count from one (the root at 1, the children of n at 2n and 2n + 1), which saves an add
     // per level; they are size_t so that none needs widening before it addresses an entry.
-    static void SiftDown(Entry* e, int entryCount, Entry moving)
+    static inline __attribute__((always_inline)) void SiftDown(Entry* e, std::size_t entryCount, Entry moving)
     {
-        const std::size_t end = static_cast<std::size_t>(entryCount) + 1;
+        const std::size_t end = entryCount + 1;
         std::size_t hole = 1;
         // Every cell of the first `full` levels has both children, so the hole goes down those
         // levels without a test; a level count that changes only as the list grows keeps the
@@ -161,27 +165,26 @@ private:
             e[hole] = e[child];
             hole = child;
         }
-        for (;;) {
-            const std::size_t left = 2 * hole;
-            if (left + 1 < end) {
-                // The right child on equal keys.
-                const std::size_t child = left + !(e[left].key < e[left + 1].key);
-                e[hole] = e[child];
-                hole = child;
-            } else {
-                if (left < end && e[left].key < moving.key) {
-                    e[hole] = e[left];
-                    hole = left;
-                }
-                break;
-            }
-        }
+        // The hole is now on the last level whose cells can have children, and their children
+        // have none. Of two children it takes the smaller without a look at the moving entry;
+        // a lone left child only when it is smaller than the moving entry. The slot just past
+        // the last entry still holds the moving entry, so a lone left child meets it there as
+        // its right neighbour and the one comparison serves both cases; a hole without
+        // children stays where it is. The list keeps room for both children of every slot.
+        const std::size_t left = 2 * hole;
+        const std::size_t child = left + !(e[left].key < e[left + 1].key);
+        const std::size_t next = left < end ? child : hole;
+        e[hole] = e[next];
+        hole = next;
         e[hole] = moving;
     }
 
     // The entries from index 1; the first element is never used.
     std::vector<Entry> entries_;
-    int count_ = 0;
+    // Not an int: the compiler then knows that no entry written aliases it, and keeps it in a
+    // register through a search.
+    std::size_t count_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 } // namespace Map

@@ -8,16 +8,17 @@
 #include "map/ObjectTypeKeys.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace Map {
 
 namespace {
 
 constexpr int kMaxBackTraceSteps = 99999;
-// The parent step of a cell a search starts from.
-constexpr uint8_t kNoParent = 0xFF;
 
 struct Step {
     int dx;
@@ -37,6 +38,38 @@ constexpr Step kSteps[8] = {
     {1, 1, 14},
 };
 
+// A cell's bound is what a new cost must be below to count, and says at the same time what
+// the search made of the cell. A listed cell's bound is its cost, so only a cheaper way
+// counts; a cell not yet reached takes any cost. Every other bound lies below all 16-bit
+// costs, so the cell takes none: a closed cell (and the goal once taken) with its cost in the
+// low 16 bits, a blocked cell, a ring cell.
+constexpr int32_t kBoundUnreached = INT32_MAX;
+constexpr int32_t kBoundClosed = INT32_MIN;
+constexpr int32_t kBoundTaken = INT32_MIN + 0x10000;
+constexpr int32_t kBoundBlocked = INT32_MIN + 0x20000;
+constexpr int32_t kBoundRing = INT32_MIN + 0x20001;
+
+constexpr int32_t WithCost(int32_t bound, int16_t g)
+{
+    return bound + static_cast<uint16_t>(g);
+}
+constexpr int16_t CostIn(int32_t bound, int32_t base)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(bound - base));
+}
+constexpr bool IsClosed(int32_t bound)
+{
+    return bound < kBoundTaken;
+}
+constexpr bool IsTaken(int32_t bound)
+{
+    return bound >= kBoundTaken && bound < kBoundBlocked;
+}
+constexpr bool IsListed(int32_t bound)
+{
+    return bound >= INT16_MIN && bound <= INT16_MAX;
+}
+
 } // namespace
 
 uint8_t EffectivePathMask(uint8_t mask)
@@ -50,14 +83,14 @@ bool cPathFinder::LoadGrid(IntPoint size, BinaryReader* stream)
     int rows = size.y / kPathCellSize + 1;
     grid_.Resize(columns, rows);
     open_.SetGridSize(columns, rows);
-    nodes_.assign(
-        static_cast<std::size_t>(grid_.Columns()) * static_cast<std::size_t>(grid_.Rows()), SearchCell{});
-    generation_ = kGenerationStep;
-    parentSteps_.assign(
-        static_cast<std::size_t>(grid_.Columns()) * static_cast<std::size_t>(grid_.Rows()), kNoParent);
+    const std::size_t cellCount
+        = static_cast<std::size_t>(grid_.Columns()) * static_cast<std::size_t>(grid_.Rows());
+    bounds_.assign(cellCount, kBoundUnreached);
+    parentSteps_.assign(cellCount, kNoParentStep);
     int widest = grid_.Columns() > 0 ? grid_.Columns() - 1 : 0;
     int tallest = grid_.Rows() > 0 ? grid_.Rows() - 1 : 0;
     roots_.resize(static_cast<std::size_t>(widest * widest + tallest * tallest + 1));
+    rootCount_ = static_cast<int64_t>(roots_.size());
     for (std::size_t i = 0; i < roots_.size(); ++i) {
         roots_[i] = static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(i))));
     }
@@ -111,8 +144,8 @@ int cPathFinder::GetNeighbours(
         if (x <= 0 || y <= 0 || x >= grid_.Columns() - 1 || y >= grid_.Rows() - 1) {
             continue;
         }
-        const PathCell& n = grid_.At(x, y);
-        if (nodes_[static_cast<std::size_t>(y * grid_.Columns() + x)].mark == generation_ + kMarkClosed) {
+        const PathCell& n = std::as_const(grid_).At(x, y);
+        if (IsClosed(bounds_[static_cast<std::size_t>(y * grid_.Columns() + x)])) {
             continue;
         }
         if (n.flags & mask) {
@@ -133,73 +166,114 @@ int16_t cPathFinder::Heuristic(int ax, int ay, int bx, int by) const
     int64_t dx = ax - bx;
     int64_t dy = ay - by;
     int64_t squared = dx * dx + dy * dy;
-    if (squared < static_cast<int64_t>(roots_.size())) {
+    if (squared < rootCount_) {
         return roots_[static_cast<std::size_t>(squared)];
     }
     return static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(squared))));
 }
 
-void cPathFinder::BeginSearchGeneration()
+void cPathFinder::ResetSearchState(uint8_t mask)
 {
-    if (generation_ > UINT32_MAX - 2 * kGenerationStep) {
-        for (SearchCell& node : nodes_) {
-            node.mark = 0;
-        }
-        generation_ = kGenerationStep;
-    } else {
-        generation_ += kGenerationStep;
+    if (!freshValid_ || freshVersion_ != grid_.Version() || freshMask_ != mask) {
+        DeriveFreshState(mask);
+    }
+    std::memcpy(bounds_.data(), freshBounds_.data(), bounds_.size() * sizeof(bounds_[0]));
+}
+
+void cPathFinder::DeriveFreshState(uint8_t mask)
+{
+    const int columns = grid_.Columns();
+    const int rows = grid_.Rows();
+    const PathCell* cells = std::as_const(grid_).Data();
+    const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    freshBounds_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        freshBounds_[i] = (cells[i].flags & mask) ? kBoundBlocked : kBoundUnreached;
+    }
+    auto ring = [&](std::size_t i) { freshBounds_[i] = kBoundRing; };
+    for (int x = 0; x < columns; ++x) {
+        ring(static_cast<std::size_t>(x));
+        ring(static_cast<std::size_t>((rows - 1) * columns + x));
+    }
+    for (int y = 0; y < rows; ++y) {
+        ring(static_cast<std::size_t>(y * columns));
+        ring(static_cast<std::size_t>(y * columns + columns - 1));
+    }
+    freshValid_ = true;
+    freshVersion_ = grid_.Version();
+    freshMask_ = mask;
+}
+
+void cPathFinder::AddBlocker(std::ptrdiff_t index, BlockerList* blockers) const
+{
+    if (bounds_[static_cast<std::size_t>(index)] != kBoundBlocked) {
+        return;
+    }
+    const PathCell& cell = grid_.Data()[index];
+    if ((cell.flags & PathCellDynamic) && blockers->IndexOf(cell.ownerId) < 0) {
+        blockers->PushBack(cell.ownerId);
     }
 }
 
-template <bool RingTest>
-inline __attribute__((always_inline)) void cPathFinder::Expand(
-    int cx, int cy, int currentIndex, CellPoint goal, uint8_t mask, BlockerList* blockers)
+inline __attribute__((always_inline)) void cPathFinder::Reach(
+    int k, int cx, int cy, std::ptrdiff_t index, int16_t g, CellPoint goal)
+{
+    const std::size_t i = static_cast<std::size_t>(index);
+    const int nx = cx + kSteps[k].dx;
+    const int ny = cy + kSteps[k].dy;
+    const bool fresh = bounds_[i] == kBoundUnreached;
+    bounds_[i] = g;
+    parentSteps_[i] = static_cast<ParentStep>(k);
+    if (fresh) {
+        const int16_t h = Heuristic(nx, ny, goal.x, goal.y);
+        open_.Push(h + g, nx, ny);
+    } else {
+        open_.DecreaseKeyAt(open_.Find(nx, ny), Heuristic(nx, ny, goal.x, goal.y) + g);
+    }
+}
+
+void cPathFinder::ExpandOnRing(int cx, int cy, int16_t currentG, CellPoint goal, BlockerList* blockers)
 {
     const int columns = grid_.Columns();
-    const PathCell* cells = grid_.Data();
-    SearchCell* nodes = nodes_.data();
-    uint8_t* parents = parentSteps_.data();
-    const uint32_t generation = generation_;
-    const int currentG = nodes[currentIndex].g;
-    // The rows above, at and below the cell: with the step's offsets known at compile time,
-    // every neighbour is a fixed displacement from one of the three.
+    for (int k = 0; k < 8; ++k) {
+        const int x = cx + kSteps[k].dx;
+        const int y = cy + kSteps[k].dy;
+        if (x <= 0 || y <= 0 || x >= columns - 1 || y >= grid_.Rows() - 1) {
+            continue;
+        }
+        const std::ptrdiff_t index = static_cast<std::ptrdiff_t>(y) * columns + x;
+        const int16_t g = static_cast<int16_t>(currentG + kSteps[k].cost);
+        if (g < bounds_[static_cast<std::size_t>(index)]) {
+            Reach(k, cx, cy, index, g, goal);
+        } else if (blockers) {
+            AddBlocker(index, blockers);
+        }
+    }
+}
+
+template <bool WithBlockers>
+inline __attribute__((always_inline)) void cPathFinder::Expand(
+    int cx, int cy, int currentIndex, int16_t currentG, CellPoint goal, BlockerList* blockers)
+{
+    const int columns = grid_.Columns();
+    // The rows above, at and below the cell: every neighbour is a fixed displacement from one
+    // of the three.
     const std::ptrdiff_t rowIndex[3] = {static_cast<std::ptrdiff_t>(currentIndex) - columns, currentIndex,
         static_cast<std::ptrdiff_t>(currentIndex) + columns};
+    const int32_t* bounds = bounds_.data();
+    const int32_t* rows[3] = {bounds + rowIndex[0], bounds + rowIndex[1], bounds + rowIndex[2]};
+    // The new cost of a straight and of a diagonal step, wrapped to 16 bits.
+    const int straight = static_cast<int16_t>(currentG + 10);
+    const int diagonal = static_cast<int16_t>(currentG + 14);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
-        if (RingTest
-            && (static_cast<uint32_t>(cx + kSteps[k].dx - 1) >= static_cast<uint32_t>(columns - 2)
-                || static_cast<uint32_t>(cy + kSteps[k].dy - 1) >= static_cast<uint32_t>(grid_.Rows() - 2))) {
-            continue;
-        }
-        const std::ptrdiff_t index = rowIndex[kSteps[k].dy + 1] + kSteps[k].dx;
-        SearchCell& node = nodes[index];
-        const uint32_t state = node.mark - generation;
-        if (state == kMarkClosed) {
-            continue;
-        }
-        const PathCell& cell = cells[index];
-        if (cell.flags & mask) {
-            if (blockers && (cell.flags & PathCellDynamic) && blockers->IndexOf(cell.ownerId) < 0) {
-                blockers->PushBack(cell.ownerId);
-            }
-            continue;
-        }
-        const int16_t g = static_cast<int16_t>(currentG + kSteps[k].cost);
-        if (state == kMarkListed) {
-            if (g < node.g) {
-                node.g = g;
-                open_.DecreaseKeyAt(open_.Find(cx + kSteps[k].dx, cy + kSteps[k].dy), node.h + g);
-                parents[index] = static_cast<uint8_t>(k);
-            }
-        } else {
-            const int nx = cx + kSteps[k].dx;
-            const int ny = cy + kSteps[k].dy;
-            node.h = Heuristic(nx, ny, goal.x, goal.y);
-            node.g = g;
-            node.mark = generation + kMarkListed;
-            parents[index] = static_cast<uint8_t>(k);
-            open_.Push(node.h + g, nx, ny);
+        const int g = kSteps[k].cost == 10 ? straight : diagonal;
+        // One compare sorts the neighbour: only an unreached cell, or a listed one reached
+        // cheaper, passes.
+        if (g < rows[kSteps[k].dy + 1][kSteps[k].dx]) {
+            Reach(k, cx, cy, rowIndex[kSteps[k].dy + 1] + kSteps[k].dx, static_cast<int16_t>(g), goal);
+        } else if (WithBlockers) {
+            AddBlocker(rowIndex[kSteps[k].dy + 1] + kSteps[k].dx, blockers);
         }
     }
 }
@@ -213,34 +287,33 @@ bool cPathFinder::AStarSearch(
         out.PushBack(goal);
         return true;
     }
-    BeginSearchGeneration();
+    ResetSearchState(mask);
+    lastGoal_ = goal;
     open_.Clear();
     // Nothing next to a start outside the grid lies inside the ring, so such a search ends at
     // once.
     if (!grid_.Contains(start.x, start.y)) {
         return false;
     }
-
-    // The same steps as GetNeighbours, by cell index: this loop is where a search spends its
-    // time. The ring is never entered: its cells are marked closed for this search, which
-    // skips them as silently as the ring test would, so that no neighbour needs that test.
     const int columns = grid_.Columns();
-    SearchCell* nodes = nodes_.data();
-    uint8_t* parents = parentSteps_.data();
-    const uint32_t generation = generation_;
-    MarkRingClosed();
-    lastStart_ = start;
-
-    const int startIndex = start.y * columns + start.x;
-    const int goalIndex = grid_.Contains(goal.x, goal.y) ? goal.y * columns + goal.x : -1;
-    // The one ring cell a search expands, whose neighbours may lie outside the grid.
-    const bool startOnRing = OnRing(start.x, start.y);
-    nodes[startIndex].g = 0;
-    nodes[startIndex].h = Heuristic(goal.x, goal.y, start.x, start.y);
-    nodes[startIndex].mark = generation + kMarkListed;
-    parents[startIndex] = kNoParent;
+    const std::size_t startIndex = static_cast<std::size_t>(start.y * columns + start.x);
+    bounds_[startIndex] = 0;
+    parentSteps_[startIndex] = kNoParentStep;
     open_.Push(0, start.x, start.y);
 
+    const bool found = blockers ? Run<true>(start, goal, blockers) : Run<false>(start, goal, nullptr);
+    return found && BackTrace(start, goal, out);
+}
+
+template <bool WithBlockers> bool cPathFinder::Run(CellPoint start, CellPoint goal, BlockerList* blockers)
+{
+    // This loop is where a search spends its time. Ring cells turn every cost away, so no
+    // neighbour needs a bounds test; only the start can be on the ring.
+    const int columns = grid_.Columns();
+    const int startIndex = start.y * columns + start.x;
+    const int goalIndex = grid_.Contains(goal.x, goal.y) ? goal.y * columns + goal.x : -1;
+    const bool startOnRing = OnRing(start.x, start.y);
+    int32_t* bounds = bounds_.data();
     for (;;) {
         int32_t cx = 0;
         int32_t cy = 0;
@@ -248,34 +321,17 @@ bool cPathFinder::AStarSearch(
             return false;
         }
         const int currentIndex = cy * columns + cx;
-        SearchCell& current = nodes[currentIndex];
+        const int16_t currentG = static_cast<int16_t>(bounds[currentIndex]);
         if (currentIndex == goalIndex) {
-            current.mark = generation + kMarkTaken;
-            break;
+            bounds[currentIndex] = WithCost(kBoundTaken, currentG);
+            return true;
         }
-        current.mark = generation + kMarkClosed;
+        bounds[currentIndex] = WithCost(kBoundClosed, currentG);
         if (startOnRing && currentIndex == startIndex) {
-            Expand<true>(cx, cy, currentIndex, goal, mask, blockers);
+            ExpandOnRing(cx, cy, currentG, goal, blockers);
         } else {
-            Expand<false>(cx, cy, currentIndex, goal, mask, blockers);
+            Expand<WithBlockers>(cx, cy, currentIndex, currentG, goal, blockers);
         }
-    }
-    return BackTrace(start, goal, out);
-}
-
-void cPathFinder::MarkRingClosed()
-{
-    const int columns = grid_.Columns();
-    const int rows = grid_.Rows();
-    const uint32_t closed = generation_ + kMarkClosed;
-    SearchCell* nodes = nodes_.data();
-    for (int x = 0; x < columns; ++x) {
-        nodes[x].mark = closed;
-        nodes[(rows - 1) * columns + x].mark = closed;
-    }
-    for (int y = 0; y < rows; ++y) {
-        nodes[y * columns].mark = closed;
-        nodes[y * columns + columns - 1].mark = closed;
     }
 }
 
@@ -287,24 +343,27 @@ bool cPathFinder::OnRing(int x, int y) const
 PathSearchState cPathFinder::SearchState(int x, int y) const
 {
     PathSearchState state;
-    // A ring cell's mark only keeps the search out; the start is the one ring cell it can reach.
-    if (!grid_.Contains(x, y) || (OnRing(x, y) && !(CellPoint{x, y} == lastStart_))) {
+    if (!grid_.Contains(x, y)) {
         return state;
     }
-    const int index = y * grid_.Columns() + x;
-    const SearchCell& node = nodes_[static_cast<std::size_t>(index)];
-    const uint32_t mark = node.mark - generation_;
-    if (mark > kMarkTaken) {
+    const std::size_t index = static_cast<std::size_t>(y * grid_.Columns() + x);
+    const int32_t bound = bounds_[index];
+    if (IsListed(bound)) {
+        state.g = static_cast<int16_t>(bound);
+    } else if (IsClosed(bound)) {
+        state.g = CostIn(bound, kBoundClosed);
+    } else if (IsTaken(bound)) {
+        state.g = CostIn(bound, kBoundTaken);
+    } else {
         return state;
     }
-    state.g = node.g;
-    state.h = node.h;
-    const uint8_t step = parentSteps_[static_cast<std::size_t>(index)];
-    if (step != kNoParent) {
+    state.h = Heuristic(x, y, lastGoal_.x, lastGoal_.y);
+    const ParentStep step = parentSteps_[index];
+    if (step != kNoParentStep) {
         state.parentX = static_cast<int16_t>(x - kSteps[step].dx);
         state.parentY = static_cast<int16_t>(y - kSteps[step].dy);
     }
-    state.closed = mark == kMarkClosed ? 1 : 0;
+    state.closed = IsClosed(bound) ? 1 : 0;
     return state;
 }
 
@@ -315,8 +374,8 @@ bool cPathFinder::BackTrace(CellPoint start, CellPoint goal, CellPath& out)
     out.PushBack(goal);
     CellPoint at = goal;
     for (int steps = 0;; ++steps) {
-        const uint8_t step = parentSteps_[static_cast<std::size_t>(at.y * columns + at.x)];
-        if (step == kNoParent || steps >= kMaxBackTraceSteps) {
+        const ParentStep step = parentSteps_[static_cast<std::size_t>(at.y * columns + at.x)];
+        if (step == kNoParentStep || steps >= kMaxBackTraceSteps) {
             out.Clear();
             return false;
         }

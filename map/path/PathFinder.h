@@ -7,6 +7,7 @@
 #include "map/path/PathCache.h"
 #include "map/path/PathGrid.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -111,41 +112,52 @@ public:
     const cPathCache& Cache() const { return cache_; }
 
 private:
-    // What a search knows of a cell, current when `mark` is of this search's generation: the
-    // generation plus one of the kMark codes. Older marks read as a cell the search has not
-    // reached, so that no search needs to clear what the last one left.
-    struct SearchCell {
-        uint32_t mark = 0;
-        int16_t g = 0;
-        int16_t h = 0;
+    // The index in the step table of the step that reached a cell. Not a plain byte: stores
+    // of those could alias anything, and the search's hot loop would reload every pointer
+    // after each.
+    enum ParentStep : uint8_t {
+        kNoParentStep = 0xFF,
     };
-    static constexpr uint32_t kMarkListed = 0;
-    static constexpr uint32_t kMarkClosed = 1;
-    // Left the open list without being closed: the goal.
-    static constexpr uint32_t kMarkTaken = 2;
-    static constexpr uint32_t kGenerationStep = 4;
 
-    void BeginSearchGeneration();
-    void MarkRingClosed();
-    // Lists or re-costs the open neighbours of a closed cell; RingTest for the start on the
-    // ring, whose neighbours may lie outside the grid.
-    template <bool RingTest>
-    void Expand(int cx, int cy, int currentIndex, CellPoint goal, uint8_t mask, BlockerList* blockers);
+    // Every cell's bound as a search starts, copied from those derived for the mask when the
+    // grid last changed.
+    void ResetSearchState(uint8_t mask);
+    void DeriveFreshState(uint8_t mask);
+    // Pops and expands cells until the goal comes out or the list is empty.
+    template <bool WithBlockers> bool Run(CellPoint start, CellPoint goal, BlockerList* blockers);
+    // Lists or re-costs the open neighbours of a closed cell inside the ring.
+    template <bool WithBlockers>
+    void Expand(int cx, int cy, int currentIndex, int16_t currentG, CellPoint goal, BlockerList* blockers);
+    // The same for the start on the ring, whose neighbours may lie outside the grid.
+    void ExpandOnRing(int cx, int cy, int16_t currentG, CellPoint goal, BlockerList* blockers);
+    // A neighbour's new cost and parent; an unreached one goes on the open list.
+    void Reach(int k, int cx, int cy, std::ptrdiff_t index, int16_t g, CellPoint goal);
+    // A blocked neighbour's owner joins the list (once) when it is an object's.
+    void AddBlocker(std::ptrdiff_t index, BlockerList* blockers) const;
     bool OnRing(int x, int y) const;
     int16_t Heuristic(int ax, int ay, int bx, int by) const;
     bool BackTrace(CellPoint start, CellPoint goal, CellPath& out);
 
     PathGrid grid_;
     OpenList open_;
-    std::vector<SearchCell> nodes_;
+    // Per cell, what a new cost must be below to count, which also tells what the last search
+    // made of the cell (the kBound codes).
+    std::vector<int32_t> bounds_;
+    // The bounds before a search, derived for freshMask_ from the grid as it was at
+    // freshVersion_.
+    std::vector<int32_t> freshBounds_;
+    bool freshValid_ = false;
+    uint64_t freshVersion_ = 0;
+    uint8_t freshMask_ = 0;
+    // The goal of the last search, whose estimates SearchState gives.
+    CellPoint lastGoal_;
     CellPath cellScratch_;
-    uint32_t generation_ = kGenerationStep;
-    CellPoint lastStart_{-1, -1};
     // Per cell, the index in the step table of the step that reached it (or none); current for
     // the cells the last search reached.
-    std::vector<uint8_t> parentSteps_;
+    std::vector<ParentStep> parentSteps_;
     // trunc(sqrt(n)) for every squared distance between two cells of the grid.
     std::vector<int16_t> roots_;
+    int64_t rootCount_ = 0;
     cPathCache cache_;
     int32_t barnId_ = -1;
     WatchedList watched_;

@@ -8,6 +8,7 @@ void PathGrid::Resize(int columns, int rows)
 {
     columns_ = columns > 0 ? columns : 0;
     rows_ = rows > 0 ? rows : 0;
+    ++version_;
     cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), PathCell{});
 }
 

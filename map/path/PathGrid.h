@@ -25,6 +25,10 @@ struct PathCell {
 // The cells of one map, row after row. A cell outside the grid is a fresh default cell each
 // time it is reached: reads see an empty cell and writes to it are dropped, so marking an
 // object that hangs over the map's edge cannot leave a flag behind for every later miss.
+//
+// Every writable access counts as a change (Version), which lets a search reuse what it
+// derived from the flags until they may have changed; a reference taken for writing is not
+// to be kept across a search.
 class PathGrid {
 public:
     void Resize(int columns, int rows);
@@ -35,6 +39,7 @@ public:
 
     PathCell& At(int x, int y)
     {
+        ++version_;
         if (!Contains(x, y)) {
             outside_ = PathCell{};
             return outside_;
@@ -52,14 +57,20 @@ public:
             + static_cast<std::size_t>(x)];
     }
     // The cells row after row; cell (x, y) is at y * Columns() + x.
-    PathCell* Data() { return cells_.data(); }
+    PathCell* Data()
+    {
+        ++version_;
+        return cells_.data();
+    }
     const PathCell* Data() const { return cells_.data(); }
+    uint64_t Version() const { return version_; }
 
 private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<PathCell> cells_;
     mutable PathCell outside_;
+    uint64_t version_ = 0;
 };
 
 } // namespace Map

@@ -355,3 +355,123 @@ TEST(PathSearchModel, ManySearchesOnALevelGrid)
     }
     EXPECT_GT(model.cheaperReaches, 0);
 }
+
+namespace {
+
+// One search on both, compared in result, blockers and every cell.
+void ExpectSameSearch(
+    cPathFinder& finder, Model& model, CellPoint s, CellPoint t, uint8_t mask, bool withBlockers)
+{
+    std::vector<CellPoint> expected;
+    std::vector<int> expectedBlockers;
+    bool expectedFound = model.Search(s, t, expected, mask, withBlockers ? &expectedBlockers : nullptr);
+    CellPath cells;
+    Map::BlockerList blockers;
+    ASSERT_EQ(finder.AStarSearch(s, t, cells, mask, withBlockers ? &blockers : nullptr), expectedFound);
+    ASSERT_EQ(std::vector<CellPoint>(cells.begin(), cells.end()), expected);
+    ASSERT_EQ(std::vector<int>(blockers.begin(), blockers.end()), expectedBlockers);
+    for (int y = 0; y < finder.Grid().Rows(); ++y) {
+        for (int x = 0; x < finder.Grid().Columns(); ++x) {
+            const Map::PathSearchState a = finder.SearchState(x, y);
+            const ModelCell& b = model.At(x, y);
+            ASSERT_TRUE(a.g == b.g && a.h == b.h && a.parentX == b.parentX && a.parentY == b.parentY
+                && a.closed == b.closed)
+                << "cell " << x << "," << y;
+        }
+    }
+}
+
+} // namespace
+
+// Obstacles come and go between searches in every way the grid can be written: object cells
+// marked and cleared, rectangles, static flags set and removed through the grid itself. A
+// search must see each change, whatever it kept from the search before.
+TEST(PathSearchModel, ObstacleChangesBetweenSearchesAreSeen)
+{
+    std::mt19937 random(4242);
+    cPathFinder finder;
+    finder.LoadGrid(IntPoint{400, 300}, nullptr);
+    const int columns = finder.Grid().Columns();
+    const int rows = finder.Grid().Rows();
+    Model model(columns, rows);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const int x = 1 + static_cast<int>(random() % (columns - 2));
+        const int y = 1 + static_cast<int>(random() % (rows - 2));
+        switch (random() % 4) {
+        case 0: {
+            const int owner = 1 + static_cast<int>(random() % 5);
+            finder.MarkCell(IntPoint{x * 10 + 5, y * 10 + 5}, owner, true);
+            model.At(x, y).flags |= 2;
+            model.At(x, y).ownerId = owner;
+            break;
+        }
+        case 1:
+            finder.MarkCell(IntPoint{x * 10 + 5, y * 10 + 5}, -1, false);
+            model.At(x, y).flags &= static_cast<uint8_t>(~2);
+            model.At(x, y).ownerId = -1;
+            break;
+        case 2: {
+            // A wall across most of a row or a column, then opened again half the time.
+            const bool across = random() % 2 == 0;
+            const bool set = random() % 2 == 0;
+            const int length = across ? columns - 4 : rows - 4;
+            for (int i = 1; i <= length; ++i) {
+                const int cx = across ? i : x;
+                const int cy = across ? y : i;
+                if (set) {
+                    finder.Grid().At(cx, cy).flags |= Map::PathCellStatic;
+                    model.At(cx, cy).flags |= 1;
+                } else {
+                    finder.Grid().At(cx, cy).flags &= static_cast<uint8_t>(~Map::PathCellStatic);
+                    model.At(cx, cy).flags &= static_cast<uint8_t>(~1);
+                }
+            }
+            break;
+        }
+        default: {
+            const bool set = random() % 3 != 0;
+            const int owner = 10 + round;
+            finder.MarkObstacleRect(IntPoint{x * 10 + 30, y * 10 + 20}, IntPoint{x * 10, y * 10}, owner, set);
+            for (int cy = y; cy < y + 2 && cy < rows; ++cy) {
+                for (int cx = x; cx < x + 3 && cx < columns; ++cx) {
+                    model.At(cx, cy).flags = static_cast<uint8_t>(
+                        set ? (model.At(cx, cy).flags | 2) : (model.At(cx, cy).flags & ~2));
+                    model.At(cx, cy).ownerId = set ? owner : -1;
+                }
+            }
+            break;
+        }
+        }
+        // Two searches after each change, the second with the other mask.
+        const CellPoint s = RandomCell(random, columns, rows);
+        const CellPoint t = RandomCell(random, columns, rows);
+        const uint8_t mask = (random() % 2 == 0) ? 1 : 3;
+        ExpectSameSearch(finder, model, s, t, mask, random() % 2 == 0);
+        ExpectSameSearch(finder, model, t, s, static_cast<uint8_t>(mask ^ 2), random() % 2 == 0);
+    }
+}
+
+// A winding corridor longer than 16-bit costs can count: the costs wrap as the plain rules keep
+// them, and the search must take the same turns through the wrapped values.
+TEST(PathSearchModel, CostsPastSixteenBitsWrapTheSameWay)
+{
+    cPathFinder finder;
+    finder.LoadGrid(IntPoint{1024, 768}, nullptr);
+    const int columns = finder.Grid().Columns();
+    const int rows = finder.Grid().Rows();
+    Model model(columns, rows);
+    // Walls on every other row, open at the right and left end in turn.
+    for (int y = 2; y < rows - 1; y += 2) {
+        const int gap = (y / 2) % 2 == 1 ? columns - 2 : 1;
+        for (int x = 1; x < columns - 1; ++x) {
+            if (x != gap) {
+                finder.Grid().At(x, y).flags |= Map::PathCellStatic;
+                model.At(x, y).flags |= 1;
+            }
+        }
+    }
+    ExpectSameSearch(finder, model, CellPoint{1, 1}, CellPoint{columns - 2, rows - 2}, 3, false);
+    EXPECT_LT(finder.SearchState(columns - 2, rows - 2).g, 0) << "the goal's cost did not wrap";
+    ExpectSameSearch(finder, model, CellPoint{columns - 2, rows - 2}, CellPoint{1, 1}, 3, true);
+}
