@@ -450,7 +450,9 @@ public:
         if (stream != 0 || stride < 0) {
             return false;
         }
-        stream_ = Ref<VertexBuffer>::Share(buffer);
+        if (stream_.Get() != buffer) { // the renderer sets its ring again at every mode change
+            stream_ = Ref<VertexBuffer>::Share(buffer);
+        }
         stride_ = stride;
         return true;
     }

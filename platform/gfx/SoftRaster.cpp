@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace gfx::soft {
 
@@ -434,8 +435,36 @@ void AllowWideKernels(bool allow)
 #endif
 }
 
+namespace {
+
+bool SameView(const TextureView& a, const TextureView& b)
+{
+    return a.texels == b.texels && a.width == b.width && a.height == b.height && a.alphaOr == b.alphaOr;
+}
+
+bool SameInputs(const Target& ta, const PipelineState& a, const Target& tb, const PipelineState& b)
+{
+    return ta.pixels == tb.pixels && ta.width == tb.width && ta.height == tb.height && ta.pitch == tb.pitch
+        && a.clipX0 == b.clipX0 && a.clipY0 == b.clipY0 && a.clipX1 == b.clipX1 && a.clipY1 == b.clipY1
+        && SameView(a.tex[0], b.tex[0]) && SameView(a.tex[1], b.tex[1])
+        && std::memcmp(a.rs, b.rs, sizeof(a.rs)) == 0 && std::memcmp(a.tss, b.tss, sizeof(a.tss)) == 0;
+}
+
+} // namespace
+
 void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastPaths)
 {
+    // Runs of draw calls in one state (sprites of one page, glyphs of one font) decode it once.
+    const bool wide = HaveAvx2();
+    if (begun_ && fastPaths == lastFastPaths_ && wide == lastWide_
+        && SameInputs(target, st, lastTarget_, lastState_)) {
+        return;
+    }
+    begun_ = true;
+    lastTarget_ = target;
+    lastState_ = st;
+    lastFastPaths_ = fastPaths;
+    lastWide_ = wide;
     target_ = target;
     cx0_ = std::max(0, st.clipX0);
     cy0_ = std::max(0, st.clipY0);
@@ -509,6 +538,12 @@ void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastP
     c.fastPaths = fastPaths;
     PrepareBlend(c);
     cfg_ = c;
+#if defined(__SSE2__)
+    // The 1:1 quads' kernel for the usual case of no specular colour (the only input of the choice
+    // that changes between quads of one state).
+    quadKind_ = ClassifyStage0(cfg_, 0);
+    quadKernel_ = PickRowKernel(quadKind_, cfg_.blendKind);
+#endif
 }
 
 void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
@@ -742,8 +777,9 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
         return false;
     }
 #if defined(__SSE2__)
-    RowKind kind = ClassifyStage0(cfg_, spec);
-    RowKernelFn kernel = PickRowKernel(kind, cfg_.blendKind);
+    const bool noSpecular = !cfg_.specular || (spec & 0xFFFFFFu) == 0;
+    RowKind kind = noSpecular ? quadKind_ : ClassifyStage0(cfg_, spec);
+    RowKernelFn kernel = noSpecular ? quadKernel_ : PickRowKernel(kind, cfg_.blendKind);
     bool opaqueCopy = kernel && tv.alphaOr == 0xFF000000u && kind.color == ColorSrc::Texture
         && kind.alpha == ColorSrc::Texture && (cfg_.blendKind == kBlendAlpha || cfg_.blendKind == kBlendNone)
         && (!cfg_.alphaTest || cfg_.alphaRef < 255);

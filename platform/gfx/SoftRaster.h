@@ -54,6 +54,19 @@ struct Stats {
 // run, so tests can hold both to the general path's bytes.
 void AllowWideKernels(bool allow);
 
+// What stage 0 takes its colour and its alpha from, as the texel kernels know them.
+enum class ColorSrc { Texture, Modulate, Diffuse, Other };
+
+struct RowKind {
+    ColorSrc color = ColorSrc::Other;
+    ColorSrc alpha = ColorSrc::Other;
+    bool ok = false; // the kernels cover this configuration
+};
+
+// A kernel over rows rows of n pixels; dst and src step by their pitches (in pixels) from row to row.
+using RowKernelFn = void (*)(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
+    std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref);
+
 // Sets n pixels to v (the clear of a whole target).
 void FillPixels(uint32_t* p, size_t n, uint32_t v);
 
@@ -128,6 +141,16 @@ private:
     bool AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb);
     std::vector<AlphaQuad> alphaQuads_;
     std::vector<uint32_t> rowBuffer_;
+
+    // The inputs of the last Begin, which an equal Begin leaves in force.
+    bool begun_ = false;
+    Target lastTarget_;
+    PipelineState lastState_;
+    bool lastFastPaths_ = true;
+    bool lastWide_ = false;
+    // The 1:1 quads' kernel choice without specular colour, made once per state.
+    RowKind quadKind_;
+    RowKernelFn quadKernel_ = nullptr;
 
     Target target_;
     Config cfg_;

@@ -19,14 +19,6 @@
 
 namespace gfx::soft {
 
-enum class ColorSrc { Texture, Modulate, Diffuse, Other };
-
-struct RowKind {
-    ColorSrc color = ColorSrc::Other;
-    ColorSrc alpha = ColorSrc::Other;
-    bool ok = false; // the kernels cover this configuration
-};
-
 inline bool IsArg(uint32_t arg, uint32_t want)
 {
     return (arg & 0xF) == want;
@@ -188,10 +180,6 @@ inline __attribute__((always_inline)) void RowKernel(
         }
     }
 }
-
-// A kernel over rows rows of n pixels; dst and src step by their pitches (in pixels) from row to row.
-using RowKernelFn = void (*)(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
-    std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref);
 
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 void BlockKernel(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n,
