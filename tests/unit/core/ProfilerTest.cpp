@@ -68,11 +68,18 @@ TEST(Profiler, StopFoldsTheElapsedTimeIntoAverageAndMaximum)
     sample.count = 2;
     sample.averageMs = 10.0;
     sample.maxMs = 1e9;
-    sample.startTicks = cProfiler::Ticks() - 4000000; // 4 ms ago
+    const int64_t start = cProfiler::Ticks() - 4000000; // 4 ms ago
+    sample.startTicks = start;
+    const int64_t before = cProfiler::Ticks();
     sample.Stop();
-    // average += (elapsed - average) / count, with elapsed a little over 4 ms
-    EXPECT_GT(sample.averageMs, 7.0);
-    EXPECT_LT(sample.averageMs, 8.0);
+    const int64_t after = cProfiler::Ticks();
+    // average += (elapsed - average) / count; the elapsed time lies between the two readings
+    // around Stop, however long a loaded machine held the thread.
+    const double leastMs = static_cast<double>(before - start) * cProfiler::kMsPerTick;
+    const double mostMs = static_cast<double>(after - start) * cProfiler::kMsPerTick;
+    EXPECT_GE(sample.averageMs, 10.0 + (leastMs - 10.0) / 2);
+    EXPECT_LE(sample.averageMs, 10.0 + (mostMs - 10.0) / 2);
+    EXPECT_GE(leastMs, 4.0);
     EXPECT_EQ(sample.maxMs, 1e9);
 }
 
