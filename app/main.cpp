@@ -3,20 +3,11 @@
 // starts.
 #include "engine/shell/Shell.h"
 #include "game/AppHooks.h"
-#include "game/GameCoreParts.h"
-#include "game/GameFlowHooks.h"
-#include "game/GameScreenLinks.h"
-#include "interface/Registration.h"
-#include "map/MapFlowHooks.h"
+#include "game/GameModules.h"
 
 int main(int, char**)
 {
-    Game::RegisterFlowHooks();
-    Map::RegisterFlowHooks();
-    Map::InstallModelHooks();
-    Interface::RegisterInterface();
-    Game::RegisterGameCoreParts();
-    Game::RegisterGameScreenLinks();
+    Game::RegisterGameModules();
     RegisterAppHooks();
     return appMain();
 }

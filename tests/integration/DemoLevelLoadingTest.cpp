@@ -13,14 +13,10 @@
 #include "engine/ui/Wnd.h"
 #include "game/AppHooks.h"
 #include "game/FullScreenRequest.h"
-#include "game/GameCoreParts.h"
-#include "game/GameFlowHooks.h"
 #include "game/GameModel.h"
-#include "game/GameScreenLinks.h"
+#include "game/GameModules.h"
 #include "game/GameView.h"
-#include "interface/Registration.h"
 #include "map/Map.h"
-#include "map/MapFlowHooks.h"
 #include "menu/FlowHooks.h"
 #include "menu/LevelLoader.h"
 #include "menu/PlayerList.h"
@@ -232,12 +228,7 @@ protected:
         grSetShellHooks(shell);
         appSetFullScreen(0);
 
-        Game::RegisterFlowHooks();
-        Map::RegisterFlowHooks();
-        Map::InstallModelHooks();
-        Interface::RegisterInterface();
-        Game::RegisterGameCoreParts();
-        Game::RegisterGameScreenLinks();
+        Game::RegisterGameModules();
         FlowHooks hooks = GetFlowHooks();
         g_realMapStep = hooks.loadMapStep;
         g_realStartLevel = hooks.startLevel;
