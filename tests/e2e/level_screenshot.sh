@@ -6,6 +6,7 @@
 set -euo pipefail
 game="$1"
 src="$2"
+source "$src/tests/support/xvfb.sh"
 build="$3"
 pngstat="$build/tools/pngstat"
 # SDL's X11 driver loads D-Bus, which keeps blocks to the process's end (see platform_window.sh);
@@ -49,17 +50,7 @@ unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 export SDL_RENDER_DRIVER=software
 
-# Xvfb picks a free display itself (-displayfd), so parallel runs never race for a number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for i in $(seq 1 200); do
-    if [ -s "$work/display" ]; then break; fi
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-    echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work"
 
 status=0
 timeout 120 "$game" > game.out 2>&1 || status=$?

@@ -5,6 +5,7 @@
 set -euo pipefail
 game="$1"
 src="$2"
+source "$src/tests/support/xvfb.sh"
 # SDL's X11 driver loads D-Bus, which keeps blocks to the process's end; built without frame
 # pointers, their stacks come out stale and cannot be suppressed by library. Leaks of our own code
 # are checked by the headless runs of the same binary (app_startup), so not here.
@@ -44,19 +45,9 @@ export SDL_AUDIODRIVER=dummy
 export SDL_RENDER_DRIVER=software
 
 run_once() {
-# Xvfb picks a free display itself (-displayfd): several test runs on one machine must not race
-# for the same display number, which can leave a run waiting for a server that never starts.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for i in $(seq 1 200); do
-    if [ -s "$work/display" ]; then break; fi
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-    echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+xvfb=""
+trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb "$work"
 
 bash -c '
 set -u
