@@ -41,6 +41,14 @@ void DestroyObjects(const Map::ObjectList& created)
     }
 }
 
+void ExpectIniForm(Map::cObjectFactory& factory, const char* iniPath, const char* section,
+    const std::function<void(Map::cObject*)>& check)
+{
+    Map::ObjectList created;
+    check(factory.CreateFromIni(iniPath, section, created, -1, IntPoint{0, 0}));
+    DestroyObjects(created);
+}
+
 void ExpectRecordReadsBack(Map::cObjectFactory& factory, const char* iniPath, const char* section,
     const std::function<void(Map::cObject*)>& check)
 {

@@ -26,6 +26,11 @@ RecordRead LoadObjectRecord(Map::cObjectFactory& factory, const std::string& byt
 
 void DestroyObjects(const Map::ObjectList& created);
 
+// Makes the section's object from the ini file at (0, 0), hands it to check (null when the
+// section makes none) and destroys it with its children.
+void ExpectIniForm(Map::cObjectFactory& factory, const char* iniPath, const char* section,
+    const std::function<void(Map::cObject*)>& check);
+
 // Saves the section's object as its record and reads it back: the read succeeds and takes every
 // byte, and check is handed the object read.
 void ExpectRecordReadsBack(Map::cObjectFactory& factory, const char* iniPath, const char* section,

@@ -21,8 +21,10 @@
 
 namespace {
 
+using map_test::As;
 using map_test::LevelScenario;
 using testing_support::DestroyObjects;
+using testing_support::ExpectIniForm;
 using testing_support::ExpectRecordReadsBack;
 using testing_support::LoadObjectRecord;
 using testing_support::RecordRead;
@@ -39,12 +41,7 @@ const char* kBonuses = "[Wood]\ntype=bonus\nsubType=wood\nx=400\ny=600\nresource
 
 LevelScenario::Files WithMap(const std::string& mapIni)
 {
-    return {{kMap, mapIni}, {"data/bonus/bonuses.ini", kBonuses}};
-}
-
-template <typename T> T* As(Map::cObject* object)
-{
-    return dynamic_cast<T*>(object);
+    return map_test::WithBonuses(kMap, mapIni, kBonuses);
 }
 
 // ---- ini and binary forms -------------------------------------------------------------------
@@ -140,10 +137,7 @@ TEST(BonusForms, IniKeysOfEachKind)
     for (const IniCase& c : cases) {
         SCOPED_TRACE(c.name);
         LevelScenario level({{kMap, c.section}}, {}, 0);
-        Map::ObjectList created;
-        Map::cObject* object = level.factory->CreateFromIni(kMap, "O", created, -1, IntPoint{0, 0});
-        c.check(object);
-        DestroyObjects(created);
+        ExpectIniForm(*level.factory, kMap, "O", c.check);
     }
 }
 

@@ -141,4 +141,17 @@ public:
     Map::cObject* barn = nullptr;
 };
 
+// The level's map file and a bonus catalogue ("data/bonus/bonuses.ini") for the objects that
+// name bonuses.
+inline LevelScenario::Files WithBonuses(
+    const char* mapPath, const std::string& mapIni, const char* bonusesIni)
+{
+    return {{mapPath, mapIni}, {"data/bonus/bonuses.ini", bonusesIni}};
+}
+
+template <typename T> T* As(Map::cObject* object)
+{
+    return dynamic_cast<T*>(object);
+}
+
 } // namespace map_test

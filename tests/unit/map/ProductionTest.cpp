@@ -19,8 +19,10 @@
 
 namespace {
 
+using map_test::As;
 using map_test::LevelScenario;
 using testing_support::DestroyObjects;
+using testing_support::ExpectIniForm;
 using testing_support::ExpectRecordReadsBack;
 using testing_support::LoadObjectRecord;
 using testing_support::RecordRead;
@@ -31,14 +33,9 @@ const char* kBonuses = "[Wood]\ntype=bonus\nsubType=wood\nresource=Wood\nresourc
                        "Person_Get_Resource_Time=500\n"
                        "[Stone]\ntype=simple\nsubType=stone\n";
 
-template <typename T> T* As(Map::cObject* object)
-{
-    return dynamic_cast<T*>(object);
-}
-
 LevelScenario::Files WithMap(const std::string& mapIni)
 {
-    return {{kMap, mapIni}, {"data/bonus/bonuses.ini", kBonuses}};
+    return map_test::WithBonuses(kMap, mapIni, kBonuses);
 }
 
 // ---- forms ----------------------------------------------------------------------------------
@@ -109,9 +106,7 @@ TEST(ProductionForms, IniKeysOfEachKind)
     for (const FormCase& c : kFormCases) {
         SCOPED_TRACE(c.section);
         LevelScenario level({{kMap, kForms}}, {}, 0);
-        Map::ObjectList created;
-        c.check(level.factory->CreateFromIni(kMap, c.section, created, -1, IntPoint{0, 0}));
-        DestroyObjects(created);
+        ExpectIniForm(*level.factory, kMap, c.section, c.check);
     }
 }
 
