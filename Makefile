@@ -12,7 +12,7 @@ release: deps
 	cmake --build --preset release -j $(JOBS)
 
 run: release
-	./build/release/game
+	./scripts/run_demo.sh
 
 debug: deps
 	cmake --preset debug
