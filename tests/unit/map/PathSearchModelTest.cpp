@@ -216,6 +216,42 @@ CellPoint RandomCell(std::mt19937& random, int columns, int rows)
     return CellPoint{static_cast<int>(random() % columns), static_cast<int>(random() % rows)};
 }
 
+// One search on both, compared in result and blockers.
+void ExpectSameResult(
+    cPathFinder& finder, Model& model, CellPoint s, CellPoint t, uint8_t mask, bool withBlockers)
+{
+    std::vector<CellPoint> expected;
+    std::vector<int> expectedBlockers;
+    bool expectedFound = model.Search(s, t, expected, mask, withBlockers ? &expectedBlockers : nullptr);
+    CellPath cells;
+    Map::BlockerList blockers;
+    ASSERT_EQ(finder.AStarSearch(s, t, cells, mask, withBlockers ? &blockers : nullptr), expectedFound);
+    ASSERT_EQ(std::vector<CellPoint>(cells.begin(), cells.end()), expected);
+    ASSERT_EQ(std::vector<int>(blockers.begin(), blockers.end()), expectedBlockers);
+}
+
+// Every cell as the last search left it, on both.
+void ExpectSameCells(const cPathFinder& finder, Model& model)
+{
+    for (int y = 0; y < finder.Grid().Rows(); ++y) {
+        for (int x = 0; x < finder.Grid().Columns(); ++x) {
+            const Map::PathSearchState a = finder.SearchState(x, y);
+            const ModelCell& b = model.At(x, y);
+            ASSERT_TRUE(a.g == b.g && a.h == b.h && a.parentX == b.parentX && a.parentY == b.parentY
+                && a.closed == b.closed)
+                << "cell " << x << "," << y;
+        }
+    }
+}
+
+// One search on both, compared in result, blockers and every cell.
+void ExpectSameSearch(
+    cPathFinder& finder, Model& model, CellPoint s, CellPoint t, uint8_t mask, bool withBlockers)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectSameResult(finder, model, s, t, mask, withBlockers));
+    ExpectSameCells(finder, model);
+}
+
 } // namespace
 
 TEST(PathSearchModel, SameResultsAndCellsAsThePlainRules)
@@ -254,29 +290,11 @@ TEST(PathSearchModel, SameResultsAndCellsAsThePlainRules)
                 uint8_t mask = (random() % 3 == 0) ? 1 : 3;
                 bool withBlockers = random() % 2 == 0;
 
-                std::vector<CellPoint> expected;
-                std::vector<int> expectedBlockers;
-                bool expectedFound
-                    = model.Search(s, t, expected, mask, withBlockers ? &expectedBlockers : nullptr);
-
-                CellPath cells;
-                Map::BlockerList blockers;
-                bool found = finder.AStarSearch(s, t, cells, mask, withBlockers ? &blockers : nullptr);
-                ASSERT_EQ(found, expectedFound);
-                ASSERT_EQ(std::vector<CellPoint>(cells.begin(), cells.end()), expected);
-                ASSERT_EQ(std::vector<int>(blockers.begin(), blockers.end()), expectedBlockers);
+                ASSERT_NO_FATAL_FAILURE(ExpectSameResult(finder, model, s, t, mask, withBlockers));
                 if (s == t) {
                     continue;
                 }
-                for (int y = 0; y < rows; ++y) {
-                    for (int x = 0; x < columns; ++x) {
-                        const Map::PathSearchState a = finder.SearchState(x, y);
-                        const ModelCell& b = model.At(x, y);
-                        ASSERT_TRUE(a.g == b.g && a.h == b.h && a.parentX == b.parentX
-                            && a.parentY == b.parentY && a.closed == b.closed)
-                            << "cell " << x << "," << y;
-                    }
-                }
+                ASSERT_NO_FATAL_FAILURE(ExpectSameCells(finder, model));
             }
         }
     }
@@ -333,55 +351,13 @@ TEST(PathSearchModel, ManySearchesOnALevelGrid)
         }
         uint8_t mask = (random() % 4 == 0) ? 1 : 3;
         bool withBlockers = random() % 3 == 0;
-        std::vector<CellPoint> expected;
-        std::vector<int> expectedBlockers;
-        bool expectedFound = model.Search(s, t, expected, mask, withBlockers ? &expectedBlockers : nullptr);
-        CellPath cells;
-        Map::BlockerList blockers;
-        ASSERT_EQ(finder.AStarSearch(s, t, cells, mask, withBlockers ? &blockers : nullptr), expectedFound);
-        ASSERT_EQ(std::vector<CellPoint>(cells.begin(), cells.end()), expected);
-        ASSERT_EQ(std::vector<int>(blockers.begin(), blockers.end()), expectedBlockers);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameResult(finder, model, s, t, mask, withBlockers));
         if (search % 20 == 0 && !(s == t)) {
-            for (int y = 0; y < rows; ++y) {
-                for (int x = 0; x < columns; ++x) {
-                    const Map::PathSearchState a = finder.SearchState(x, y);
-                    const ModelCell& b = model.At(x, y);
-                    ASSERT_TRUE(a.g == b.g && a.h == b.h && a.parentX == b.parentX && a.parentY == b.parentY
-                        && a.closed == b.closed)
-                        << "cell " << x << "," << y;
-                }
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectSameCells(finder, model));
         }
     }
     EXPECT_GT(model.cheaperReaches, 0);
 }
-
-namespace {
-
-// One search on both, compared in result, blockers and every cell.
-void ExpectSameSearch(
-    cPathFinder& finder, Model& model, CellPoint s, CellPoint t, uint8_t mask, bool withBlockers)
-{
-    std::vector<CellPoint> expected;
-    std::vector<int> expectedBlockers;
-    bool expectedFound = model.Search(s, t, expected, mask, withBlockers ? &expectedBlockers : nullptr);
-    CellPath cells;
-    Map::BlockerList blockers;
-    ASSERT_EQ(finder.AStarSearch(s, t, cells, mask, withBlockers ? &blockers : nullptr), expectedFound);
-    ASSERT_EQ(std::vector<CellPoint>(cells.begin(), cells.end()), expected);
-    ASSERT_EQ(std::vector<int>(blockers.begin(), blockers.end()), expectedBlockers);
-    for (int y = 0; y < finder.Grid().Rows(); ++y) {
-        for (int x = 0; x < finder.Grid().Columns(); ++x) {
-            const Map::PathSearchState a = finder.SearchState(x, y);
-            const ModelCell& b = model.At(x, y);
-            ASSERT_TRUE(a.g == b.g && a.h == b.h && a.parentX == b.parentX && a.parentY == b.parentY
-                && a.closed == b.closed)
-                << "cell " << x << "," << y;
-        }
-    }
-}
-
-} // namespace
 
 // Obstacles come and go between searches in every way the grid can be written: object cells
 // marked and cleared, rectangles, static flags set and removed through the grid itself. A
