@@ -5,12 +5,8 @@
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 run="$src/build/run"
-mkdir -p "$run/data"
-for entry in "$src"/data/*; do
-    name="$(basename "$entry")"
-    [ "$name" = "test.ini" ] && continue
-    ln -sfn "$entry" "$run/data/$name"
-done
+source "$src/scripts/demo_data.sh"
+link_demo_data "$src" "$run" test.ini save.bin
 sed 's/^Game_No_Menu=0/Game_No_Menu=1/' "$src/data/test.ini" > "$run/data/test.ini"
 ln -sfn "$src/game.ini" "$run/game.ini"
 cd "$run"

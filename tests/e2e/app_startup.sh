@@ -5,6 +5,7 @@
 set -euo pipefail
 game="$1"
 src="$2"
+source "$src/scripts/demo_data.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -14,11 +15,7 @@ export XDG_RUNTIME_DIR="$work"
 # A working folder over the demo data whose test switches the run may replace.
 prepare() {
     local dir="$1"
-    mkdir -p "$dir/data"
-    for entry in "$src"/data/*; do
-        [ "$(basename "$entry")" = "test.ini" ] && continue
-        ln -s "$entry" "$dir/data/$(basename "$entry")"
-    done
+    link_demo_data "$src" "$dir" test.ini
     cp "$src/game.ini" "$dir/game.ini"
 }
 

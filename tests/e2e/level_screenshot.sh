@@ -6,6 +6,7 @@
 set -euo pipefail
 game="$1"
 src="$2"
+source "$src/scripts/demo_data.sh"
 source "$src/tests/support/xvfb.sh"
 build="$3"
 pngstat="$build/tools/pngstat"
@@ -18,11 +19,7 @@ xvfb=""
 trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 
-mkdir data
-for entry in "$src"/data/*; do
-    [ "$(basename "$entry")" = "test.ini" ] && continue
-    ln -s "$entry" "data/$(basename "$entry")"
-done
+link_demo_data "$src" . test.ini
 cp "$src/game.ini" game.ini
 printf '[main]\r\nGame_No_Menu=1\r\n' > data/test.ini
 # The level is on screen from the first frame. The window is made active at once: Xvfb runs no

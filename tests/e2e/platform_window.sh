@@ -5,6 +5,7 @@
 set -euo pipefail
 game="$1"
 src="$2"
+source "$src/scripts/demo_data.sh"
 source "$src/tests/support/xvfb.sh"
 # SDL's X11 driver loads D-Bus, which keeps blocks to the process's end; built without frame
 # pointers, their stacks come out stale and cannot be suppressed by library. Leaks of our own code
@@ -16,10 +17,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # The game runs on the demo data: a file it cannot find would stop it behind a message box.
-mkdir data
-for entry in "$src"/data/*; do
-    ln -s "$entry" "data/$(basename "$entry")"
-done
+link_demo_data "$src" .
 printf '[main]\r\nname=E2E Window\r\npath=E2E Window\r\nxs=320\r\nys=200\r\nx=-1\r\ny=-1\r\nFullScreen=0\r\n' > game.ini
 cat > input.txt <<'SCRIPT'
 # a click, a typed letter, a wheel notch, then close

@@ -12,6 +12,7 @@
 set -euo pipefail
 game="$1"
 src="$2"
+source "$src/scripts/demo_data.sh"
 fixtures="$src/tests/fixtures/replay"
 
 work="$(mktemp -d)"
@@ -29,11 +30,7 @@ fail() {
 prepare() {
     local dir="$1"
     shift
-    mkdir -p "$dir/data"
-    for entry in "$src"/data/*; do
-        case "$(basename "$entry")" in test.ini | save.bin) continue ;; esac
-        ln -s "$entry" "$dir/data/$(basename "$entry")"
-    done
+    link_demo_data "$src" "$dir" test.ini save.bin
     cp "$src/game.ini" "$dir/game.ini"
     {
         printf '[main]\r\n'
