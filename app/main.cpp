@@ -2,7 +2,7 @@
 // module hands the screen flow, the game model and its callers what it provides before the shell
 // starts.
 #include "engine/shell/Shell.h"
-#include "game/AppHooks.h"
+#include "app/AppHooks.h"
 #include "game/GameModules.h"
 
 int main(int, char**)

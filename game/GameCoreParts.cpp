@@ -3,7 +3,7 @@
 #include "game/AllTaskCompletedController.h"
 #include "game/CommandRecording.h"
 #include "game/GameView.h"
-#include "game/LevelBalance.h"
+#include "gamedata/LevelBalance.h"
 #include "game/LevelParts.h"
 #include "game/LevelPaths.h"
 #include "game/ModelHooks.h"

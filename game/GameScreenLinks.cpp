@@ -1,9 +1,9 @@
 #include "game/GameScreenLinks.h"
 
 #include "game/BuildingActions.h"
-#include "game/BuildingSettings.h"
+#include "gamedata/BuildingSettings.h"
 #include "game/GameViewHooks.h"
-#include "game/ResourceKind.h"
+#include "gamedata/ResourceKind.h"
 #include "map/Building.h"
 #include "map/Map.h"
 #include "map/objects/BuildingPlace.h"

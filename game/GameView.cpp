@@ -5,7 +5,7 @@
 #include "core/events/EventManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/shell/TypedWords.h"
-#include "game/BuildingSettings.h"
+#include "gamedata/BuildingSettings.h"
 #include "game/GameModel.h"
 #include "game/GameViewHooks.h"
 #include "game/LevelParts.h"

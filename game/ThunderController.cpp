@@ -5,7 +5,7 @@
 #include "core/util/Random.h"
 #include "game/BuildingActions.h"
 #include "game/RandomPeriod.h"
-#include "game/ResourceKind.h"
+#include "gamedata/ResourceKind.h"
 #include "game/ShuffleIds.h"
 #include "game/WorkersController.h"
 #include "map/Factory.h"

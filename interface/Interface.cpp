@@ -1,7 +1,7 @@
 #include "interface/Interface.h"
 
 #include "engine/shell/Shell.h"
-#include "game/AppHooks.h"
+#include "app/AppHooks.h"
 #include "interface/CursorSet.h"
 #include "interface/InterfaceRoot.h"
 

@@ -1,6 +1,6 @@
 #include "interface/ViewHooks.h"
 
-#include "game/BuildingSettings.h"
+#include "gamedata/BuildingSettings.h"
 #include "game/GameViewHooks.h"
 #include "interface/BuildBuildingWnd.h"
 #include "interface/CursorSet.h"

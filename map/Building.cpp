@@ -12,7 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
 #include "engine/sound/Sound.h"
-#include "game/LifecycleState.h"
+#include "gamedata/LifecycleState.h"
 #include "map/BuildingSoundRegistry.h"
 #include "map/ObjectTypeKeys.h"
 #include "map/SubjectHooks.h"

@@ -7,7 +7,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceStore.h"
 #include "map/SubjectHooks.h"
 #include "map/WorkersQuery.h"
 

@@ -4,9 +4,9 @@
 #include "core/anim/SoundScript.h"
 #include "core/containers/FixedString.h"
 #include "core/util/Timer.h"
-#include "game/ResourceSet.h"
-#include "game/WorkerOperation.h"
-#include "game/WorkerOperationTable.h"
+#include "gamedata/ResourceSet.h"
+#include "gamedata/WorkerOperation.h"
+#include "gamedata/WorkerOperationTable.h"
 #include "map/Object.h"
 #include "map/WideName.h"
 

@@ -15,7 +15,7 @@
 #include "engine/shell/Shell.h"
 #include "engine/sound/Sound.h"
 #include "engine/ui/Wnd.h"
-#include "game/AppHooks.h"
+#include "app/AppHooks.h"
 #include "game/FullScreenRequest.h"
 #include "menu/FlowHooks.h"
 #include "menu/LevelLoader.h"

@@ -4,7 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "game/OperationsQueue.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceStore.h"
 #include "game/WorkersController.h"
 #include "map/Map.h"
 #include "map/objects/Person.h"

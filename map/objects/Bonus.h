@@ -3,7 +3,7 @@
 #include "core/anim/SoundScript.h"
 #include "core/containers/FixedString.h"
 #include "core/util/Timer.h"
-#include "game/ResourceKind.h"
+#include "gamedata/ResourceKind.h"
 #include "map/SubjectObject.h"
 
 #include <cstdint>

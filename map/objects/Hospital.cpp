@@ -1,8 +1,8 @@
 #include "map/objects/Hospital.h"
 
 #include "core/events/EventManager.h"
-#include "game/ResourceStore.h"
-#include "game/WorkerServices.h"
+#include "gamedata/ResourceStore.h"
+#include "gamedata/WorkerServices.h"
 #include "game/WorkersController.h"
 #include "map/Map.h"
 #include "map/objects/Person.h"

@@ -6,7 +6,7 @@
 #include "core/util/Random.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceNames.h"
+#include "gamedata/ResourceNames.h"
 #include "game/WorkersController.h"
 #include "map/Map.h"
 #include "map/objects/PersonAnimSets.h"

@@ -11,7 +11,7 @@
 #include "engine/profile/Profile.h"
 #include "engine/shell/Shell.h"
 #include "engine/ui/Wnd.h"
-#include "game/AppHooks.h"
+#include "app/AppHooks.h"
 #include "game/FullScreenRequest.h"
 #include "game/GameModel.h"
 #include "game/GameModules.h"

@@ -1,4 +1,4 @@
-#include "game/AppHooks.h"
+#include "app/AppHooks.h"
 
 #include "core/debug/TestFlags.h"
 #include "engine/shell/Timer.h"

@@ -6,7 +6,7 @@
 #include "game/LevelParts.h"
 #include "game/LevelTaskList.h"
 #include "game/OperationsQueue.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceStore.h"
 #include "game/WorkersController.h"
 #include "support/TempDir.h"
 

@@ -1,10 +1,10 @@
 #include "game/GameModel.h"
 #include "core/debug/TestFlags.h"
 #include "core/events/EventIds.h"
-#include "game/LevelBalance.h"
+#include "gamedata/LevelBalance.h"
 #include "game/LevelParts.h"
 #include "game/ModelHooks.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceStore.h"
 #include "unit/game/ModelTestSupport.h"
 
 #include <gtest/gtest.h>

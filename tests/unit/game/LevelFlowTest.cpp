@@ -9,7 +9,7 @@
 #include "game/GameLifecycle.h"
 #include "game/GameModel.h"
 #include "game/LevelTaskList.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/WorkerServices.h"
+#include "gamedata/WorkerServices.h"
 #include "map/Object.h"
 
 #include <map>

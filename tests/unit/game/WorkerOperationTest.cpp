@@ -1,11 +1,11 @@
-#include "game/WorkerOperation.h"
+#include "gamedata/WorkerOperation.h"
 #include "EventJournal.h"
 #include "WorkerFakes.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceStore.h"
-#include "game/WorkerOperationTable.h"
+#include "gamedata/ResourceStore.h"
+#include "gamedata/WorkerOperationTable.h"
 #include "support/TempDir.h"
 
 #include <cstring>

@@ -5,10 +5,10 @@
 #include "MapFixtures.h"
 
 #include "core/events/EventManager.h"
-#include "game/LevelBalance.h"
+#include "gamedata/LevelBalance.h"
 #include "game/ModelHooks.h"
 #include "game/OperationsQueue.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceStore.h"
 #include "game/WorkersController.h"
 #include "map/Building.h"
 #include "map/ObjectClass.h"

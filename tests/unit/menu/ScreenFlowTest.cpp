@@ -7,7 +7,7 @@
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundInstance.h"
 #include "engine/ui/Wnd.h"
-#include "game/AppHooks.h"
+#include "app/AppHooks.h"
 #include "game/FullScreenRequest.h"
 #include "menu/FlowHooks.h"
 #include "menu/LevelLoader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Point.h"
-#include "game/ResourceSet.h"
+#include "gamedata/ResourceSet.h"
 
 #include <cstdint>
 

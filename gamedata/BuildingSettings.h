@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/containers/FixedString.h"
-#include "game/ResourceValueLevels.h"
-#include "game/WorkerOperationTable.h"
+#include "gamedata/ResourceValueLevels.h"
+#include "gamedata/WorkerOperationTable.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "game/ResourceIo.h"
+#include "gamedata/ResourceIo.h"
 
 #include "core/containers/FixedString.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceNames.h"
+#include "gamedata/ResourceNames.h"
 
 namespace Game {
 

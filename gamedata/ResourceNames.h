@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/containers/FixedString.h"
-#include "game/ResourceKind.h"
+#include "gamedata/ResourceKind.h"
 
 namespace Game {
 

@@ -1,4 +1,4 @@
-#include "game/LifecycleState.h"
+#include "gamedata/LifecycleState.h"
 
 namespace Game {
 

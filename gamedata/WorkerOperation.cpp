@@ -1,7 +1,7 @@
-#include "game/WorkerOperation.h"
+#include "gamedata/WorkerOperation.h"
 
-#include "game/ResourceStore.h"
-#include "game/WorkerServices.h"
+#include "gamedata/ResourceStore.h"
+#include "gamedata/WorkerServices.h"
 #include "map/Object.h"
 
 namespace Game {

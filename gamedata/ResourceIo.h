@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/ResourceAmount.h"
-#include "game/ResourceSet.h"
-#include "game/ResourceValueLevels.h"
+#include "gamedata/ResourceAmount.h"
+#include "gamedata/ResourceSet.h"
+#include "gamedata/ResourceValueLevels.h"
 
 class BinaryReader;
 class BinaryWriter;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/CharTrie.h"
+#include "gamedata/CharTrie.h"
 
 namespace Game {
 

@@ -1,4 +1,4 @@
-#include "game/AppHooks.h"
+#include "app/AppHooks.h"
 
 #include "core/anim/Animation.h"
 #include "core/anim/SoundRoutines.h"

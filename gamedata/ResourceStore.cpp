@@ -1,4 +1,4 @@
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceStore.h"
 
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"

@@ -1,4 +1,4 @@
-#include "game/BuildingDisplayName.h"
+#include "gamedata/BuildingDisplayName.h"
 
 #include "core/containers/FixedString.h"
 #include "engine/ini/Ini.h"

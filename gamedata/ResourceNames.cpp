@@ -1,4 +1,4 @@
-#include "game/ResourceNames.h"
+#include "gamedata/ResourceNames.h"
 
 #include "core/ini/Translation.h"
 

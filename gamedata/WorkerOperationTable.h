@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/ResourceSet.h"
-#include "game/WorkerOperationKind.h"
+#include "gamedata/ResourceSet.h"
+#include "gamedata/WorkerOperationKind.h"
 
 #include <cstdint>
 

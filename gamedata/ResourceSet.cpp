@@ -1,4 +1,4 @@
-#include "game/ResourceSet.h"
+#include "gamedata/ResourceSet.h"
 
 namespace Game {
 

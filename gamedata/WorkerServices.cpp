@@ -1,4 +1,4 @@
-#include "game/WorkerServices.h"
+#include "gamedata/WorkerServices.h"
 
 namespace Game {
 

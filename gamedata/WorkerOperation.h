@@ -2,8 +2,8 @@
 
 #include "core/containers/InlineArray.h"
 #include "core/util/Timer.h"
-#include "game/ResourceSet.h"
-#include "game/WorkerOperationKind.h"
+#include "gamedata/ResourceSet.h"
+#include "gamedata/WorkerOperationKind.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "game/WorkerOperationTable.h"
+#include "gamedata/WorkerOperationTable.h"
 
 #include "core/containers/FixedString.h"
 #include "core/stream/BinaryReader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/util/Point.h"
-#include "game/ResourceAmount.h"
+#include "gamedata/ResourceAmount.h"
 
 namespace Map {
 class cObject;

@@ -1,4 +1,4 @@
-#include "game/LevelBalance.h"
+#include "gamedata/LevelBalance.h"
 
 #include "engine/ini/Ini.h"
 

@@ -1,6 +1,6 @@
-#include "game/BuildingRegistry.h"
+#include "gamedata/BuildingRegistry.h"
 
-#include "game/ResourceKind.h"
+#include "gamedata/ResourceKind.h"
 
 namespace Game {
 

@@ -1,4 +1,4 @@
-#include "game/CharTrie.h"
+#include "gamedata/CharTrie.h"
 
 #include "core/containers/HeapArray.h"
 #include "core/memory/Allocator.h"

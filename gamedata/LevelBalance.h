@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/CharTrie.h"
-#include "game/ResourceSet.h"
+#include "gamedata/CharTrie.h"
+#include "gamedata/ResourceSet.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "game/BuildingSettings.h"
+#include "gamedata/BuildingSettings.h"
 
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceIo.h"
+#include "gamedata/ResourceIo.h"
 
 namespace Game {
 
