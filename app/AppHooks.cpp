@@ -16,13 +16,14 @@
 #include "engine/sound/Sound.h"
 #include "engine/ui/Wnd.h"
 #include "game/FullScreenRequest.h"
+#include "interface/CursorSet.h"
+#include "interface/Interface.h"
 #include "menu/LevelLoader.h"
 #include "menu/ScreenFlow.h"
 #include "platform/Messages.h"
 
 #include <cstdio>
 
-UIWnd* RootWindow = nullptr;
 float AppStepAccumulator = 0.0f;
 FpsCounter AppFps;
 
@@ -34,7 +35,6 @@ constexpr const char* kProfilerFont = "data/fonts/shop_Font.tga";
 constexpr const char* kSoundsIni = "data/snd/sounds.ini";
 constexpr const char* kMusicIni = "data/snd/music.ini";
 
-AppCursorHooks g_cursor;
 CGraphFont* g_profilerFont = nullptr;
 
 UIWnd* CurrentRoot()
@@ -84,35 +84,16 @@ void DrawProfiler()
     cProfiler::Get().DrawSample(root, at, canvas);
 }
 
+// The in-game cursor set lives with the in-level interface; without it the frame runs and draws
+// without a cursor.
 void DrawCursor()
 {
-    if (!AppCursorExists() || (g_cursor.hidden && g_cursor.hidden())) {
-        return;
+    if (Interface::Cursor) {
+        Interface::Cursor->Draw();
     }
-    const Core::cAnimation* animation = g_cursor.firstSlot ? g_cursor.firstSlot() : nullptr;
-    if (!animation) {
-        return;
-    }
-    IntPoint mouse = g_cursor.mouse ? g_cursor.mouse() : IntPoint(0, 0);
-    Core::cAnimation::Draw(IntPoint(mouse.x - 7, mouse.y), *animation);
 }
 
 } // namespace
-
-void SetAppCursorHooks(const AppCursorHooks& hooks)
-{
-    g_cursor = hooks;
-}
-
-const AppCursorHooks& GetAppCursorHooks()
-{
-    return g_cursor;
-}
-
-bool AppCursorExists()
-{
-    return g_cursor.update != nullptr;
-}
 
 void OnAppInit()
 {
@@ -150,8 +131,8 @@ int OnAppFrameWith(float frameMs)
                 FlowPassScope flow;
                 UIWndPass pass;
                 RootWindow->Update(static_cast<int>(kStepMs));
-                if (RootWindow && AppCursorExists()) {
-                    g_cursor.update();
+                if (RootWindow && Interface::Cursor) {
+                    Interface::Cursor->Update();
                 }
             }
             // Screen switches asked for during the step happen now, outside the tree.
@@ -254,9 +235,10 @@ void DispatchAppMessage(uint32_t message, uint32_t wparam, int32_t lparam)
             RootWindow->OnChar(static_cast<int>(wparam), lparam);
             break;
         case plat::MSG_MOUSEMOVE:
-            if (AppCursorExists() && g_cursor.setMouse) {
-                g_cursor.setMouse(static_cast<int16_t>(lparam & 0xFFFF),
-                    static_cast<int16_t>((static_cast<uint32_t>(lparam) >> 16) & 0xFFFF));
+            if (Interface::Cursor) {
+                Interface::Cursor->mouseX = static_cast<int16_t>(lparam & 0xFFFF);
+                Interface::Cursor->mouseY
+                    = static_cast<int16_t>((static_cast<uint32_t>(lparam) >> 16) & 0xFFFF);
             }
             RootWindow->OnMouseMove(static_cast<int>(wparam), lparam);
             break;

@@ -13,26 +13,7 @@ class cAnimation;
 // The game's side of the shell: start, frame, input and shutdown, the render step and the
 // frame-rate text. Everything the player sees hangs below RootWindow.
 
-// The root of every screen; null before start-up and once deleted.
-extern UIWnd* RootWindow;
-
-// The in-game cursor set lives with the in-level interface, built above this layer. The interface
-// fills this table when it creates the set and empties it when it destroys it; with no table the
-// frame runs and draws without a cursor.
-struct AppCursorHooks {
-    // Once per 25 ms game step, after the root window's update.
-    void (*update)() = nullptr;
-    // The mouse position the cursor is drawn at.
-    void (*setMouse)(int x, int y) = nullptr;
-    IntPoint (*mouse)() = nullptr;
-    bool (*hidden)() = nullptr;
-    // The animation of the first slot (cursor kind 0); null when none is loaded.
-    const Core::cAnimation* (*firstSlot)() = nullptr;
-};
-void SetAppCursorHooks(const AppCursorHooks& hooks);
-const AppCursorHooks& GetAppCursorHooks();
-// True while a cursor set exists (its table is filled).
-bool AppCursorExists();
+// The root of every screen is RootWindow (core/ui/ScreenHooks.h).
 
 // The four shell hooks and what they run.
 void OnAppInit();

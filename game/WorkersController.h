@@ -39,7 +39,7 @@ public:
     int WorkerCount() const { return barnWorkers_.Count(); }
 
     Map::cObject* SpawnWorkerAtBarn();
-    Map::cObject* SpawnWorker(IntPoint point, bool barnWorker);
+    Map::cObject* SpawnWorker(IntPoint point, bool barnWorker) override;
 
     int TakeExtraWorker(Map::cObject* subject, int walkAnimation) override;
     int AssignWorker(Map::cObject* subject, int walkAnimation, bool fromBarn) override;

@@ -2,7 +2,6 @@
 
 #include "gamedata/ResourceStore.h"
 #include "gamedata/WorkerServices.h"
-#include "map/Object.h"
 
 namespace Game {
 
@@ -29,7 +28,7 @@ bool WorkerOperation::Request(int operationKind, int durationMs, const ResourceS
     return true;
 }
 
-bool WorkerOperation::AssignWorker(Map::cObject* subject, bool fromBarn)
+bool WorkerOperation::AssignWorker(Map::cObject* subject, int subjectObjectId, bool fromBarn)
 {
     if (!subject || !WorkerDispatch) {
         return false;
@@ -44,7 +43,7 @@ bool WorkerOperation::AssignWorker(Map::cObject* subject, bool fromBarn)
     }
     workers.PushBack(worker);
     state = STATE_WORKER_ON_WAY;
-    subjectId = subject->id;
+    subjectId = subjectObjectId;
     return true;
 }
 

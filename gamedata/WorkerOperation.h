@@ -41,8 +41,8 @@ public:
     // Asks the workers controller for a worker: an extra worker when the extra-worker flag is set,
     // else one of the barn's (only those standing in it with fromBarn). False for a null subject
     // or without a controller. When no worker can be had the payment is refunded and the
-    // operation is idle again.
-    bool AssignWorker(Map::cObject* subject, bool fromBarn);
+    // operation is idle again; else the operation belongs to the subject, of that id.
+    bool AssignWorker(Map::cObject* subject, int subjectObjectId, bool fromBarn);
     // The worker arrived: the work timer runs for the duration, the worker works in the work
     // animation set.
     void Start(int workerId, int durationMs);

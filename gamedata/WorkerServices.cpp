@@ -3,6 +3,7 @@
 namespace Game {
 
 cWorkerDispatch* WorkerDispatch = nullptr;
+cQueuedOrders* QueuedOrders = nullptr;
 cWorkerAccess* WorkerAccess = nullptr;
 
 } // namespace Game

@@ -21,9 +21,23 @@ public:
     virtual int AssignWorker(Map::cObject* subject, int walkAnimation, bool fromBarn) = 0;
     virtual bool SendWorker(int workerId, int targetId, int walkAnimation) = 0;
     virtual bool SendWorkerHome(int workerId, int animationSet, bool freeOnWayHome) = 0;
+    // A new worker at the point, added to the map (a barn worker with barnWorker set); null when
+    // none could be made.
+    virtual Map::cObject* SpawnWorker(IntPoint point, bool barnWorker) = 0;
 };
 
 extern cWorkerDispatch* WorkerDispatch;
+
+// The orders waiting for a worker, as the objects see them. The level's operations queue
+// registers itself in QueuedOrders while it exists; null means there is no queue, so nothing
+// waits.
+class cQueuedOrders {
+public:
+    virtual ~cQueuedOrders() = default;
+    virtual int Count() const = 0;
+};
+
+extern cQueuedOrders* QueuedOrders;
 
 // The workers of the running level's map (Map::cPerson), reached by object id. Registered while a
 // level map exists; every call on an id that is not a worker of the map does nothing (reads give

@@ -5,9 +5,9 @@
 #include "core/ui/WindowBuilders.h"
 #include "engine/file/File.h"
 #include "engine/ini/Ini.h"
-#include "gamedata/BuildingDisplayName.h"
 #include "game/LevelTask.h"
 #include "game/LevelTaskKinds.h"
+#include "gamedata/BuildingDisplayName.h"
 #include "gamedata/ResourceNames.h"
 
 #include <strings.h>

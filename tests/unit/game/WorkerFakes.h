@@ -53,6 +53,11 @@ public:
             + std::to_string(freeOnWayHome));
         return true;
     }
+    Map::cObject* SpawnWorker(IntPoint, bool barnWorker) override
+    {
+        calls.push_back("spawn " + std::to_string(barnWorker));
+        return nullptr;
+    }
 
     bool HasWorker(int workerId) override { return workers.count(workerId) != 0; }
     void SetAnimationSet(int workerId, int set) override

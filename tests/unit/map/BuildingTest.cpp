@@ -59,6 +59,7 @@ public:
     }
     bool SendWorker(int, int, int) override { return true; }
     bool SendWorkerHome(int, int, bool) override { return true; }
+    Map::cObject* SpawnWorker(IntPoint, bool) override { return nullptr; }
 
     std::vector<std::string> calls;
     int lastWalk = -1;
