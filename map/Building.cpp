@@ -988,10 +988,8 @@ void cBuilding::Draw(const DrawContext* context)
         DrawStanding(*context, point);
         break;
     }
-    DrawSign(point);
-    if (AttachedEffect()) {
-        FxManager::Effects().Draw(AttachedEffect());
-    }
+    // In every state after the state's own layers, as the subject's draw ends.
+    DrawSignAndEffect(point);
 }
 
 } // namespace Map

@@ -245,7 +245,12 @@ void cSubjectObject::Draw(const DrawContext* context)
     if (!context || !context->map) {
         return;
     }
-    DrawSign(IntPoint{RoundCoord(x) + context->offsetX, RoundCoord(y) + context->offsetY});
+    DrawSignAndEffect(IntPoint{RoundCoord(x) + context->offsetX, RoundCoord(y) + context->offsetY});
+}
+
+void cSubjectObject::DrawSignAndEffect(IntPoint point)
+{
+    DrawSign(point);
     if (attachedEffect_) {
         FxManager::Effects().Draw(attachedEffect_);
     }

@@ -104,6 +104,9 @@ public:
     // unchanged without a stock. Returns CanAfford.
     bool FillOperationCost(int kind, Game::ResourceSet& out, bool full) const;
     void DrawSign(IntPoint point);
+    // The end of every subject's draw: the sign at the point, then the attached effect. A subclass
+    // that draws its body in layers of its own ends with it too.
+    void DrawSignAndEffect(IntPoint point);
     void ShowSign(bool yes);
     // Posts EV_REQUIREMENTS_MISSING and shows the No sign.
     void RefuseForResources();
