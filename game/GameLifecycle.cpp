@@ -132,7 +132,7 @@ void AddStartingStock()
     store->AddStartingStock(ResourceSet::Empty, harvestable);
 }
 
-void Phase1(int level)
+void Phase1()
 {
     AddStartingStock();
     DeleteGlobal(GameModel);
@@ -157,7 +157,7 @@ void Phase1(int level)
     ArmScoreBonus();
 }
 
-void Phase2(int level)
+void Phase2()
 {
     if (LevelTasks && GameDataReady) {
         for (int i = 0; i < LevelTasks->Count(); ++i) {
@@ -254,10 +254,10 @@ void LoadLevelPhase(int level, int phase)
         Phase0(level);
         break;
     case 1:
-        Phase1(level);
+        Phase1();
         break;
     case 2:
-        Phase2(level);
+        Phase2();
         break;
     case 3:
         Phase3(level);

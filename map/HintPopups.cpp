@@ -1,25 +1,16 @@
 #include "map/HintPopups.h"
 
-#include "core/debug/NotBuilt.h"
-
 namespace Map {
 
 namespace {
 
-// Stands in until app/ hands the interface's popups down, as in a test that builds no interface.
+// Stands in until app/ hands the interface's popups down (the program does so before anything
+// else: app/Wiring), as in a test that builds no interface: no window, and no popup fades.
 class cNoHintPopups : public cHintPopups {
 public:
-    void* CreateWindow() override
-    {
-        LogNotBuilt("The hint popups (not handed down)");
-        return nullptr;
-    }
+    void* CreateWindow() override { return nullptr; }
     void DestroyWindow(void*) override { }
-    bool FadeOut(cObject*, bool) override
-    {
-        LogNotBuilt("The hint popups (not handed down)");
-        return false;
-    }
+    bool FadeOut(cObject*, bool) override { return false; }
 };
 
 cNoHintPopups none;

@@ -20,7 +20,7 @@ public:
     virtual bool FadeOut(cObject* hintChild, bool delay) = 0;
 };
 
-// Null takes the popups back (there are none until they are handed down: logged once).
+// Null takes the popups back: until they are handed down there are none.
 void SetHintPopups(cHintPopups* popups);
 cHintPopups& HintPopups();
 
