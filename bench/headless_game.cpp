@@ -89,14 +89,17 @@ fs::path PrepareFolder(const std::vector<std::string>& switches, const std::stri
 // What one child run measured.
 struct RunResult {
     double startWallMs = -1; // entry point to the end of the first level frame
-    double startCpuMs = -1;
+    double startCpuMs = -1; // the main thread's processor time
+    double startProcessCpuMs = -1; // all threads' (the audio and loading threads too)
+    double initCpuMs = -1; // the main thread's processor time up to the first frame (the start hook)
+    int frames = 0; // frames run up to the first level frame
     double fastSteps = 0; // model steps of the fast-playback frame
     double fastCpuMs = 0;
     double fastWallMs = 0;
 };
 
 RunResult g_result;
-double g_wall0 = 0, g_cpu0 = 0;
+double g_wall0 = 0, g_cpu0 = 0, g_processCpu0 = 0;
 int (*g_frame)() = nullptr;
 bool g_untilPlaybackEnds = false;
 
@@ -104,6 +107,12 @@ bool g_untilPlaybackEnds = false;
 // frame that replays the recording ends a playback run.
 int TimedFrame()
 {
+    if (g_result.initCpuMs < 0) {
+        g_result.initCpuMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - g_cpu0;
+    }
+    if (g_result.startWallMs < 0) {
+        ++g_result.frames;
+    }
     const Game::cGameView* before = Game::GameView;
     int32_t t0 = before ? before->ModelTime() : 0;
     double w = WallMs(), c = CpuMs(CLOCK_THREAD_CPUTIME_ID);
@@ -115,7 +124,8 @@ int TimedFrame()
     }
     if (g_result.startWallMs < 0) {
         g_result.startWallMs = WallMs() - g_wall0;
-        g_result.startCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - g_cpu0;
+        g_result.startCpuMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - g_cpu0;
+        g_result.startProcessCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - g_processCpu0;
         if (!g_untilPlaybackEnds) {
             return 1;
         }
@@ -158,7 +168,8 @@ bool RunChild(const std::vector<std::string>& switches, const std::string& recor
         hooks.onFrame = TimedFrame;
         appSetHooks(hooks);
         g_wall0 = WallMs();
-        g_cpu0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        g_cpu0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        g_processCpu0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         appMain();
         ssize_t n = write(fds[1], &g_result, sizeof g_result);
         _exit(n == static_cast<ssize_t>(sizeof g_result) ? 0 : 1);
@@ -187,7 +198,8 @@ double Median(std::vector<double> v)
 
 void BM_StartToFirstLevelFrame(benchmark::State& state)
 {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, processCpu, init;
+    int frames = 0;
     for (auto _ : state) {
         for (int i = 0; i < 7; ++i) {
             RunResult r;
@@ -197,12 +209,19 @@ void BM_StartToFirstLevelFrame(benchmark::State& state)
             }
             wall.push_back(r.startWallMs);
             cpu.push_back(r.startCpuMs);
+            processCpu.push_back(r.startProcessCpuMs);
+            init.push_back(r.initCpuMs);
+            frames = r.frames;
         }
     }
     state.counters["start_wall_ms"] = Median(wall);
     state.counters["start_cpu_ms"] = Median(cpu);
-    std::printf("start to the first frame of demo level 1: median %.1f ms wall, %.1f ms processor time\n",
-        Median(wall), Median(cpu));
+    state.counters["start_process_cpu_ms"] = Median(processCpu);
+    state.counters["start_hook_cpu_ms"] = Median(init);
+    state.counters["frames"] = frames;
+    std::printf("start to the first frame of demo level 1: median %.1f ms wall, %.1f ms processor time of "
+                "the main thread (%.1f ms all threads; %.1f ms of it before the first of %d frames)\n",
+        Median(wall), Median(cpu), Median(processCpu), Median(init), frames);
 }
 BENCHMARK(BM_StartToFirstLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 

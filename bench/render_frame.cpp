@@ -126,6 +126,11 @@ double VeilY(int j)
 }
 
 // --- our renderer ---
+//
+// Each primitive as the game draws it: quads of two triangles through the rings (the background and
+// the sprites with their texels as they are, the glyphs tinted by a vertex colour, the particles
+// tinted and added weighed by their alpha), each veil 78 strips of two triangles per cell with the
+// alpha interpolated across each triangle.
 
 struct Ours {
     gfx::Ref<gfx::Texture> bg[12], sprites, glyphs, particles;
@@ -253,6 +258,9 @@ void OurFrame(const Ours& o)
 }
 
 // --- SDL2's software renderer ---
+//
+// The same images and blends through SDL_RenderCopy with colour and alpha modulation, and each veil as
+// 78 strips of triangles through SDL_RenderGeometry.
 
 struct Sdl {
     SDL_Surface* target = nullptr;

@@ -96,6 +96,40 @@ template <class Visit> void WalkBoxes(const PixelSpan& dst, const PixelSpan& src
     }
 }
 
+// The walk of WalkBoxes when the destination has the source's size: every box is the one source
+// pixel at the same place, so visit(dstPixel, srcPixel) runs without the box arithmetic. False (and
+// nothing visited) for any other size.
+template <class Visit> bool WalkOneToOne(const PixelSpan& dst, const PixelSpan& src, Visit visit)
+{
+    if (!dst.pixels || !src.pixels || src.width == 0 || src.height == 0) {
+        return false;
+    }
+    const int sw = std::abs(src.width);
+    const int sh = std::abs(src.height);
+    const int dw = dst.width < 0 ? sw : dst.width;
+    const int dh = dst.height < 0 ? sh : dst.height;
+    if (dw != sw || dh != sh) {
+        return false;
+    }
+    const int colBytes = src.width < 0 ? -src.bytesPerPixel : src.bytesPerPixel;
+    const int rowBytes = src.height < 0 ? -src.pitch : src.pitch;
+    const uint8_t* origin = src.pixels;
+    if (src.width < 0) {
+        origin += ptrdiff_t(sw - 1) * src.bytesPerPixel;
+    }
+    if (src.height < 0) {
+        origin += ptrdiff_t(sh - 1) * src.pitch;
+    }
+    for (int y = 0; y < dh; ++y) {
+        const uint8_t* p = origin + ptrdiff_t(y) * rowBytes;
+        uint8_t* out = dst.pixels + ptrdiff_t(y) * dst.pitch;
+        for (int x = 0; x < dw; ++x, p += colBytes, out += dst.bytesPerPixel) {
+            visit(out, p);
+        }
+    }
+    return true;
+}
+
 // Places an 8-bit-scaled box sum into a destination channel: sum x (65536 / n) >> (24 - bits).
 inline uint32_t Place(uint32_t sum, uint32_t reciprocal, PixelChannel c)
 {
@@ -152,6 +186,24 @@ void imgConvert(const PixelSpan& dst, const PixelChannel dstChannels[3], const P
     const PixelChannel d0 = dstChannels[0], d1 = dstChannels[1], d2 = dstChannels[2];
     const PixelChannel s0 = srcChannels[0], s1 = srcChannels[1], s2 = srcChannels[2];
     const int sb = src.bytesPerPixel, db = dst.bytesPerPixel;
+    // A box of one pixel: its sum is its value and the reciprocal 65536 (images load at their size).
+    const bool oneToOne = WalkOneToOne(dst, src, [&](uint8_t* out, const uint8_t* p) {
+        uint32_t px = ReadPixel(p, sb);
+        uint32_t v = ReadPixel(out, db) & keep;
+        if (d0.bits) {
+            v |= Place(To8(px, s0), 65536u, d0);
+        }
+        if (d1.bits) {
+            v |= Place(To8(px, s1), 65536u, d1);
+        }
+        if (d2.bits) {
+            v |= Place(To8(px, s2), 65536u, d2);
+        }
+        WritePixel(out, db, v);
+    });
+    if (oneToOne) {
+        return;
+    }
     WalkBoxes(dst, src, [&](uint8_t* out, const Box& box) {
         uint32_t sum0 = 0, sum1 = 0, sum2 = 0;
         for (int by = 0; by < box.h; ++by) {
@@ -216,6 +268,13 @@ void imgConvertAlpha(
     }
     const uint32_t keep = ClearMask(&dstChannel, 1);
     const int sb = src.bytesPerPixel, db = dst.bytesPerPixel;
+    const bool oneToOne = WalkOneToOne(dst, src, [&](uint8_t* out, const uint8_t* p) {
+        uint32_t a = To8(ReadPixel(p, sb), srcChannel);
+        WritePixel(out, db, (ReadPixel(out, db) & keep) | Place(a, 65536u, dstChannel));
+    });
+    if (oneToOne) {
+        return;
+    }
     WalkBoxes(dst, src, [&](uint8_t* out, const Box& box) {
         uint32_t sum = 0;
         for (int by = 0; by < box.h; ++by) {

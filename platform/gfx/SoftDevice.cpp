@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace gfx {
 
@@ -125,6 +127,22 @@ private:
     std::vector<uint32_t> pixels_;
 };
 
+// Texel memory that starts zeroed: from calloc, which takes fresh pages that are zero already instead
+// of writing them (a level's atlas pages are many megabytes, and only the cells in use get written).
+struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using ZeroedBuffer = std::unique_ptr<uint8_t, FreeBytes>;
+
+ZeroedBuffer ZeroedBytes(size_t n)
+{
+    auto* p = static_cast<uint8_t*>(std::calloc(n ? n : 1, 1));
+    if (!p) {
+        throw std::bad_alloc();
+    }
+    return ZeroedBuffer(p);
+}
+
 class SoftTexture final : public Texture {
 public:
     SoftTexture(int w, int h, Format f, Pool pool)
@@ -132,7 +150,7 @@ public:
         , height_(h)
         , format_(f)
         , pool_(pool)
-        , data_(static_cast<size_t>(w) * h * BytesPerPixel(f), 0)
+        , data_(ZeroedBytes(static_cast<size_t>(w) * h * BytesPerPixel(f)))
     {
         if (BytesPerPixel(f) != 4) {
             shadow_.assign(static_cast<size_t>(w) * h, 0);
@@ -162,7 +180,7 @@ public:
             return false;
         }
         locked_ = true;
-        out.bits = data_.data();
+        out.bits = data_.get();
         out.pitch = width_ * BytesPerPixel(format_);
         return true;
     }
@@ -179,7 +197,7 @@ public:
     soft::TextureView View() const
     {
         soft::TextureView v;
-        v.texels = shadow_.empty() ? reinterpret_cast<const uint32_t*>(data_.data()) : shadow_.data();
+        v.texels = shadow_.empty() ? reinterpret_cast<const uint32_t*>(data_.get()) : shadow_.data();
         v.width = width_;
         v.height = height_;
         v.alphaOr = alphaOr_;
@@ -189,7 +207,7 @@ public:
 private:
     void Convert()
     {
-        const uint16_t* src = reinterpret_cast<const uint16_t*>(data_.data());
+        const uint16_t* src = reinterpret_cast<const uint16_t*>(data_.get());
         for (size_t i = 0; i < shadow_.size(); ++i) {
             uint32_t p = src[i];
             uint32_t a = 255, r = 0, g = 0, b = 0;
@@ -223,7 +241,7 @@ private:
     int width_, height_;
     Format format_;
     Pool pool_;
-    std::vector<uint8_t> data_;
+    ZeroedBuffer data_;
     std::vector<uint32_t> shadow_;
     uint32_t alphaOr_ = 0;
     bool locked_ = false;

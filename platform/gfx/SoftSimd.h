@@ -262,6 +262,25 @@ GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
     }
 }
 
+// Eight pixels: stage, alpha test, blend.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEight(
+    __m256i t, __m256i d, __m256i dif16, bool test, __m256i refv)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i s0 = StageWide(_mm256_unpacklo_epi8(t, zero), dif16, kColor, kAlpha);
+    __m256i s1 = StageWide(_mm256_unpackhi_epi8(t, zero), dif16, kColor, kAlpha);
+    __m256i r0 = BlendWide(s0, _mm256_unpacklo_epi8(d, zero), kKind);
+    __m256i r1 = BlendWide(s1, _mm256_unpackhi_epi8(d, zero), kKind);
+    __m256i out
+        = _mm256_or_si256(_mm256_packus_epi16(r0, r1), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (test) {
+        __m256i keep = _mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(s0, s1), 24), refv);
+        out = _mm256_or_si256(_mm256_and_si256(keep, out), _mm256_andnot_si256(keep, d));
+    }
+    return out;
+}
+
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(
     uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
@@ -270,7 +289,6 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(
     __m256i dif16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), zero);
     __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
     __m256i refv = _mm256_set1_epi32(static_cast<int>(ref));
-    const __m256i opaqueAlpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -292,19 +310,17 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(
             }
         }
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        __m256i s0 = StageWide(_mm256_unpacklo_epi8(t, zero), dif16, kColor, kAlpha);
-        __m256i s1 = StageWide(_mm256_unpackhi_epi8(t, zero), dif16, kColor, kAlpha);
-        __m256i r0 = BlendWide(s0, _mm256_unpacklo_epi8(d, zero), kKind);
-        __m256i r1 = BlendWide(s1, _mm256_unpackhi_epi8(d, zero), kKind);
-        __m256i out = _mm256_or_si256(_mm256_packus_epi16(r0, r1), opaqueAlpha);
-        if (test) {
-            __m256i keep = _mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(s0, s1), 24), refv);
-            out = _mm256_or_si256(_mm256_and_si256(keep, out), _mm256_andnot_si256(keep, d));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(dst + i), ShadeEight<kColor, kAlpha, kKind>(t, d, dif16, test, refv));
     }
     if (i < n) {
-        RowKernel<kColor, kAlpha, kKind>(dst + i, src + i, n - i, alphaOr, dif, test, ref);
+        // The last pixels through masks: the lanes past the row are neither read nor written.
+        const __m256i mask
+            = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i t = _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), orv);
+        __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask,
+            ShadeEight<kColor, kAlpha, kKind>(t, d, dif16, test, refv));
     }
 }
 

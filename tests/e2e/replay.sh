@@ -86,27 +86,30 @@ from_hex() {
 }
 
 # The log up to the level's end: what comes before the next level's (or the reloaded level's)
-# EV_LEVEL_INIT. Events and object creations, in order.
+# EV_LEVEL_INIT. Events and object creations, in order. awk reads on to the end, so tr never writes
+# into a closed pipe.
 level_log() {
     tr -d '\r' < "$1/log.txt" | awk '
         /^\[Event\] 1$/ { inits++ }
-        inits >= 2 { exit }
+        inits >= 2 { next }
         /^\[Event\] / || /^ObjectCreated\. / { print }'
 }
 
 # result, profile keys and the level's log lines of one run.
 figures() {
     local dir="$1" log result profile
-    if ! tr -d '\r' < "$dir/log.txt" | grep -qx '\[Event\] 1'; then
+    # grep reads the whole log (no -q): one that stops at the first match can leave tr writing into a
+    # closed pipe, and with pipefail that SIGPIPE reads as no match.
+    if ! tr -d '\r' < "$dir/log.txt" | grep -x '\[Event\] 1' > /dev/null; then
         echo "result: no level"
         return
     fi
     log="$(level_log "$dir")"
     if [ "$(tr -d '\r' < "$dir/log.txt" | grep -cx '\[Event\] 1')" -lt 2 ]; then
         result="unfinished (the run closed before the level ended)"
-    elif echo "$log" | grep -qx '\[Event\] 5'; then
+    elif grep -x '\[Event\] 5' <<< "$log" > /dev/null; then
         result=won
-    elif echo "$log" | grep -qx '\[Event\] 8'; then
+    elif grep -x '\[Event\] 8' <<< "$log" > /dev/null; then
         result=lost
     else
         result="ended without a result"
