@@ -68,7 +68,7 @@ Bytes Encode(const ParticleInfo& p)
 // A firework's sparks: a sphere of fast particles falling as they fade.
 ParticleInfo Sparks(Color4 start, Color4 end)
 {
-    return {1600, 0.15f, 0.8f, 1.4f, 0, 2 * kPi, false, 120, 260, 60, 120, -40, -20, 0, 0, 0.6f, 0.15f, 0.3f,
+    return {1000, 0.15f, 0.8f, 1.4f, 0, 2 * kPi, false, 120, 260, 60, 120, -40, -20, 0, 0, 0.45f, 0.1f, 0.3f,
         0, 2, 0.5f, start, end, 0.2f, 0.2f};
 }
 
