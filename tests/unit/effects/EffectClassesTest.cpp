@@ -589,3 +589,91 @@ TEST(SimpleEffect, MissingParticleFileGivesAnEffectThatEmitsNothingWithOneLogLin
     EXPECT_FALSE(fx.HasParticles());
     EXPECT_EQ(Count(w.ErrorLog(), "data/fx/cut.psi"), 1);
 }
+
+namespace {
+
+float DistanceToSegment(float px, float py, FloatPoint a, FloatPoint b)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    float t = ((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy);
+    t = std::fmax(0.0f, std::fmin(1.0f, t));
+    const float ex = a.x + t * dx - px, ey = a.y + t * dy - py;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// The particles drawn after the first two updates (those two start from the fire point).
+std::vector<std::vector<gfx::RecordedVertex>> DrawnAlongTheWay(EffectsWorld& w, cSimpleEffect& effect)
+{
+    w.Draws();
+    effect.Draw();
+    auto draws = w.Draws();
+    if (draws.size() > 2) {
+        draws.erase(draws.begin(), draws.begin() + 2);
+    }
+    return draws;
+}
+
+} // namespace
+
+TEST(EffectPaths, DrawnParticlesLieAlongEachFlight)
+{
+    ClassWorld w;
+    w.Sections("[fx]\npath=data/fx/steady.psi\n[sine]\npath=data/fx/steady.psi\namplitude=30\nfrequency=3\n");
+    // The straight line.
+    cMovingEffect moving;
+    moving.Load(kIni, "fx");
+    RandomSeed = 321;
+    moving.FireAt(500, 500);
+    while (moving.IsMoving()) {
+        moving.Update(0.04f);
+    }
+    auto drawn = DrawnAlongTheWay(w, moving);
+    ASSERT_GE(drawn.size(), 8u);
+    for (const auto& quad : drawn) {
+        EXPECT_LE(DistanceToSegment(CentreX(quad), CentreY(quad), moving.Start(), moving.End()), 3.0f);
+    }
+
+    // The Bezier curve bends towards its control point.
+    cBezierEffect flight;
+    flight.Load(kIni, "fx");
+    const FloatPoint a{100, 600}, c{500, 100}, b{900, 600};
+    flight.SetStart(a);
+    flight.SetControlPoint(c);
+    flight.SetEnd(b);
+    flight.FireAt(0, -1000);
+    while (flight.IsMoving()) {
+        flight.Update(0.04f);
+    }
+    drawn = DrawnAlongTheWay(w, flight);
+    ASSERT_GE(drawn.size(), 20u);
+    float highest = 1e9f;
+    for (const auto& quad : drawn) {
+        float best = 1e9f;
+        for (int i = 0; i <= 1000; ++i) {
+            const float t = i / 1000.0f, u = 1 - t;
+            const float x = u * u * a.x + 2 * t * u * c.x + t * t * b.x;
+            const float y = u * u * a.y + 2 * t * u * c.y + t * t * b.y;
+            best = std::fmin(best, std::hypot(CentreX(quad) - x, CentreY(quad) - y));
+        }
+        EXPECT_LE(best, 4.0f);
+        highest = std::fmin(highest, CentreY(quad));
+    }
+    EXPECT_NEAR(highest, 350.0f, 6.0f); // the curve's top at t 0.5
+
+    // The rocket swings about its line, less and less.
+    cDecreaseSinEffect rocket;
+    rocket.Load(kIni, "sine");
+    rocket.FireAt(0, -1000);
+    while (rocket.Update(0.02f) == 0) { }
+    drawn = DrawnAlongTheWay(w, rocket);
+    ASSERT_GE(drawn.size(), 20u); // half a particle an update
+    float early = 0, late = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const float off
+            = DistanceToSegment(CentreX(drawn[i]), CentreY(drawn[i]), rocket.Start(), rocket.End());
+        EXPECT_LE(off, 30.0f + 3.0f);
+        (i < drawn.size() / 3 ? early : late) = std::fmax(i < drawn.size() / 3 ? early : late, off);
+    }
+    EXPECT_GT(early, 15.0f);
+    EXPECT_LT(late, early);
+}
