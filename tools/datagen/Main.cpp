@@ -1,6 +1,6 @@
 // datagen: writes the binary part of the demo data (font images and glyph tables, sprites,
-// sounds, music) into a data folder. The text files beside them are committed; the map tool
-// builds each level's map.bin from its map.ini.
+// sounds, music, particle-info files) into a data folder. The text files beside them are committed; the map
+// tool builds each level's map.bin from its map.ini.
 //
 //   datagen <data folder> [--fonts <folder of the DejaVu fonts>]
 //
@@ -11,6 +11,7 @@
 #include "tools/datagen/LogoGen.h"
 #include "tools/datagen/Output.h"
 #include "tools/datagen/PanelGen.h"
+#include "tools/datagen/ParticleGen.h"
 #include "tools/datagen/SoundGen.h"
 #include "tools/datagen/SpriteGen.h"
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
     // A failing part stops the run: the build reports it at once instead of after the rest.
     bool ok = datagen::GenerateFonts(out, fontFolder) && datagen::GenerateSprites(out)
         && datagen::GeneratePanelSprites(out) && datagen::GenerateInterfaceSprites(out)
-        && datagen::GenerateSounds(out) && datagen::GenerateLogos(out);
+        && datagen::GenerateSounds(out) && datagen::GenerateLogos(out) && datagen::GenerateParticleInfos(out);
 
     ok = ok && out.Failures() == 0;
     // The build compares this file's time with the tool's, so it is written on every good run

@@ -2,6 +2,7 @@
 
 #include "tools/datagen/ImageFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -458,6 +459,67 @@ void DrawFire(cCanvas& c, int frame, float size)
     }
 }
 
+// One particle of the sheet, centred in its 32 x 32 cell.
+void DrawParticle(cCanvas& c, int kind)
+{
+    const float cx = 16, cy = 16;
+    auto radial = [=](float r, float power) {
+        return [=](float px, float py) {
+            float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy)) / r;
+            return Rgba{1, 1, 1, std::pow(std::max(0.0f, 1 - d), power)};
+        };
+    };
+    switch (kind) {
+    case 0: // soft dot
+        c.Fill(Ellipse(cx, cy, 15, 15), radial(15, 1.5f));
+        break;
+    case 1: { // four-pointed star
+        std::vector<float> star;
+        for (int i = 0; i < 8; ++i) {
+            float a = i * kPi / 4;
+            float r = i % 2 == 0 ? 15.0f : 4.0f;
+            star.push_back(cx + std::cos(a) * r);
+            star.push_back(cy + std::sin(a) * r);
+        }
+        c.Fill(Polygon(star), radial(15, 0.7f));
+        break;
+    }
+    case 2: // smoke puff
+        for (int i = 0; i < 5; ++i) {
+            float a = i * 2 * kPi / 5;
+            c.Fill(Ellipse(cx + std::cos(a) * 5, cy + std::sin(a) * 5, 9, 9), [=](float px, float py) {
+                return Rgba{1, 1, 1, 0.35f * (0.7f + 0.3f * Hash(int(px), int(py), 41))};
+            });
+        }
+        break;
+    case 3: // flame tongue
+        c.Fill(Polygon({cx, 1, cx + 10, cy + 4, cx + 7, 29, cx - 7, 29, cx - 10, cy + 4}),
+            [=](float px, float py) {
+                float d = std::fabs(px - cx) / 10 + std::fabs(py - 20) / 20;
+                return Rgba{1, 1, 1, std::max(0.0f, 1 - d)};
+            });
+        break;
+    case 4: // snow flake
+        for (int i = 0; i < 3; ++i) {
+            float a = i * kPi / 3;
+            c.Fill(Segment(cx - std::cos(a) * 13, cy - std::sin(a) * 13, cx + std::cos(a) * 13,
+                       cy + std::sin(a) * 13, 2.5f),
+                Solid(Rgba{1, 1, 1, 0.9f}));
+        }
+        break;
+    case 5: // glint
+        c.Fill(Ellipse(cx, cy, 15, 3), radial(15, 1.0f));
+        c.Fill(Ellipse(cx, cy, 3, 15), radial(15, 1.0f));
+        break;
+    case 6: // ring
+        c.Fill(Ring(cx, cy, 14, 10), Solid(Rgba{1, 1, 1, 0.8f}));
+        break;
+    default: // spark
+        c.Fill(Ellipse(cx, cy, 6, 6), radial(6, 0.5f));
+        break;
+    }
+}
+
 void DrawPuff(cCanvas& c, float x, float y, float r, const Rgba& color)
 {
     c.Fill(Ellipse(x, y, r, r * 0.8f), Lit(color, x, y, r));
@@ -749,14 +811,21 @@ std::vector<Strip> GameStrips()
                           }
                       }});
     strips.push_back({"fx/caustic.png", 256, 256, 1, false, [](cCanvas& c, int) { DrawCaustic(c); }});
-    strips.push_back({"fx/particles.png", 64, 64, 1, false, [](cCanvas& c, int) {
-                          for (int i = 0; i < 16; ++i) {
-                              float x = (i % 4) * 16 + 8.0f, y = (i / 4) * 16 + 8.0f;
-                              c.Fill(Ellipse(x, y, 7, 7), [=](float px, float py) {
-                                  float d = std::sqrt((px - x) * (px - x) + (py - y) * (py - y)) / 7;
-                                  return Rgba{1, 1, 1, Smooth(1 - d)};
-                              });
+    // The particle sheet the effects cut 32 x 32 cells from (left to right, top to bottom): a soft
+    // dot, a star, a smoke puff, a flame tongue, a snow flake, a glint, a ring and a spark. White, so
+    // that each particle's colour tints it.
+    strips.push_back({"fx/particles.png", 128, 64, 1, false, [](cCanvas& c, int) {
+                          for (int cell = 0; cell < 8; ++cell) {
+                              cCanvas particle(32, 32);
+                              DrawParticle(particle, cell);
+                              c.Draw(particle, (cell % 4) * 32, (cell / 4) * 32);
                           }
+                      }});
+    strips.push_back({"fx/ring.png", 64, 64, 1, false, [](cCanvas& c, int) {
+                          c.Fill(Ring(32, 32, 30, 24), [](float px, float py) {
+                              float d = std::sqrt((px - 32) * (px - 32) + (py - 32) * (py - 32));
+                              return Rgba{1, 1, 0.9f, Smooth(1 - std::fabs(d - 27) / 3)};
+                          });
                       }});
 
     strips.push_back(Still("interface/cursor.png", 64, 64, false, DrawCursor));

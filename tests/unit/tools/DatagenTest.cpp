@@ -1,3 +1,4 @@
+#include "effects/ParticleSystemInfo.h"
 #include "engine/image/FileImage.h"
 #include "engine/ini/Ini.h"
 #include "engine/sound/FileSND.h"
@@ -344,4 +345,55 @@ TEST_F(Datagen, PngFilesDecodeWithTheirDeclaredSize)
         ++checked;
     }
     EXPECT_GT(checked, 40);
+}
+
+// The effects file has every named effect; each "path" names a generated particle-info file of
+// 128 bytes that emits, each "actor" and "sprite" a generated image.
+TEST_F(Datagen, EffectSectionsNameGeneratedParticleFilesAndImages)
+{
+    const std::string ini = SourcePath("data/fx/effects.ini");
+    const std::vector<std::string> sections = IniSectionNames(ini);
+    for (const char* named : {"totemFire", "totemWalkingFire", "buildingCreated", "buildingWarmed",
+             "bonusAppear", "fireWorks", "taskCompleted", "snow", "Gates", "meteorFall", "meteorBoom",
+             "lightning", "shamanBridge", "bookEffect", "medalFly", "rocket"}) {
+        EXPECT_NE(std::find(sections.begin(), sections.end(), named), sections.end()) << named;
+    }
+    int files = 0;
+    for (const std::string& section : sections) {
+        for (const char* key : {"path", "actor", "sprite"}) {
+            const std::string value = IniString(ini, section, key);
+            if (value.empty()) {
+                continue;
+            }
+            ASSERT_EQ(value.rfind("data/", 0), 0u) << section << " " << key;
+            const std::string relative = value.substr(5);
+            ASSERT_TRUE(fs::exists(File(relative))) << "[" << section << "] " << key << "=" << value;
+            if (std::string(key) == "path") {
+                const std::string bytes = Generated(relative);
+                auto info = FxManager::ParseParticleSystemInfo(
+                    {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+                ASSERT_TRUE(info) << value << " has " << bytes.size() << " bytes";
+                EXPECT_GT(info->emission, 0) << value;
+                EXPECT_GT(info->particleLifeMax, 0.0f) << value;
+                ++files;
+            }
+        }
+    }
+    EXPECT_GT(files, 20);
+
+    // The totems reach full fire only through a finite stage 4 that moves on after its delay.
+    EXPECT_GE(iniGetInt(ini.c_str(), "totemFire", "fxCount", 0), 6);
+    const std::string four = Generated(IniString(ini, "totemFireFx4", "path").substr(5));
+    auto stage4
+        = FxManager::ParseParticleSystemInfo({reinterpret_cast<const uint8_t*>(four.data()), four.size()});
+    ASSERT_TRUE(stage4);
+    const float lifeTime = iniGetFloat(ini.c_str(), "totemFireFx4", "lifeTime", 0.0f);
+    EXPECT_GT(lifeTime > 0 ? lifeTime : stage4->lifetime, 0.0f);
+    EXPECT_GT(iniGetFloat(ini.c_str(), "totemFireFx4", "delay", 0.0f), 0.0f);
+    // The task flights must end their emission, or a flight would never be free again.
+    const std::string trail = Generated(IniString(ini, "taskCompleted", "path").substr(5));
+    auto flight
+        = FxManager::ParseParticleSystemInfo({reinterpret_cast<const uint8_t*>(trail.data()), trail.size()});
+    ASSERT_TRUE(flight);
+    EXPECT_GT(flight->lifetime, 0.0f);
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace FxManager {
+
+// The effects' keys, read once each: an ini value lives only until the next few reads.
+std::string EffectString(const char* file, const char* section, const char* key, const char* def = "");
+int EffectInt(const char* file, const char* section, const char* key, int def = 0);
+float EffectFloat(const char* file, const char* section, const char* key, float def = 0.0f);
+// "<section>Fx<i>" and the like: the section name of a numbered part.
+std::string NumberedSection(const char* section, const char* infix, int i);
+
+} // namespace FxManager
