@@ -93,8 +93,8 @@ void DrawCursor()
     if (!animation) {
         return;
     }
-    IntPoint mouse = g_cursor.mouse ? g_cursor.mouse() : IntPoint(0, 0);
-    Core::cAnimation::Draw(IntPoint(mouse.x - 7, mouse.y), *animation);
+    IntPoint mouse = g_cursor.mouse ? g_cursor.mouse() : IntPoint{0, 0};
+    Core::cAnimation::Draw(IntPoint{mouse.x - 7, mouse.y}, *animation);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ AppCursorHooks CursorHooks()
         Cursor->mouseX = x;
         Cursor->mouseY = y;
     };
-    hooks.mouse = [] { return IntPoint(Cursor->mouseX, Cursor->mouseY); };
+    hooks.mouse = [] { return IntPoint{Cursor->mouseX, Cursor->mouseY}; };
     hooks.hidden = [] { return Cursor->hidden != 0; };
     hooks.firstSlot = []() -> const Core::cAnimation* { return &Cursor->slots[0]; };
     return hooks;

@@ -9,6 +9,7 @@
 #include "menu/FlowHooks.h"
 #include "menu/PlayerList.h"
 
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -89,10 +90,13 @@ void LockToolkitLoads()
     uiSetServices(services);
 }
 
-const char* LevelPath(int level, bool binary)
+// A copy: the hook hands out one buffer for both forms, so two calls in one argument list would
+// give the second path twice.
+std::string LevelPath(int level, bool binary)
 {
     const FlowHooks& hooks = GetFlowHooks();
-    return hooks.levelMapPath ? hooks.levelMapPath(level, binary) : nullptr;
+    const char* path = hooks.levelMapPath ? hooks.levelMapPath(level, binary) : nullptr;
+    return path ? std::string(path) : std::string();
 }
 
 } // namespace
@@ -108,7 +112,9 @@ void OpenLevelFile()
     const bool binaryForm = GetTestFlag(Game_No_Binary_Load) == 0;
     int32_t count = 0;
     if (hooks.openLevelMap) {
-        count = hooks.openLevelMap(LevelPath(level, true), LevelPath(level, false), binaryForm);
+        const std::string binaryPath = LevelPath(level, true);
+        const std::string iniPath = LevelPath(level, false);
+        count = hooks.openLevelMap(binaryPath.c_str(), iniPath.c_str(), binaryForm);
     } else {
         dbgPrintf("Level loading: the map core is not available in this build\n");
     }
@@ -138,7 +144,7 @@ void LoadLevelStep(int step)
     } else if (step < lastStep) {
         if (hooks.loadMapStep) {
             const bool binaryForm = GetTestFlag(Game_No_Binary_Load) == 0;
-            hooks.loadMapStep(step - kFirstMapStep, binaryForm, LevelPath(level, false));
+            hooks.loadMapStep(step - kFirstMapStep, binaryForm, LevelPath(level, false).c_str());
         }
     } else if (step == lastStep) {
         const bool expert = GetTestFlag(Game_Expert) != 0 || record.expert != 0;

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -338,6 +339,27 @@ FlowHooks StepHooks()
     };
     hooks.startLevel = [](int, bool) { g_steps.push_back("start"); };
     return hooks;
+}
+
+TEST_F(ScreenFlowTest, TheMapIsOpenedWithBothOfItsPathsThoughThePathHookSharesOneBuffer)
+{
+    static std::string opened;
+    FlowHooks hooks = StepHooks();
+    // As the game core's paths do: one buffer for both forms.
+    hooks.levelMapPath = [](int level, bool binary) {
+        static char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "data/maps/%d/%s", level, binary ? "map.bin" : "map.ini");
+        return static_cast<const char*>(buffer);
+    };
+    hooks.openLevelMap = [](const char* binPath, const char* iniPath, bool) {
+        opened = std::string(binPath) + " " + iniPath;
+        return 0;
+    };
+    SetFlowHooks(hooks);
+    opened.clear();
+    OpenLevelFile();
+    const std::string level = std::to_string(Players().record.level);
+    EXPECT_EQ(opened, "data/maps/" + level + "/map.bin data/maps/" + level + "/map.ini");
 }
 
 TEST_F(ScreenFlowTest, TheThreadRunsEveryStepInOrder)
