@@ -1,6 +1,6 @@
 #pragma once
 
-// Shows a back buffer in an SDL window: a streaming ARGB8888 texture drawn at the back buffer's
+// Shows a back buffer in an SDL window: a streaming texture drawn at the back buffer's
 // logical size, so a full-screen window scales the picture with its aspect kept and SDL maps the
 // mouse back to game pixels.
 
@@ -30,6 +30,7 @@ public:
     bool Show(const uint32_t* pixels, int pitchBytes);
 
 private:
+    bool CopyCoversOutput() const;
     void Release();
 
     SDL_Window* window_ = nullptr;
