@@ -161,7 +161,7 @@ TEST(IniRead, Utf16FileThatLostItsByteOrderMarkIsReadAsUtf16AndLogged)
     EXPECT_TRUE(iniSetString("game.ini", "main", "x", "1"));
     const std::string saved = ReadWholeFile(dir.File("game.ini"));
     EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
-    EXPECT_NE(saved.find(std::string("x\0=\0001\0", 8)), std::string::npos);
+    EXPECT_NE(saved.find(std::string("x\0=\0" "1\0", 6)), std::string::npos);
     iniFreeCache();
     dbgCloseLog();
     const std::string log = ReadWholeFile(dir.File("gerr.log"));
