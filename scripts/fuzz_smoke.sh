@@ -3,7 +3,7 @@
 # its seed corpus (the committed seeds stay as they are). A crash, a leak, a timeout or an
 # allocation above 1 GB fails the run; the input that did it is left in the work folder and named.
 set -euo pipefail
-build="$1"
+build="$(cd "$1" && pwd)"
 seconds="$2"
 src="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
