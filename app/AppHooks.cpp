@@ -80,7 +80,7 @@ void DrawProfiler()
         return;
     }
     RendererCanvas canvas(g_profilerFont);
-    IntPoint at(100, 100);
+    IntPoint at{100, 100};
     cProfiler::Get().DrawSample(root, at, canvas);
 }
 

@@ -5,19 +5,23 @@
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
 #include "effects/Effects.h"
+#include "engine/debug/ErrorLog.h"
 #include "engine/render/Renderer.h"
 #include "engine/shell/TypedWords.h"
 #include "game/GameModel.h"
 #include "game/GameScreenLinks.h"
 #include "game/SoundsController.h"
 #include "gamedata/BuildingSettings.h"
+#include "gamedata/LevelBalance.h"
 #include "map/Dark.h"
 #include "map/Map.h"
 #include "map/Object.h"
 #include "map/objects/KindQueries.h"
 #include "map/path/PathFinder.h"
+#include "platform/Termination.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <strings.h>
 
@@ -202,6 +206,23 @@ void cGameView::PlayRecordedCommands()
     }
 }
 
+namespace {
+
+// Fast playback ends with the recording, with the level, or at this much game time, after which the
+// rest plays visibly: a recording whose next command lies beyond any game (a damaged save.bin)
+// would otherwise step the model inside one frame for good. Outside expert mode the darkness lasts
+// until the tasks are done, so a real game may run past its clock: the bound leaves it room.
+int32_t FastPlaybackLimitMs()
+{
+    const LevelBalance* balance = LevelBalance::Instance();
+    const int64_t clock = balance
+        ? int64_t(balance->bonusTime) + int64_t(balance->levelTime) + int64_t(balance->darkTime)
+        : 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(4 * clock + 60000, 0, INT32_MAX));
+}
+
+} // namespace
+
 void cGameView::RunFastPlayback()
 {
     if (SoundsController) {
@@ -210,6 +231,7 @@ void cGameView::RunFastPlayback()
     ObjectSoundsOn = false;
     model->fastPlayback = 1;
     const int playbackSeconds = GetTestFlag(Game_Playback_Time);
+    const int32_t limit = FastPlaybackLimitMs();
     while (playbackMode == PLAYBACK_FAST) {
         PlayRecordedCommands();
         if (ModelPaused()) {
@@ -232,6 +254,15 @@ void cGameView::RunFastPlayback()
         }
         UIWnd::Update(kStepMs);
         if (playbackSeconds >= 1 && playbackSeconds * 1000 < modelTime && playbackMode == PLAYBACK_FAST) {
+            playbackMode = PLAYBACK_VISIBLE;
+        }
+        if (playbackMode == PLAYBACK_FAST && limit < modelTime) {
+            dbgPrintf(
+                "Fast playback: no level end after %d ms of game time; the rest plays visibly\n", limit);
+            playbackMode = PLAYBACK_VISIBLE;
+        }
+        // SIGTERM or SIGINT: the frame ends, so the main loop can close the window.
+        if (playbackMode == PLAYBACK_FAST && plat::TerminationRequested() != 0) {
             playbackMode = PLAYBACK_VISIBLE;
         }
     }

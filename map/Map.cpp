@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Map {
@@ -362,11 +363,16 @@ void cMap::MarkObstacle(int id, bool set)
     if (!object) {
         return;
     }
-    IntPoint p = object->RoundedPosition();
-    IntPoint topLeft = ClampToScreen(
-        IntPoint{p.x + object->obstacleX - object->obstacleXS, p.y + object->obstacleY - object->obstacleYS});
-    IntPoint rightBottom = ClampToScreen(
-        IntPoint{p.x + object->obstacleX + object->obstacleXS, p.y + object->obstacleY + object->obstacleYS});
+    // Position, offset and half size all come from the map file: summed in 64 bits and clamped, so
+    // no file can overflow them.
+    const IntPoint p = object->RoundedPosition();
+    auto edge = [](int64_t position, int64_t offset, int64_t half) {
+        return static_cast<int>(std::clamp<int64_t>(position + offset + half, INT32_MIN, INT32_MAX));
+    };
+    IntPoint topLeft = ClampToScreen(IntPoint{edge(p.x, object->obstacleX, -int64_t(object->obstacleXS)),
+        edge(p.y, object->obstacleY, -int64_t(object->obstacleYS))});
+    IntPoint rightBottom = ClampToScreen(IntPoint{
+        edge(p.x, object->obstacleX, object->obstacleXS), edge(p.y, object->obstacleY, object->obstacleYS)});
     MainPathFinder->MarkObstacleRect(rightBottom, topLeft, id, set);
 }
 

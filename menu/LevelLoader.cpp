@@ -9,6 +9,7 @@
 #include "menu/FlowModules.h"
 #include "menu/PlayerList.h"
 
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -89,7 +90,9 @@ void LockToolkitLoads()
     uiSetServices(services);
 }
 
-const char* LevelPath(int level, bool binary)
+// A copy: the hook hands out one buffer for both forms, so two calls in one argument list would
+// give the second path twice.
+std::string LevelPath(int level, bool binary)
 {
     return FlowModules().LevelMapPath(level, binary);
 }
@@ -105,7 +108,9 @@ void OpenLevelFile()
         LoadTestFlags(testIni);
     }
     const bool binaryForm = GetTestFlag(Game_No_Binary_Load) == 0;
-    int32_t count = modules.OpenLevelMap(LevelPath(level, true), LevelPath(level, false), binaryForm);
+    const std::string binaryPath = LevelPath(level, true);
+    const std::string iniPath = LevelPath(level, false);
+    int32_t count = modules.OpenLevelMap(binaryPath.c_str(), iniPath.c_str(), binaryForm);
     if (count < 0 || count > kMaxObjectCount) {
         dbgPrintf("Level loading: level %d gives %d objects; loading none\n", level, count);
         count = 0;
@@ -127,7 +132,7 @@ void LoadLevelStep(int step)
         modules.LoadLevelPhase(level, step - kFirstPhaseStep);
     } else if (step < lastStep) {
         const bool binaryForm = GetTestFlag(Game_No_Binary_Load) == 0;
-        modules.LoadMapStep(step - kFirstMapStep, binaryForm, LevelPath(level, false));
+        modules.LoadMapStep(step - kFirstMapStep, binaryForm, LevelPath(level, false).c_str());
     } else if (step == lastStep) {
         const bool expert = GetTestFlag(Game_Expert) != 0 || record.expert != 0;
         modules.StartLevel(level, expert);

@@ -77,6 +77,8 @@ void PlayerRecord::Save(const char* name) const
     if (!HasName(name) || !SelectPlayerProfile(name)) {
         return;
     }
+    // The record's hundred-odd keys reach the disk in one save of profile.ini, not one per key.
+    ProfileSaveBatch batch;
     profSetInt(name, "expert", expert);
     profSetFloat(name, "music", musicVolume);
     profSetFloat(name, "sound", soundVolume);

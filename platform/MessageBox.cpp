@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/Termination.h"
+
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +83,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t
         data.numbuttons = static_cast<int>(set.buttons.size());
         data.buttons = set.buttons.data();
         int pressed = -1;
+        ModalWait wait;
         if (SDL_ShowMessageBox(&data, &pressed) == 0) {
             return pressed > 0 ? pressed : first; // closed without a button: as its first
         }

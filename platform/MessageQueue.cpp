@@ -1,6 +1,7 @@
 #include "platform/MessageQueue.h"
 
 #include "platform/Clock.h"
+#include "platform/Termination.h"
 #include "platform/Window.h"
 
 #include <SDL.h>
@@ -35,6 +36,7 @@ void WakeMainQueue()
 
 void MessageQueue::Clear()
 {
+    terminationTaken_ = false;
     queue_.clear();
     translator_.Reset();
     frames_ = 0;
@@ -54,6 +56,11 @@ bool MessageQueue::Collect(const SDL_Event& event)
 
 void MessageQueue::Pump()
 {
+    if (!terminationTaken_ && TerminationRequested() != 0) {
+        // SIGTERM or SIGINT: the window closes as if the player had closed it.
+        terminationTaken_ = true;
+        queue_.push_back({MSG_CLOSE, 0, 0});
+    }
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
         if (Window* window = GameWindow()) {
             translator_.SetPointMap(window->MousePointMap());
@@ -111,8 +118,13 @@ void MessageQueue::Wait()
             SleepMs(timeout >= 0 && timeout < 10 ? static_cast<uint32_t>(timeout) : 10);
             continue;
         }
+        // A termination request comes without an event: the wait looks again at least this often.
+        constexpr int kLongestWaitMs = 100;
+        if (timeout < 0 || timeout > kLongestWaitMs) {
+            timeout = kLongestWaitMs;
+        }
         SDL_Event event;
-        int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+        int got = SDL_WaitEventTimeout(&event, timeout);
         if (got) {
             Collect(event);
         }

@@ -45,6 +45,7 @@ private:
     ScriptedInput* script_ = nullptr;
     uint64_t frames_ = 0;
     bool woken_ = false;
+    bool terminationTaken_ = false;
 };
 
 MessageQueue& MainQueue();

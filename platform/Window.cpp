@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/gfx/Presenter.h"
+
 #include <algorithm>
 
 namespace plat {
@@ -76,6 +78,7 @@ Window::~Window()
         g_gameWindow = nullptr;
     }
     if (window_) {
+        gfx::Presenter::DetachWindow(window_);
         SDL_DestroyWindow(window_);
     }
 }

@@ -6,6 +6,7 @@
 link_demo_data() {
     local src="$1" dir="$2"
     shift 2
+    require_demo_data "$src" || return 1
     mkdir -p "$dir/data"
     local entry name skip
     for entry in "$src"/data/*; do
@@ -14,5 +15,17 @@ link_demo_data() {
             [ "$name" = "$skip" ] && continue 2
         done
         ln -sfn "$entry" "$dir/data/$name"
+    done
+}
+
+# require_demo_data SRC: fails, saying so, when the generated part of SRC/data is missing. A game
+# started without it stops at its first missing file behind a message box.
+require_demo_data() {
+    local src="$1" file
+    for file in data/.generated data/logo/studio.jpg data/maps/1/map.bin; do
+        if [ ! -s "$src/$file" ]; then
+            echo "the demo data is not generated ($src/$file is missing): build with GAME_DATA=ON first" >&2
+            return 1
+        fi
     done
 }

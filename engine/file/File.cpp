@@ -333,10 +333,19 @@ bool fileSaveBuffer(const char* path, const void* buffer, int size)
     }
     bool ok = WriteAll(fd, static_cast<const unsigned char*>(buffer), static_cast<size_t>(size));
     ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(temp.c_str());
+        // The caller may tell why (a full disk, a read-only folder).
+        errno = error;
         return false;
     }
     SyncFolderOf(target);

@@ -30,7 +30,9 @@ int fileExists(const char* name);
 int fileReadAll(const char* name, unsigned char** out);
 
 // Replaces the disk file with the bytes, atomically: a reader or a crash sees the old or the new
-// file whole, never a part. False when the file could not be written (the old one then stays).
+// file whole, never a part. False when the file could not be written (the old one then stays, and
+// errno tells why). The bytes go through a temporary file beside it, named path + ".tmp" + the
+// process id + "-" + a counter, which a kill during the save may leave behind.
 bool fileSaveBuffer(const char* path, const void* buffer, int size);
 
 void* fileAlloc(int size);

@@ -6,6 +6,8 @@
 
 #include "engine/file/File.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -51,6 +53,17 @@ int cFileImage::CopyColor(const ImageRect&, const ImageTarget&)
 }
 
 void cFileImage::Dither(int, int, int) { }
+
+bool cFileImage::Refuse(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    failure_ = text;
+    return false;
+}
 
 bool cFileImage::CanCopy(const ImageRect& source, const ImageTarget& target) const
 {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A rectangle of an image in pixels, top row 0.
@@ -58,17 +59,23 @@ public:
     int BitsPerPixel() const { return bitsPerPixel_; }
     int FrameCount() const { return frameCount_; }
     int AnimationTime() const { return animationTime_; }
+    // Why the last load failed ("PNG: Read error"); empty after a success. The loader that knows
+    // the file's name reports it.
+    const std::string& Failure() const { return failure_; }
 
 protected:
     // True when the rectangle lies inside the image and the target has pixels.
     bool CanCopy(const ImageRect& source, const ImageTarget& target) const;
     void ResetHeader() { width_ = height_ = bitsPerPixel_ = 0; }
+    // Records why the load failed; false, for the decoder to return.
+    bool Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;
     int frameCount_ = 1;
     int animationTime_ = 0;
+    std::string failure_;
 };
 
 // The whole file (pack first, then disk) into data; false when it is missing or empty.

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 // libjpeg's header needs size_t and FILE declared first.
 #include <jpeglib.h>
 
@@ -12,12 +13,17 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     jmp_buf jump;
+    std::string* failure;
 };
 
+// The reason goes to the reader's failure text, which the loader reports with the file's name.
 [[noreturn]] void ErrorExit(j_common_ptr info)
 {
-    (*info->err->output_message)(info);
-    longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    *errors->failure = std::string("JPEG: ") + text;
+    longjmp(errors->jump, 1);
 }
 
 void OutputMessage(j_common_ptr info)
@@ -81,7 +87,11 @@ void cJPGImage::Free()
 int cJPGImage::LoadFromMemory(std::vector<uint8_t> data)
 {
     Free();
+    failure_.clear();
     file_ = std::move(data);
+    if (file_.empty()) {
+        Refuse("file is empty");
+    }
     if (file_.empty() || !Decode()) {
         // Nothing half-decoded stays behind: a failure is a failed load.
         Free();
@@ -96,6 +106,7 @@ bool cJPGImage::Decode()
     // so the jump back skips no destructor.
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    errors.failure = &failure_;
     jpeg_source_mgr source{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = ErrorExit;
@@ -117,22 +128,23 @@ bool cJPGImage::Decode()
     info.src = &source;
     jpeg_read_header(&info, TRUE);
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-        dbgPrintf("JPEG: CMYK images are not supported\n");
         jpeg_destroy_decompress(&info);
-        return false;
+        return Refuse("JPEG: CMYK images are not supported");
     }
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > unsigned(kMaxImageSide)
         || info.image_height > unsigned(kMaxImageSide)) {
-        dbgPrintf("JPEG: image size %ux%u refused\n", info.image_width, info.image_height);
+        const unsigned width = info.image_width;
+        const unsigned height = info.image_height;
         jpeg_destroy_decompress(&info);
-        return false;
+        return Refuse("JPEG: image size %ux%u refused", width, height);
     }
     // Grey files too come out as three components, the layout every copy below expects.
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     if (info.output_components != 3) {
+        const int components = info.output_components;
         jpeg_destroy_decompress(&info);
-        return false;
+        return Refuse("JPEG: %d colour components are not supported", components);
     }
     width_ = int(info.output_width);
     height_ = int(info.output_height);

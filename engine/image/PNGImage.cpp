@@ -1,7 +1,5 @@
 #include "engine/image/PNGImage.h"
 
-#include "engine/debug/ErrorLog.h"
-
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
@@ -24,9 +22,14 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count)
     reader->position += count;
 }
 
+// The reason goes to the reader's failure text (the error pointer), which the loader reports with
+// the file's name.
 void ReportError(png_structp png, png_const_charp message)
 {
-    dbgPrintf("PNG: %s\n", message);
+    auto* failure = static_cast<std::string*>(png_get_error_ptr(png));
+    if (failure) {
+        *failure = std::string("PNG: ") + (message ? message : "error");
+    }
     png_longjmp(png, 1);
 }
 
@@ -54,7 +57,9 @@ void cPNGImage::Free()
 int cPNGImage::LoadFromMemory(std::vector<uint8_t> data)
 {
     Free();
+    failure_.clear();
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
+        Refuse("not a PNG file (no PNG signature)");
         return 1;
     }
     if (!Decode(data)) {
@@ -75,20 +80,24 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
     std::vector<png_bytep> rows;
     png_color palette[256] = {};
     int paletteSize = 0;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ReportError, IgnoreWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure_, ReportError, IgnoreWarning);
     if (!png) {
-        return false;
+        return Refuse("PNG: out of memory");
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+        return Refuse("PNG: out of memory");
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // No ancillary chunk but the transparency table is used, and libpng allocates what a text chunk
+    // claims even past its size limit (it only warns): every such chunk is skipped unread. The
+    // pixels do not change, since no transform here looks at those chunks.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(png, &reader, ReadFromMemory);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
@@ -108,7 +117,7 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
         break;
     default:
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return Refuse("PNG: colour type %d is not supported", colorType);
     }
     const bool paletted = colorType == PNG_COLOR_TYPE_PALETTE;
     if (paletted) {
@@ -140,7 +149,7 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
     const size_t pitch = size_t(width) * size_t(paletted ? 1 : channels);
     if (png_get_rowbytes(png, info) != pitch) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return Refuse("PNG: %d-bit images of colour type %d are not supported", depth, colorType);
     }
     std::vector<uint8_t>& target = paletted ? indices_ : pixels_;
     target.assign(pitch * height, 0);

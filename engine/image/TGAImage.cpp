@@ -53,6 +53,7 @@ void cTGAImage::Free()
 int cTGAImage::LoadFromMemory(std::vector<uint8_t> data)
 {
     Free();
+    failure_.clear();
     file_ = std::move(data);
     if (!ReadHeader()) {
         Free();
@@ -66,35 +67,29 @@ bool cTGAImage::ReadHeader()
     const size_t size = file_.size();
     const uint8_t* b = file_.data();
     if (size < kHeaderSize) {
-        dbgPrintf("TGA: %zu bytes is shorter than the header\n", size);
-        return false;
+        return Refuse("TGA: %zu bytes is shorter than the header", size);
     }
     std::memcpy(header_, b, sizeof header_);
     const int idLength = b[0];
     const int mapType = b[1];
     const int imageType = b[2];
     if (imageType == 9 || imageType == 10 || imageType == 11) {
-        dbgPrintf("TGA: run-length encoded images (type %d) are not supported\n", imageType);
-        return false;
+        return Refuse("TGA: run-length encoded images (type %d) are not supported", imageType);
     }
     if (imageType != 1 && imageType != 2 && imageType != 3) {
-        dbgPrintf("TGA: image type %d is not supported\n", imageType);
-        return false;
+        return Refuse("TGA: image type %d is not supported", imageType);
     }
     if (mapType > 1) {
-        dbgPrintf("TGA: colour-map type %d is not supported\n", mapType);
-        return false;
+        return Refuse("TGA: colour-map type %d is not supported", mapType);
     }
     const int width = int(U16(b + 12));
     const int height = int(U16(b + 14));
     const int bits = b[16];
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-        dbgPrintf("TGA: %d bits per pixel is not supported\n", bits);
-        return false;
+        return Refuse("TGA: %d bits per pixel is not supported", bits);
     }
     if (width == 0 || height == 0) {
-        dbgPrintf("TGA: empty image %dx%d\n", width, height);
-        return false;
+        return Refuse("TGA: empty image %dx%d", width, height);
     }
     size_t offset = kHeaderSize + size_t(idLength);
     std::memcpy(palette_, imgGreyPalette(), sizeof palette_);
@@ -103,14 +98,12 @@ bool cTGAImage::ReadHeader()
         const unsigned length = U16(b + 5);
         const int entryBits = b[7];
         if (entryBits != 24 && entryBits != 32) {
-            dbgPrintf("TGA: %d-bit colour-map entries are not supported\n", entryBits);
-            return false;
+            return Refuse("TGA: %d-bit colour-map entries are not supported", entryBits);
         }
         const size_t entryBytes = size_t(entryBits / 8);
         const size_t mapBytes = length * entryBytes;
         if (offset + mapBytes > size) {
-            dbgPrintf("TGA: colour map runs past the end of the file\n");
-            return false;
+            return Refuse("TGA: colour map runs past the end of the file");
         }
         std::memset(palette_, 0, sizeof palette_);
         for (unsigned i = 0; i < length && first + i < 256; ++i) {
@@ -120,8 +113,8 @@ bool cTGAImage::ReadHeader()
     }
     const size_t pixelBytes = size_t(width) * size_t(height) * size_t(bits / 8);
     if (offset > size || pixelBytes > size - offset) {
-        dbgPrintf("TGA: %zu bytes hold less than the %dx%dx%d pixels declared\n", size, width, height, bits);
-        return false;
+        return Refuse(
+            "TGA: %zu bytes hold less than the %dx%dx%d pixels declared", size, width, height, bits);
     }
     width_ = width;
     height_ = height;

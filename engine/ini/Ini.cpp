@@ -6,6 +6,7 @@
 #include "engine/ini/IniFile.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstdint>
@@ -87,15 +88,56 @@ bool DebugMode()
     return g_debugModeQuery && g_debugModeQuery() != 0;
 }
 
+struct SaveBatch {
+    int depth = 0;
+    bool failed = false;
+    int error = 0; // errno of the first failed save
+};
+
+// Under the data lock.
+SaveBatch& Batch()
+{
+    static SaveBatch batch;
+    return batch;
+}
+
+// errno of the failed save of this thread's last write call; 0 when it saved or saved nothing.
+thread_local int t_saveError = 0;
+
+bool iniSave(const CIniFile& file)
+{
+    const std::vector<unsigned char>& bytes = file.Bytes();
+    if (fileSaveBuffer(file.Path().c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
+        return true;
+    }
+    t_saveError = errno ? errno : EIO;
+    return false;
+}
+
+// Saves a file whose writes a batch held back; a failure is kept for the batch's end.
+void SaveHeldBack(CIniFile& file)
+{
+    if (!file.Dirty()) {
+        return;
+    }
+    file.SetDirty(false);
+    if (!iniSave(file)) {
+        SaveBatch& batch = Batch();
+        if (!batch.failed) {
+            batch.failed = true;
+            batch.error = t_saveError;
+        }
+    }
+}
+
 // The caller holds the data lock.
 CIniFile* iniOpen(const char* path)
 {
     auto& cache = Cache();
-    if (!DebugMode()) {
-        for (size_t i = kCacheSize; i-- > 0;) {
-            if (cache[i] && SamePath(cache[i]->Path(), path)) {
-                return cache[i].get();
-            }
+    for (size_t i = kCacheSize; i-- > 0;) {
+        // Held-back writes exist only here, so such a file is used even when the cache is bypassed.
+        if (cache[i] && SamePath(cache[i]->Path(), path) && (!DebugMode() || cache[i]->Dirty())) {
+            return cache[i].get();
         }
     }
     unsigned char* data = nullptr;
@@ -105,17 +147,27 @@ CIniFile* iniOpen(const char* path)
         bytes.assign(data, data + size);
     }
     fileFree(data);
+    if (cache[0]) {
+        SaveHeldBack(*cache[0]);
+    }
     for (size_t i = 0; i + 1 < kCacheSize; ++i) {
         cache[i] = std::move(cache[i + 1]);
     }
     cache[kCacheSize - 1] = std::make_unique<CIniFile>(path, std::move(bytes));
+    if (cache[kCacheSize - 1]->HadNoByteOrderMark()) {
+        dbgPrintf("%s: UTF-16 text without its byte-order mark, read as UTF-16\n", path);
+    }
     return cache[kCacheSize - 1].get();
 }
 
-bool iniSave(const CIniFile& file)
+// A write's save: at once, or held back until the batch ends.
+bool SaveWritten(CIniFile& file)
 {
-    const std::vector<unsigned char>& bytes = file.Bytes();
-    return fileSaveBuffer(file.Path().c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    if (Batch().depth > 0) {
+        file.SetDirty(true);
+        return true;
+    }
+    return iniSave(file);
 }
 
 // Looks a value up; false when the file, section or key is missing. A null or empty section
@@ -217,6 +269,7 @@ float ParseFloat(const std::string& text)
 bool WriteValue(
     const char* file, const char* section, const char* key, const std::u16string& value, bool toUtf16)
 {
+    t_saveError = 0;
     if (!file || !*file || !section || !key || !*key) {
         return false;
     }
@@ -228,7 +281,7 @@ bool WriteValue(
     if (!ini->SetValue(section, key, value)) {
         return false;
     }
-    return iniSave(*ini);
+    return SaveWritten(*ini);
 }
 
 } // namespace
@@ -302,6 +355,7 @@ const char16_t* iniGetTranslated(const char* file, const char* section, const ch
 
 bool iniSetString(const char* file, const char* section, const char* key, const char* value)
 {
+    t_saveError = 0;
     if (!value) {
         return false;
     }
@@ -310,6 +364,7 @@ bool iniSetString(const char* file, const char* section, const char* key, const 
 
 bool iniSetWString(const char* file, const char* section, const char* key, const char16_t* value)
 {
+    t_saveError = 0;
     if (!value) {
         return false;
     }
@@ -369,6 +424,7 @@ int iniGetSectionNames(const char* file, char* buffer, size_t capacity)
 
 bool iniDeleteSection(const char* file, const char* section)
 {
+    t_saveError = 0;
     if (!file || !*file || !section) {
         return false;
     }
@@ -377,13 +433,48 @@ bool iniDeleteSection(const char* file, const char* section)
     if (!ini->DeleteSection(section)) {
         return true;
     }
-    return iniSave(*ini);
+    return SaveWritten(*ini);
 }
 
 void iniFreeCache()
 {
     std::lock_guard<std::recursive_mutex> lock(engineDataLock());
     for (auto& record : Cache()) {
+        if (record) {
+            SaveHeldBack(*record);
+        }
         record.reset();
     }
+}
+
+void iniBeginSaveBatch()
+{
+    std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+    SaveBatch& batch = Batch();
+    if (batch.depth++ == 0) {
+        batch.failed = false;
+        batch.error = 0;
+    }
+}
+
+bool iniEndSaveBatch()
+{
+    t_saveError = 0;
+    std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+    SaveBatch& batch = Batch();
+    if (batch.depth == 0 || --batch.depth > 0) {
+        return true;
+    }
+    for (auto& record : Cache()) {
+        if (record) {
+            SaveHeldBack(*record);
+        }
+    }
+    t_saveError = batch.failed ? batch.error : 0;
+    return !batch.failed;
+}
+
+int iniLastSaveError()
+{
+    return t_saveError;
 }

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-// Ini files: "[section]" headers and "key=value" lines, 8-bit or UTF-16LE with a byte-order mark.
+// Ini files: "[section]" headers and "key=value" lines, 8-bit or UTF-16LE with a byte-order mark
+// (UTF-16LE that lost its mark is recognised by the zero second byte, and logged).
 // Section and key names match without ASCII case; a value runs to its line end, one leading double
 // quote dropped, trailing blanks kept. There is no comment syntax.
 //
@@ -36,7 +37,17 @@ bool iniSetFloat(const char* file, const char* section, const char* key, float v
 // The number of names written.
 int iniGetSectionNames(const char* file, char* buffer, size_t capacity);
 bool iniDeleteSection(const char* file, const char* section);
+// Saves what a save batch still holds, then forgets every file.
 void iniFreeCache();
+
+// While a save batch is open (on any thread), writes change the cached files and return true
+// without saving; the end of the outermost batch saves each changed file once, with the same bytes
+// the single writes would have left. False when a save failed; the failed file keeps its old bytes.
+void iniBeginSaveBatch();
+bool iniEndSaveBatch();
+// Why the last write call of this thread (a set, a section delete, a batch end) could not save:
+// the errno of its first failed save; 0 when it saved, or was refused before saving anything.
+int iniLastSaveError();
 
 // The cache asks this whether game.ini "debug" is set; the platform shell installs appIsDebugMode.
 // Without one the cache is always used.

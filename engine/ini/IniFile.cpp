@@ -53,6 +53,13 @@ CIniFile::CIniFile(std::string path, std::vector<unsigned char> bytes)
     , bytes_(std::move(bytes))
 {
     utf16_ = bytes_.size() >= 2 && bytes_[0] == 0xFF && bytes_[1] == 0xFE;
+    // An 8-bit ini never holds a zero byte, least of all as its second: text whose first character
+    // is a plain one followed by zero is UTF-16LE that lost its mark on the way.
+    if (!utf16_ && bytes_.size() >= 2 && bytes_.size() % 2 == 0 && bytes_[0] != 0 && bytes_[1] == 0) {
+        bytes_.insert(bytes_.begin(), {0xFF, 0xFE});
+        utf16_ = true;
+        markAdded_ = true;
+    }
 }
 
 int CIniFile::Length() const

@@ -13,6 +13,12 @@ public:
     const std::string& Path() const { return path_; }
     const std::vector<unsigned char>& Bytes() const { return bytes_; }
     bool IsUtf16() const { return utf16_; }
+    // UTF-16LE text found without its byte-order mark; the mark is put in front of it in memory,
+    // so a save writes it.
+    bool HadNoByteOrderMark() const { return markAdded_; }
+    // Changed since it was last saved (writes held back by a save batch).
+    bool Dirty() const { return dirty_; }
+    void SetDirty(bool dirty) { dirty_ = dirty; }
 
     int Length() const;
     // The character at a position; UTF-16 characters whole, 8-bit ones as their byte.
@@ -49,5 +55,7 @@ private:
     std::string path_;
     std::vector<unsigned char> bytes_;
     bool utf16_ = false;
+    bool markAdded_ = false;
+    bool dirty_ = false;
     std::vector<SectionMark> index_;
 };

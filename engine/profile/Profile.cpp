@@ -1,8 +1,14 @@
 #include "engine/profile/Profile.h"
 
+#include "engine/debug/ErrorLog.h"
 #include "engine/file/DataLock.h"
 #include "engine/ini/Ini.h"
+#include "engine/shell/Shell.h"
+#include "platform/MessageBox.h"
 
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,11 +20,13 @@ namespace {
 
 constexpr size_t kFolderNameMax = 1023;
 constexpr size_t kPlayerNameMax = 255;
+constexpr const char* kDefaultFolderName = "village_game";
 
 struct ProfileState {
     bool computed = false;
     std::string folder;
     std::string player;
+    bool saveFailureTold = false;
 };
 
 ProfileState& State()
@@ -72,6 +80,11 @@ std::string FolderName()
     std::string name = iniGetString("game.ini", "main", "path", "");
     if (name.empty()) {
         name = iniGetString("game.ini", "main", "name", "");
+    }
+    if (name.empty()) {
+        dbgPrintf("game.ini [main] names no save folder (\"path\" and \"name\" are empty): using \"%s\"\n",
+            kDefaultFolderName);
+        return kDefaultFolderName;
     }
     if (name.size() > kFolderNameMax) {
         name.resize(kFolderNameMax);
@@ -138,15 +151,92 @@ std::string Player()
     return State().player;
 }
 
+// "profile.ini.tmp1234-5" of a save (fileSaveBuffer) in a process that is gone.
+bool IsStaleSaveTemp(const std::string& name)
+{
+    for (const char* file : {kProfGameFile, kProfPlayerFile, kProfScoresFile}) {
+        const std::string prefix = std::string(file) + ".tmp";
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const char* p = name.c_str() + prefix.size();
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(p, &end, 10);
+        if (end == p || *end != '-' || errno != 0 || pid <= 0 || pid > INT_MAX) {
+            return false;
+        }
+        const char* counter = end + 1;
+        if (!*counter || std::strspn(counter, "0123456789") != std::strlen(counter)) {
+            return false;
+        }
+        // A live process may be saving right now (EPERM: alive, someone else's).
+        return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
+    return false;
+}
+
+void RemoveStaleSaveTemps(const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && IsStaleSaveTemp(name)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
+// The first failed save of the run tells the player; a write refused before any save (no
+// section, no value) says nothing.
+bool Saved(bool ok)
+{
+    const int error = iniLastSaveError();
+    if (ok || error == 0) {
+        return ok;
+    }
+    std::string folder;
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+        ProfileState& state = State();
+        if (state.saveFailureTold) {
+            return false;
+        }
+        state.saveFailureTold = true;
+        folder = Folder();
+    }
+    const std::string text
+        = "Settings and progress cannot be saved in \"" + folder + "\": " + std::strerror(error);
+    // The box's text goes to gerr.log as well.
+    appMessageBox(text.c_str(), "Cannot save", plat::MB_OK | plat::MB_ICONWARNING);
+    return false;
+}
+
 } // namespace
 
 void profInit()
 {
-    std::lock_guard<std::recursive_mutex> lock(engineDataLock());
-    State().computed = false;
+    std::string folder;
+    {
+        std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+        State().computed = false;
+        State().saveFailureTold = false;
+        folder = Folder();
+    }
     std::error_code ignored;
-    // A folder that cannot be made is not reported: later writes fail and reads give defaults.
-    std::filesystem::create_directories(Folder(), ignored);
+    // A folder that cannot be made is not reported here: the first save that fails is.
+    std::filesystem::create_directories(folder, ignored);
+    RemoveStaleSaveTemps(folder);
+}
+
+ProfileSaveBatch::ProfileSaveBatch()
+{
+    iniBeginSaveBatch();
+}
+
+ProfileSaveBatch::~ProfileSaveBatch()
+{
+    Saved(iniEndSaveBatch());
 }
 
 bool profGetSaveFolder(char* path, size_t capacity)
@@ -181,22 +271,22 @@ int profIniGetInt(const char* file, const char* section, const char* key, int de
 
 bool profIniSetString(const char* file, const char* section, const char* key, const char* value)
 {
-    return iniSetString(SavePath(file).c_str(), section, key, value);
+    return Saved(iniSetString(SavePath(file).c_str(), section, key, value));
 }
 
 bool profIniSetWString(const char* file, const char* section, const char* key, const char16_t* value)
 {
-    return iniSetWString(SavePath(file).c_str(), section, key, value);
+    return Saved(iniSetWString(SavePath(file).c_str(), section, key, value));
 }
 
 bool profIniSetInt(const char* file, const char* section, const char* key, int value)
 {
-    return iniSetInt(SavePath(file).c_str(), section, key, value);
+    return Saved(iniSetInt(SavePath(file).c_str(), section, key, value));
 }
 
 bool profIniSetFloat(const char* file, const char* section, const char* key, float value)
 {
-    return iniSetFloat(SavePath(file).c_str(), section, key, value);
+    return Saved(iniSetFloat(SavePath(file).c_str(), section, key, value));
 }
 
 int profSetPlayer(const char* name)
@@ -221,7 +311,7 @@ void profDeletePlayer(const char* name)
     if (!name || !*name) {
         return;
     }
-    iniDeleteSection(SavePath(kProfPlayerFile).c_str(), name);
+    Saved(iniDeleteSection(SavePath(kProfPlayerFile).c_str(), name));
     std::lock_guard<std::recursive_mutex> lock(engineDataLock());
     if (SameNameNoCase(State().player, name)) {
         State().player.clear();

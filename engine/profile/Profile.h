@@ -6,15 +6,30 @@
 // "profile.ini" (one section per player, keys "Group_key") and "scores.ini" (UTF-16 values).
 //
 // The folder is $GAME_SAVE_ROOT when set, else $XDG_DATA_HOME, else ~/.local/share, followed by
-// game.ini [main] "path" (or "name") with every character but ASCII letters and digits made a space.
+// game.ini [main] "path" (or "name") with every character but ASCII letters and digits made a space;
+// with neither, a default name (logged), so nothing is ever written into the root itself.
 // The files are reached by absolute path; the working folder is never changed.
+//
+// The first save that fails (a read-only folder, a full disk) tells the player once that settings
+// and progress cannot be saved: a message box in a windowed run, gerr.log always.
 
 constexpr const char* kProfGameFile = "profgame.ini";
 constexpr const char* kProfPlayerFile = "profile.ini";
 constexpr const char* kProfScoresFile = "scores.ini";
 
-// Computes and creates the save folder (the platform shell calls it at start-up).
+// Computes and creates the save folder (the platform shell calls it at start-up), and removes the
+// temporary files that saves of runs killed midway left in it.
 void profInit();
+
+// Holds back the store's saves while it lives: each file written to is saved once at its end,
+// with the bytes the single writes would have left (a player's whole record in one write).
+class ProfileSaveBatch {
+public:
+    ProfileSaveBatch();
+    ~ProfileSaveBatch();
+    ProfileSaveBatch(const ProfileSaveBatch&) = delete;
+    ProfileSaveBatch& operator=(const ProfileSaveBatch&) = delete;
+};
 // Writes the save folder path; false (and an empty text) when it does not fit.
 bool profGetSaveFolder(char* path, size_t capacity);
 

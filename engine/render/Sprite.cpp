@@ -1,6 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/debug/ErrorLog.h"
+#include "engine/file/File.h"
 #include "engine/image/FileImage.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRegistry.h"
@@ -44,6 +45,18 @@ void grSpriteMessageBox(const char* text, const char* caption)
     g_messageBox(text, caption);
 }
 
+void grReportSpriteImages(const char* name, const char* imagePath, const SpriteImages& images, bool shown)
+{
+    const std::string& failure = images.colourFailure;
+    if (!shown) {
+        // A file that exists is not "not found": the box says what is wrong with it.
+        grSpriteMessageBox(name, failure.empty() ? "file not found" : failure.c_str());
+    } else if (!failure.empty()) {
+        // The alpha image stood in for the colours.
+        dbgPrintf("%s: %s\n", imagePath, failure.c_str());
+    }
+}
+
 void grSetSpriteMessageBox(void (*show)(const char*, const char*))
 {
     g_messageBox = show ? show : ShellMessageBox;
@@ -85,13 +98,19 @@ bool grDefaultAlphaPath(const char* imagePath, char* out, int outSize)
     return strChangeExt(path.c_str(), "tga", out, size_t(outSize));
 }
 
-std::unique_ptr<cFileImage> grLoadImageFile(const char* path)
+std::unique_ptr<cFileImage> grLoadImageFile(const char* path, std::string* failure)
 {
+    if (failure) {
+        failure->clear();
+    }
     if (!path || !*path) {
         return nullptr;
     }
     std::vector<uint8_t> data;
     if (!ReadWholeImageFile(path, data)) {
+        if (failure && fileExists(path)) {
+            *failure = "file is empty";
+        }
         return nullptr;
     }
     std::unique_ptr<cFileImage> image(grCreateImage(path));
@@ -100,6 +119,9 @@ std::unique_ptr<cFileImage> grLoadImageFile(const char* path)
         return nullptr;
     }
     image->LoadFromMemory(std::move(data));
+    if (failure && image->Width() <= 0) {
+        *failure = image->Failure().empty() ? std::string("no pixels decoded") : image->Failure();
+    }
     return image;
 }
 
@@ -116,8 +138,12 @@ cFileImage* SpriteImages::AlphaSource() const
 SpriteImages grLoadSpriteImages(const char* name, const char* imagePath, const char* alphaPath)
 {
     SpriteImages images;
-    images.colour = grLoadImageFile(imagePath);
-    images.alpha = grLoadImageFile(alphaPath);
+    images.colour = grLoadImageFile(imagePath, &images.colourFailure);
+    std::string alphaFailure;
+    images.alpha = grLoadImageFile(alphaPath, &alphaFailure);
+    if (!alphaFailure.empty()) {
+        dbgPrintf("%s: %s\n", alphaPath, alphaFailure.c_str());
+    }
     // A reader whose decode failed holds no pixels.
     if (images.colour && images.colour->Width() <= 0) {
         images.colour.reset();
@@ -224,9 +250,7 @@ void CSpriteExt::Reload()
     if (source) {
         grUploadSprite(this, source, alphaSource);
     }
-    if (width == 0) {
-        grSpriteMessageBox(name, "file not found");
-    }
+    grReportSpriteImages(name, imagePath, images, width != 0);
     usedLeft = 0;
     usedTop = 0;
     if (usedRight == 0) {

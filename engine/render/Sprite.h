@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class cFileImage;
 class CTexturePage;
@@ -82,8 +83,9 @@ int grAnimFrame(const CSprite* sprite, int t);
 
 // Reads and decodes an image file (pack first, then disk); the reader is chosen by the extension.
 // Null for an empty path, an empty or missing file, and an unknown extension (which shows a message
-// box). A reader whose decode failed comes back with width 0.
-std::unique_ptr<cFileImage> grLoadImageFile(const char* path);
+// box). A reader whose decode failed comes back with width 0. When the file exists but gives no
+// reader or no pixels, failure (when given) receives why: "file is empty" or the reader's reason.
+std::unique_ptr<cFileImage> grLoadImageFile(const char* path, std::string* failure = nullptr);
 
 // A sprite's or texture's colour and alpha images as read from their files. A reader whose decode
 // failed is dropped, and so is an alpha image of another size than the colours (with a message box
@@ -91,6 +93,9 @@ std::unique_ptr<cFileImage> grLoadImageFile(const char* path);
 struct SpriteImages {
     std::unique_ptr<cFileImage> colour;
     std::unique_ptr<cFileImage> alpha;
+    // Why the colour image, which exists, gave no pixels; empty when it gave them or is missing.
+    // A broken alpha image is logged with its path at once.
+    std::string colourFailure;
 
     // The pixels to upload: the colours, else the alpha image alone; null when neither was read.
     cFileImage* Source() const;
@@ -98,6 +103,10 @@ struct SpriteImages {
     cFileImage* AlphaSource() const;
 };
 SpriteImages grLoadSpriteImages(const char* name, const char* imagePath, const char* alphaPath);
+// The message for images that were read: shown false (no pixels) gives the box with the name and
+// "file not found", or the reason when the colour image exists; a broken colour image that the
+// alpha image stood in for is logged with its path.
+void grReportSpriteImages(const char* name, const char* imagePath, const SpriteImages& images, bool shown);
 
 // The default alpha image of an image path: folder, "_", file name with extension "tga". False when
 // it does not fit into out.

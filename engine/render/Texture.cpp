@@ -41,8 +41,8 @@ void CTexture::Load(int columns, int count)
     SpriteImages images = grLoadSpriteImages(name, imagePath, alphaPath);
     cFileImage* source = images.Source();
     cFileImage* alphaSource = images.AlphaSource();
+    grReportSpriteImages(name, imagePath, images, source != nullptr);
     if (!source) {
-        grSpriteMessageBox(name, "file not found");
         return;
     }
     width = int16_t(std::abs(source->Width()));

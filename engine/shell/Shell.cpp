@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/SingleInstance.h"
+#include "platform/Termination.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -153,6 +154,22 @@ std::string WidenBytes(const char* text)
     return out;
 }
 
+bool VideoDriverNamed()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && *driver;
+}
+
+// A video driver that shows windows to someone started; the offscreen and dummy drivers show none.
+bool HasDisplay()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 void ReadMemoryDebugSettings()
 {
     g_state.memoryMode = GameString("dbgMemoryMode");
@@ -290,9 +307,8 @@ int appMessageBox(const char* text, const char* caption, uint32_t type)
 {
     std::string wideText = WidenBytes(text);
     std::string wideCaption = WidenBytes(caption);
-    if (plat::IsHeadless()) {
-        dbgPrintf("%s: %s\n", wideCaption.c_str(), wideText.c_str());
-    }
+    // Logged in every run, not only headless ones: a box the player closed leaves its text behind.
+    dbgPrintf("%s: %s\n", wideCaption.c_str(), wideText.c_str());
     return plat::ShowMessageBox(wideText, wideCaption, type);
 }
 
@@ -335,6 +351,11 @@ int appCreateWindow()
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         dbgPrintf("Video system not started: %s\n", SDL_GetError());
+    }
+    if (!VideoDriverNamed() && !HasDisplay()) {
+        // SDL would fall back to its offscreen driver: a game nobody sees, with no way to close it.
+        appFatalExit(
+            "No display found: set DISPLAY, or SDL_VIDEODRIVER=dummy for a headless run", "No display");
     }
     plat::ScreenSize screen = plat::DesktopSize();
     if (g_state.x < 0 || g_state.x >= screen.width) {
@@ -472,6 +493,7 @@ intptr_t appWndProc(uint32_t message, uint32_t wparam, int32_t lparam)
 
 int appMain()
 {
+    plat::InstallTerminationHandlers();
     plat::ClockConfigureFromEnvironment();
     if (appCreateWindow() == 1) {
         // Another copy runs: leave at once, touching none of its settings.

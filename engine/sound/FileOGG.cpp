@@ -28,7 +28,11 @@ int CFileOGG::Open(const char* fileName)
     if (!file_) {
         return 2;
     }
-    if (ov_open(file_, vorbis_.get(), nullptr, 0) != 0) {
+    if (const int error = ov_open(file_, vorbis_.get(), nullptr, 0); error != 0) {
+        // A failed ov_open has already cleared the decoder; only the file is still ours to close.
+        // (libvorbisfile 1.3.7 itself leaks 8 bytes here for a chained stream whose next link has
+        // damaged headers; nothing the caller holds points at them.)
+        dbgPrintf("sound file %s: not an Ogg Vorbis stream (error %d)\n", fileName, error);
         return Close(2);
     }
     // From here the decoder owns the file and closes it.

@@ -21,6 +21,37 @@ uint16_t Le16(const uint8_t* p)
 
 constexpr uint32_t kRiffHeader = 12; // "RIFF", size, "WAVE"
 
+bool IsReadable(const SoundFormat& format)
+{
+    return format.formatTag == kWaveFormatPcm && (format.channels == 1 || format.channels == 2)
+        && (format.bitsPerSample == 8 || format.bitsPerSample == 16);
+}
+
+// The usual names of the format tags found in WAV files, for the message that refuses them.
+const char* FormatName(uint16_t tag)
+{
+    switch (tag) {
+    case 0x0001:
+        return "PCM";
+    case 0x0002:
+        return "Microsoft ADPCM";
+    case 0x0003:
+        return "IEEE float";
+    case 0x0006:
+        return "A-law";
+    case 0x0007:
+        return "mu-law";
+    case 0x0011:
+        return "IMA ADPCM";
+    case 0x0055:
+        return "MPEG layer 3";
+    case 0xFFFE:
+        return "extensible";
+    default:
+        return "unknown";
+    }
+}
+
 } // namespace
 
 CFileWAV::~CFileWAV()
@@ -44,18 +75,25 @@ int CFileWAV::Open(const char* fileName)
     }
     const long end = std::ftell(file_);
     if (end < static_cast<long>(kRiffHeader) || end > 0x7FFFFFFF) {
+        dbgPrintf("sound file %s: %ld bytes is not a WAV file\n", fileName, end);
         return Close(1);
     }
     fileSize_ = static_cast<uint32_t>(end);
     uint8_t header[kRiffHeader];
     if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, file_) != sizeof header
         || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) {
+        dbgPrintf("sound file %s: not a RIFF WAVE file\n", fileName);
         return Close(1);
     }
     // The RIFF size covers the form type and the chunks; a size past the end of the file is cut.
     riffEnd_ = static_cast<uint32_t>(std::min<uint64_t>(8ull + Le32(header + 4), fileSize_));
     Chunk fmt;
-    if (!FindChunk("fmt ", &fmt) || !ReadFormat(fmt)) {
+    if (!FindChunk("fmt ", &fmt)) {
+        dbgPrintf("sound file %s: no format chunk\n", fileName);
+        return Close(1);
+    }
+    if (!ReadFormat(fmt)) {
+        ReportFormat(fileName);
         return Close(1);
     }
     Rewind();
@@ -92,8 +130,26 @@ bool CFileWAV::FindChunk(const char id[4], Chunk* chunk)
     return false;
 }
 
+void CFileWAV::ReportFormat(const char* fileName) const
+{
+    if (format.formatTag == 0 && format.channels == 0) {
+        dbgPrintf("sound file %s: format chunk cut short\n", fileName);
+        return;
+    }
+    if (IsReadable(format)) {
+        dbgPrintf("sound file %s: sample rate %u or byte rate %u is zero\n", fileName,
+            unsigned(format.samplesPerSec), unsigned(format.avgBytesPerSec));
+        return;
+    }
+    dbgPrintf("sound file %s: %u-bit %s (format tag 0x%04X), %u channels, %u Hz is not supported: only 8- or "
+              "16-bit PCM in 1 or 2 channels is read\n",
+        fileName, unsigned(format.bitsPerSample), FormatName(format.formatTag), unsigned(format.formatTag),
+        unsigned(format.channels), unsigned(format.samplesPerSec));
+}
+
 bool CFileWAV::ReadFormat(const Chunk& chunk)
 {
+    format = {};
     uint8_t raw[16];
     if (chunk.size < sizeof raw || std::fseek(file_, static_cast<long>(chunk.offset), SEEK_SET) != 0
         || std::fread(raw, 1, sizeof raw, file_) != sizeof raw) {
@@ -106,9 +162,7 @@ bool CFileWAV::ReadFormat(const Chunk& chunk)
     format.blockAlign = Le16(raw + 12);
     format.bitsPerSample = Le16(raw + 14);
     format.extraSize = 0;
-    if (format.formatTag != kWaveFormatPcm || (format.channels != 1 && format.channels != 2)
-        || (format.bitsPerSample != 8 && format.bitsPerSample != 16) || format.avgBytesPerSec == 0
-        || format.samplesPerSec == 0) {
+    if (!IsReadable(format) || format.avgBytesPerSec == 0 || format.samplesPerSec == 0) {
         return false;
     }
     // The frame size follows from the layout; a header that disagrees is not trusted.

@@ -22,6 +22,8 @@ private:
     };
     bool FindChunk(const char id[4], Chunk* chunk);
     bool ReadFormat(const Chunk& chunk);
+    // Says in gerr.log which format the file holds, after ReadFormat refused it.
+    void ReportFormat(const char* fileName) const;
 
     std::FILE* file_ = nullptr;
     uint32_t fileSize_ = 0;

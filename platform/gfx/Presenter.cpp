@@ -1,17 +1,55 @@
 #include "platform/gfx/Presenter.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include <cstdint>
 
 namespace gfx {
 
+namespace {
+
+struct PresenterList {
+    std::mutex mutex;
+    std::vector<Presenter*> live;
+};
+
+PresenterList& Presenters()
+{
+    static PresenterList* list = new PresenterList(); // never destroyed: presenters may outlive statics
+    return *list;
+}
+
+} // namespace
+
+void Presenter::DetachWindow(SDL_Window* window)
+{
+    if (!window) {
+        return;
+    }
+    PresenterList& list = Presenters();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    for (Presenter* presenter : list.live) {
+        if (presenter->window_ == window) {
+            presenter->Release();
+        }
+    }
+}
+
 Presenter::Presenter(SDL_Window* window, int width, int height)
-    : width_(width)
+    : window_(window)
+    , width_(width)
     , height_(height)
 {
     if (!window) {
         return;
+    }
+    {
+        PresenterList& list = Presenters();
+        std::lock_guard<std::mutex> lock(list.mutex);
+        list.live.push_back(this);
     }
     renderer_ = SDL_GetRenderer(window);
     if (!renderer_) {
@@ -36,12 +74,24 @@ Presenter::Presenter(SDL_Window* window, int width, int height)
 
 Presenter::~Presenter()
 {
+    PresenterList& list = Presenters();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    list.live.erase(std::remove(list.live.begin(), list.live.end(), this), list.live.end());
+    Release();
+}
+
+void Presenter::Release()
+{
     if (texture_) {
         SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
     }
     if (renderer_ && ownsRenderer_) {
         SDL_DestroyRenderer(renderer_);
     }
+    renderer_ = nullptr;
+    ownsRenderer_ = false;
+    window_ = nullptr;
 }
 
 bool Presenter::Show(const uint32_t* pixels, int pitchBytes)

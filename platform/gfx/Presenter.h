@@ -14,6 +14,12 @@ namespace gfx {
 
 class Presenter {
 public:
+    // Releases the texture and renderer of every presenter on the window, which must not outlive
+    // it: SDL frees the window's renderer state with the window (and, with the offscreen driver,
+    // the libraries behind it), so a later release would call into what is gone. The window's
+    // owner calls this before destroying it; those presenters then drop their frames.
+    static void DetachWindow(SDL_Window* window);
+
     Presenter(SDL_Window* window, int width, int height);
     ~Presenter();
     Presenter(const Presenter&) = delete;
@@ -25,7 +31,9 @@ public:
 
 private:
     bool CopyCoversOutput() const;
+    void Release();
 
+    SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool ownsRenderer_ = false;

@@ -9,7 +9,7 @@
 # When a change of behaviour is intended, write the fixture anew from a live game:
 #     REPLAY_UPDATE_FIXTURES=1 bash tests/e2e/replay.sh build/debug/game . build/debug
 # and check the new figures before committing them.
-set -euo pipefail
+set -Eeuo pipefail
 game="$1"
 src="$2"
 source "$src/scripts/demo_data.sh"
@@ -24,6 +24,20 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
+
+# The folder of the game run last, for the report of a step that fails outside the game.
+last_run=""
+report_error() {
+    local status="$1" line="$2" command="$3"
+    echo "FAIL: line $line exited with $status: $command"
+    if [ -n "$last_run" ]; then
+        echo "--- the last game run, in $last_run:"
+        tail -50 "$last_run/game.out" 2>/dev/null || true
+        echo "--- its gerr.log:"
+        tail -20 "$last_run/gerr.log" 2>/dev/null || true
+    fi
+}
+trap 'report_error $? $LINENO "$BASH_COMMAND"' ERR
 
 # A working folder over the demo data: data/ is a real folder of links, so "data/save.bin" and
 # "data/test.ini" are written here and never into the source tree.
@@ -43,12 +57,19 @@ prepare() {
 # run <dir> <clock step> <input script>
 run() {
     local dir="$1" step="$2"
+    last_run="$dir"
     cp "$3" "$dir/input.txt"
     (
         cd "$dir"
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP="$step" GAME_INPUT_SCRIPT="$dir/input.txt" \
             GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 240 "$game" > "$dir/game.out" 2>&1
-    ) || { status=$?; echo "the game in $dir exited with $status"; tail -50 "$dir/game.out"; tail -20 "$dir/gerr.log" 2>/dev/null; exit 1; }
+    ) || {
+        status=$?
+        echo "the game in $dir exited with $status"
+        echo "--- its output:"; tail -50 "$dir/game.out"
+        echo "--- its gerr.log:"; tail -20 "$dir/gerr.log" 2>/dev/null || true
+        exit 1
+    }
     if grep -q "Sanitizer\|runtime error" "$dir/game.out"; then
         cat "$dir/game.out"
         exit 1
@@ -86,30 +107,36 @@ from_hex() {
 }
 
 # The log up to the level's end: what comes before the next level's (or the reloaded level's)
-# EV_LEVEL_INIT. Events and object creations, in order. awk reads on to the end, so tr never writes
-# into a closed pipe.
+# EV_LEVEL_INIT. Events and object creations, in order. awk reads the file itself: a reader that
+# stops early at the end of a pipe would kill the writer with SIGPIPE, which pipefail turns into a
+# failure that depends on how far the writer got (it did, under load).
 level_log() {
-    tr -d '\r' < "$1/log.txt" | awk '
+    awk '
+        { sub(/\r$/, "") }
         /^\[Event\] 1$/ { inits++ }
-        inits >= 2 { next }
-        /^\[Event\] / || /^ObjectCreated\. / { print }'
+        inits >= 2 { exit }
+        /^\[Event\] / || /^ObjectCreated\. / { print }' "$1/log.txt"
+}
+
+# How many levels started (EV_LEVEL_INIT lines) in a run's log.
+level_inits() {
+    awk '{ sub(/\r$/, "") } /^\[Event\] 1$/ { n++ } END { print n + 0 }' "$1/log.txt"
 }
 
 # result, profile keys and the level's log lines of one run.
 figures() {
-    local dir="$1" log result profile
-    # grep reads the whole log (no -q): one that stops at the first match can leave tr writing into a
-    # closed pipe, and with pipefail that SIGPIPE reads as no match.
-    if ! tr -d '\r' < "$dir/log.txt" | grep -x '\[Event\] 1' > /dev/null; then
+    local dir="$1" log result profile inits
+    inits="$(level_inits "$dir")"
+    if [ "$inits" -eq 0 ]; then
         echo "result: no level"
         return
     fi
     log="$(level_log "$dir")"
-    if [ "$(tr -d '\r' < "$dir/log.txt" | grep -cx '\[Event\] 1')" -lt 2 ]; then
+    if [ "$inits" -lt 2 ]; then
         result="unfinished (the run closed before the level ended)"
-    elif grep -x '\[Event\] 5' <<< "$log" > /dev/null; then
+    elif grep -qx '\[Event\] 5' <<< "$log"; then
         result=won
-    elif grep -x '\[Event\] 8' <<< "$log" > /dev/null; then
+    elif grep -qx '\[Event\] 8' <<< "$log"; then
         result=lost
     else
         result="ended without a result"
@@ -117,7 +144,7 @@ figures() {
     echo "result: $result"
     # The achievement counters are left out: they go on counting in the level that follows, and a
     # playback replays the same recording there too.
-    profile="$(find "$dir/save" -name profile.ini | head -1)"
+    profile="$(find "$dir/save" -name profile.ini -print -quit)"
     if [ -n "$profile" ]; then
         tr -d '\r' < "$profile" | grep '=' | grep -v '_achiv[0-9]*=' | LC_ALL=C sort | sed 's/^/profile: /' || true
     fi

@@ -1,4 +1,5 @@
-// Whole map files from any bytes: the object count, the records, the path grid and the fog grid.
+// Whole map files from any bytes: the object count, the records, the path grid and the fog grid,
+// then the post-load step on them.
 // Each input is read as it stands and again with both grids appended, so that short inputs reach
 // the records too.
 #include "core/stream/BinaryReader.h"
@@ -42,6 +43,13 @@ void LoadOnce(const uint8_t* data, size_t size)
     for (const Map::cObject* object : map.Objects()) {
         Check(object->supportsAmount >= 1 && object->supportsAmount <= Map::kMaxSupports);
     }
+    // The level's post-load step, as the loader runs it: obstacles marked into the grid, parents
+    // resolved, the barn and the watched buildings handed to the path finder.
+    Map::MainMap = &map;
+    Map::MainPathFinder = &finder;
+    Map::cMap::PostLoad(&map);
+    Map::MainPathFinder = nullptr;
+    Map::MainMap = nullptr;
     map.Update(25);
 }
 

@@ -236,11 +236,8 @@ TEST(TgaReader, RefusesBadFilesWithWidthZero)
         EXPECT_EQ(tga.Width(), 0) << c.name;
         std::vector<uint32_t> out(16);
         EXPECT_EQ(tga.CopyColor({0, 0, 1, 1}, Argb(out, 4, 4)), -1) << c.name;
-    }
-    dbgCloseLog();
-    std::string log = ReadWholeFile(dir.File("gerr.log"));
-    for (const Case& c : cases) {
-        EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
+        // The reason waits for the loader, which knows the file's name.
+        EXPECT_NE(tga.Failure().find(c.logged), std::string::npos) << c.name << ": " << tga.Failure();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "support/TempDir.h"
 
@@ -143,6 +144,30 @@ TEST(IniRead, Utf16FileWithByteOrderMark)
     EXPECT_EQ(std::u16string(iniGetText("w.ini", "top")), u"T\u0151p");
     EXPECT_EQ(std::u16string(iniGetWString("w.ini", nullptr, "top", u"")), u"T\u0151p");
     EXPECT_EQ(std::u16string(iniGetText("w.ini", "name")), u"");
+}
+
+TEST(IniRead, Utf16FileThatLostItsByteOrderMarkIsReadAsUtf16AndLogged)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    dbgCloseLog();
+    // What an editor saving "Unicode" without the mark leaves.
+    const std::string withMark = Utf16File(u"[main]\r\nname=Wide Game\r\npath=WideGame\r\n");
+    WriteWholeFile(dir.File("game.ini"), withMark.substr(2));
+    iniFreeCache();
+    EXPECT_STREQ(iniGetString("game.ini", "main", "path", "missing"), "WideGame");
+    EXPECT_STREQ(iniGetString("game.ini", "main", "name", "missing"), "Wide Game");
+    // A write keeps the file UTF-16, now with its mark.
+    EXPECT_TRUE(iniSetString("game.ini", "main", "x", "1"));
+    const std::string saved = ReadWholeFile(dir.File("game.ini"));
+    EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(saved.find(std::string("x\0=\0" "1\0", 6)), std::string::npos);
+    iniFreeCache();
+    dbgCloseLog();
+    const std::string log = ReadWholeFile(dir.File("gerr.log"));
+    EXPECT_NE(
+        log.find("game.ini: UTF-16 text without its byte-order mark, read as UTF-16\n"), std::string::npos)
+        << log;
 }
 
 TEST(IniRead, EightBitValuesWidenByteByByte)

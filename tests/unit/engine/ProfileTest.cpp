@@ -1,4 +1,5 @@
 #include "engine/profile/Profile.h"
+#include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "support/TempDir.h"
 
@@ -6,6 +7,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
@@ -58,7 +61,8 @@ TEST_F(Profile, FolderNameSanitised)
         {"Fun! v1.0", "ignored", "Fun  v1 0"},
         {"caf\xC3\xA9_2", "", "caf   2"},
         {"../../etc", "", "      etc"},
-        {"", "", ""},
+        // Never the root itself: a real user's root is ~/.local/share.
+        {"", "", "village_game"},
         {nullptr, "Plain9", "Plain9"},
     };
     for (const FolderCase& c : cases) {
@@ -220,3 +224,110 @@ TEST_F(Profile, WorkingFolderIsNeverChanged)
 }
 
 } // namespace
+
+TEST_F(Profile, WithoutAFolderNameTheDefaultIsUsedAndLogged)
+{
+    WriteWholeFile(work_.File("game.ini"), "[main]\r\nxs=1024\r\n");
+    iniFreeCache();
+    dbgCloseLog();
+    profInit();
+    EXPECT_EQ(SaveFolder(), root_.Path().string() + "/village_game");
+    EXPECT_TRUE(profSetGameInt("main", "xs", 800));
+    EXPECT_FALSE(std::filesystem::exists(root_.Path() / "profgame.ini"));
+    EXPECT_TRUE(std::filesystem::exists(root_.Path() / "village_game" / "profgame.ini"));
+    dbgCloseLog();
+    const std::string log = ReadWholeFile(work_.File("gerr.log"));
+    EXPECT_NE(log.find("names no save folder (\"path\" and \"name\" are empty): using \"village_game\""),
+        std::string::npos)
+        << log;
+}
+
+TEST_F(Profile, StartRemovesTheTemporaryFilesOfSavesWhoseProcessIsGone)
+{
+    // A process that is gone for sure: a child that ended and was reaped.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(getpid());
+    struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"profile.ini.tmp" + dead + "-0", true},
+        {"profgame.ini.tmp" + dead + "-17", true},
+        {"scores.ini.tmp" + dead + "-3", true},
+        {"profile.ini.tmp" + alive + "-1", false}, // a save may be under way
+        {"profile.ini.tmp" + dead + "-", false},
+        {"profile.ini.tmpx-1", false},
+        {"notes.txt.tmp" + dead + "-1", false},
+        {"profile.ini", false},
+    };
+    const auto folder = root_.Path() / "Test Game";
+    for (const auto& c : cases) {
+        WriteWholeFile((folder / c.name).string(), "x");
+    }
+    profInit();
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
+    }
+}
+
+TEST_F(Profile, SavesThatFailTellThePlayerOnceWhy)
+{
+    dbgCloseLog();
+    // Refused before any save (no key): not a save failure, nothing to tell.
+    EXPECT_FALSE(profIniSetString(kProfGameFile, "main", "", "x"));
+    // A save folder that cannot exist (its parent is a file): every save fails, also for root.
+    WriteWholeFile(root_.File("blocked"), "");
+    setenv("GAME_SAVE_ROOT", root_.File("blocked").c_str(), 1);
+    profInit();
+    EXPECT_FALSE(profSetGameInt("main", "xs", 800));
+    EXPECT_EQ(profSetPlayer("Ann"), 1);
+    EXPECT_FALSE(profSetInt("level", nullptr, 3));
+    {
+        ProfileSaveBatch batch;
+        profSetInt("levelMax", nullptr, 3);
+    }
+    dbgCloseLog();
+    const std::string log = ReadWholeFile(work_.File("gerr.log"));
+    const std::string told = "Cannot save: Settings and progress cannot be saved in \""
+        + root_.File("blocked") + "/Test Game\": Not a directory\n";
+    EXPECT_EQ(log.find("Cannot save"), log.find(told)) << log;
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cannot save", log.find(told) + 1), std::string::npos) << "told more than once:\n"
+                                                                              << log;
+}
+
+TEST_F(Profile, ABatchSavesEachFileOnceWithTheBytesOfSingleWrites)
+{
+    auto writeRecord = [] {
+        profSetPlayer("Ann");
+        for (int i = 1; i <= 30; ++i) {
+            profSetInt("scores_level", std::to_string(i).c_str(), i * 100);
+        }
+        profSetFloat("music", nullptr, 0.5f);
+        profSetGameInt("main", "fullscreen", 1);
+    };
+    writeRecord();
+    const std::string single = ReadWholeFile(SaveFile("profile.ini"));
+    const std::string singleGame = ReadWholeFile(SaveFile("profgame.ini"));
+    std::filesystem::remove(SaveFile("profile.ini"));
+    std::filesystem::remove(SaveFile("profgame.ini"));
+    iniFreeCache();
+    {
+        ProfileSaveBatch batch;
+        writeRecord();
+        // Nothing is on the disk until the batch ends.
+        EXPECT_FALSE(std::filesystem::exists(SaveFile("profile.ini")));
+        EXPECT_FALSE(std::filesystem::exists(SaveFile("profgame.ini")));
+        int level = 0;
+        profGetInt("scores_level", "30", &level, 0, 10000, -1);
+        EXPECT_EQ(level, 3000) << "reads see the held-back writes";
+    }
+    EXPECT_EQ(ReadWholeFile(SaveFile("profile.ini")), single);
+    EXPECT_EQ(ReadWholeFile(SaveFile("profgame.ini")), singleGame);
+}

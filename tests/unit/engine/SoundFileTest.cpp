@@ -1,3 +1,4 @@
+#include "engine/debug/ErrorLog.h"
 #include "engine/sound/FileOGG.h"
 #include "engine/sound/FileSND.h"
 #include "engine/sound/FileWAV.h"
@@ -121,6 +122,44 @@ TEST(SoundFile, BrokenWavFilesFailToOpen)
     }
     CFileWAV missing;
     EXPECT_NE(missing.Open(dir.File("missing.wav").c_str()), 0);
+}
+
+TEST(SoundFile, RefusedWavFormatsAreNamedInTheLogWithTheFile)
+{
+    const std::string pcm = RampPcm(1, 16, 50);
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {"pcm24.wav", Wav(1, 2, 44100, 264600, 24, 16, pcm), "24-bit PCM (format tag 0x0001), 2 channels"},
+        {"pcm32.wav", Wav(1, 1, 44100, 176400, 32, 16, pcm), "32-bit PCM (format tag 0x0001)"},
+        {"float.wav", Wav(3, 1, 44100, 176400, 32, 16, pcm), "32-bit IEEE float (format tag 0x0003)"},
+        {"alaw.wav", Wav(6, 1, 8000, 8000, 8, 16, pcm), "8-bit A-law (format tag 0x0006)"},
+        {"ima.wav", Wav(0x11, 1, 22050, 11100, 4, 20, pcm), "4-bit IMA ADPCM (format tag 0x0011)"},
+        {"six.wav", Wav(1, 6, 48000, 576000, 16, 16, pcm), "16-bit PCM (format tag 0x0001), 6 channels"},
+        {"zero.wav", Wav(1, 1, 0, 88200, 16, 16, pcm), "sample rate 0 or byte rate 88200 is zero"},
+        {"short.wav", Wav(1, 1, 44100, 88200, 16, 14, pcm), "format chunk cut short"},
+        {"riff.wav", "RIFX" + Wav(1, 1, 44100, 88200, 16, 16, pcm).substr(4), "not a RIFF WAVE file"},
+    };
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    dbgCloseLog();
+    for (const Case& c : cases) {
+        WriteWholeFile(dir.File(c.file), c.bytes);
+        CFileWAV wav;
+        EXPECT_NE(wav.Open(c.file), 0) << c.file;
+    }
+    dbgCloseLog();
+    const std::string log = ReadWholeFile(dir.File("gerr.log"));
+    for (const Case& c : cases) {
+        const std::string line = std::string("sound file ") + c.file + ": ";
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << c.file << "\n" << log;
+        EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(c.logged), std::string::npos) << c.file << "\n"
+                                                                                             << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << c.file << " is reported twice";
+    }
 }
 
 TEST(SoundFile, WavDataSizePastTheEndIsClamped)

@@ -16,6 +16,7 @@
 #include <png.h>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 using namespace testing_support;
 
@@ -344,6 +345,60 @@ TEST(Sprite, MissingFilesAndUnknownFormatsAreReported)
     EXPECT_EQ(Boxes(),
         (std::vector<std::string>{"file not found: data/none.tga", "unknown file format: data/pic.bmp",
             "file not found: data/pic.bmp"}));
+}
+
+TEST(Sprite, FilesThatExistButGiveNoPixelsAreReportedWithTheirReason)
+{
+    SpriteFixture f;
+    RenderHarness h;
+    Bytes rgb(4 * 4 * 3, 0x55);
+    const Bytes png = EncodePng(4, 4, PNG_COLOR_TYPE_RGB, 8, rgb);
+    Bytes badHeader = png;
+    badHeader[16 + 3] = 0; // width 0 in IHDR, under a CRC that matches
+    const uLong crc = crc32(0, badHeader.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) {
+        badHeader[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    }
+    const Bytes cut(png.begin(), png.begin() + 40);
+    // An icon file: its own magic, not PNG's.
+    const Bytes icon{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+    struct Case {
+        const char* file;
+        Bytes bytes;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"data/empty.png", {}, "file is empty"},
+        {"data/empty.jpg", {}, "file is empty"},
+        {"data/icon.png", icon, "not a PNG file (no PNG signature)"},
+        {"data/header.png", badHeader, "PNG: Invalid IHDR data"},
+        {"data/cut.png", cut, "PNG: Read error"},
+        {"data/garbage.jpg", Bytes{1, 2, 3, 4}, "JPEG: Not a JPEG file: starts with 0x01 0x02"},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        f.Write(c.file, c.bytes);
+        CSprite* sprite = grLoadSprite(c.file);
+        ASSERT_NE(sprite, nullptr) << c.file;
+        EXPECT_EQ(sprite->width, 0) << c.file;
+        expected.push_back(std::string(c.caption) + ": " + c.file);
+    }
+    EXPECT_EQ(Boxes(), expected);
+}
+
+TEST(Sprite, BrokenColourImageUnderAGoodAlphaImageIsLoggedWithItsPath)
+{
+    SpriteFixture f;
+    RenderHarness h;
+    dbgCloseLog();
+    f.Write("data/pic.png", Bytes{});
+    f.Write("data/_pic.tga", PatternTga(4, 4, 24, Grey));
+    CSprite* sprite = grLoadSprite("data/pic.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->width, 4);
+    EXPECT_TRUE(Boxes().empty());
+    dbgCloseLog();
+    EXPECT_NE(ReadWholeFile(f.dir.File("gerr.log")).find("data/pic.png: file is empty\n"), std::string::npos);
 }
 
 TEST(Sprite, SpriteAnimSetsTheFrameHeightFromTheUsedRectangle)

@@ -1,6 +1,7 @@
 #include "core/memory/Allocator.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "game/ScoreTable.h"
 #include "gamedata/BuildingDisplayName.h"
@@ -10,6 +11,8 @@
 #include "gamedata/LevelBalance.h"
 #include "support/TempDir.h"
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -230,6 +233,40 @@ TEST(LevelBalance, AbsentKeysReadZeroNotTheDefaults)
     EXPECT_EQ(balance.BuildingLimit("totem"), 9);
     balance.Clear();
     EXPECT_EQ(balance.BuildingLimit("sawMill"), 0);
+}
+
+TEST(LevelBalance, ClockTimesAndTheSkinAreClampedToWhatTheLevelCanUseAndTheClampIsLogged)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    IniCache cache;
+    dbgCloseLog();
+    // Near the int32 limits skin + 1 and bonus + level + dark time overflowed; negative times ran
+    // the clock backwards for a long while.
+    WriteWholeFile("balance.ini",
+        "[Main]\ntBonusTime=2147483647\ntLevelTime=2147483000\ntDarkTime=-1000\niWorkersSkin=2147483647\n"
+        "tScoreBonusPeriodMin=-5\ntScoreBonusPeriodMax=4000\n");
+    LevelBalance balance;
+    balance.Load("balance.ini");
+    const int maxPeriod = INT32_MAX / 3;
+    EXPECT_EQ(balance.bonusTime, maxPeriod);
+    EXPECT_EQ(balance.levelTime, maxPeriod);
+    EXPECT_EQ(balance.darkTime, 0);
+    EXPECT_EQ(balance.workersSkin, INT32_MAX - 1);
+    EXPECT_EQ(balance.scoreBonusPeriodMin, 0);
+    EXPECT_EQ(balance.scoreBonusPeriodMax, 4000) << "a value in range stays";
+    EXPECT_GE(int64_t(balance.bonusTime) + balance.levelTime + balance.darkTime, 0);
+    EXPECT_LE(int64_t(balance.bonusTime) + balance.levelTime + balance.darkTime, int64_t(INT32_MAX));
+    dbgCloseLog();
+    const std::string log = ReadWholeFile("gerr.log");
+    for (const std::string line :
+        {"balance.ini: [Main] tBonusTime = 2147483647 is outside 0..715827882; "
+         "715827882 is used\n",
+            "balance.ini: [Main] tDarkTime = -1000 is outside 0..715827882; 0 is used\n",
+            "balance.ini: [Main] iWorkersSkin = 2147483647 is outside 0..2147483646; 2147483646 is used\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+    EXPECT_EQ(log.find("tScoreBonusPeriodMax"), std::string::npos) << log;
 }
 
 TEST(LevelBalance, AMissingFileReadsZeroEverywhere)

@@ -377,6 +377,24 @@ TEST(GameViewPlayback, FastPlaybackStopsAtThePlaybackTimeAndGoesOnVisibly)
     EXPECT_EQ(f.model.state, Game::MODEL_PLAYING);
 }
 
+TEST(GameViewPlayback, FastPlaybackOfACommandBeyondAnyGameStopsAtTheLevelsTimeBoundAndGoesOnVisibly)
+{
+    // A damaged save.bin: the next command lies two billion milliseconds on, and the level (no
+    // expert mode) never ends by itself. The bound: four times the clock (4000 + 4000 + 2000 ms)
+    // and a minute.
+    LevelFixture f;
+    WriteWholeFile(
+        "data/save.bin", Seed() + Record(Game::CMD_START_LEVEL, 0) + Record(Game::CMD_HOVER_OFF, 2000000000));
+    GetTestFlag(Game_Playback) = 1;
+    f.Start();
+    ASSERT_EQ(f.view.playbackMode, Game::PLAYBACK_FAST);
+    f.view.Update(kStep);
+    EXPECT_EQ(f.view.playbackMode, Game::PLAYBACK_VISIBLE);
+    EXPECT_EQ(f.view.ModelTime(), 4 * 10000 + 60000 + 25);
+    EXPECT_TRUE(ObjectSoundsOn);
+    EXPECT_EQ(f.model.fastPlayback, 0);
+}
+
 TEST(GameViewPlayback, InputIsIgnoredDuringPlaybackAndWorksAgainAfterIt)
 {
     LevelFixture f;

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -338,6 +339,33 @@ public:
     void StartLevel(int, bool) override { g_steps.push_back("start"); }
 };
 StepModules stepModules;
+
+// As the game core's paths do: one buffer for both forms.
+class SharedPathBufferModules : public testing_support::QuietFlowModules {
+public:
+    const char* LevelMapPath(int level, bool binary) override
+    {
+        std::snprintf(buffer, sizeof buffer, "data/maps/%d/%s", level, binary ? "map.bin" : "map.ini");
+        return buffer;
+    }
+    int OpenLevelMap(const char* binPath, const char* iniPath, bool) override
+    {
+        opened = std::string(binPath) + " " + iniPath;
+        return 0;
+    }
+    char buffer[64] = {};
+    std::string opened;
+};
+
+TEST_F(ScreenFlowTest, TheMapIsOpenedWithBothOfItsPathsThoughThePathHookSharesOneBuffer)
+{
+    SharedPathBufferModules modules;
+    SetFlowModules(&modules);
+    OpenLevelFile();
+    SetFlowModules(nullptr);
+    const std::string level = std::to_string(Players().record.level);
+    EXPECT_EQ(modules.opened, "data/maps/" + level + "/map.bin data/maps/" + level + "/map.ini");
+}
 
 TEST_F(ScreenFlowTest, TheThreadRunsEveryStepInOrder)
 {

@@ -1,10 +1,17 @@
 #include "platform/gfx/SoftDevice.h"
+#include "platform/Window.h"
 #include "platform/gfx/RecordingDevice.h"
 
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 using namespace gfx;
 
@@ -291,5 +298,44 @@ TEST(SoftDevice, PresentsToAnSdlWindow)
         EXPECT_TRUE(d->Present());
     }
     SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(SoftDevice, TheWindowMayGoBeforeTheDeviceThatPresentsIntoIt)
+{
+    // The shell destroys the window at the close and releases the device later. With the offscreen
+    // driver SDL frees the window's renderer state (and the libraries behind it) with the window,
+    // so a presenter released afterwards called into what was gone. (Each test runs in a process
+    // of its own, so the driver choice stays here.)
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // SDL's software renderer fails the same way; the offscreen driver still loads EGL at its start,
+    // whose allocations outlive its unloading and are none of ours.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+    struct LeakCheckBack {
+        ~LeakCheckBack() { __lsan_enable(); }
+    } leakCheckBack;
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        GTEST_SKIP() << "no offscreen video driver: " << SDL_GetError();
+    }
+    std::string error;
+    std::unique_ptr<plat::Window> window = plat::Window::Create({"t", 0, 0, 64, 32, false}, &error);
+    ASSERT_TRUE(window) << error;
+    Ref<System> sys = CreateSoftwareSystem();
+    PresentParams p = Params();
+    p.deviceWindow = window->Handle();
+    Ref<Device> d = sys->CreateDevice(0, DeviceType::Hardware, window->Handle(), 0, p);
+    ASSERT_TRUE(d);
+    d->BeginScene();
+    d->Clear(CLEAR_TARGET, 0xFF00FF00u, 1, 0);
+    d->EndScene();
+    EXPECT_TRUE(d->Present());
+    window.reset();
+    d->BeginScene();
+    d->EndScene();
+    EXPECT_TRUE(d->Present()) << "a frame with nowhere to go is dropped";
+    d.Reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# fuzz_smoke.sh BUILD_DIR SECONDS: runs every libFuzzer target of the build for SECONDS on a copy of
+# its seed corpus (the committed seeds stay as they are). A crash, a leak, a timeout or an
+# allocation above 1 GB fails the run; the input that did it is left in the work folder and named.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+seconds="$2"
+src="$(cd "$(dirname "$0")/.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$src/tests/fuzz/lsan.supp"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+failures=0
+shopt -s nullglob
+targets=("$build"/tests/fuzz_*)
+if [ "${#targets[@]}" -eq 0 ]; then
+    echo "no fuzz targets in $build/tests"
+    exit 1
+fi
+for target in "${targets[@]}"; do
+    name="$(basename "$target")"
+    name="${name#fuzz_}"
+    corpus="$work/$name"
+    mkdir -p "$corpus" "$work/$name.crashes"
+    cp -r "$src/tests/fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
+    if (cd "$work" && "$target" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=1024 -rss_limit_mb=2048 \
+        -print_final_stats=0 -artifact_prefix="$work/$name.crashes/" "$corpus" > "$work/$name.log" 2>&1); then
+        echo "fuzz $name: ok ($(grep -c '' "$work/$name.log") log lines)"
+    else
+        echo "fuzz $name: FAILED"
+        tail -60 "$work/$name.log"
+        for input in "$work/$name.crashes"/*; do
+            echo "input $input:"; od -An -tx1 -v "$input" | head -20
+        done
+        failures=$((failures + 1))
+    fi
+done
+[ "$failures" -eq 0 ] || { echo "$failures fuzz targets failed"; exit 1; }
+echo "fuzz smoke: ok"
