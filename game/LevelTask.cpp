@@ -220,9 +220,9 @@ void cLevelTask::PostCompleted(IntPoint position)
     event.x = position.x;
     event.y = position.y;
     event.resource = 12;
-    // Done before the post: an observer reacting to the completion sees a finished task.
-    done = 1;
+    // Done once the event has gone out: its observers still see the task unfinished.
     Game::EventManager->Post(event);
+    done = 1;
 }
 
 void cLevelTask::PostProgress(IntPoint position)
@@ -239,7 +239,8 @@ void cLevelTask::PostProgress(IntPoint position)
 
 void cLevelTask::Appear()
 {
-    // Shown before the post: the task panel adds the pads of visible tasks when it hears it.
+    // Shown before the post, not after it: the task panel counts the visible tasks when it hears
+    // the event, and would give a task still hidden then no column.
     isHidden = 0;
     if (Game::EventManager) {
         Game::EventRecord event(Game::EV_TASK_APPEARED);

@@ -17,29 +17,47 @@ InstanceLock::~InstanceLock()
     Release();
 }
 
-std::string InstanceLock::DefaultFolder()
+namespace {
+
+std::string CleanName(const std::string& name)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) {
-        return runtime;
+    std::string clean;
+    for (char c : name.substr(0, 200)) {
+        bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        clean += alnum ? c : '_';
     }
-    return "/tmp";
+    return clean;
 }
+
+} // namespace
 
 std::string InstanceLock::FileName(const std::string& name)
 {
-    std::string file = "game-";
-    for (char c : name.substr(0, 200)) {
-        bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        file += alnum ? c : '_';
+    return "game-" + CleanName(name) + ".lock";
+}
+
+std::string InstanceLock::BasePath(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty()) {
+        return folder + "/game-" + CleanName(name);
     }
-    return file + ".lock";
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) {
+        return std::string(runtime) + "/game-" + CleanName(name);
+    }
+    // /tmp is every user's: without the user id one user's copy would keep another's from starting.
+    return "/tmp/game-" + std::to_string(getuid()) + "-" + CleanName(name);
+}
+
+std::string InstanceLock::LockPath(const std::string& folder, const std::string& name)
+{
+    return BasePath(folder, name) + ".lock";
 }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std::string& name)
 {
     Release();
-    std::string path = (folder.empty() ? DefaultFolder() : folder) + "/" + FileName(name);
+    std::string path = LockPath(folder, name);
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return Result::Unavailable;
@@ -50,16 +68,14 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std:
         return error == EWOULDBLOCK ? Result::Busy : Result::Unavailable;
     }
     fd_ = fd;
-    folder_ = folder.empty() ? DefaultFolder() : folder;
+    folder_ = folder;
     name_ = name;
     return Result::Acquired;
 }
 
 std::string InstanceLock::SocketPath(const std::string& folder, const std::string& name)
 {
-    std::string file = FileName(name);
-    file.replace(file.size() - 5, 5, ".sock");
-    return (folder.empty() ? DefaultFolder() : folder) + "/" + file;
+    return BasePath(folder, name) + ".sock";
 }
 
 bool InstanceLock::Listen(void (*wake)())

@@ -23,7 +23,7 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // folder empty: DefaultFolder().
+    // folder empty: $XDG_RUNTIME_DIR, else /tmp with the user id in the file names.
     Result Acquire(const std::string& folder, const std::string& name);
     void Release();
     bool Held() const { return fd_ >= 0; }
@@ -37,14 +37,15 @@ public:
     // Second copy: knocks on the holder of the lock. False when nobody listens.
     static bool Knock(const std::string& folder, const std::string& name);
 
-    // $XDG_RUNTIME_DIR when set, else /tmp.
-    static std::string DefaultFolder();
-    // The lock file's name for a window name; every byte other than an ASCII letter or digit becomes
-    // "_", so the name cannot reach outside the folder.
+    // The lock file's name for a window name in a folder of its own user; every byte other than an
+    // ASCII letter or digit becomes "_", so the name cannot reach outside the folder.
     static std::string FileName(const std::string& name);
+    // Where Acquire puts the lock file; in the shared /tmp the name carries the user id.
+    static std::string LockPath(const std::string& folder, const std::string& name);
 
 private:
     void StopListening();
+    static std::string BasePath(const std::string& folder, const std::string& name);
     static std::string SocketPath(const std::string& folder, const std::string& name);
 
     int fd_ = -1;

@@ -59,15 +59,18 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
     int w = std::max(desc.clientW, 1);
     int h = std::max(desc.clientH, 1);
     uint32_t flags = SDL_WINDOW_HIDDEN;
-    if (desc.fullScreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
+    window->windowedX_ = desc.x;
+    window->windowedY_ = desc.y;
     window->window_ = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, w, h, flags);
     if (!window->window_) {
         if (error) {
             *error = SDL_GetError();
         }
         return nullptr;
+    }
+    if (desc.fullScreen) {
+        window->CoverDisplay();
+        SDL_SetWindowFullscreen(window->window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     return window;
 }
@@ -93,14 +96,35 @@ bool Window::SetFullScreen(bool fullScreen)
     if (fullScreen == fullScreen_) {
         return true;
     }
+    if (fullScreen) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        CoverDisplay();
+    }
     if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         return false;
     }
     fullScreen_ = fullScreen;
     if (!fullScreen) {
         SDL_SetWindowSize(window_, std::max(clientW_, 1), std::max(clientH_, 1));
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
     }
     return true;
+}
+
+// SDL's full screen asks the window manager for it and takes the display's size as granted.
+// Without a window manager nobody grants it: the window keeps its windowed size while the
+// picture is scaled for the display, and the part outside the window is lost. Moving and sizing
+// the window over the display first makes its real size the one SDL scales for, with or without
+// a window manager.
+void Window::CoverDisplay()
+{
+    int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+        return;
+    }
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
 }
 
 void Window::GetPosition(int& x, int& y) const

@@ -80,11 +80,14 @@ public:
 
 private:
     Window() = default;
+    void CoverDisplay();
 
     SDL_Window* window_ = nullptr;
     bool fullScreen_ = false;
     int clientW_ = 0;
     int clientH_ = 0;
+    int windowedX_ = 0; // where leaving full screen puts the window back
+    int windowedY_ = 0;
     int logicalW_ = 0;
     int logicalH_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +111,20 @@ int FindEntry(const char* name)
     return -1;
 }
 
+// The size field is read as a C decimal conversion would: leading blanks and a sign are taken,
+// and the number ends at the first non-digit, so packers that wrote "3000" followed by spaces
+// or a zero still load. A negative size is damage, not a file.
+std::optional<int64_t> BlockStatedSize(const unsigned char* block)
+{
+    char field[kBlockSizeDigits + 1] = {};
+    std::memcpy(field, block + 8, kBlockSizeDigits);
+    long value = std::strtol(field, nullptr, 10);
+    if (value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 int InflateBlock(const unsigned char* block, int64_t blockSize, unsigned char** out, const char* what)
 {
     *out = nullptr;
@@ -118,15 +133,12 @@ int InflateBlock(const unsigned char* block, int64_t blockSize, unsigned char** 
             static_cast<long long>(blockSize));
         return 0;
     }
-    int64_t unpacked = 0;
-    for (int i = 0; i < kBlockSizeDigits; ++i) {
-        unsigned char digit = block[8 + i];
-        if (digit < '0' || digit > '9') {
-            dbgPrintf("Unpack %s: size field is not %d digits\n", what, kBlockSizeDigits);
-            return 0;
-        }
-        unpacked = unpacked * 10 + (digit - '0');
+    std::optional<int64_t> stated = BlockStatedSize(block);
+    if (!stated) {
+        dbgPrintf("Unpack %s: size field is negative\n", what);
+        return 0;
     }
+    int64_t unpacked = *stated;
     int64_t streamSize = blockSize - kBlockHeaderSize;
     if (unpacked > streamSize * kMaxInflateRatio + kInflateSlack) {
         dbgPrintf("Unpack %s: size %lld is absurd for %lld packed bytes\n", what,

@@ -46,8 +46,8 @@ frame 400 close
 SCRIPT
 run "$menu"
 players="$(players_of "$menu")"
-echo "$players" | grep -qx "amount=0" || { echo "menu run: no player list saved"; echo "$players"; exit 1; }
-echo "$players" | grep -qx "current=-1" || { echo "menu run: a player was selected"; echo "$players"; exit 1; }
+grep -x "amount=0" <<< "$players" > /dev/null || { echo "menu run: no player list saved"; echo "$players"; exit 1; }
+grep -x "current=-1" <<< "$players" > /dev/null || { echo "menu run: a player was selected"; echo "$players"; exit 1; }
 
 # No-menu path: the stages at once, the "Test" player added and selected, the level loaded directly.
 nomenu="$work/nomenu"
@@ -57,6 +57,6 @@ printf 'frame 50 close\n' > "$nomenu/input.txt"
 run "$nomenu"
 players="$(players_of "$nomenu")"
 for line in "amount=1" "player1=Test" "current=0"; do
-    echo "$players" | grep -qx "$line" || { echo "no-menu run: missing $line"; echo "$players"; exit 1; }
+    grep -x "$line" <<< "$players" > /dev/null || { echo "no-menu run: missing $line"; echo "$players"; exit 1; }
 done
 echo "e2e app_startup: ok"

@@ -86,11 +86,11 @@ for file in profgame.ini profile.ini; do
 done
 game_ini="$(tr -d '\r' < "$save/profgame.ini")"
 for line in "[Players]" "amount=1" "player1=Test" "current=0" "[main]" "FullScreen=0"; do
-    printf '%s\n' "$game_ini" | grep -qxF "$line" || { echo "profgame.ini lacks $line:"; printf '%s\n' "$game_ini"; exit 1; }
+    grep -xF "$line" <<< "$game_ini" > /dev/null || { echo "profgame.ini lacks $line:"; printf '%s\n' "$game_ini"; exit 1; }
 done
 profile="$(tr -d '\r' < "$save/profile.ini")"
 for line in "[Test]" "main_name=Test" "Test_version=0" "Test_level=1" "Test_levelMax=1"; do
-    printf '%s\n' "$profile" | grep -qxF "$line" || { echo "profile.ini lacks $line:"; printf '%s\n' "$profile"; exit 1; }
+    grep -xF "$line" <<< "$profile" > /dev/null || { echo "profile.ini lacks $line:"; printf '%s\n' "$profile"; exit 1; }
 done
 
 # The screenshot: the whole 1024 x 768 back buffer, and a level shows far more than a few colours

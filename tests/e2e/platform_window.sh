@@ -83,7 +83,7 @@ fi
 # the position at the close (the renderer centred the window on the 1024 x 768 screen), windowed.
 saved="$(tr -d '\r' < "save/E2E Window/profgame.ini")"
 for line in "[main]" "xs=320" "ys=200" "x=0" "y=0" "FullScreen=0"; do
-    if ! printf '%s\n' "$saved" | grep -qxF "$line"; then
+    if ! grep -xF "$line" <<< "$saved" > /dev/null; then
         echo "profgame.ini lacks $line:"; printf '%s\n' "$saved"; exit 1
     fi
 done

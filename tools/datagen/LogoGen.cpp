@@ -48,6 +48,39 @@ void DrawTitleFrame(cCanvas& c, int frame, int frames)
     }
 }
 
+// The loading screens' title: a wooden sign with five round stones on it, transparent around.
+void DrawGameLogoFront(cCanvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(20, h * 0.3f, w - 20, h - 10, 22),
+        Grain(Vertical(Color(0xB07A3C), Color(0x6B4420), h * 0.3f, h - 10), 0.08f, 91));
+    c.Fill(Rect(w * 0.2f, h - 30, w * 0.24f, h), Color(0x5A3A1C));
+    c.Fill(Rect(w * 0.76f, h - 30, w * 0.8f, h), Color(0x5A3A1C));
+    for (int i = 0; i < 5; ++i) {
+        const float x = w * (0.2f + 0.15f * static_cast<float>(i));
+        c.Fill(Ellipse(x, h * 0.62f, 24, 28), Lit(Color(0xF0E0B0), x, h * 0.62f, 28));
+    }
+    // A chimney at the left, where the smoke band rises behind the sign.
+    c.Fill(Rect(40, h * 0.08f, 70, h * 0.34f), Color(0x7A6A5A));
+    c.Outline(Color(0x2A1A0A, 0.8f), 2);
+}
+
+// A band that tiles sideways: soft puffs whose right edge meets the left edge.
+void DrawTilingPuffs(cCanvas& c, int hex, float alpha, int puffs, uint32_t seed)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    for (int i = 0; i < puffs; ++i) {
+        const float x = w * (static_cast<float>(i) + 0.5f) / static_cast<float>(puffs);
+        const float y = h * (0.35f + 0.3f * Hash(i, 0, seed));
+        const float r = h * (0.2f + 0.12f * Hash(i, 1, seed));
+        for (float shift : {-w, 0.0f, w}) {
+            c.Fill(Ellipse(x + shift, y, r * 1.6f, r), Color(hex, alpha));
+        }
+    }
+}
+
 } // namespace
 
 bool GenerateLogos(cOutput& out)
@@ -64,6 +97,15 @@ bool GenerateLogos(cOutput& out)
         std::snprintf(path, sizeof path, "logo/title%02d.jpg", f + 1);
         ok = out.Write(path, EncodeJpeg(frame, 88)) && ok;
     }
+    cCanvas front(480, 200);
+    DrawGameLogoFront(front);
+    ok = WriteImage(out, "menu/gameLogo_front.png", front, false) && ok;
+    cCanvas smoke(256, 120);
+    DrawTilingPuffs(smoke, 0xD8D8D0, 0.45f, 4, 17);
+    ok = WriteImage(out, "menu/gameLogo_smoke.png", smoke, false) && ok;
+    cCanvas clouds(512, 90);
+    DrawTilingPuffs(clouds, 0xFFFFFF, 0.7f, 5, 29);
+    ok = WriteImage(out, "menu/gameLogo_clouds.png", clouds, false) && ok;
     return ok;
 }
 

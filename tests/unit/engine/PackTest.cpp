@@ -205,6 +205,41 @@ TEST_F(Pack, CompressedEntryFoundWithoutItsEnding)
     EXPECT_EQ(ReadAll("data/c.txt").bytes, data);
 }
 
+struct SizeField {
+    const char* name;
+    std::string field;
+};
+
+// Packers wrote the unpacked size in any width: the number ends at the first non-digit, and
+// the buffer it sizes must still take the whole stream.
+TEST_F(Pack, SizeFieldEndsAtTheFirstNonDigit)
+{
+    std::string data(3000, 'q');
+    const SizeField cases[] = {
+        {"spaces", "3000    "},
+        {"zeros", std::string("3000\0\0\0\0", 8)},
+        {"letters", "3000abcd"},
+        {"leadingblanks", "    3000"},
+        {"larger", "4000 xyz"},
+    };
+    PackBuilder pack(2);
+    for (const SizeField& c : cases) {
+        ASSERT_EQ(c.field.size(), 8u) << c.name;
+        pack.Add(std::string(c.name) + ".zz", CompressedBlock(data, c.field));
+    }
+    pack.Add("nodigits.zz", CompressedBlock(data, "size    "));
+    pack.Add("tooshort.zz", CompressedBlock(data, "2999    "));
+    OpenPack(pack.Bytes());
+    for (const SizeField& c : cases) {
+        Read read = ReadAll(c.name);
+        EXPECT_EQ(read.size, 3000) << c.name;
+        EXPECT_EQ(read.bytes, data) << c.name;
+    }
+    // A size that reads as 0, or one a byte short, leaves zlib without room: no file.
+    EXPECT_EQ(ReadAll("nodigits").size, 0);
+    EXPECT_EQ(ReadAll("tooshort").size, 0);
+}
+
 struct DamagedBlock {
     const char* name;
     std::string block;
@@ -219,7 +254,6 @@ TEST_F(Pack, DamagedCompressedEntriesFailAndAreLogged)
     corrupt[21] = static_cast<char>(corrupt[21] ^ 0x55);
     const DamagedBlock cases[] = {
         {"short", good.substr(0, 12)},
-        {"fewdigits", CompressedBlock(data, "3000    ")},
         {"sign", CompressedBlock(data, "-0003000")},
         {"absurd", CompressedBlock("tiny", "99999999")},
         {"toosmall", CompressedBlock(data, "00001000")},

@@ -4,6 +4,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/shell/Shell.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -92,4 +93,44 @@ TEST_F(ShellSettings, FirstRunCreatesProfgameAndTheNextRunReadsThePositionBack)
     appSetHooks(hooks);
     ASSERT_EQ(appMain(), 0);
     EXPECT_EQ(ReadWholeFile(ProfGame()), "[main]\r\nys=480\r\nxs=640\r\ny=144\r\nx=192\r\nFullScreen=0\r\n");
+}
+
+namespace {
+
+int MoveThenClose()
+{
+    if (plat::Window* window = plat::GameWindow()) {
+        window->Move(300, 200);
+    }
+    return 1;
+}
+
+} // namespace
+
+// The position written back is the one the window had when it closed, unless it was full screen:
+// then the windowed position read at start-up stays the player's.
+TEST_F(ShellSettings, MovedWindowPositionIsWrittenBackOnlyWhenWindowed)
+{
+    struct {
+        int fullScreen;
+        int x, y;
+    } cases[] = {{0, 300, 200}, {1, 30, 40}};
+    for (const auto& c : cases) {
+        appResetForTest();
+        iniFreeCache();
+        AppHooks hooks;
+        hooks.onFrame = MoveThenClose;
+        appSetHooks(hooks);
+        WriteWholeFile(dir_.File("game.ini"),
+            "[main]\r\nname=Shell Real\r\npath=Shell Real\r\nxs=320\r\nys=200\r\nx=30\r\ny=40\r\nFullScreen="
+                + std::to_string(c.fullScreen) + "\r\n");
+        std::filesystem::remove(ProfGame());
+        ASSERT_EQ(appMain(), 0);
+        std::string saved = ReadWholeFile(ProfGame());
+        SCOPED_TRACE(saved);
+        EXPECT_NE(saved.find("\r\nx=" + std::to_string(c.x) + "\r\n"), std::string::npos);
+        EXPECT_NE(saved.find("\r\ny=" + std::to_string(c.y) + "\r\n"), std::string::npos);
+        EXPECT_NE(saved.find("\r\nFullScreen=" + std::to_string(c.fullScreen) + "\r\n"), std::string::npos);
+        EXPECT_NE(saved.find("\r\nxs=320\r\n"), std::string::npos);
+    }
 }

@@ -360,3 +360,100 @@ TEST_F(SoundLayerTest, LoopingStreamedVariantsSwitchAtTheEndOfEachPass)
     }
     EXPECT_GE(switches, 10);
 }
+
+TEST_F(SoundLayerTest, StopRewindsAStreamAndRefillsItsRingFromTheStart)
+{
+    const int frames = 2 * 1048576 / 4;
+    WriteRamp("long.wav", frames);
+    SoundInstance* sound = sndCreate("long.wav", 0);
+    ASSERT_NE(sound->Current()->decoder, nullptr);
+    sndStart(sound, 0);
+    // Well past the first ring's worth, so the ring holds later data when the stop comes.
+    for (int round = 0; round < 12; ++round) {
+        Step();
+    }
+    ASSERT_NE(sound->Current()->decoded, 0);
+    sndStop(sound);
+    EXPECT_FALSE(sndIsPlaying(sound));
+    EXPECT_EQ(sound->flags & (kSoundPlaying | kSoundStreamUpdate), 0u);
+    EXPECT_EQ(sound->Current()->buffer->GetCurrentPosition(), 0u);
+    EXPECT_EQ(Pull(100), std::vector<int16_t>(200, 0)) << "a stopped sound is silent";
+    // The whole ring was filled again from the first byte: a start plays the file's beginning
+    // without waiting for a stream update.
+    sndStart(sound, 0);
+    const int ringFrames = static_cast<int>(kSoundRingBytes / 4);
+    auto out = Pull(ringFrames - 1);
+    for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_EQ(out[i], RampSample(static_cast<int64_t>(i))) << "sample " << i;
+    }
+}
+
+TEST_F(SoundLayerTest, PauseKeepsThePlaceWhereStopRewinds)
+{
+    WriteRamp("click.wav", 44100);
+    struct {
+        void (*halt)(SoundInstance*);
+        uint32_t position; // after 1000 frames of 4 bytes
+    } cases[] = {{sndPause, 4000}, {sndStop, 0}};
+    for (const auto& c : cases) {
+        SoundInstance* sound = sndCreate("click.wav", 0);
+        sndStart(sound, 0);
+        Pull(1000);
+        c.halt(sound);
+        EXPECT_FALSE(sndIsPlaying(sound));
+        EXPECT_EQ(sound->Current()->buffer->GetCurrentPosition(), c.position);
+        EXPECT_EQ(Pull(10), std::vector<int16_t>(20, 0));
+        sndStart(sound, 0);
+        auto out = Pull(10);
+        EXPECT_EQ(out[0], RampSample(c.position / 2)) << "resumed at frame " << c.position / 4;
+        EXPECT_EQ(out[19], RampSample(c.position / 2 + 19));
+        sndFree(sound);
+    }
+}
+
+TEST_F(SoundLayerTest, PausedStreamGoesOnWithTheNextBytes)
+{
+    const int frames = 2 * 1048576 / 4;
+    WriteRamp("long.wav", frames);
+    SoundInstance* sound = sndCreate("long.wav", 0);
+    sndStart(sound, 0);
+    std::vector<int16_t> played;
+    for (int round = 0; round < 8; ++round) {
+        auto out = Step();
+        played.insert(played.end(), out.begin(), out.end());
+    }
+    sndPause(sound);
+    EXPECT_EQ(sound->flags & (kSoundPlaying | kSoundStreamUpdate), 0u);
+    Step(); // stream updates while paused move nothing
+    sndStart(sound, -1);
+    for (int round = 0; round < 8; ++round) {
+        auto out = Step();
+        played.insert(played.end(), out.begin(), out.end());
+    }
+    for (size_t i = 0; i < played.size(); ++i) {
+        ASSERT_EQ(played[i], RampSample(static_cast<int64_t>(i))) << "sample " << i;
+    }
+}
+
+TEST_F(SoundLayerTest, StopChannelStopsAndRewindsOnlyThatChannel)
+{
+    WriteRamp("click.wav", 44100);
+    SoundInstance* music = sndCreate("click.wav", 1);
+    SoundInstance* music2 = sndCreate("click.wav", 1);
+    SoundInstance* effect = sndCreate("click.wav", 0);
+    sndStart(music, 1);
+    sndStart(music2, 0);
+    sndStart(effect, 1);
+    Pull(500);
+    sndStopChannel(1);
+    EXPECT_FALSE(sndIsPlaying(music));
+    EXPECT_FALSE(sndIsPlaying(music2));
+    EXPECT_TRUE(sndIsPlaying(effect));
+    // Music is streamed: stopped means rewound, with the ring refilled from the start.
+    EXPECT_EQ(music->Current()->buffer->GetCurrentPosition(), 0u);
+    EXPECT_EQ(music2->Current()->buffer->GetCurrentPosition(), 0u);
+    EXPECT_EQ(effect->Current()->buffer->GetCurrentPosition(), 500u * 4);
+    sndStopChannel(0);
+    EXPECT_FALSE(sndIsPlaying(effect));
+    EXPECT_EQ(effect->Current()->buffer->GetCurrentPosition(), 0u);
+}

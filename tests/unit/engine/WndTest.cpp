@@ -128,6 +128,32 @@ TEST(Wnd, LoadReadsRectangleTextSelectAlignSoundsAndName)
     EXPECT_EQ(fakes.FontRefs(), 1);
 }
 
+TEST(Wnd, LoadTranslatesTextsThatBeginWithAHash)
+{
+    UiFakes fakes;
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    iniFreeCache();
+    WriteWholeFile(dir.File("data/translation.ini"),
+        "#MENU_START=Start the game\r\n#MENU_QUIT=Leave\r\n[Other]\r\n#MENU_LATE=Too late\r\n");
+    WriteWholeFile(dir.File("w.ini"),
+        "[Start]\r\nname=#MENU_START\r\n[Quit]\r\nname=#menu_quit\r\n[Missing]\r\nname=#MENU_NONE\r\n"
+        "[Late]\r\nname=#MENU_LATE\r\n[Plain]\r\nname=MENU_START\r\n[Inner]\r\nname=Go #MENU_QUIT\r\n");
+    struct {
+        const char* section;
+        std::u16string text;
+    } cases[] = {
+        {"Start", u"Start the game"}, {"Quit", u"Leave"}, // keys are found whatever their case
+        {"Missing", u""}, {"Late", u""}, // only the top of the file, before any section, holds translations
+        {"Plain", u"MENU_START"}, {"Inner", u"Go #MENU_QUIT"}, // only a leading "#" asks for a translation
+    };
+    for (const auto& c : cases) {
+        UIWnd wnd;
+        wnd.Load("w.ini", c.section);
+        EXPECT_EQ(std::u16string(wnd.text), c.text) << c.section;
+    }
+}
+
 TEST(Wnd, OverlongNamesAndSoundsAreCutOrRefusedNeverOverrun)
 {
     UiFakes fakes;
@@ -135,7 +161,8 @@ TEST(Wnd, OverlongNamesAndSoundsAreCutOrRefusedNeverOverrun)
     ScopedCwd cwd(dir.Path());
     iniFreeCache();
     const std::string longSection(30, 'S');
-    WriteWholeFile(dir.File("w.ini"), "[" + longSection + "]\r\nsndNormalActive=abcdefghijklmnopqrstuvwxyz\r\nx=3\r\n");
+    WriteWholeFile(
+        dir.File("w.ini"), "[" + longSection + "]\r\nsndNormalActive=abcdefghijklmnopqrstuvwxyz\r\nx=3\r\n");
     UIWnd wnd;
     wnd.SetName("Keep");
     wnd.Load("w.ini", longSection.c_str());
@@ -613,7 +640,8 @@ TEST_F(WndEditMode, ShiftAltRightWidensByTenAndF2WritesTheLayoutBack)
     TempDir dir;
     ScopedCwd cwd(dir.Path());
     iniFreeCache();
-    WriteWholeFile(dir.File("menu.ini"), "[Other]\r\nx=1\r\n[Btn]\r\nx=10\r\ny=20\r\nxs=30\r\nys=40\r\nname=Go\r\n");
+    WriteWholeFile(
+        dir.File("menu.ini"), "[Other]\r\nx=1\r\n[Btn]\r\nx=10\r\ny=20\r\nxs=30\r\nys=40\r\nname=Go\r\n");
     UIWnd wnd;
     wnd.Load("menu.ini", "Btn");
 

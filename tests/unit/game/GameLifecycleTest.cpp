@@ -1,4 +1,5 @@
 #include "game/GameLifecycle.h"
+#include "core/anim/AnimationManager.h"
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
 #include "engine/ini/Ini.h"
@@ -11,6 +12,7 @@
 #include "game/SoundsController.h"
 #include "game/ThunderController.h"
 #include "game/WorkersController.h"
+#include "gamedata/LifecycleState.h"
 #include "gamedata/ResourceStore.h"
 #include "map/Dark.h"
 #include "map/Fog.h"
@@ -198,3 +200,46 @@ TEST(GameLifecycle, TasksReadWithoutTheGameDataStayEmpty)
 }
 
 } // namespace
+
+// The workers' skin group stays loaded from level to level and is exchanged only when a level
+// wears another skin: the old group released before the new one is loaded.
+TEST(GameLifecycle, WorkersSkinGroupIsSwappedOnlyWhenTheSkinChanges)
+{
+    Core::AnimationManager().LoadFromText(R"(<Animations>
+  <Animation id="Walk_Skin1" group="skin1" path="missing1.png" frames="1" period="100"/>
+  <Animation id="Walk_Skin2" group="skin2" path="missing2.png" frames="1" period="100"/>
+</Animations>)");
+    Core::cAnimationManager& catalogue = Core::AnimationManager();
+    auto refs
+        = [&](const char* id) { return catalogue.EntryAt(catalogue.FindIndex(NameKeyOf(id))).refCount; };
+    ASSERT_EQ(refs("Walk_Skin1"), 1); // the catalogue's own reference
+    Game::LoadedWorkersSkin = -1;
+    LifecycleFixture f;
+    struct {
+        int level;
+        int skin;
+        int skin1Refs, skin2Refs;
+    } levels[] = {
+        {5, 0, 2, 1}, // skin1 loaded
+        {6, 0, 2, 1}, // the same skin: loaded once
+        {7, 1, 1, 2}, // skin1 released, skin2 loaded
+        {8, 0, 2, 1}, // and back
+    };
+    for (const auto& l : levels) {
+        std::string folder = "data/maps/" + std::to_string(l.level);
+        std::filesystem::create_directories(folder);
+        WriteWholeFile(folder + "/balance.ini",
+            "[Main]\ntBonusTime=1000\ntLevelTime=2000\niWorkersSkin=" + std::to_string(l.skin) + "\n");
+        Game::LoadLevelTasks(l.level);
+        Game::LoadLevelPhase(l.level, 0);
+        EXPECT_EQ(Game::LoadedWorkersSkin, l.skin) << l.level;
+        EXPECT_EQ(Game::CurrentWorkersSkin, l.skin) << l.level;
+        EXPECT_EQ(refs("Walk_Skin1"), l.skin1Refs) << l.level;
+        EXPECT_EQ(refs("Walk_Skin2"), l.skin2Refs) << l.level;
+        Game::UnloadLevel();
+        // Unloading the level keeps the group.
+        EXPECT_EQ(refs("Walk_Skin1"), l.skin1Refs) << l.level;
+    }
+    Game::LoadedWorkersSkin = -1;
+    catalogue.LoadFromText("<Animations/>");
+}

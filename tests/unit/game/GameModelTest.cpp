@@ -3,13 +3,17 @@
 #include "core/events/EventIds.h"
 #include "effects/Effects.h"
 #include "game/AllTaskCompletedController.h"
+#include "game/PlayerCommand.h"
 #include "gamedata/LevelBalance.h"
 #include "gamedata/ResourceStore.h"
 #include "map/Fog.h"
+#include "map/Map.h"
+#include "map/Object.h"
 #include "unit/game/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -401,3 +405,92 @@ TEST(GameModelScore, StatisticsOfTasksAndStock)
 }
 
 } // namespace
+
+// --- the mouse-over commands
+// ------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Records the focus calls an object gets, as "enter", "stay" and "leave x,y".
+class FocusProbe : public Map::cObject {
+public:
+    explicit FocusProbe(int objectId, bool takesFocus = true)
+        : takes(takesFocus)
+    {
+        id = objectId;
+    }
+    bool OnFocusEnter(IntPoint) override
+    {
+        calls.push_back("enter");
+        return takes;
+    }
+    void OnFocusStay(IntPoint) override { calls.push_back("stay"); }
+    void OnFocusLeave(IntPoint point) override
+    {
+        calls.push_back("leave " + std::to_string(point.x) + "," + std::to_string(point.y));
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken = calls;
+        calls.clear();
+        return taken;
+    }
+    bool takes;
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST(GameModelHover, HoverFocusesTheTargetAndTakesTheFocusFromEveryOther)
+{
+    ModelFixture f(1000, 2000, 0);
+    Map::cMap map;
+    Map::MainMap = &map;
+    FocusProbe a(1), b(2), shy(3, false);
+    for (FocusProbe* object : {&a, &b, &shy}) {
+        map.AddObject(object);
+    }
+    using Calls = std::vector<std::string>;
+    auto hover = [&](int objectId, int x, int y) {
+        Game::PlayerCommand command(objectId == -2 ? Game::CMD_HOVER_OFF : Game::CMD_HOVER_OBJECT);
+        command.objectId = objectId == -2 ? -1 : objectId;
+        command.x = x;
+        command.y = y;
+        f.model.ApplyCommand(command);
+    };
+
+    hover(1, 40, 50);
+    EXPECT_EQ(a.Take(), (Calls{"enter", "stay"}));
+    EXPECT_TRUE(a.HasFlag(Map::Focused));
+    hover(1, 41, 50);
+    EXPECT_EQ(a.Take(), (Calls{"stay", "stay"}));
+    hover(2, 60, 70);
+    EXPECT_EQ(b.Take(), (Calls{"enter", "stay"}));
+    EXPECT_EQ(a.Take(), (Calls{"leave 60,70"}));
+    EXPECT_FALSE(a.HasFlag(Map::Focused));
+    // An object that refuses the focus still hears the stay, and is not left later.
+    hover(3, 80, 90);
+    EXPECT_EQ(shy.Take(), (Calls{"enter", "stay"}));
+    EXPECT_FALSE(shy.HasFlag(Map::Focused));
+    EXPECT_EQ(b.Take(), (Calls{"leave 80,90"}));
+    hover(1, 40, 50);
+    hover(-2, 7, 8);
+    EXPECT_EQ(a.Take(), (Calls{"enter", "stay", "leave 7,8"}));
+    EXPECT_TRUE(shy.Take().empty());
+    // No target: an id of -1, or a point under the fog.
+    hover(1, 40, 50);
+    a.Take();
+    hover(-1, 5, 6);
+    EXPECT_EQ(a.Take(), (Calls{"leave 5,6"}));
+    hover(2, 60, 70);
+    b.Take();
+    Game::LevelBalance::Instance()->isFog = 1;
+    // A fog without a grid covers every point.
+    Map::cFog fog;
+    Map::Fog = &fog;
+    hover(1, 40, 50);
+    EXPECT_TRUE(a.Take().empty());
+    EXPECT_EQ(b.Take(), (Calls{"leave 40,50"}));
+    Map::Fog = nullptr;
+    Map::MainMap = nullptr;
+}

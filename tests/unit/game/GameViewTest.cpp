@@ -529,3 +529,49 @@ TEST(BuildOffers, SortedEnabledBelowLimitAffordableByPositionOthersKeepTheirOrde
 }
 
 } // namespace
+
+// --- the focus at the level's end
+// ------------------------------------------------------------------------------------------------
+
+namespace {
+
+class FocusWatch : public Map::cObject {
+public:
+    void OnFocusLeave(IntPoint point) override
+    {
+        leaves.push_back(point);
+        Map::cObject::OnFocusLeave(point);
+    }
+    std::vector<IntPoint> leaves;
+};
+
+} // namespace
+
+TEST(GameViewFocus, AllTasksDoneOrGameOverTakeTheFocusFromEveryObject)
+{
+    for (int ending : {Game::EV_ALL_TASKS_COMPLETED, Game::EV_GAME_OVER}) {
+        MapLevel f;
+        FocusWatch focused[2];
+        FocusWatch unfocused;
+        for (FocusWatch& object : focused) {
+            object.SetFlag(Map::Focused, true);
+            f.map.AddObject(&object);
+        }
+        f.map.AddObject(&unfocused);
+        // Other events leave the focus where it is.
+        for (int other : {Game::EV_TASK_COMPLETED, Game::EV_LEVEL_STARTED, Game::EV_BUILDING_BUILT}) {
+            f.view.OnEvent(Game::EventRecord(other));
+        }
+        EXPECT_TRUE(focused[0].leaves.empty());
+        EXPECT_TRUE(focused[0].HasFlag(Map::Focused));
+
+        f.view.OnEvent(Game::EventRecord(ending));
+        for (FocusWatch& object : focused) {
+            ASSERT_EQ(object.leaves.size(), 1u) << ending;
+            EXPECT_EQ(object.leaves[0].x, 0);
+            EXPECT_EQ(object.leaves[0].y, 0);
+            EXPECT_FALSE(object.HasFlag(Map::Focused)) << ending;
+        }
+        EXPECT_TRUE(unfocused.leaves.empty()) << ending;
+    }
+}

@@ -1,4 +1,5 @@
 #include "core/events/EventIds.h"
+#include "game/AllTaskCompletedController.h"
 #include "game/LevelTaskKinds.h"
 #include "game/LevelTaskList.h"
 #include "gamedata/LifecycleState.h"
@@ -383,3 +384,111 @@ TEST(LevelTaskList, PostsAllDoneOnceAndNeverWithoutTasks)
 }
 
 } // namespace
+
+namespace {
+
+// Reads the tasks' flags at the moment their events reach it, as the bus's other observers do.
+class FlagWatcher : public Game::cObserver {
+public:
+    void OnEvent(const Game::EventRecord& event) override
+    {
+        if (event.type == kDone && completing) {
+            doneWhenHeard.push_back(completing->done);
+        }
+        if (event.type == kAppeared && appearing) {
+            hiddenWhenHeard.push_back(appearing->isHidden);
+        }
+    }
+    Task::cLevelTask* completing = nullptr;
+    Task::cLevelTask* appearing = nullptr;
+    std::vector<int> doneWhenHeard;
+    std::vector<int> hiddenWhenHeard;
+};
+
+} // namespace
+
+// The completion event goes out while the task is still unfinished; it is done once the event
+// has reached everyone.
+TEST(LevelTaskEvents, ObserversOfTheCompletionHearItBeforeTheTaskIsDone)
+{
+    TaskFixture f;
+    FlagWatcher watcher;
+    f.bus.Subscribe(kDone, &watcher);
+    constexpr NameKey kWell = NameKeyOf("well");
+    auto task = f.Make("[Well]\ntype=repair\nobjectsMax=1\nobjectTag=well\n", "Well");
+    watcher.completing = task.get();
+    f.Post(Game::EV_OBJECT_REPAIRED, 0, 0, kWell);
+    EXPECT_EQ(watcher.doneWhenHeard, (std::vector<int>{0}));
+    EXPECT_EQ(task->done, 1);
+    // Done: a second repair of the same object completes nothing.
+    f.Post(Game::EV_OBJECT_REPAIRED, 0, 0, kWell);
+    EXPECT_EQ(watcher.doneWhenHeard, (std::vector<int>{0}));
+
+    // A stock task that fell back and completes again is unfinished each time its event goes out.
+    auto stock = f.Make("[Wood]\ntype=collectResource\nresource=Wood\nresourceValue=10\n", "Wood");
+    watcher.completing = stock.get();
+    watcher.doneWhenHeard.clear();
+    Game::ResourceStore* store = Game::ResourceStore::Instance();
+    store->Add(2, 10, true, IntPoint{0, 0});
+    store->Spend(2, 1);
+    store->Add(2, 1, false, IntPoint{0, 0});
+    EXPECT_EQ(watcher.doneWhenHeard, (std::vector<int>{0, 0}));
+    EXPECT_EQ(stock->done, 1);
+}
+
+// A task is shown before its appearance is announced: the task panel counts the visible tasks
+// when it hears the event, and a task still hidden then would get no column.
+TEST(LevelTaskEvents, AnAppearingTaskIsVisibleWhenItsEventIsHeard)
+{
+    TaskFixture f;
+    FlagWatcher watcher;
+    f.bus.Subscribe(kAppeared, &watcher);
+    auto first = f.Make("[First]\ntype=fire\nobjectsMax=1\nappearTag=x\n", "First");
+    auto second = f.Make(
+        "[Second]\ntype=warmPersons\nobjectsMax=1\nisHidden=1\nappearTask=First\nappearTag=x\n", "Second");
+    watcher.appearing = second.get();
+    f.Post(Game::EV_FIRE_LIT);
+    EXPECT_EQ(watcher.hiddenWhenHeard, (std::vector<int>{0}));
+    EXPECT_EQ(second->isHidden, 0);
+}
+
+// Only a completed collect task for Clothes turns the level's end into the clothes ending, which
+// dresses the workers in skin 1 for the 20 s it lasts.
+TEST(LevelTaskEvents, ACompletedClothesTaskChoosesTheClothesEnding)
+{
+    TaskFixture f;
+    std::string path = f.dir.File("task.ini");
+    WriteWholeFile(path,
+        "[Wood]\ntype=collectResource\nresource=Wood\nresourceValue=2\n"
+        "[Dress]\ntype=collectResource\nresource=Clothes\nresourceValue=3\n"
+        "[Fire]\ntype=fire\nobjectsMax=1\n");
+    Game::LevelTaskList list;
+    list.Load(path.c_str());
+    ASSERT_EQ(list.Count(), 3);
+    for (int i = 0; i < list.Count(); ++i) {
+        list.At(i)->Subscribe();
+    }
+    Game::LevelTasks = &list;
+    Game::CurrentWorkersSkin = 0;
+    Game::cAllTaskCompletedController controller;
+    f.bus.Subscribe(kDone, &controller);
+    f.bus.Subscribe(Game::EV_ALL_TASKS_COMPLETED, &controller);
+    Game::ResourceStore* store = Game::ResourceStore::Instance();
+
+    store->Add(Game::RES_WOOD, 2, true, IntPoint{0, 0});
+    f.Post(Game::EV_FIRE_LIT);
+    EXPECT_EQ(controller.clothesEnding, 0);
+    store->Add(Game::RES_CLOTHES, 3, true, IntPoint{0, 0});
+    EXPECT_EQ(controller.clothesEnding, 1);
+    EXPECT_EQ(Game::CurrentWorkersSkin, 0) << "the skin changes with the level's end, not before";
+
+    list.Update(25);
+    ASSERT_TRUE(list.AllDone());
+    EXPECT_EQ(Game::CurrentWorkersSkin, 1);
+    EXPECT_FALSE(controller.clothesTimer.IsStopped());
+    EXPECT_EQ(controller.clothesTimer.period, 20000);
+    EXPECT_FALSE(controller.IsReady());
+
+    Game::LevelTasks = nullptr;
+    Game::CurrentWorkersSkin = 0;
+}

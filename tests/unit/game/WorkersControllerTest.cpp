@@ -300,3 +300,41 @@ TEST(OperationsQueueWorkers, UnreachableOrdersWait)
 }
 
 } // namespace
+
+TEST(WorkersController, ExtraWorkersAreReusedWhenIdleAndMadeWhenNoneIs)
+{
+    WorkersFixture f;
+    // Workers walk from the spot where they appear to the door below it.
+    Order* order = f.AddOrder(IntPoint{800, 300});
+    order->SetSupport(0, kDoorOffset);
+    const int first = f.controller->TakeExtraWorker(order, 1);
+    ASSERT_NE(first, -1);
+    auto* worker = dynamic_cast<Map::cPerson*>(f.map->FindObjectById(first));
+    ASSERT_NE(worker, nullptr);
+    // Made where the work is and sent to it, not one of the barn's workers.
+    EXPECT_EQ(worker->RoundedPosition(), (IntPoint{800, 300}));
+    EXPECT_EQ(worker->state, Map::PersonWalking);
+    EXPECT_EQ(f.controller->WorkerCount(), 0);
+    EXPECT_EQ(f.controller->ExtraWorkerCount(), 1);
+
+    // The first one is busy: a second is made.
+    const int second = f.controller->TakeExtraWorker(order, 1);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(f.controller->ExtraWorkerCount(), 2);
+
+    // Idle again, the first in the list is taken before any new one, moved to the new work.
+    Order* other = f.AddOrder(IntPoint{200, 500});
+    other->SetSupport(0, kDoorOffset);
+    worker->state = Map::PersonIdle;
+    worker->SetPosition(IntPoint{10, 10});
+    EXPECT_EQ(f.controller->TakeExtraWorker(other, 1), first);
+    EXPECT_EQ(worker->RoundedPosition(), (IntPoint{200, 500}));
+    EXPECT_EQ(worker->state, Map::PersonWalking);
+    EXPECT_EQ(f.controller->ExtraWorkerCount(), 2);
+
+    EXPECT_EQ(f.controller->TakeExtraWorker(nullptr, 1), -1);
+    // No worker can be made from a section the persons file lacks.
+    f.controller->SetPersonSection("Worker9");
+    EXPECT_EQ(f.controller->TakeExtraWorker(order, 1), -1);
+    EXPECT_EQ(f.controller->ExtraWorkerCount(), 2);
+}

@@ -5,7 +5,11 @@
 #include "support/TempDir.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 
 using namespace plat;
 
@@ -28,6 +32,60 @@ TEST(InstanceLock, NameCannotLeaveTheFolder)
     testing_support::TempDir dir;
     InstanceLock lock;
     EXPECT_EQ(lock.Acquire((dir.Path() / "missing").string(), "a"), InstanceLock::Result::Unavailable);
+}
+
+// Restores an environment variable as the test found it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value)
+        : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv()
+    {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(InstanceLock, SharedTmpFolderKeepsUsersApart)
+{
+    const std::string name = "Lock Test " + std::to_string(getpid());
+    const std::string uid = std::to_string(getuid());
+    {
+        ScopedEnv unset("XDG_RUNTIME_DIR", nullptr);
+        std::string path = InstanceLock::LockPath("", name);
+        EXPECT_EQ(path, "/tmp/game-" + uid + "-Lock_Test_" + std::to_string(getpid()) + ".lock");
+        InstanceLock lock;
+        ASSERT_EQ(lock.Acquire("", name), InstanceLock::Result::Acquired);
+        EXPECT_TRUE(std::filesystem::exists(path));
+        // The socket beside it carries the user id too: the knock finds it.
+        ASSERT_TRUE(lock.Listen(nullptr));
+        EXPECT_TRUE(
+            std::filesystem::exists("/tmp/game-" + uid + "-Lock_Test_" + std::to_string(getpid()) + ".sock"));
+        EXPECT_TRUE(InstanceLock::Knock("", name));
+        lock.Release();
+        std::filesystem::remove(path);
+    }
+    testing_support::TempDir runtime;
+    ScopedEnv set("XDG_RUNTIME_DIR", runtime.Path().c_str());
+    EXPECT_EQ(InstanceLock::LockPath("", name), runtime.Path().string() + "/" + InstanceLock::FileName(name));
+    EXPECT_EQ(InstanceLock::LockPath("/some/folder", "a"), "/some/folder/game-a.lock");
 }
 
 TEST(Clock, SettableClockMovesOnlyWhenTold)
