@@ -1,5 +1,6 @@
 #include "game/GameCoreParts.h"
 
+#include "game/Achievements.h"
 #include "game/AllTaskCompletedController.h"
 #include "game/CommandRecording.h"
 #include "game/GameView.h"
@@ -127,6 +128,15 @@ LevelPartHooks SoundsPart()
     return hooks;
 }
 
+LevelPartHooks AchievementsPart()
+{
+    LevelPartHooks hooks;
+    hooks.create = [](int) { CreateAchievements(); };
+    hooks.destroy = [] { DestroyAchievements(); };
+    hooks.beginLevel = BeginAchievementsLevel;
+    return hooks;
+}
+
 } // namespace
 
 void RegisterGameCoreParts()
@@ -137,9 +147,11 @@ void RegisterGameCoreParts()
     SetLevelPartHooks(LevelPart::Thunder, ThunderPart());
     SetLevelPartHooks(LevelPart::ScoreBonus, ScoreBonusPart());
     SetLevelPartHooks(LevelPart::Sounds, SoundsPart());
+    SetLevelPartHooks(LevelPart::Achievements, AchievementsPart());
     GameModelHooks model = GetGameModelHooks();
     model.departedVehicles
         = [] { return AllTaskCompletedController ? AllTaskCompletedController->DepartedVehicles() : 0; };
+    model.addAchievementProgress = AddAchievementProgress;
     SetGameModelHooks(model);
 }
 

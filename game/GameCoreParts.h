@@ -3,8 +3,8 @@
 namespace Game {
 
 // Installs the level parts this module builds (the recording, the game screen, the all-tasks-
-// completed, storm, score bonus and sounds controllers) into the level's lifecycle, and the
-// departed-vehicles query of the model. Called once at start-up, before the game-wide data.
+// completed, storm, score bonus and sounds controllers, the achievements) into the level's lifecycle, and the
+// departed-vehicles query and the achievement progress of the model. Called once at start-up, before the game-wide data.
 void RegisterGameCoreParts();
 
 } // namespace Game

@@ -1,6 +1,7 @@
 #include "interface/Registration.h"
 
 #include "game/LevelParts.h"
+#include "interface/AchievementInterface.h"
 #include "interface/BuildBuildingWnd.h"
 #include "interface/ChildClasses.h"
 #include "interface/GameTimeInterface.h"
@@ -8,6 +9,7 @@
 #include "interface/InterfaceRoot.h"
 #include "interface/LoadingTaskPads.h"
 #include "interface/ResourceValue.h"
+#include "interface/StatisticsWnd.h"
 #include "interface/TaskInterface.h"
 #include "interface/ViewHooks.h"
 #include "menu/FlowHooks.h"
@@ -70,6 +72,27 @@ bool PrepareBuildBuilding(UIWnd* window)
     return true;
 }
 
+UIWnd* MakeStatistics()
+{
+    return new UILevelStatistics();
+}
+
+bool ShowStatisticsWindow(
+    UIWnd* window, int level, const char16_t* playerName, const Game::LevelStatistics& statistics)
+{
+    auto* wnd = dynamic_cast<UILevelStatistics*>(window);
+    if (!wnd) {
+        return false;
+    }
+    wnd->Show(statistics, level, playerName);
+    return true;
+}
+
+UIWnd* MakeAchievements()
+{
+    return new UIAchievementInterface();
+}
+
 bool InterfaceExists()
 {
     return Root != nullptr;
@@ -94,6 +117,9 @@ void RegisterInterface()
     classes.clearTaskPads = ClearTaskPads;
     classes.createBuildBuilding = MakeBuildBuilding;
     classes.prepareBuildBuilding = PrepareBuildBuilding;
+    classes.createStatistics = MakeStatistics;
+    classes.showStatistics = ShowStatisticsWindow;
+    classes.createAchievements = MakeAchievements;
     SetChildClasses(classes);
 
     Game::LevelPartHooks part = Game::GetLevelPartHooks(Game::LevelPart::Interface);
