@@ -134,7 +134,7 @@ std::vector<Strip> ResultsStrips()
     std::vector<Strip> strips;
     const std::string stats = "interface/statistics/";
     strips.push_back(Picture(stats + "back.png", 600, 600, DrawBoard));
-    strips.push_back(Picture(stats + "name_pad.png", 560, 90, [](cCanvas& c) { DrawPlate(c, 0x8A5A2C); }));
+    strips.push_back(Picture(stats + "name_pad.png", 560, 100, [](cCanvas& c) { DrawPlate(c, 0x8A5A2C); }));
     strips.push_back(Picture(stats + "player_pad.png", 220, 40, [](cCanvas& c) { DrawPlate(c, 0xB08850); }));
     strips.push_back(Picture(stats + "ok_normal.png", 120, 44, [](cCanvas& c) { DrawButton(c, 1.0f, 0); }));
     strips.push_back(Picture(stats + "ok_active.png", 120, 44, [](cCanvas& c) { DrawButton(c, 1.25f, 0); }));
