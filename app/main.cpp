@@ -1,13 +1,12 @@
-// Entry point: the platform shell runs the game through the hooks the game layer registers. Each
-// module hands the screen flow, the game model and its callers what it provides before the shell
-// starts.
+// Entry point: the platform shell runs the game through the four hooks of app/AppHooks. The
+// modules are joined first.
+#include "app/AppHooks.h"
+#include "app/Wiring.h"
 #include "engine/shell/Shell.h"
-#include "game/AppHooks.h"
-#include "game/GameModules.h"
 
 int main(int, char**)
 {
-    Game::RegisterGameModules();
+    WireModules();
     RegisterAppHooks();
     return appMain();
 }

@@ -5,9 +5,9 @@
 // Each run is a child process of its own (the game's state lives for one run), in a folder of links
 // to the demo data with its own switches.
 
+#include "app/AppHooks.h"
+#include "app/Wiring.h"
 #include "engine/shell/Shell.h"
-#include "game/AppHooks.h"
-#include "game/GameModules.h"
 #include "game/GameView.h"
 
 #include <benchmark/benchmark.h>
@@ -151,7 +151,7 @@ bool RunChild(const std::vector<std::string>& switches, const std::string& recor
         std::ofstream(dir / "input.txt") << "frame 2000 close\n";
         setenv("GAME_INPUT_SCRIPT", (dir / "input.txt").c_str(), 1);
         g_untilPlaybackEnds = untilPlaybackEnds;
-        Game::RegisterGameModules();
+        WireModules();
         RegisterAppHooks();
         AppHooks hooks = appGetHooks();
         g_frame = hooks.onFrame;

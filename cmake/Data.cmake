@@ -20,9 +20,16 @@ if(TARGET datagen)
     foreach(ini IN LISTS GAME_MAP_INIS)
       get_filename_component(level_dir ${ini} DIRECTORY)
       file(RELATIVE_PATH level_rel ${CMAKE_SOURCE_DIR} ${level_dir})
+      # A level under fog has its fog grid beside its map (fog.txt).
+      set(fog_args)
+      set(fog_file)
+      if(EXISTS ${level_dir}/fog.txt)
+        set(fog_args --fog ${level_rel}/fog.txt)
+        set(fog_file ${level_dir}/fog.txt)
+      endif()
       add_custom_command(OUTPUT ${level_dir}/map.bin
-        COMMAND maptool build ${level_rel}/map.ini ${level_rel}/map.bin
-        DEPENDS maptool ${ini} ${CMAKE_SOURCE_DIR}/data/animations.xml ${GAME_DATA_STAMP}
+        COMMAND maptool build ${level_rel}/map.ini ${level_rel}/map.bin ${fog_args}
+        DEPENDS maptool ${ini} ${fog_file} ${CMAKE_SOURCE_DIR}/data/animations.xml ${GAME_DATA_STAMP}
         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
         COMMENT "Building ${level_rel}/map.bin"
         VERBATIM)

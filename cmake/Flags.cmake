@@ -1,5 +1,8 @@
 # Replays need the same float results on every build: no fast-math, no contraction.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+if(GAME_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(GAME_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

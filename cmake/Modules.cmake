@@ -1,9 +1,8 @@
 # One static library per top-level folder; every .cpp under it belongs to it.
 function(game_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp ${CMAKE_SOURCE_DIR}/${name}/*.c)
-  if(NOT sources)
-    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
+  # The program's entry point is no part of its folder's library.
+  list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
   add_library(lib_${name} STATIC ${sources})
   target_include_directories(lib_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   foreach(dep IN LISTS ARGN)

@@ -1,15 +1,14 @@
 #include "game/AllTaskCompletedController.h"
 
 #include "core/events/EventManager.h"
-#include "game/BuildingActions.h"
 #include "game/GameModel.h"
 #include "game/LevelTaskKinds.h"
 #include "game/LevelTaskList.h"
-#include "game/LifecycleState.h"
-#include "game/ModelHooks.h"
 #include "game/OperationsQueue.h"
-#include "game/ResourceKind.h"
 #include "game/WorkersController.h"
+#include "gamedata/LifecycleState.h"
+#include "gamedata/ResourceKind.h"
+#include "map/Building.h"
 #include "map/Map.h"
 #include "map/Object.h"
 #include "map/objects/Person.h"
@@ -32,32 +31,27 @@ void ClearQueue()
 // Every Map::cBuilding of the level map, in map order.
 template <typename F> void ForEachBuilding(F&& action)
 {
-    const BuildingActions& buildings = GetBuildingActions();
     Map::cMap* map = Map::MainMap;
-    if (!map || !buildings.isBuilding) {
+    if (!map) {
         return;
     }
     for (int i = 0; i < map->Count(); ++i) {
-        Map::cObject* object = map->At(i);
-        if (object && buildings.isBuilding(object)) {
-            action(object);
+        if (Map::cBuilding* building = Map::AsBuilding(map->At(i))) {
+            action(building);
         }
     }
 }
 
 void IdleBuildingsRejoice(bool reloadScripts)
 {
-    const BuildingActions& buildings = GetBuildingActions();
-    ForEachBuilding([&](Map::cObject* building) {
-        if (!buildings.isIdle || !buildings.isIdle(building)) {
+    ForEachBuilding([&](Map::cBuilding* building) {
+        if (!building->IsIdle()) {
             return;
         }
-        if (reloadScripts && buildings.loadAnimScript) {
-            buildings.loadAnimScript(building, true);
+        if (reloadScripts) {
+            building->LoadAnimScript(true);
         }
-        if (buildings.playJoy) {
-            buildings.playJoy(building, cAllTaskCompletedController::kJoyMs, true);
-        }
+        building->PlayJoy(cAllTaskCompletedController::kJoyMs, true);
     });
 }
 
@@ -147,12 +141,7 @@ void cAllTaskCompletedController::VehicleDeparted()
             }
         }
     }
-    const BuildingActions& buildings = GetBuildingActions();
-    ForEachBuilding([&](Map::cObject* building) {
-        if (buildings.stopOperationAnims) {
-            buildings.stopOperationAnims(building);
-        }
-    });
+    ForEachBuilding([](Map::cBuilding* building) { building->StopOperationAnims(); });
     if (GameModel) {
         GameModel->inputEnabled = 0;
     }

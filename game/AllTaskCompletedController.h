@@ -7,6 +7,13 @@
 
 namespace Game {
 
+// Bits of DepartedVehicles.
+enum DepartedVehicle : int {
+    kDepartedBaloon = 1,
+    kDepartedSledge = 2,
+    kDepartedShip = 4,
+};
+
 // Conducts the end of a won level: the workers celebrate and the idle buildings rejoice; a finished
 // vehicle gathers the workers at the factory instead (balloon, sledge and ship endings), and a
 // completed "Clothes" collection dresses the workers in their second skin (clothes ending). The
@@ -26,7 +33,7 @@ public:
     // Whether the model may leave its end delay: at once without the clothes ending; with it once
     // every barn worker celebrates or the clothes time is over.
     bool IsReady() const;
-    // The departed vehicles as the model's DepartedVehicle bits.
+    // The vehicles that departed on this level, as DepartedVehicle bits.
     int DepartedVehicles() const;
 
     uint8_t clothesEnding = 0;

@@ -6,17 +6,25 @@
 #include "core/events/EventManager.h"
 #include "engine/render/SpriteList.h"
 #include "engine/sound/Sound.h"
-#include "game/BuildingRegistry.h"
+#include "game/Achievements.h"
+#include "game/AllTaskCompletedController.h"
+#include "game/CommandRecording.h"
 #include "game/GameModel.h"
-#include "game/LevelBalance.h"
+#include "game/GameView.h"
 #include "game/LevelParts.h"
 #include "game/LevelPaths.h"
 #include "game/LevelTaskList.h"
 #include "game/OperationsQueue.h"
-#include "game/ResourceNames.h"
-#include "game/ResourceStore.h"
 #include "game/ScoreTable.h"
+#include "game/SoundsController.h"
+#include "game/ThunderController.h"
 #include "game/WorkersController.h"
+#include "gamedata/BuildingRegistry.h"
+#include "gamedata/LevelBalance.h"
+#include "gamedata/ResourceNames.h"
+#include "gamedata/ResourceStore.h"
+#include "map/Dark.h"
+#include "map/Fog.h"
 
 namespace Game {
 
@@ -65,30 +73,6 @@ template <int N> void SubscribeAll(cEventManager& bus, cObserver* observer, cons
     }
 }
 
-void CallCreate(LevelPart part, int level)
-{
-    const LevelPartHooks& hooks = GetLevelPartHooks(part);
-    if (hooks.create) {
-        hooks.create(level);
-    }
-}
-
-void CallDestroy(LevelPart part)
-{
-    const LevelPartHooks& hooks = GetLevelPartHooks(part);
-    if (hooks.destroy) {
-        hooks.destroy();
-    }
-}
-
-void CallBeginLevel(LevelPart part, int level)
-{
-    const LevelPartHooks& hooks = GetLevelPartHooks(part);
-    if (hooks.beginLevel) {
-        hooks.beginLevel(level);
-    }
-}
-
 template <typename T> void DeleteGlobal(T*& global)
 {
     delete global;
@@ -124,7 +108,7 @@ void Phase0(int level)
         skin = balance->workersSkin;
         CurrentWorkersSkin = skin;
     }
-    CallBeginLevel(LevelPart::Achievements, level);
+    BeginAchievementsLevel(level);
     LoadSkinGroup(skin);
 }
 
@@ -148,15 +132,15 @@ void AddStartingStock()
     store->AddStartingStock(ResourceSet::Empty, harvestable);
 }
 
-void Phase1(int level)
+void Phase1()
 {
     AddStartingStock();
     DeleteGlobal(GameModel);
     GameModel = new cGameModel();
     // The recording comes first: the game screen takes its playback mode and
     // stream.
-    CallCreate(LevelPart::Recording, level);
-    CallCreate(LevelPart::GameView, level);
+    CreateRecording();
+    CreateGameView();
     for (uint8_t& shown : SchoolPageShown) {
         shown = 0;
     }
@@ -169,23 +153,23 @@ void Phase1(int level)
     }
     DeleteGlobal(OperationsQueue);
     OperationsQueue = new cOperationsQueue();
-    CallCreate(LevelPart::Thunder, level);
-    CallBeginLevel(LevelPart::ScoreBonus, level);
+    CreateThunderController();
+    ArmScoreBonus();
 }
 
-void Phase2(int level)
+void Phase2()
 {
     if (LevelTasks && GameDataReady) {
         for (int i = 0; i < LevelTasks->Count(); ++i) {
             LevelTasks->At(i)->Subscribe();
         }
     }
-    CallCreate(LevelPart::AllTasksCompleted, level);
+    CreateAllTasksController();
 }
 
 void Phase3(int level)
 {
-    CallCreate(LevelPart::Sounds, level);
+    CreateSoundsController(level);
     sndLoadScript(kGameSoundsScript);
 }
 
@@ -196,16 +180,17 @@ void Phase5()
         return;
     }
     SubscribeAll(*bus, GameModel, kModelEvents);
-    SubscribeAll(*bus, LevelPartObserver(LevelPart::AllTasksCompleted), kAllTasksEvents);
+    SubscribeAll(*bus, AllTaskCompletedController, kAllTasksEvents);
     SubscribeAll(*bus, WorkersController, kWorkersEvents);
     SubscribeAll(*bus, OperationsQueue, kQueueEvents);
-    SubscribeAll(*bus, LevelPartObserver(LevelPart::Fog), kFogEvents);
-    SubscribeAll(*bus, LevelPartObserver(LevelPart::Darkness), kDarkEvents);
-    SubscribeAll(*bus, LevelPartObserver(LevelPart::Sounds), kSoundsEvents);
-    SubscribeAll(*bus, LevelPartObserver(LevelPart::Thunder), kThunderEvents);
-    SubscribeAll(*bus, LevelPartObserver(LevelPart::GameView), kViewFirstEvents);
-    SubscribeAll(*bus, LevelPartObserver(LevelPart::Interface), kInterfaceEvents);
-    SubscribeAll(*bus, LevelPartObserver(LevelPart::GameView), kViewSecondEvents);
+    SubscribeAll(*bus, Map::Fog, kFogEvents);
+    SubscribeAll(*bus, Map::Darkness, kDarkEvents);
+    SubscribeAll(*bus, SoundsController, kSoundsEvents);
+    SubscribeAll(*bus, ThunderController, kThunderEvents);
+    SubscribeAll(*bus, GameView, kViewFirstEvents);
+    cLevelInterface* levelInterface = LevelInterface();
+    SubscribeAll(*bus, levelInterface ? levelInterface->Observer() : nullptr, kInterfaceEvents);
+    SubscribeAll(*bus, GameView, kViewSecondEvents);
 }
 
 } // namespace
@@ -244,8 +229,8 @@ void InitGame(int part)
     }
     ScoreTable::Create();
     ScoreTable::Instance()->Load();
-    CallCreate(LevelPart::ScoreBonus, -1);
-    CallCreate(LevelPart::Achievements, -1);
+    CreateScoreBonus();
+    CreateAchievements();
 }
 
 void DoneGame()
@@ -257,8 +242,8 @@ void DoneGame()
     LevelBalance::Destroy();
     ResourceNames::Destroy();
     ScoreTable::Destroy();
-    CallDestroy(LevelPart::ScoreBonus);
-    CallDestroy(LevelPart::Achievements);
+    DestroyScoreBonus();
+    DestroyAchievements();
     sndUnloadScript(kGameSoundsScript);
 }
 
@@ -269,10 +254,10 @@ void LoadLevelPhase(int level, int phase)
         Phase0(level);
         break;
     case 1:
-        Phase1(level);
+        Phase1();
         break;
     case 2:
-        Phase2(level);
+        Phase2();
         break;
     case 3:
         Phase3(level);
@@ -294,32 +279,28 @@ void StartLevel(int level, bool expert)
             WorkersController->SpawnWorkerAtBarn();
         }
     }
-    for (LevelPart part : {LevelPart::Interface, LevelPart::GameView}) {
-        const LevelPartHooks& hooks = GetLevelPartHooks(part);
-        if (hooks.beforeModelStart) {
-            hooks.beforeModelStart(level, expert);
-        }
+    if (cLevelInterface* levelInterface = LevelInterface()) {
+        levelInterface->BeforeModelStart(level, expert);
     }
     if (GameModel) {
         GameModel->StartLevel(level, expert);
     }
-    const LevelPartHooks& view = GetLevelPartHooks(LevelPart::GameView);
-    if (view.afterModelStart) {
-        view.afterModelStart(level, expert);
+    if (GameView) {
+        GameView->ReadFirstRecordedCommand();
     }
 }
 
 void UnloadLevel()
 {
-    CallDestroy(LevelPart::Recording);
-    CallDestroy(LevelPart::Sounds);
-    CallDestroy(LevelPart::AllTasksCompleted);
+    DestroyRecording();
+    DestroySoundsController();
+    DestroyAllTasksController();
     DeleteGlobal(LevelTasks);
     ResourceStore::Destroy();
     DeleteGlobal(GameModel);
-    CallDestroy(LevelPart::GameView);
+    DestroyGameView();
     DeleteGlobal(WorkersController);
-    CallDestroy(LevelPart::Thunder);
+    DestroyThunderController();
     DeleteGlobal(OperationsQueue);
     DeleteGlobal(EventManager);
     sndStopChannel(0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/LifecycleState.h"
+#include "gamedata/LifecycleState.h"
 
 namespace Game {
 

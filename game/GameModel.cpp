@@ -4,20 +4,25 @@
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
 #include "core/ini/Translation.h"
+#include "effects/Effects.h"
 #include "engine/sound/Sound.h"
-#include "game/LevelBalance.h"
+#include "game/Achievements.h"
+#include "game/AllTaskCompletedController.h"
 #include "game/LevelParts.h"
 #include "game/LevelTaskList.h"
-#include "game/ModelHooks.h"
 #include "game/OperationsQueue.h"
-#include "game/ResourceNames.h"
-#include "game/ResourceStore.h"
 #include "game/ScoreTable.h"
 #include "game/WorkersController.h"
+#include "gamedata/LevelBalance.h"
+#include "gamedata/ResourceNames.h"
+#include "gamedata/ResourceStore.h"
+#include "map/Dark.h"
 #include "map/Factory.h"
+#include "map/Fog.h"
 #include "map/Map.h"
 #include "map/Object.h"
 #include "map/WorkerWalkTotal.h"
+#include "map/objects/KindQueries.h"
 
 #include <cmath>
 #include <cstdio>
@@ -138,9 +143,8 @@ void cGameModel::StartLevel(int levelNumber, bool expertMode)
     if (total == 0) {
         StartDarkTime();
     }
-    const GameModelHooks& hooks = GetGameModelHooks();
-    if (hooks.fogSetHidden) {
-        hooks.fogSetHidden(!times.fog);
+    if (Map::Fog) {
+        Map::Fog->SetHidden(!times.fog);
     }
     state = MODEL_PLAYING;
     PostEvent(EventRecord(EV_LEVEL_INIT));
@@ -158,9 +162,8 @@ void cGameModel::BeginLevelClock()
 void cGameModel::StartDarkTime()
 {
     BalanceTimes times = GetBalanceTimes();
-    const GameModelHooks& hooks = GetGameModelHooks();
-    if (hooks.startDarkness) {
-        hooks.startDarkness(times.darkTime);
+    if (Map::Darkness) {
+        Map::Darkness->StartDarkness(times.darkTime);
     }
     if (expert) {
         clock.period = times.darkTime;
@@ -175,18 +178,15 @@ int cGameModel::Update(int ms)
     cProfiler& profiler = cProfiler::Get();
     profiler.Begin("QUANT");
     int result = 0;
-    const GameModelHooks& hooks = GetGameModelHooks();
     Map::cMap* map = Map::MainMap;
 
     if (state == MODEL_WON) {
         if (map) {
             map->UpdateAfterLevel(ms);
         }
-        UpdateLevelPart(LevelPart::Sounds, ms);
-        if (hooks.updateEffects) {
-            hooks.updateEffects(static_cast<float>(ms) / 1000.0f);
-        }
-        bool running = hooks.fireworksRunning && hooks.fireworksRunning();
+        UpdateSoundsController(ms);
+        FxManager::Effects().Update(static_cast<float>(ms) / 1000.0f);
+        bool running = FxManager::Effects().FireworksRunning();
         profiler.End();
         return running ? 0 : 2;
     }
@@ -212,32 +212,28 @@ int cGameModel::Update(int ms)
         map->Update(ms);
     }
 
-    UpdateLevelPart(LevelPart::AllTasksCompleted, ms);
+    UpdateAllTasksController(ms);
     if (WorkersController) {
         WorkersController->Update(ms);
     }
-    UpdateLevelPart(LevelPart::Thunder, ms);
-    UpdateLevelPart(LevelPart::ScoreBonus, ms);
+    UpdateThunderController(ms);
+    UpdateScoreBonus(ms);
     if (OperationsQueue) {
         OperationsQueue->Update();
     }
     if (LevelTasks) {
         LevelTasks->Update(ms);
     }
-    UpdateLevelPart(LevelPart::Sounds, ms);
-    if (hooks.updateEffects) {
-        hooks.updateEffects(static_cast<float>(ms) / 1000.0f);
-    }
+    UpdateSoundsController(ms);
+    FxManager::Effects().Update(static_cast<float>(ms) / 1000.0f);
 
     endDelay.Update(ms);
 
     if (state == MODEL_ALL_TASKS_DONE && endDelay.IsStopped()) {
-        const LevelPartHooks& controller = GetLevelPartHooks(LevelPart::AllTasksCompleted);
-        bool ready
-            = !controller.isReady || !LevelPartExists(LevelPart::AllTasksCompleted) || controller.isReady();
+        bool ready = !AllTaskCompletedController || AllTaskCompletedController->IsReady();
         if (ready) {
-            int done = hooks.fogTotemsDone ? hooks.fogTotemsDone() : 0;
-            int totems = hooks.fogTotemCount ? hooks.fogTotemCount() : 0;
+            int done = Map::Fog ? Map::Fog->TotemsDone() : 0;
+            int totems = Map::Fog ? Map::Fog->TotemCount() : 0;
             if (done == totems) {
                 state = MODEL_WAITING_FOR_TOTEMS;
             } else {
@@ -247,7 +243,7 @@ int cGameModel::Update(int ms)
             }
         }
     }
-    if (state == MODEL_WAITING_FOR_TOTEMS && (!hooks.allTotemsAtFullFire || hooks.allTotemsAtFullFire())) {
+    if (state == MODEL_WAITING_FOR_TOTEMS && FxManager::Effects().AllTotemsAtFullFire()) {
         state = MODEL_WON;
         FinishLevel(true);
         result = 1;
@@ -264,11 +260,10 @@ void cGameModel::OnAllTasksCompleted()
         return;
     }
     int delay = kEndDelay;
-    if (!LevelPartExists(LevelPart::AllTasksCompleted)) {
+    if (!AllTaskCompletedController) {
         delay = kAllDoneDelayWithoutController;
     } else {
-        const GameModelHooks& hooks = GetGameModelHooks();
-        int departed = hooks.departedVehicles ? hooks.departedVehicles() : 0;
+        int departed = AllTaskCompletedController->DepartedVehicles();
         if (departed & kDepartedBaloon) {
             delay = kEndDelayBaloon;
         } else if (departed & kDepartedSledge) {
@@ -280,9 +275,8 @@ void cGameModel::OnAllTasksCompleted()
     state = MODEL_ALL_TASKS_DONE;
     endDelay.period = delay;
     RestartTimer(endDelay);
-    const GameModelHooks& hooks = GetGameModelHooks();
-    if (hooks.fogSetLevelDone) {
-        hooks.fogSetLevelDone();
+    if (Map::Fog) {
+        Map::Fog->SetLevelDone();
     }
     clock.Stop();
     sndMusicPlay("OnLevelDone", 0, true, nullptr);
@@ -329,17 +323,13 @@ void cGameModel::FinishLevel(bool won)
         }
     }
     if (won) {
-        const GameModelHooks& hooks = GetGameModelHooks();
-        if (hooks.launchFireworks) {
-            hooks.launchFireworks();
-        }
+        FxManager::Effects().LaunchFireworks();
     }
 }
 
 bool cGameModel::IsCoveredByFog(IntPoint point) const
 {
-    const GameModelHooks& hooks = GetGameModelHooks();
-    return GetBalanceTimes().fog && hooks.fogIsCovered && hooks.fogIsCovered(point);
+    return GetBalanceTimes().fog && Map::Fog && Map::Fog->IsCovered(point);
 }
 
 // --- commands
@@ -376,9 +366,8 @@ void cGameModel::ApplyCommand(const PlayerCommand& command)
         break;
     case CMD_BUILD_AT_PLACE: {
         Map::cObject* place = map ? map->FindObjectById(command.objectId) : nullptr;
-        const GameModelHooks& hooks = GetGameModelHooks();
-        if (place && hooks.buildAtPlace) {
-            int built = hooks.buildAtPlace(place, command.buildingKey);
+        if (place) {
+            int built = Map::BuildAtPlace(place, command.buildingKey);
             if (built >= 0) {
                 Enqueue(built);
             }
@@ -572,10 +561,7 @@ void cGameModel::AddEventScore(const EventRecord& event)
 void cGameModel::Count(int counter, int step, const EventRecord& event)
 {
     achievementCounters[counter] += step;
-    const GameModelHooks& hooks = GetGameModelHooks();
-    if (hooks.addAchievementProgress) {
-        hooks.addAchievementProgress(achievementCounters, counter, EventPoint(event));
-    }
+    AddAchievementProgress(achievementCounters, counter, EventPoint(event));
 }
 
 void cGameModel::CountAchievement(const EventRecord& event)
@@ -629,18 +615,11 @@ void cGameModel::CountAchievement(const EventRecord& event)
 
 void cGameModel::ShowMessage(const char16_t* text, const char* icon, IntPoint position)
 {
-    const GameModelHooks& hooks = GetGameModelHooks();
     Map::cMap* map = Map::MainMap;
-    if (!hooks.setFlyingMessage || !Map::Factory || !map || !ResourceNames::Instance()) {
+    if (!Map::Factory || !map || !ResourceNames::Instance()) {
         return;
     }
-    Map::cObject* message = Map::Factory->Create("fx", "flyingMessage");
-    if (!message) {
-        return;
-    }
-    message->SetPosition(position);
-    hooks.setFlyingMessage(message, text, icon);
-    map->AddObject(message);
+    Map::LaunchFlyingMessage(*map, position, text, icon);
 }
 
 void cGameModel::ShowKeyMessage(const char* key, IntPoint position)

@@ -1,20 +1,21 @@
 #include "game/GameView.h"
 
 #include "core/anim/SoundRoutines.h"
+#include "core/debug/NotBuilt.h"
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
+#include "effects/Effects.h"
 #include "engine/render/Renderer.h"
 #include "engine/shell/TypedWords.h"
-#include "game/BuildingSettings.h"
 #include "game/GameModel.h"
-#include "game/GameViewHooks.h"
-#include "game/LevelParts.h"
+#include "game/GameScreenLinks.h"
 #include "game/SoundsController.h"
+#include "gamedata/BuildingSettings.h"
 #include "map/Dark.h"
 #include "map/Map.h"
 #include "map/Object.h"
+#include "map/objects/KindQueries.h"
 #include "map/path/PathFinder.h"
-#include "menu/PlayerList.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +27,15 @@ cGameView* GameView = nullptr;
 
 namespace {
 
-GameViewHooks viewHooks;
+cGameScreenLinks* screenLinks = nullptr;
+
+cGameScreenLinks* Links()
+{
+    if (!screenLinks) {
+        LogNotBuilt("The game screen's links (not handed down)");
+    }
+    return screenLinks;
+}
 
 constexpr int kKeyLeftButton = 1;
 constexpr int kKeyRightButton = 2;
@@ -45,26 +54,34 @@ bool Named(const UIWnd* window, const char* text)
 
 bool TipShown()
 {
-    return viewHooks.tipShown && viewHooks.tipShown();
+    cGameScreenLinks* links = Links();
+    return links && links->TipShown();
 }
 
 void SetCursorKind(int kind)
 {
-    if (viewHooks.setCursorKind) {
-        viewHooks.setCursorKind(kind);
+    if (cGameScreenLinks* links = Links()) {
+        links->SetCursorKind(kind);
     }
+}
+
+bool InterfaceModal()
+{
+    cGameScreenLinks* links = Links();
+    return links && links->InterfaceModal();
+}
+
+IntPoint CursorMouse(IntPoint fallback)
+{
+    cGameScreenLinks* links = Links();
+    return links ? links->CursorMouse() : fallback;
 }
 
 } // namespace
 
-void SetGameViewHooks(const GameViewHooks& hooks)
+void SetGameScreenLinks(cGameScreenLinks* links)
 {
-    viewHooks = hooks;
-}
-
-const GameViewHooks& GetGameViewHooks()
-{
-    return viewHooks;
+    screenLinks = links;
 }
 
 bool CompareBuildingSettings(const BuildingSettings& a, const BuildingSettings& b)
@@ -125,9 +142,8 @@ void cGameView::DetachInterface()
 
 bool cGameView::ModelPaused() const
 {
-    bool modal = viewHooks.interfaceModal && viewHooks.interfaceModal();
-    bool menu = viewHooks.interfaceGameMenuOpen && viewHooks.interfaceGameMenuOpen();
-    return modal || menu;
+    cGameScreenLinks* links = Links();
+    return links && (links->InterfaceModal() || links->GameMenuOpen());
 }
 
 int cGameView::StepModel(int ms)
@@ -242,21 +258,19 @@ int cGameView::Update(int ms)
     if (playbackMode == PLAYBACK_VISIBLE) {
         PlayRecordedCommands();
     }
-    if (viewHooks.tipsUpdate) {
-        viewHooks.tipsUpdate(ms);
+    cGameScreenLinks* links = Links();
+    if (links) {
+        links->TipsUpdate(ms);
     }
     if (!ModelPaused()) {
         int result = StepModel(ms);
         if (result == 1) {
             ShowLevelResult();
-        } else if (resultShown
-            && !(viewHooks.interfaceStatisticsShown && viewHooks.interfaceStatisticsShown())) {
-            if (model->state == MODEL_LOST) {
-                if (viewHooks.restartLevel) {
-                    viewHooks.restartLevel();
-                }
-            } else if (viewHooks.levelWon) {
-                viewHooks.levelWon();
+        } else if (resultShown && !(links && links->StatisticsShown())) {
+            if (links && model->state == MODEL_LOST) {
+                links->RestartLevel();
+            } else if (links) {
+                links->LevelWon();
             }
             return 1;
         }
@@ -271,23 +285,20 @@ int cGameView::Draw()
             Map::MainMap->Draw();
         }
         if (GetTestFlag(Game_Map_Show_Path_Find_Grid) != 0 && Map::MainPathFinder) {
-            IntPoint mouse = viewHooks.cursorMouse ? viewHooks.cursorMouse() : IntPoint{};
+            IntPoint mouse = CursorMouse(IntPoint{});
             Map::MainPathFinder->DrawGridDebug(mouse.x, mouse.y);
         }
         if (GetTestFlag(Game_Hide_Interface) != 0) {
             return 0;
         }
     }
-    if (viewHooks.drawEffects) {
-        viewHooks.drawEffects();
-    }
-    if (viewHooks.tipsDraw) {
-        viewHooks.tipsDraw();
+    FxManager::Effects().Draw();
+    cGameScreenLinks* links = Links();
+    if (links) {
+        links->TipsDraw();
     }
     UIWnd::Draw();
-    if (viewHooks.drawTaskFlights) {
-        viewHooks.drawTaskFlights();
-    }
+    FxManager::Effects().DrawTaskFlights();
     if (GetTestFlag(Game_Map_Show_Path_Cache) != 0 && Map::MainPathFinder) {
         Map::MainPathFinder->DrawCacheDebug();
     }
@@ -335,22 +346,23 @@ int cGameView::OnKeyDown(int key, int lparam)
         IssueCommand(PlayerCommand(CMD_START_LEVEL));
         levelStarted = 1;
     }
-    if (viewHooks.tipsSetEnabled) {
-        viewHooks.tipsSetEnabled(Players().record.tips != 0);
+    cGameScreenLinks* links = Links();
+    if (links) {
+        links->TipsSetEnabled(links->PlayerWantsTips());
     }
     if (TipShown() && ModelPaused()) {
         UIWnd::OnKeyDown(key, lparam);
         return 0;
     }
-    if (viewHooks.tipsKeyDown && viewHooks.tipsKeyDown(key, lparam)) {
+    if (links && links->TipsKeyDown(key, lparam)) {
         return 0;
     }
     if (key == kKeyLeftButton || key == kKeyRightButton) {
         return ClickAt(key, lparam);
     }
     if (key == kKeyEscape) {
-        if (viewHooks.openGameMenu) {
-            viewHooks.openGameMenu();
+        if (links) {
+            links->OpenGameMenu();
         }
         return UIWnd::OnKeyDown(key, lparam);
     }
@@ -365,8 +377,8 @@ int cGameView::OnKeyUp(int key, int lparam)
     if (InPlayback()) {
         return 0;
     }
-    if (TipShown() && !ModelPaused() && viewHooks.tipsKeyUp) {
-        viewHooks.tipsKeyUp(key, lparam);
+    if (TipShown() && !ModelPaused()) {
+        Links()->TipsKeyUp(key, lparam);
     }
     return UIWnd::OnKeyUp(key, lparam);
 }
@@ -376,9 +388,8 @@ int cGameView::OnMouseMove(int keys, int lparam)
     if (InPlayback()) {
         return 0;
     }
-    bool modal = viewHooks.interfaceModal && viewHooks.interfaceModal();
-    if (TipShown() && !modal && viewHooks.tipsMouseMove) {
-        viewHooks.tipsMouseMove(keys, lparam);
+    if (TipShown() && !InterfaceModal()) {
+        Links()->TipsMouseMove(keys, lparam);
     }
     if ((interface && interface->OnMouseMove(keys, lparam)) || !model) {
         return 0;
@@ -410,7 +421,7 @@ int cGameView::OnMouseMove(int keys, int lparam)
         SetCursorKind(0);
     }
     if (model->clockPhase == CLOCK_DARKNESS && Map::Darkness) {
-        IntPoint mouse = viewHooks.cursorMouse ? viewHooks.cursorMouse() : point;
+        IntPoint mouse = CursorMouse(point);
         Map::Darkness->MoveCursorLight(mouse);
     }
     return 0;
@@ -418,8 +429,8 @@ int cGameView::OnMouseMove(int keys, int lparam)
 
 void cGameView::CloseBuildWindow()
 {
-    if (viewHooks.closeBuildWindow) {
-        viewHooks.closeBuildWindow();
+    if (cGameScreenLinks* links = Links()) {
+        links->CloseBuildWindow();
     }
     if (Map::MainMap) {
         Map::MainMap->shakeEnabled = 1;
@@ -431,7 +442,8 @@ int cGameView::OnCommand(UIWnd* source)
     if (Named(source, "BuyButton")) {
         const char* kind = nullptr;
         int placeId = -1;
-        if (viewHooks.buildChoice && viewHooks.buildChoice(&kind, &placeId)) {
+        cGameScreenLinks* links = Links();
+        if (links && links->BuildChoice(&kind, &placeId)) {
             IssueBuildCommand(kind, placeId);
         }
         CloseBuildWindow();
@@ -446,17 +458,17 @@ int cGameView::OnCommand(UIWnd* source)
 
 void cGameView::OnEvent(const EventRecord& event)
 {
-    if (viewHooks.tipsOnEvent) {
-        viewHooks.tipsOnEvent(event);
+    cGameScreenLinks* links = Links();
+    if (links) {
+        links->TipsOnEvent(event);
     }
     cObserver::OnEvent(event);
     switch (event.type) {
     case EV_TASK_COMPLETED:
     case EV_TASK_PROGRESS: {
         IntPoint anchor;
-        if (viewHooks.launchTaskFlight && viewHooks.taskAnchor
-            && viewHooks.taskAnchor(static_cast<uint32_t>(event.valueA), &anchor)) {
-            viewHooks.launchTaskFlight(IntPoint{event.x, event.y}, anchor);
+        if (links && links->TaskAnchor(static_cast<uint32_t>(event.valueA), &anchor)) {
+            FxManager::Effects().LaunchTaskFlight(IntPoint{event.x, event.y}, anchor);
         }
         break;
     }
@@ -473,13 +485,13 @@ void cGameView::OnEvent(const EventRecord& event)
         }
         break;
     case EV_SHOW_QUEST:
-        if (!InPlayback() && viewHooks.openQuest) {
-            viewHooks.openQuest(event.valueA);
+        if (!InPlayback() && links) {
+            links->OpenQuest(event.valueA);
         }
         break;
     case EV_TIP_CLOSED:
-        if (event.valueB != 0) {
-            Players().record.tips = 0;
+        if (event.valueB != 0 && links) {
+            links->TurnPlayerTipsOff();
         }
         break;
     case EV_BUILD_MENU_REQUESTED:
@@ -492,12 +504,10 @@ void cGameView::OnEvent(const EventRecord& event)
 
 void cGameView::OpenBuildWindow(int placeId)
 {
-    if (!viewHooks.placeOffers) {
-        return;
-    }
     static BuildingSettings offers[kMaxOffers];
     int count = 0;
-    if (!viewHooks.placeOffers(placeId, offers, kMaxOffers, &count)) {
+    Map::cObject* place = Map::MainMap ? Map::MainMap->FindObjectById(placeId) : nullptr;
+    if (!Map::PlaceOffers(place, offers, kMaxOffers, &count)) {
         return;
     }
     count = std::clamp(count, 0, static_cast<int>(kMaxOffers));
@@ -505,14 +515,15 @@ void cGameView::OpenBuildWindow(int placeId)
         offers[i].listPosition = i + 1;
     }
     SortBuildOffers(offers, count);
-    if (viewHooks.setBuildOffers) {
-        viewHooks.setBuildOffers(offers, count, placeId);
+    cGameScreenLinks* links = Links();
+    if (links) {
+        links->SetBuildOffers(offers, count, placeId);
     }
     if (InPlayback()) {
         return;
     }
-    if (viewHooks.showBuildBuilding) {
-        viewHooks.showBuildBuilding(true);
+    if (links) {
+        links->ShowBuildBuilding(true);
     }
     if (Map::MainMap) {
         Map::MainMap->shakeEnabled = 0;
@@ -527,19 +538,10 @@ void cGameView::ShowLevelResult()
     LevelStatistics statistics = model->statistics;
     statistics.levelScore = statistics.timeScore + statistics.levelScore + statistics.walkScore
         + statistics.resourcesScore + statistics.tasksScore;
-    PlayerRecord& record = Players().record;
     const int n = model->level;
-    const bool inRecord = n >= 1 && n <= PlayerRecord::kLevels;
-    statistics.previousTotal = inRecord ? record.scores[n - 1] : 0;
-    statistics.newTotal = statistics.previousTotal + statistics.levelScore;
-    if (statistics.won && inRecord) {
-        record.scores[n] = statistics.newTotal;
-        record.times[n - 1] = statistics.timeUsed / 1000;
-        record.perfect[n - 1] = statistics.perfect;
-    }
-    if (viewHooks.showStatistics) {
-        PlayerList& players = Players();
-        viewHooks.showStatistics(n, players.GetName(players.Current()), statistics);
+    if (cGameScreenLinks* links = Links()) {
+        links->RecordLevelResult(n, statistics);
+        links->ShowStatistics(n, links->PlayerName(), statistics);
     }
     resultShown = 1;
 }
@@ -553,8 +555,8 @@ void CreateGameView()
     GameView = new cGameView();
     GameView->xs = 1024;
     GameView->ys = 768;
-    if (viewHooks.interfaceRoot) {
-        GameView->SetInterface(viewHooks.interfaceRoot());
+    if (cGameScreenLinks* links = Links()) {
+        GameView->SetInterface(links->InterfaceRoot());
     }
     GameView->SetModel(GameModel);
     GameView->SetRecording(Recording, RecordingMode);

@@ -2,8 +2,8 @@
 
 #include "core/events/EventIds.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceIo.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceIo.h"
+#include "gamedata/ResourceStore.h"
 #include "map/Map.h"
 #include "map/Object.h"
 

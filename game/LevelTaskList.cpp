@@ -2,7 +2,7 @@
 
 #include "core/events/EventManager.h"
 #include "core/ini/SectionList.h"
-#include "game/LifecycleState.h"
+#include "gamedata/LifecycleState.h"
 
 #include <algorithm>
 

@@ -3,14 +3,14 @@
 
 #include "core/events/EventManager.h"
 #include "game/GameModel.h"
-#include "game/ModelHooks.h"
-#include "game/ResourceSet.h"
-#include "game/ResourceStore.h"
 #include "game/ShuffleIds.h"
 #include "game/WorkersController.h"
+#include "gamedata/ResourceSet.h"
+#include "gamedata/ResourceStore.h"
 #include "map/Map.h"
 #include "map/Object.h"
 #include "map/SubjectObject.h"
+#include "map/objects/KindQueries.h"
 #include "map/path/PathFinder.h"
 
 #include <vector>
@@ -45,11 +45,10 @@ void Highlight(Map::cObject* object)
 // it.
 static bool ShowHintMarker(const cGameModel& model, Map::cObject* object, bool force)
 {
-    const GameModelHooks& hooks = GetGameModelHooks();
-    if (!object || !hooks.showHintMarker || model.IsCoveredByFog(object->RoundedPosition())) {
+    if (!object || model.IsCoveredByFog(object->RoundedPosition())) {
         return false;
     }
-    return hooks.showHintMarker(object->id, force);
+    return Map::ShowHintMarker(object->id, force);
 }
 
 void cGameModel::HintBlockedPath(int objectId)
@@ -98,7 +97,6 @@ void cGameModel::HintMissingResources(const ResourceSet& missing)
     if (!map) {
         return;
     }
-    const HintQueries& queries = GetHintQueries();
     std::vector<int32_t> collected;
     // The sources of the bonuses collected so far: such a building is not offered
     // besides.
@@ -113,7 +111,7 @@ void cGameModel::HintMissingResources(const ResourceSet& missing)
         while (Map::cObject* bonus = bonuses.Next()) {
             int kind = 12;
             int source = -1;
-            if (queries.bonus && queries.bonus(bonus, &kind, &source) && kind == k
+            if (Map::BonusResource(bonus, &kind, &source) && kind == k
                 && !IsCoveredByFog(bonus->RoundedPosition())) {
                 collected.push_back(bonus->id);
                 bonusSources.push_back(source);
@@ -123,7 +121,7 @@ void cGameModel::HintMissingResources(const ResourceSet& missing)
         production.Init("building", nullptr);
         while (Map::cObject* building = production.NextProductionBuilding()) {
             int kind = 12;
-            if (!queries.producedResource || !queries.producedResource(building, &kind) || kind != k) {
+            if (!Map::ProducedResource(building, &kind) || kind != k) {
                 continue;
             }
             bool sourceOfBonus = false;
@@ -139,7 +137,7 @@ void cGameModel::HintMissingResources(const ResourceSet& missing)
         changers.Init("moneyChanger", nullptr);
         while (Map::cObject* changer = changers.Next()) {
             int kind = 12;
-            if (queries.moneyChanger && queries.moneyChanger(changer, &kind) && kind == k
+            if (Map::MoneyChangerResource(changer, &kind) && kind == k
                 && !IsCoveredByFog(changer->RoundedPosition())) {
                 collected.push_back(changer->id);
                 ++buildingsAndChangers;
@@ -210,9 +208,8 @@ void cGameModel::HintRequirements(int objectId)
 void cGameModel::HintUpgradeCost(int objectId)
 {
     Map::cObject* object = FindObject(objectId);
-    const HintQueries& queries = GetHintQueries();
     ResourceSet cost;
-    if (!object || !queries.upgradeCost || !queries.upgradeCost(object, cost.amounts)) {
+    if (!object || !Map::UpgradeCost(object, cost.amounts)) {
         return;
     }
     ResourceStore* store = ResourceStore::Instance();
@@ -225,12 +222,11 @@ void cGameModel::HintHarvestOption(int kind)
     if (kind < 0 || kind > 11) {
         return;
     }
-    const HintQueries& queries = GetHintQueries();
     Map::ObjectIterator options;
     options.Init("bonus", "harvestOption");
     while (Map::cObject* option = options.Next()) {
         int opens = 12;
-        if (queries.harvestOption && queries.harvestOption(option, &opens) && opens == kind) {
+        if (Map::HarvestOptionResource(option, &opens) && opens == kind) {
             Highlight(option);
             ShowHintMarker(*this, option, false);
             return;
@@ -252,12 +248,11 @@ void cGameModel::HintFields()
 
 void cGameModel::HintAltars()
 {
-    const HintQueries& queries = GetHintQueries();
     std::vector<int32_t> altars;
     Map::ObjectIterator iterator;
     iterator.Init("altar", nullptr);
     while (Map::cObject* altar = iterator.Next()) {
-        if (queries.inactiveAltar && queries.inactiveAltar(altar)) {
+        if (Map::IsInactiveAltar(altar)) {
             altars.push_back(altar->id);
         }
     }

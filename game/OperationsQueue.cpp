@@ -17,8 +17,16 @@ constexpr int kHomeAnimationSet = 2;
 
 } // namespace
 
+cOperationsQueue::cOperationsQueue()
+{
+    QueuedOrders = this;
+}
+
 cOperationsQueue::~cOperationsQueue()
 {
+    if (QueuedOrders == this) {
+        QueuedOrders = nullptr;
+    }
     if (EventManager) {
         EventManager->UnsubscribeEverywhere(this);
     }

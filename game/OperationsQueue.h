@@ -2,6 +2,7 @@
 
 #include "core/containers/InlineArray.h"
 #include "core/events/Observer.h"
+#include "gamedata/WorkerServices.h"
 
 #include <cstdint>
 
@@ -20,11 +21,11 @@ struct QueueEntry {
 // arrival. Every step the entries are handed to free workers; an operation that
 // needs a worker from the barn waits until one stands there, and the queue
 // first calls a worker home for it.
-class cOperationsQueue : public cObserver {
+class cOperationsQueue : public cObserver, public cQueuedOrders {
 public:
     static constexpr int kInlineEntries = 30;
 
-    cOperationsQueue() = default;
+    cOperationsQueue();
     ~cOperationsQueue() override;
     cOperationsQueue(const cOperationsQueue&) = delete;
     cOperationsQueue& operator=(const cOperationsQueue&) = delete;
@@ -42,7 +43,7 @@ public:
     // Forgets every entry; the objects are not told and keep what they paid.
     void Clear();
 
-    int Count() const { return entries_.Count(); }
+    int Count() const override { return entries_.Count(); }
     // The empty entry (-1, not assigned) outside the list.
     const QueueEntry& At(int index) const { return entries_.At(index); }
 

@@ -6,6 +6,7 @@
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/Object.h"
+#include "map/objects/Bonus.h"
 
 #include <vector>
 

@@ -3,15 +3,16 @@
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
 #include "core/util/Random.h"
-#include "game/BuildingActions.h"
 #include "game/RandomPeriod.h"
-#include "game/ResourceKind.h"
 #include "game/ShuffleIds.h"
 #include "game/WorkersController.h"
+#include "gamedata/ResourceKind.h"
+#include "map/Building.h"
 #include "map/Factory.h"
 #include "map/Fog.h"
 #include "map/Map.h"
 #include "map/Object.h"
+#include "map/objects/KindQueries.h"
 
 #include <vector>
 
@@ -36,14 +37,10 @@ bool Reachable(const Map::cObject* object)
 // building will need.
 bool CanHave(int kind)
 {
-    const BuildingActions& buildings = GetBuildingActions();
-    if (!buildings.workingProducedResource) {
-        return false;
-    }
     Map::ObjectIterator it;
     it.Init("building", nullptr);
     while (Map::cObject* object = it.NextProductionBuilding()) {
-        if (buildings.workingProducedResource(object) == kind && Reachable(object)) {
+        if (Map::WorkingProducedResource(object) == kind && Reachable(object)) {
             return true;
         }
     }
@@ -114,23 +111,22 @@ void cThunderController::OnEvent(const EventRecord& event)
 void cThunderController::OnHit(const EventRecord& event, bool meteor)
 {
     Map::cMap* map = Map::MainMap;
-    const BuildingActions& buildings = GetBuildingActions();
-    Map::cObject* object = map ? map->FindObjectById(event.objectId) : nullptr;
-    if (!object || !buildings.isBuilding || !buildings.isBuilding(object)) {
+    Map::cBuilding* building = Map::AsBuilding(map ? map->FindObjectById(event.objectId) : nullptr);
+    if (!building) {
         return;
     }
-    bool breakable = buildings.canBreak && buildings.canBreak(object);
+    bool breakable = building->CanBreak();
     bool burn = event.valueA != 0;
     if (!meteor) {
-        if (breakable && buildings.strike) {
-            buildings.strike(object, burn);
+        if (breakable) {
+            building->Strike(burn);
         }
         return;
     }
-    if (breakable && buildings.meteorStrike) {
-        buildings.meteorStrike(object, burn);
+    if (breakable) {
+        building->MeteorStrike(burn);
     }
-    map->StartQuake(object->RoundedPosition());
+    map->StartQuake(building->RoundedPosition());
 }
 
 void cThunderController::StartStorm()
@@ -160,8 +156,7 @@ int cThunderController::RollStrikeCount()
 
 int cThunderController::PickTarget(IntPoint* position, bool* burn)
 {
-    const BuildingActions& buildings = GetBuildingActions();
-    if (!Map::MainMap || !Map::Fog || !WorkersController || !buildings.isBuilding || !buildings.canBreak) {
+    if (!Map::MainMap || !Map::Fog || !WorkersController) {
         return -1;
     }
     const bool water = CanHave(RES_WATER);
@@ -170,8 +165,8 @@ int cThunderController::PickTarget(IntPoint* position, bool* burn)
     Map::ObjectIterator it;
     it.Init("building", nullptr);
     while (Map::cObject* object = it.Next()) {
-        if (!buildings.isBuilding(object) || !buildings.canBreak(object) || struck.IndexOf(object->id) >= 0
-            || !Reachable(object)) {
+        Map::cBuilding* building = Map::AsBuilding(object);
+        if (!building || !building->CanBreak() || struck.IndexOf(object->id) >= 0 || !Reachable(object)) {
             continue;
         }
         bool repairable = object->subTypeKey == kQuarryKey || object->subTypeKey == kSawMillKey ? water
@@ -205,24 +200,7 @@ void cThunderController::LaunchStrike(IntPoint point, int targetId, bool burn)
     if (!map || !Map::Factory) {
         return;
     }
-    const StrikeHooks& hooks = GetStrikeHooks();
-    if (meteorMode ? !hooks.launchMeteor : !hooks.strikeThunder) {
-        return;
-    }
-    Map::ObjectList created;
-    Map::Factory->CreateFromIni(kFxFile, meteorMode ? "Meteor" : "Thunder", created, -1, IntPoint{});
-    Map::cObject* strike = created.At(0);
-    if (!strike) {
-        return;
-    }
-    if (meteorMode) {
-        hooks.launchMeteor(strike, point.x, point.y, targetId, burn);
-    } else {
-        hooks.strikeThunder(strike, point.x, point.y, burn, targetId);
-    }
-    for (Map::cObject* object : created) {
-        map->AddObject(object);
-    }
+    Map::LaunchStrike(*map, meteorMode, point, targetId, burn);
 }
 
 void cThunderController::Update(int ms)

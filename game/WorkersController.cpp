@@ -2,11 +2,11 @@
 
 #include "core/events/EventManager.h"
 #include "core/util/Random.h"
-#include "game/BoatQueries.h"
-#include "game/ModelHooks.h"
 #include "map/Factory.h"
+#include "map/Fog.h"
 #include "map/Map.h"
 #include "map/Object.h"
+#include "map/objects/KindQueries.h"
 #include "map/objects/Person.h"
 #include "map/path/PathFinder.h"
 
@@ -27,14 +27,13 @@ constexpr int kBoatDocked = 1;
 // Boats whose right boarding area the path crosses, in map order.
 template <typename Visit> void ForBoatsOnPath(const Map::Path& path, Visit visit)
 {
-    const BoatQueries& boats = GetBoatQueries();
-    if (!Map::MainMap || !boats.pathCrossesRightArea) {
+    if (!Map::MainMap) {
         return;
     }
     Map::ObjectIterator iterator;
     iterator.Init("boat", nullptr);
     while (Map::cObject* boat = iterator.Next()) {
-        if (boats.pathCrossesRightArea(boat, path)) {
+        if (Map::BoatPathCrossesRightArea(boat, path)) {
             visit(boat);
         }
     }
@@ -208,11 +207,7 @@ bool cWorkersController::SendWorker(int workerId, int targetId, int walkAnimatio
     if (path.Empty()) {
         return false;
     }
-    ForBoatsOnPath(path, [](Map::cObject* boat) {
-        if (GetBoatQueries().setState) {
-            GetBoatQueries().setState(boat, kBoatMoving);
-        }
-    });
+    ForBoatsOnPath(path, [](Map::cObject* boat) { Map::SetBoatState(boat, kBoatMoving); });
     bool wasAtHome = worker->inBarn != 0;
     bool barnTimeOver = worker->barnTimer.IsStopped();
     worker->inBarn = 0;
@@ -309,8 +304,7 @@ bool cWorkersController::IsReachableFromBarn(int objectId, bool boatCheck)
     bool clear = true;
     if (boatCheck) {
         ForBoatsOnPath(path, [&clear](Map::cObject* boat) {
-            int state = GetBoatQueries().state ? GetBoatQueries().state(boat) : kBoatDocked;
-            if (state != kBoatDocked) {
+            if (Map::BoatState(boat) != kBoatDocked) {
                 clear = false;
             }
         });
@@ -385,9 +379,9 @@ void cWorkersController::Update(int)
 {
     for (int i = 0; i < barnWorkers_.Count(); ++i) {
         Map::cPerson* worker = FindPerson(barnWorkers_.At(i));
-        const GameModelHooks& hooks = GetGameModelHooks();
-        if (worker && hooks.fogRevealEllipse) {
-            hooks.fogRevealEllipse(worker->RoundedPosition(), kFogRevealRadius, kFogRevealRadius);
+        if (worker && Map::Fog) {
+            Map::Fog->RevealEllipse(
+                kFogRevealRadius, worker->RoundedPosition(), Map::cFog::Reveal, kFogRevealRadius);
         }
     }
     if (!returnHome_) {

@@ -4,7 +4,7 @@
 #include "core/containers/InlineArray.h"
 #include "core/events/Observer.h"
 #include "engine/util/Point.h"
-#include "game/WorkerServices.h"
+#include "gamedata/WorkerServices.h"
 #include "map/WorkersQuery.h"
 
 #include <cstdint>
@@ -39,7 +39,7 @@ public:
     int WorkerCount() const { return barnWorkers_.Count(); }
 
     Map::cObject* SpawnWorkerAtBarn();
-    Map::cObject* SpawnWorker(IntPoint point, bool barnWorker);
+    Map::cObject* SpawnWorker(IntPoint point, bool barnWorker) override;
 
     int TakeExtraWorker(Map::cObject* subject, int walkAnimation) override;
     int AssignWorker(Map::cObject* subject, int walkAnimation, bool fromBarn) override;

@@ -5,11 +5,11 @@
 #include "engine/render/RenderMode.h"
 #include "engine/ui/WndServices.h"
 #include "engine/util/StringUtil.h"
-#include "game/BuildingRegistry.h"
-#include "game/LevelBalance.h"
-#include "game/ResourceKind.h"
-#include "game/ResourceNames.h"
-#include "game/WorkerOperationKind.h"
+#include "gamedata/BuildingRegistry.h"
+#include "gamedata/LevelBalance.h"
+#include "gamedata/ResourceKind.h"
+#include "gamedata/ResourceNames.h"
+#include "gamedata/WorkerOperationKind.h"
 
 #include <string>
 

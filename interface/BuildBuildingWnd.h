@@ -3,7 +3,7 @@
 #include "core/containers/FixedString.h"
 #include "core/containers/InlineArray.h"
 #include "core/ui/WndWithMouseTest.h"
-#include "game/BuildingSettings.h"
+#include "gamedata/BuildingSettings.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,25 +1,101 @@
 #include "interface/ChildClasses.h"
 
+#include "core/debug/NotBuilt.h"
+#include "interface/AchievementInterface.h"
+#include "interface/BuildBuildingWnd.h"
+#include "interface/StatisticsWnd.h"
+#include "interface/TaskInterface.h"
+
 namespace Interface {
 
 namespace {
 
-ChildClasses& Table()
-{
-    static ChildClasses classes;
-    return classes;
-}
+cChildClasses ownClasses;
+cChildClasses* current = &ownClasses;
 
 } // namespace
 
-void SetChildClasses(const ChildClasses& classes)
+UIWnd* cChildClasses::CreateStatistics()
 {
-    Table() = classes;
+    return new UILevelStatistics();
 }
 
-const ChildClasses& GetChildClasses()
+bool cChildClasses::ShowStatistics(
+    UIWnd* window, int level, const char16_t* playerName, const Game::LevelStatistics& statistics)
 {
-    return Table();
+    auto* wnd = dynamic_cast<UILevelStatistics*>(window);
+    if (!wnd) {
+        return false;
+    }
+    wnd->Show(statistics, level, playerName);
+    return true;
+}
+
+UIWnd* cChildClasses::CreateAchievements()
+{
+    return new UIAchievementInterface();
+}
+
+UIWnd* cChildClasses::CreateGameMenu()
+{
+    LogNotBuilt("The game menu");
+    return nullptr;
+}
+
+UIWnd* cChildClasses::CreateBuildBuilding()
+{
+    return new UIBuildBuildingWnd();
+}
+
+bool cChildClasses::PrepareBuildBuilding(UIWnd* window)
+{
+    auto* build = dynamic_cast<UIBuildBuildingWnd*>(window);
+    if (!build) {
+        return false;
+    }
+    build->Prepare();
+    return true;
+}
+
+UIWnd* cChildClasses::CreateQuestWnd()
+{
+    LogNotBuilt("The quest window");
+    return nullptr;
+}
+
+bool cChildClasses::PlaceQuest(UIWnd*, int)
+{
+    LogNotBuilt("The quest window");
+    return false;
+}
+
+UIWnd* cChildClasses::CreateTaskInterface()
+{
+    return new UITaskInterface();
+}
+
+void cChildClasses::CreateTaskPads(UIWnd* window)
+{
+    if (auto* tasks = dynamic_cast<UITaskInterface*>(window)) {
+        tasks->CreatePads();
+    }
+}
+
+void cChildClasses::ClearTaskPads(UIWnd* window)
+{
+    if (auto* tasks = dynamic_cast<UITaskInterface*>(window)) {
+        tasks->Clear();
+    }
+}
+
+void SetChildClasses(cChildClasses* classes)
+{
+    current = classes ? classes : &ownClasses;
+}
+
+cChildClasses& ChildClasses()
+{
+    return *current;
 }
 
 } // namespace Interface

@@ -10,48 +10,54 @@ struct LevelStatistics;
 
 namespace Interface {
 
-// The interface root's children whose classes live in their own modules: the statistics window,
-// the achievements panel, the game menu, the build window, the quest window and the task panel.
-// Each module fills its entries in a copy of GetChildClasses() at start-up and hands it back with
-// SetChildClasses. A null creator leaves a plain window in that child's slot (loaded from the same
-// section, so it keeps its name and rectangle); a null operation does nothing and reports false.
-struct ChildClasses {
+// The interface root's children with classes of their own: the statistics window, the
+// achievements panel, the game menu, the build window, the quest window and the task panel. The
+// build window, the task panel, the statistics window and the achievements panel are the in-level
+// interface's own. The quest window is not built yet, and the game menu (Menu::UIGameMenu)
+// belongs to the menu layer above: each of those logs once and gives no window, which leaves a
+// plain window in its slot (loaded from the same section, so it keeps its name and rectangle), and
+// its operations report false. app/ hands down the classes that the layers above build (and tests
+// their own) through SetChildClasses.
+class cChildClasses {
+public:
+    virtual ~cChildClasses() = default;
+
     // Interface::UILevelStatistics ("Statistics").
-    UIWnd* (*createStatistics)() = nullptr;
+    virtual UIWnd* CreateStatistics();
     // Fills the window with the level number, the player's name and the record, and shows it;
     // false when the window is not a statistics window.
-    bool (*showStatistics)(
-        UIWnd* window, int level, const char16_t* playerName, const Game::LevelStatistics& statistics)
-        = nullptr;
+    virtual bool ShowStatistics(
+        UIWnd* window, int level, const char16_t* playerName, const Game::LevelStatistics& statistics);
 
     // Interface::UIAchievementInterface (keeps its section's name; the root holds a pointer).
-    UIWnd* (*createAchievements)() = nullptr;
+    virtual UIWnd* CreateAchievements();
 
     // Menu::UIGameMenu ("GameMenu"); the root opens it with its Reset.
-    UIWnd* (*createGameMenu)() = nullptr;
+    virtual UIWnd* CreateGameMenu();
 
     // Interface::UIBuildBuildingWnd ("BuildBuilding").
-    UIWnd* (*createBuildBuilding)() = nullptr;
+    virtual UIWnd* CreateBuildBuilding();
     // Prepare of the build window for the offers the game screen filled in, then shown; false
     // when the window is not a build window.
-    bool (*prepareBuildBuilding)(UIWnd* window) = nullptr;
+    virtual bool PrepareBuildBuilding(UIWnd* window);
 
     // Interface::UIQuestWnd ("QuestWnd").
-    UIWnd* (*createQuestWnd)() = nullptr;
+    virtual UIWnd* CreateQuestWnd();
     // Makes the content of the quest type at the window's x and y and places it, with its frame
     // style, into the window, which shows it; false when nothing was placed.
-    bool (*placeQuest)(UIWnd* questWnd, int questType) = nullptr;
+    virtual bool PlaceQuest(UIWnd* questWnd, int questType);
 
     // Interface::UITaskInterface ("TaskInterface"). Its observer part is reached by a cast to
     // Game::cObserver, so the class derives from both UIWnd and Game::cObserver.
-    UIWnd* (*createTaskInterface)() = nullptr;
+    virtual UIWnd* CreateTaskInterface();
     // CreatePads at the level's start and Clear when a level ends; both on the root's
     // "TaskInterface" child.
-    void (*createTaskPads)(UIWnd* taskInterface) = nullptr;
-    void (*clearTaskPads)(UIWnd* taskInterface) = nullptr;
+    virtual void CreateTaskPads(UIWnd* taskInterface);
+    virtual void ClearTaskPads(UIWnd* taskInterface);
 };
 
-void SetChildClasses(const ChildClasses& classes);
-const ChildClasses& GetChildClasses();
+// The classes in use; null gives the interface's own back.
+void SetChildClasses(cChildClasses* classes);
+cChildClasses& ChildClasses();
 
 } // namespace Interface

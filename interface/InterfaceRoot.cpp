@@ -46,9 +46,9 @@ UIInterface* UIInterface::Create()
     return root;
 }
 
-UIWnd* UIInterface::AddWindow(UIWnd* (*create)(), const char* file, const char* fixedName, bool hidden)
+UIWnd* UIInterface::AddWindow(UIWnd* made, const char* file, const char* fixedName, bool hidden)
 {
-    UIWnd* wnd = create ? create() : nullptr;
+    UIWnd* wnd = made;
     const bool standIn = wnd == nullptr;
     if (standIn) {
         wnd = new UIWnd();
@@ -75,15 +75,16 @@ void UIInterface::Load(const char* file, const char* section)
 
 void UIInterface::AddChildren()
 {
-    const ChildClasses& classes = GetChildClasses();
+    cChildClasses& classes = ChildClasses();
 
-    AddWindow(classes.createStatistics, "data/interface/statistics.ini", "Statistics", true);
+    AddWindow(classes.CreateStatistics(), "data/interface/statistics.ini", "Statistics", true);
     achievements_
-        = AddWindow(classes.createAchievements, "data/interface/achievementsInterface.ini", nullptr, false);
-    AddWindow(classes.createGameMenu, "data/menu/gameMenu.ini", "GameMenu", true);
-    gameMenuMissing_ = classes.createGameMenu == nullptr;
-    AddWindow(classes.createBuildBuilding, "data/interface/buildBuilding.ini", "BuildBuilding", true);
-    AddWindow(classes.createQuestWnd, "data/interface/questWnd.ini", "QuestWnd", true);
+        = AddWindow(classes.CreateAchievements(), "data/interface/achievementsInterface.ini", nullptr, false);
+    UIWnd* gameMenu = classes.CreateGameMenu();
+    gameMenuMissing_ = gameMenu == nullptr;
+    AddWindow(gameMenu, "data/menu/gameMenu.ini", "GameMenu", true);
+    AddWindow(classes.CreateBuildBuilding(), "data/interface/buildBuilding.ini", "BuildBuilding", true);
+    AddWindow(classes.CreateQuestWnd(), "data/interface/questWnd.ini", "QuestWnd", true);
 
     auto* resources = new UIResourceInterface();
     if (AddChild(resources)) {
@@ -96,7 +97,7 @@ void UIInterface::AddChildren()
 
     CreateChildWidget(kLayout, "Fade", this, false);
 
-    UIWnd* tasks = classes.createTaskInterface ? classes.createTaskInterface() : nullptr;
+    UIWnd* tasks = classes.CreateTaskInterface();
     const bool tasksStandIn = tasks == nullptr;
     if (tasksStandIn) {
         tasks = new UIWnd();
@@ -205,8 +206,7 @@ int UIInterface::OnCommand(UIWnd* source)
 void UIInterface::OpenQuest(int questType)
 {
     UIWnd* quest = FindChild("QuestWnd");
-    const ChildClasses& classes = GetChildClasses();
-    if (!quest || !classes.placeQuest || !classes.placeQuest(quest, questType)) {
+    if (!quest || !ChildClasses().PlaceQuest(quest, questType)) {
         return;
     }
     quest->SetHidden(false);
@@ -251,8 +251,7 @@ void UIInterface::ShowBuildBuilding(bool show)
         return;
     }
     UIWnd* build = FindChild("BuildBuilding");
-    const ChildClasses& classes = GetChildClasses();
-    if (!build || !classes.prepareBuildBuilding || !classes.prepareBuildBuilding(build)) {
+    if (!build || !ChildClasses().PrepareBuildBuilding(build)) {
         return;
     }
     modal = 1;
@@ -264,9 +263,7 @@ void UIInterface::ShowStatistics(
     int level, const char16_t* playerName, const Game::LevelStatistics& statistics)
 {
     UIWnd* window = FindChild("Statistics");
-    const ChildClasses& classes = GetChildClasses();
-    if (!window || !classes.showStatistics
-        || !classes.showStatistics(window, level, playerName, statistics)) {
+    if (!window || !ChildClasses().ShowStatistics(window, level, playerName, statistics)) {
         return;
     }
     FadeIn();

@@ -46,7 +46,8 @@ public:
 
 private:
     void AddChildren();
-    UIWnd* AddWindow(UIWnd* (*create)(), const char* file, const char* fixedName, bool hidden);
+    // Adds the window made by its class, or a plain one in its place when the class made none.
+    UIWnd* AddWindow(UIWnd* made, const char* file, const char* fixedName, bool hidden);
     void FadeIn();
     void FadeOut();
 

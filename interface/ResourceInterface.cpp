@@ -2,8 +2,8 @@
 
 #include "core/events/EventIds.h"
 #include "core/ui/WindowBuilders.h"
-#include "game/ResourceNames.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceNames.h"
+#include "gamedata/ResourceStore.h"
 #include "interface/ResourceValue.h"
 #include "map/Map.h"
 #include "map/objects/ResourceBuilding.h"

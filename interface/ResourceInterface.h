@@ -2,7 +2,7 @@
 
 #include "core/events/Observer.h"
 #include "engine/ui/Wnd.h"
-#include "game/ResourceKind.h"
+#include "gamedata/ResourceKind.h"
 
 #include <cstdint>
 

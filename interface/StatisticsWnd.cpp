@@ -9,8 +9,8 @@
 #include "engine/sound/Sound.h"
 #include "engine/ui/WndServices.h"
 #include "engine/util/StringUtil.h"
-#include "game/ResourceKind.h"
-#include "game/ResourceNames.h"
+#include "gamedata/ResourceKind.h"
+#include "gamedata/ResourceNames.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,10 +5,10 @@
 #include "core/ui/WindowBuilders.h"
 #include "engine/file/File.h"
 #include "engine/ini/Ini.h"
-#include "game/BuildingDisplayName.h"
 #include "game/LevelTask.h"
 #include "game/LevelTaskKinds.h"
-#include "game/ResourceNames.h"
+#include "gamedata/BuildingDisplayName.h"
+#include "gamedata/ResourceNames.h"
 
 #include <strings.h>
 

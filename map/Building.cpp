@@ -7,15 +7,15 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "core/util/DrawRandom.h"
+#include "effects/Effects.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
 #include "engine/sound/Sound.h"
-#include "game/LifecycleState.h"
+#include "gamedata/LifecycleState.h"
 #include "map/BuildingSoundRegistry.h"
 #include "map/ObjectTypeKeys.h"
-#include "map/SubjectHooks.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/PersonAnimSets.h"
 
@@ -367,19 +367,14 @@ void cBuilding::OnEvent(const Game::EventRecord& event)
 
 void cBuilding::ReplaceEffect(const char* effectName)
 {
-    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
-    if (!hooks.copyNamed) {
-        return;
-    }
-    FxManager::cSimpleEffect* effect = hooks.copyNamed(effectName);
+    FxManager::cEffects& effects = FxManager::Effects();
+    FxManager::cSimpleEffect* effect = effects.CopyNamed(effectName);
     if (!effect) {
         return;
     }
     SetAttachedEffect(effect);
-    if (hooks.fireAt) {
-        IntPoint at = RoundedPosition();
-        hooks.fireAt(effect, static_cast<float>(at.x), static_cast<float>(at.y));
-    }
+    IntPoint at = RoundedPosition();
+    effects.FireAt(effect, static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
 // --- the building's operations
@@ -993,11 +988,8 @@ void cBuilding::Draw(const DrawContext* context)
         DrawStanding(*context, point);
         break;
     }
-    DrawSign(point);
-    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
-    if (AttachedEffect() && hooks.draw) {
-        hooks.draw(AttachedEffect());
-    }
+    // In every state after the state's own layers, as the subject's draw ends.
+    DrawSignAndEffect(point);
 }
 
 } // namespace Map

@@ -9,6 +9,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/RenderMutex.h"
+#include "map/HintPopups.h"
 #include "map/Map.h"
 #include "map/Object.h"
 #include "map/ObjectTypeKeys.h"
@@ -26,8 +27,6 @@ using namespace Game;
 
 namespace {
 
-HintWindowHooks hintHooks;
-BonusSpawnHooks bonusHooks;
 // One line per class in gerr.log: a level holds many objects of one kind.
 bool fallbackLogged[static_cast<int>(ObjectClass::Count)];
 
@@ -50,22 +49,9 @@ void Subscribe(cObject* object, std::initializer_list<int> events)
 
 } // namespace
 
-void SetHintWindowHooks(const HintWindowHooks& hooks)
-{
-    hintHooks = hooks;
-}
-
-void SetBonusSpawnHooks(const BonusSpawnHooks& hooks)
-{
-    bonusHooks = hooks;
-}
-
 cObjectFactory::cObjectFactory()
 {
-    if (hintHooks.create) {
-        std::lock_guard<std::mutex> lock(RenderMutex);
-        hintWindow_ = hintHooks.create();
-    }
+    hintWindow_ = HintPopups().CreateWindow();
     templates_ = std::make_unique<cChildScriptTable>(kTemplateTableCapacity);
     templates_->SetFactory(this);
 }
@@ -73,8 +59,8 @@ cObjectFactory::cObjectFactory()
 cObjectFactory::~cObjectFactory()
 {
     arena_ = nullptr;
-    if (hintWindow_ && hintHooks.destroy) {
-        hintHooks.destroy(hintWindow_);
+    if (hintWindow_) {
+        HintPopups().DestroyWindow(hintWindow_);
     }
     hintWindow_ = nullptr;
     templates_.reset();
@@ -304,46 +290,6 @@ void SubscribeObject(cObject* object)
     } else if (type == K::kRockTotem) {
         Subscribe(object, {EV_ALTAR_ACTIVATED});
     }
-}
-
-int SpawnBonus(const char* bonusSection, IntPoint point, cObject* source, int lifetimeMs)
-{
-    if (IsEmpty(bonusSection)) {
-        return -1;
-    }
-    if (!MainMap || !Factory) {
-        return 0;
-    }
-    ObjectList created;
-    Factory->CreateFromIni("data/bonus/bonuses.ini", bonusSection, created, -1, point);
-    cObject* bonus = created.At(0);
-    if (!bonus || !bonusHooks.isBonus || !bonusHooks.isBonus(bonus)) {
-        // Nothing of it reaches the map, so nothing else would ever free it.
-        for (cObject* object : created) {
-            DestroyObject(object);
-        }
-        return 0;
-    }
-    bonus->SetPosition(point);
-    if (bonusHooks.setLifetime) {
-        bonusHooks.setLifetime(bonus, lifetimeMs);
-    }
-    if (source) {
-        for (int i = 0; i < kMaxSupports; ++i) {
-            bonus->SetSupport(i, source->GetSupport(i));
-        }
-        bonus->CopyFogArea(*source);
-    }
-    for (cObject* object : created) {
-        MainMap->AddObject(object);
-    }
-    for (cObject* object : created) {
-        object->PostLoad();
-    }
-    if (bonusHooks.placeEffect) {
-        bonusHooks.placeEffect(bonus);
-    }
-    return bonus->id;
 }
 
 } // namespace Map

@@ -17,23 +17,6 @@ class cObject;
 // The objects one create call made: the object first, then its icon children.
 using ObjectList = InlineArray<cObject*, 10>;
 
-// The program-wide hint popup window the factory owns and hands to the hint icons it creates.
-// The in-level interface installs how it is made (created and loaded from "data/hint/hint.ini"
-// section "Main") and destroyed; without hooks the factory has no hint window.
-struct HintWindowHooks {
-    void* (*create)() = nullptr;
-    void (*destroy)(void* window) = nullptr;
-};
-void SetHintWindowHooks(const HintWindowHooks& hooks);
-
-// What spawning a bonus needs of the bonus class, installed by it.
-struct BonusSpawnHooks {
-    bool (*isBonus)(const cObject* object) = nullptr;
-    void (*setLifetime)(cObject* bonus, int ms) = nullptr;
-    void (*placeEffect)(cObject* bonus) = nullptr;
-};
-void SetBonusSpawnHooks(const BonusSpawnHooks& hooks);
-
 // Turns type and subType names into map objects of the right class, gives them ids, subscribes
 // them to their kinds' events, loads and places them and clones their icon children.
 class cObjectFactory {
@@ -90,9 +73,5 @@ extern cObjectFactory* Factory;
 
 // Subscribes the object to its kind's events on the running level's bus.
 void SubscribeObject(cObject* object);
-
-// A bonus from "data/bonus/bonuses.ini" at the point, added to the level map: its id; -1 for an
-// empty name, 0 without a level map or factory or when the section gives no bonus.
-int SpawnBonus(const char* bonusSection, IntPoint point, cObject* source, int lifetimeMs);
 
 } // namespace Map

@@ -1,11 +1,13 @@
 #include "map/Fog.h"
 
+#include "core/debug/NotBuilt.h"
 #include "core/debug/Profiler.h"
 #include "core/debug/TestFlags.h"
 #include "core/events/EventIds.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "core/util/Random.h"
+#include "effects/Effects.h"
 #include "engine/render/Renderer.h"
 #include "map/MapFile.h"
 #include "map/MapGlobals.h"
@@ -366,10 +368,14 @@ void cFog::ComputeNoise()
     }
 }
 
+void cFog::SetLevelDone()
+{
+    LogNotBuilt("The fog's level end");
+}
+
 void cFog::UpdateAnimation(int ms)
 {
-    const EffectHooks& effects = GetEffectHooks();
-    if (allTotemsDone_ && !fadingOut_ && effects.allTotemsAtFullFire && effects.allTotemsAtFullFire()) {
+    if (allTotemsDone_ && !fadingOut_ && FxManager::Effects().AllTotemsAtFullFire()) {
         fadingOut_ = true;
     }
     noiseTime_ += noiseSpeed_ * static_cast<float>(ms);
@@ -424,9 +430,7 @@ void cFog::OnEvent(const Game::EventRecord& event)
         ++totemsDone_;
         if (totemsDone_ == totemCount_) {
             allTotemsDone_ = true;
-            if (const auto fire = GetEffectHooks().fireTotemWalkingFire) {
-                fire(IntPoint{0, -1000});
-            }
+            FxManager::Effects().FireTotemWalkingFire(IntPoint{0, -1000});
         }
         break;
     default:

@@ -71,6 +71,8 @@ public:
     // The fog grid of the map file: alpha / maximum alpha per vertex.
     void SaveBin(BinaryWriter& out) override;
 
+    // The level's tasks are all done (not built: logs once).
+    void SetLevelDone();
     void SetTotemCount(int count) { totemCount_ = count; }
     int TotemCount() const { return totemCount_; }
     int TotemsDone() const { return totemsDone_; }

@@ -2,6 +2,7 @@
 #include "map/WorkerWalkTotal.h"
 
 #include "core/memory/Allocator.h"
+#include "effects/Effects.h"
 #include "engine/render/Texture.h"
 #include "map/Dark.h"
 #include "map/Factory.h"
@@ -18,8 +19,6 @@ cMap* WorldMap = nullptr;
 
 namespace {
 
-EffectHooks effectHooks;
-void (*walkTotalReset)() = nullptr;
 cArenaAllocator* levelArena = nullptr;
 CTexture* causticTexture = nullptr;
 
@@ -37,29 +36,7 @@ void DestroyMenuMap(MenuMap& menuMap)
     menuMap = MenuMap{};
 }
 
-void Call(void (*hook)())
-{
-    if (hook) {
-        hook();
-    }
-}
-
 } // namespace
-
-void SetEffectHooks(const EffectHooks& hooks)
-{
-    effectHooks = hooks;
-}
-
-const EffectHooks& GetEffectHooks()
-{
-    return effectHooks;
-}
-
-void SetWalkTotalResetHook(void (*reset)())
-{
-    walkTotalReset = reset;
-}
 
 void InitStep(int stage)
 {
@@ -83,8 +60,8 @@ void InitStep(int stage)
         }
         break;
     case 2:
-        Call(effectHooks.createEffects);
-        Call(effectHooks.createWeatherTemplates);
+        FxManager::Effects().CreateEffects();
+        FxManager::Effects().CreateWeatherTemplates();
         break;
     case 3:
     case 4:
@@ -116,6 +93,15 @@ void InitStep(int stage)
     }
 }
 
+void SetMenuMapSounds(bool enabled)
+{
+    for (MenuMap& menuMap : MenuMaps) {
+        if (menuMap.map) {
+            menuMap.map->SetSoundsEnabled(enabled);
+        }
+    }
+}
+
 const MenuMap& GetMenuMap(int index)
 {
     static const MenuMap empty;
@@ -138,8 +124,8 @@ void Shutdown()
     }
     delete Fog;
     Fog = nullptr;
-    Call(effectHooks.destroyEffects);
-    Call(effectHooks.destroyWeatherTemplates);
+    FxManager::Effects().DestroyEffects();
+    FxManager::Effects().DestroyWeatherTemplates();
     if (causticTexture) {
         grReleaseTexture(causticTexture);
         causticTexture = nullptr;
@@ -161,7 +147,6 @@ void BeginLevel()
         Factory->SetArena(levelArena);
     }
     WorkerWalkTotal = 0.0f;
-    Call(walkTotalReset);
 }
 
 void EndLevel()

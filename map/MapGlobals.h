@@ -11,24 +11,6 @@ class cMap;
 class cObject;
 class cPathFinder;
 
-// What the map core asks of the visual effects, installed by them: the named effects and the
-// weather particle templates made at start-up and released at shutdown, whether every totem of
-// the level burns at full fire, and the totem walking fire restarted in place.
-struct EffectHooks {
-    void (*createEffects)() = nullptr;
-    void (*destroyEffects)() = nullptr;
-    void (*createWeatherTemplates)() = nullptr;
-    void (*destroyWeatherTemplates)() = nullptr;
-    bool (*allTotemsAtFullFire)() = nullptr;
-    void (*fireTotemWalkingFire)(IntPoint at) = nullptr;
-};
-void SetEffectHooks(const EffectHooks& hooks);
-const EffectHooks& GetEffectHooks();
-
-// The level's walked distance belongs to the worker; the level start sets it back to 0 through
-// this hook, which the worker installs.
-void SetWalkTotalResetHook(void (*reset)());
-
 // A main-menu map with its own path grid.
 struct MenuMap {
     cMap* map = nullptr;
@@ -48,6 +30,8 @@ extern cMap* WorldMap;
 void InitStep(int stage);
 // Menu map 0..2; a shared empty pair for any other index.
 const MenuMap& GetMenuMap(int index);
+// Object sounds of the three main-menu maps.
+void SetMenuMapSounds(bool enabled);
 // Releases what the start-up stages made (the world map is left to the process's end).
 void Shutdown();
 

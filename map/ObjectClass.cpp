@@ -87,6 +87,18 @@ constexpr ClassRow kClassRows[kClassCount] = {
     {"Map::cBuildingForMenuMap", false},
 };
 
+// A class added to the enum without its row here would leave a nameless row at the end.
+constexpr bool EveryClassHasARow()
+{
+    for (const ClassRow& row : kClassRows) {
+        if (!row.name) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryClassHasARow(), "every ObjectClass needs its row in kClassRows, in the enum's order");
+
 ObjectClassInfo registry[kClassCount];
 
 template <typename T> ObjectClassInfo BuiltIn()

@@ -5,10 +5,11 @@
 #include "core/ini/Translation.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "effects/Effects.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceStore.h"
-#include "map/SubjectHooks.h"
+#include "gamedata/ResourceStore.h"
+#include "map/HintPopups.h"
 #include "map/WorkersQuery.h"
 
 namespace Map {
@@ -67,12 +68,7 @@ void cSubjectObject::DestroyAttachedEffect()
     if (!attachedEffect_) {
         return;
     }
-    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
-    if (hooks.destroy) {
-        hooks.destroy(attachedEffect_);
-    } else {
-        dbgPrintf("[cSubjectObject] %s: attached effect left undestroyed, no effect hooks\n", name.c_str());
-    }
+    FxManager::Effects().Destroy(attachedEffect_);
     attachedEffect_ = nullptr;
 }
 
@@ -225,9 +221,8 @@ void cSubjectObject::UpdateAnimation(int ms)
     }
     AdvanceLooping(yesSign, ms, nullptr);
     signLinger.Update(ms);
-    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
-    if (attachedEffect_ && hooks.update) {
-        hooks.update(attachedEffect_, static_cast<float>(ms) / 1000.0f);
+    if (attachedEffect_) {
+        FxManager::Effects().Update(attachedEffect_, static_cast<float>(ms) / 1000.0f);
     }
 }
 
@@ -250,10 +245,14 @@ void cSubjectObject::Draw(const DrawContext* context)
     if (!context || !context->map) {
         return;
     }
-    DrawSign(IntPoint{RoundCoord(x) + context->offsetX, RoundCoord(y) + context->offsetY});
-    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
-    if (attachedEffect_ && hooks.draw) {
-        hooks.draw(attachedEffect_);
+    DrawSignAndEffect(IntPoint{RoundCoord(x) + context->offsetX, RoundCoord(y) + context->offsetY});
+}
+
+void cSubjectObject::DrawSignAndEffect(IntPoint point)
+{
+    DrawSign(point);
+    if (attachedEffect_) {
+        FxManager::Effects().Draw(attachedEffect_);
     }
 }
 
@@ -348,7 +347,7 @@ bool cSubjectObject::PayAndStart(int kind)
 void cSubjectObject::StartOperation()
 {
     // A failed assignment gives the payment back inside the operation and leaves it idle.
-    operation.AssignWorker(this, NeedsWorkerFromBarn());
+    operation.AssignWorker(this, id, NeedsWorkerFromBarn());
 }
 
 void cSubjectObject::CancelOperation()
@@ -441,8 +440,7 @@ bool cSubjectObject::OnFocusEnter(IntPoint)
 void cSubjectObject::OnFocusLeave(IntPoint)
 {
     if (cObject* hint = FindChild(GetHintChildName())) {
-        HintFadeOutHook fadeOut = GetHintFadeOutHook();
-        bool faded = refusalCount >= 1 && fadeOut && fadeOut(hint, true);
+        bool faded = refusalCount >= 1 && HintPopups().FadeOut(hint, true);
         if (!faded) {
             hint->SetHidden(true);
         }
@@ -503,9 +501,8 @@ const char* cSubjectObject::GetOperationHintKey()
 
 void cSubjectObject::PlaceEffect()
 {
-    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
-    if (attachedEffect_ && hooks.fireAt) {
-        hooks.fireAt(attachedEffect_, static_cast<float>(RoundCoord(x)) + effectOffsetX,
+    if (attachedEffect_) {
+        FxManager::Effects().FireAt(attachedEffect_, static_cast<float>(RoundCoord(x)) + effectOffsetX,
             static_cast<float>(RoundCoord(y)) - effectOffsetY);
     }
 }

@@ -4,9 +4,9 @@
 #include "core/anim/SoundScript.h"
 #include "core/containers/FixedString.h"
 #include "core/util/Timer.h"
-#include "game/ResourceSet.h"
-#include "game/WorkerOperation.h"
-#include "game/WorkerOperationTable.h"
+#include "gamedata/ResourceSet.h"
+#include "gamedata/WorkerOperation.h"
+#include "gamedata/WorkerOperationTable.h"
 #include "map/Object.h"
 #include "map/WideName.h"
 
@@ -104,6 +104,9 @@ public:
     // unchanged without a stock. Returns CanAfford.
     bool FillOperationCost(int kind, Game::ResourceSet& out, bool full) const;
     void DrawSign(IntPoint point);
+    // The end of every subject's draw: the sign at the point, then the attached effect. A subclass
+    // that draws its body in layers of its own ends with it too.
+    void DrawSignAndEffect(IntPoint point);
     void ShowSign(bool yes);
     // Posts EV_REQUIREMENTS_MISSING and shows the No sign.
     void RefuseForResources();

@@ -6,7 +6,7 @@
 #include "engine/file/File.h"
 #include "engine/render/RenderMutex.h"
 #include "engine/ui/WndServices.h"
-#include "menu/FlowHooks.h"
+#include "menu/FlowModules.h"
 #include "menu/PlayerList.h"
 
 #include <system_error>
@@ -91,27 +91,21 @@ void LockToolkitLoads()
 
 const char* LevelPath(int level, bool binary)
 {
-    const FlowHooks& hooks = GetFlowHooks();
-    return hooks.levelMapPath ? hooks.levelMapPath(level, binary) : nullptr;
+    return FlowModules().LevelMapPath(level, binary);
 }
 
 } // namespace
 
 void OpenLevelFile()
 {
-    const FlowHooks& hooks = GetFlowHooks();
+    cFlowModules& modules = FlowModules();
     const int level = Players().record.level;
-    const char* testIni = hooks.levelTestIniPath ? hooks.levelTestIniPath(level) : nullptr;
+    const char* testIni = modules.LevelTestIniPath(level);
     if (testIni && *testIni && fileExists(testIni)) {
         LoadTestFlags(testIni);
     }
     const bool binaryForm = GetTestFlag(Game_No_Binary_Load) == 0;
-    int32_t count = 0;
-    if (hooks.openLevelMap) {
-        count = hooks.openLevelMap(LevelPath(level, true), LevelPath(level, false), binaryForm);
-    } else {
-        dbgPrintf("Level loading: the map core is not available in this build\n");
-    }
+    int32_t count = modules.OpenLevelMap(LevelPath(level, true), LevelPath(level, false), binaryForm);
     if (count < 0 || count > kMaxObjectCount) {
         dbgPrintf("Level loading: level %d gives %d objects; loading none\n", level, count);
         count = 0;
@@ -123,34 +117,22 @@ void OpenLevelFile()
 
 void LoadLevelStep(int step)
 {
-    const FlowHooks& hooks = GetFlowHooks();
+    cFlowModules& modules = FlowModules();
     PlayerRecord& record = Players().record;
     const int level = record.level;
     const int lastStep = LevelMapStepCount + kFirstMapStep;
     if (step == 0) {
-        if (hooks.beginLevel) {
-            hooks.beginLevel();
-        }
+        modules.BeginLevel();
     } else if (step < kFirstMapStep) {
-        if (hooks.loadLevelPhase) {
-            hooks.loadLevelPhase(level, step - kFirstPhaseStep);
-        }
+        modules.LoadLevelPhase(level, step - kFirstPhaseStep);
     } else if (step < lastStep) {
-        if (hooks.loadMapStep) {
-            const bool binaryForm = GetTestFlag(Game_No_Binary_Load) == 0;
-            hooks.loadMapStep(step - kFirstMapStep, binaryForm, LevelPath(level, false));
-        }
+        const bool binaryForm = GetTestFlag(Game_No_Binary_Load) == 0;
+        modules.LoadMapStep(step - kFirstMapStep, binaryForm, LevelPath(level, false));
     } else if (step == lastStep) {
         const bool expert = GetTestFlag(Game_Expert) != 0 || record.expert != 0;
-        if (hooks.startLevel) {
-            hooks.startLevel(level, expert);
-        }
-        if (hooks.setAchievementCounters) {
-            hooks.setAchievementCounters(record.achievements);
-        }
-        if (hooks.closeLevelMap) {
-            hooks.closeLevelMap();
-        }
+        modules.StartLevel(level, expert);
+        modules.SetAchievementCounters(record.achievements);
+        modules.CloseLevelMap();
     }
 }
 

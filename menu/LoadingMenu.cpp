@@ -5,7 +5,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/sound/Sound.h"
 #include "engine/util/StringUtil.h"
-#include "menu/FlowHooks.h"
+#include "menu/FlowModules.h"
 #include "menu/LevelLoader.h"
 #include "menu/ScreenFlow.h"
 
@@ -195,9 +195,9 @@ void UILoadingTasks::Load(const char* file, const char* section)
 {
     UIWnd::Load(file, section);
     UIWnd* box = AddChildWidget(this, file, "Box", 1);
-    const FlowHooks& hooks = GetFlowHooks();
-    if (box && hooks.interfaceExists && hooks.interfaceExists() && hooks.addLoadingTaskPads) {
-        hooks.addLoadingTaskPads(this, box);
+    cFlowModules& modules = FlowModules();
+    if (box && modules.InterfaceExists()) {
+        modules.AddLoadingTaskPads(this, box);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/shell/Shell.h"
 #include "engine/sound/Sound.h"
 #include "game/FullScreenRequest.h"
+#include "game/LevelStatistics.h"
 
 #include <cstdio>
 
@@ -169,5 +170,17 @@ void PlayerRecord::StartExpertMode()
     }
     for (int32_t& a : achievements) {
         a = 0;
+    }
+}
+
+void PlayerRecord::RecordLevelResult(int level, Game::LevelStatistics& statistics)
+{
+    const bool inRecord = level >= 1 && level <= kLevels;
+    statistics.previousTotal = inRecord ? scores[level - 1] : 0;
+    statistics.newTotal = statistics.previousTotal + statistics.levelScore;
+    if (statistics.won && inRecord) {
+        scores[level] = statistics.newTotal;
+        times[level - 1] = statistics.timeUsed / 1000;
+        perfect[level - 1] = statistics.perfect;
     }
 }

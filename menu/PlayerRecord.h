@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace Game {
+struct LevelStatistics;
+}
+
 // The current player's settings and progress, read from and written to that player's section of
 // "profile.ini". Levels are numbered 1..30; the per-level arrays hold level k at index k - 1.
 struct PlayerRecord {
@@ -41,4 +45,7 @@ struct PlayerRecord {
     void SetSoundOn(bool on);
     // The second play-through: progress cleared, tips and settings kept.
     void StartExpertMode();
+    // The totals before and after the level go into the statistics; a won level of the record
+    // keeps its new total, its time in seconds and whether it was perfect.
+    void RecordLevelResult(int level, Game::LevelStatistics& statistics);
 };

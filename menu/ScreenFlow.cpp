@@ -5,6 +5,7 @@
 #include "core/debug/Profiler.h"
 #include "core/debug/TestFlags.h"
 #include "core/ui/Logo.h"
+#include "core/ui/ScreenHooks.h"
 #include "core/util/LoaderFlags.h"
 #include "core/util/Random.h"
 #include "engine/debug/ErrorLog.h"
@@ -15,9 +16,8 @@
 #include "engine/shell/Shell.h"
 #include "engine/sound/Sound.h"
 #include "engine/ui/Wnd.h"
-#include "game/AppHooks.h"
 #include "game/FullScreenRequest.h"
-#include "menu/FlowHooks.h"
+#include "menu/FlowModules.h"
 #include "menu/LevelLoader.h"
 #include "menu/LoadingMenu.h"
 #include "menu/PlayerList.h"
@@ -49,21 +49,6 @@ void Defer(std::function<void()> operation)
     operation();
 }
 
-void LogMissing(const char* what)
-{
-    dbgPrintf("Screen flow: %s is not available in this build\n", what);
-}
-
-// A screen from a module's factory; null (logged) when the module is absent.
-UIWnd* Make(UIWnd* (*factory)(), const char* what)
-{
-    if (!factory) {
-        LogMissing(what);
-        return nullptr;
-    }
-    return factory();
-}
-
 void PlayMusic(const char* name)
 {
     sndMusicPlay(name, 1, true, nullptr);
@@ -76,75 +61,51 @@ PlayerRecord& Record()
 
 void ShowComics(int number)
 {
-    const FlowHooks& hooks = GetFlowHooks();
-    if (!hooks.createComics) {
-        LogMissing("the comics screen");
-        SwitchScreen(nullptr);
-        return;
-    }
-    SwitchScreen(hooks.createComics(number));
+    SwitchScreen(FlowModules().CreateComics(number));
 }
 
 void ShowWorldMap()
 {
-    SwitchScreen(Make(GetFlowHooks().createWorldMap, "the world map screen"));
+    SwitchScreen(FlowModules().CreateWorldMap());
 }
 
 void ShowMainMenuNow()
 {
-    SwitchScreen(Make(GetFlowHooks().createMainMenu, "the main menu"));
+    SwitchScreen(FlowModules().CreateMainMenu());
 }
 
 void ShowBook(int mode)
 {
-    const FlowHooks& hooks = GetFlowHooks();
-    if (!hooks.createBook) {
-        LogMissing("the medals book");
-        SwitchScreen(nullptr);
-        return;
-    }
-    SwitchScreen(hooks.createBook(mode));
+    SwitchScreen(FlowModules().CreateBook(mode));
 }
 
 UIWnd* GameScreen()
 {
-    return Make(GetFlowHooks().gameScreen, "the game screen");
+    return FlowModules().GameScreen();
 }
 
-// The four release steps of every level exit; each skips what this build does not have.
+// The four release steps of every level exit.
 void ReleaseLevel()
 {
-    const FlowHooks& hooks = GetFlowHooks();
-    if (hooks.detachGameScreenFromRoot) {
-        hooks.detachGameScreenFromRoot();
-    }
-    if (hooks.endLevel) {
-        hooks.endLevel();
-    }
-    if (hooks.clearTaskInterface) {
-        hooks.clearTaskInterface();
-    }
-    if (hooks.unloadLevel) {
-        hooks.unloadLevel();
-    }
+    cFlowModules& modules = FlowModules();
+    modules.DetachGameScreenFromRoot();
+    modules.EndLevel();
+    modules.ClearTaskInterface();
+    modules.UnloadLevel();
 }
 
 void ShowLevelLoadingNow()
 {
     const int level = Record().level;
     const int hint = ChooseLoadingHint(level);
-    if (GetFlowHooks().loadLevelTasks) {
-        GetFlowHooks().loadLevelTasks(level);
-    }
+    FlowModules().LoadLevelTasks(level);
     SwitchScreen(Menu::UILevelLoading::Create(hint));
 }
 
 void LoadLevelNowHere()
 {
     const int level = Record().level;
-    if (GetFlowHooks().loadLevelTasks) {
-        GetFlowHooks().loadLevelTasks(level);
-    }
+    FlowModules().LoadLevelTasks(level);
     OpenLevelFile();
     for (int step = 0; step < LoaderStepTotal; ++step) {
         LoadLevelStep(step);
@@ -303,9 +264,7 @@ void ShowMainMenuFromLoading()
 void StartGame()
 {
     Defer([] {
-        if (GetFlowHooks().setMenuMapSounds) {
-            GetFlowHooks().setMenuMapSounds(false);
-        }
+        FlowModules().SetMenuMapSounds(false);
         if (Record().levelMax == 1) {
             ShowComics(1);
         } else {
@@ -388,7 +347,7 @@ void OnComicsEnd(int number)
 {
     Defer([number] {
         if (number == 5) {
-            SwitchScreen(Make(GetFlowHooks().createWin, "the win screen"));
+            SwitchScreen(FlowModules().CreateWin());
         } else if (number == 2) {
             ShowComics(6);
         } else {
@@ -400,14 +359,9 @@ void OnComicsEnd(int number)
 void ShowWinScores()
 {
     Defer([] {
-        const FlowHooks& hooks = GetFlowHooks();
-        if (!hooks.createScoresInsert) {
-            LogMissing("the high-score dialog");
-            SwitchScreen(nullptr);
-            return;
-        }
         const PlayerList& list = Players();
-        SwitchScreen(hooks.createScoresInsert(list.GetName(list.Current()), list.record.scores[kLastLevel]));
+        SwitchScreen(
+            FlowModules().CreateScoresInsert(list.GetName(list.Current()), list.record.scores[kLastLevel]));
     });
 }
 
@@ -432,7 +386,7 @@ void OnBookClosed(int mode)
 
 void ShowLastScreen()
 {
-    Defer([] { SwitchScreen(Make(GetFlowHooks().createLast, "the last screen")); });
+    Defer([] { SwitchScreen(FlowModules().CreateLast()); });
 }
 
 void QuitApplication()
@@ -476,16 +430,10 @@ void ShutdownGame()
     sndMusicStop(true);
     Players().Save();
     ReleaseLevel();
-    const FlowHooks& hooks = GetFlowHooks();
-    if (hooks.doneGame) {
-        hooks.doneGame();
-    }
-    if (hooks.interfaceShutdown) {
-        hooks.interfaceShutdown();
-    }
-    if (hooks.mapShutdown) {
-        hooks.mapShutdown();
-    }
+    cFlowModules& modules = FlowModules();
+    modules.DoneGame();
+    modules.InterfaceShutdown();
+    modules.MapShutdown();
     if (g_flyingFont) {
         grReleaseFont(g_flyingFont);
         g_flyingFont = nullptr;
@@ -502,29 +450,17 @@ void PlayLevelMusic()
 
 void OnAppInitStage(int stage)
 {
-    const FlowHooks& hooks = GetFlowHooks();
+    cFlowModules& modules = FlowModules();
     if (stage == 0) {
         LogStage("[OnAppInit:Start]", false);
         LoadFlyingFont();
         ReadPlayerList(Players());
     } else if (stage == 1 || stage == 2) {
-        if (hooks.initGame) {
-            hooks.initGame(stage - 1);
-        } else if (stage == 1) {
-            LogMissing("the game core's start-up");
-        }
+        modules.InitGame(stage - 1);
     } else if (stage >= 3 && stage <= 9) {
-        if (hooks.mapInitStep) {
-            hooks.mapInitStep(stage - 3);
-        } else if (stage == 3) {
-            LogMissing("the map core's start-up");
-        }
+        modules.MapInitStep(stage - 3);
     } else if (stage >= 10) {
-        if (hooks.interfaceInit) {
-            hooks.interfaceInit();
-        } else {
-            LogMissing("the in-level interface");
-        }
+        modules.InterfaceInit();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/debug/ErrorLog.h"
 
+UIWnd* RootWindow = nullptr;
+
 namespace {
 
 ScreenHooks& Table()

@@ -4,13 +4,14 @@
 #include "core/events/EventManager.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "effects/Effects.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceIo.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceIo.h"
+#include "gamedata/ResourceStore.h"
 #include "map/Factory.h"
+#include "map/Map.h"
 #include "map/ObjectClass.h"
-#include "map/SubjectHooks.h"
 #include "map/objects/BonusChest.h"
 #include "map/objects/BonusPlace.h"
 #include "map/objects/Chest.h"
@@ -41,8 +42,7 @@ cBonus::cBonus() = default;
 
 FxManager::cSimpleEffect* cBonus::CopyNamedEffect(const char* effectName)
 {
-    const AttachedEffectHooks& hooks = GetAttachedEffectHooks();
-    return hooks.copyNamed ? hooks.copyNamed(effectName) : nullptr;
+    return FxManager::Effects().CopyNamed(effectName);
 }
 
 int cBonus::CheckedKind(int kind, const char* name)
@@ -292,29 +292,6 @@ bool cBonus::OnDepleted()
     return true;
 }
 
-namespace {
-
-bool IsBonusObject(const cObject* object)
-{
-    return dynamic_cast<const cBonus*>(object) != nullptr;
-}
-
-void SetBonusLifetime(cObject* object, int ms)
-{
-    if (auto* bonus = dynamic_cast<cBonus*>(object)) {
-        bonus->SetLifetime(ms);
-    }
-}
-
-void PlaceBonusEffect(cObject* object)
-{
-    if (auto* bonus = dynamic_cast<cBonus*>(object)) {
-        bonus->PlaceEffect();
-    }
-}
-
-} // namespace
-
 void RegisterBonusKinds()
 {
     RegisterObjectClass<cBonus>(ObjectClass::Bonus);
@@ -323,11 +300,42 @@ void RegisterBonusKinds()
     RegisterObjectClass<cHarvestOptionBonus>(ObjectClass::HarvestOptionBonus);
     RegisterObjectClass<cTreasure>(ObjectClass::Treasure);
     RegisterObjectClass<cBonusPlace>(ObjectClass::BonusPlace);
-    BonusSpawnHooks hooks;
-    hooks.isBonus = IsBonusObject;
-    hooks.setLifetime = SetBonusLifetime;
-    hooks.placeEffect = PlaceBonusEffect;
-    SetBonusSpawnHooks(hooks);
+}
+
+int SpawnBonus(const char* bonusSection, IntPoint point, cObject* source, int lifetimeMs)
+{
+    if (!bonusSection || !*bonusSection) {
+        return -1;
+    }
+    if (!MainMap || !Factory) {
+        return 0;
+    }
+    ObjectList created;
+    Factory->CreateFromIni("data/bonus/bonuses.ini", bonusSection, created, -1, point);
+    auto* bonus = dynamic_cast<cBonus*>(created.At(0));
+    if (!bonus) {
+        // Nothing of it reaches the map, so nothing else would ever free it.
+        for (cObject* object : created) {
+            DestroyObject(object);
+        }
+        return 0;
+    }
+    bonus->SetPosition(point);
+    bonus->SetLifetime(lifetimeMs);
+    if (source) {
+        for (int i = 0; i < kMaxSupports; ++i) {
+            bonus->SetSupport(i, source->GetSupport(i));
+        }
+        bonus->CopyFogArea(*source);
+    }
+    for (cObject* object : created) {
+        MainMap->AddObject(object);
+    }
+    for (cObject* object : created) {
+        object->PostLoad();
+    }
+    bonus->PlaceEffect();
+    return bonus->id;
 }
 
 } // namespace Map

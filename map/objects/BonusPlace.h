@@ -2,7 +2,7 @@
 
 #include "core/containers/FixedString.h"
 #include "core/util/Timer.h"
-#include "game/ResourceKind.h"
+#include "gamedata/ResourceKind.h"
 #include "map/Object.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceStore.h"
 #include "map/objects/PersonAnimSets.h"
 
 namespace Map {

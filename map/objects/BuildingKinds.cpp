@@ -1,6 +1,5 @@
 #include "map/objects/BuildingKinds.h"
 
-#include "game/ModelHooks.h"
 #include "map/Building.h"
 #include "map/ObjectClass.h"
 #include "map/objects/Barn.h"
@@ -13,36 +12,6 @@
 
 namespace Map {
 
-namespace {
-
-// Only a Build order that was taken goes to the queue: a refused one is unpaid, and the queue
-// would start it for free.
-int BuildAtPlace(cObject* object, uint32_t buildingKey)
-{
-    auto* place = dynamic_cast<cBuildingPlace*>(object);
-    if (!place) {
-        return -1;
-    }
-    bool queued = false;
-    int site = place->BuildBuilding(buildingKey, &queued);
-    return queued ? site : -1;
-}
-
-bool UpgradeCost(cObject* object, int32_t* cost12)
-{
-    cBuilding* building = AsBuilding(object);
-    if (!building || !cost12) {
-        return false;
-    }
-    const Game::ResourceSet& cost = building->operationTable.Cost(Game::OPERATION_UPGRADE);
-    for (int kind = 0; kind < Game::kResourceCount; ++kind) {
-        cost12[kind] = cost[kind];
-    }
-    return true;
-}
-
-} // namespace
-
 void RegisterBuildingKinds()
 {
     RegisterObjectClass<cBarn>(ObjectClass::Barn);
@@ -52,13 +21,6 @@ void RegisterBuildingKinds()
     RegisterObjectClass<cBuildingFire>(ObjectClass::BuildingFire);
     RegisterObjectClass<cBuildingTable>(ObjectClass::BuildingTable);
     RegisterObjectClass<cBuildingForMenuMap>(ObjectClass::BuildingForMenuMap);
-
-    Game::GameModelHooks hooks = Game::GetGameModelHooks();
-    hooks.buildAtPlace = BuildAtPlace;
-    Game::SetGameModelHooks(hooks);
-    Game::HintQueries queries = Game::GetHintQueries();
-    queries.upgradeCost = UpgradeCost;
-    Game::SetHintQueries(queries);
 }
 
 } // namespace Map

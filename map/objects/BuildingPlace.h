@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/containers/InlineArray.h"
-#include "game/BuildingSettings.h"
+#include "gamedata/BuildingSettings.h"
 #include "map/SubjectObject.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceNames.h"
+#include "gamedata/ResourceNames.h"
 
 namespace Map {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/ResourceKind.h"
+#include "gamedata/ResourceKind.h"
 #include "map/Object.h"
 
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
-#include "game/ResourceIo.h"
-#include "game/ResourceNames.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceIo.h"
+#include "gamedata/ResourceNames.h"
+#include "gamedata/ResourceStore.h"
 
 #include <cmath>
 

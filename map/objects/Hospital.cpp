@@ -1,9 +1,8 @@
 #include "map/objects/Hospital.h"
 
 #include "core/events/EventManager.h"
-#include "game/ResourceStore.h"
-#include "game/WorkerServices.h"
-#include "game/WorkersController.h"
+#include "gamedata/ResourceStore.h"
+#include "gamedata/WorkerServices.h"
 #include "map/Map.h"
 #include "map/objects/Person.h"
 
@@ -24,8 +23,8 @@ cHospital::cHospital()
 void cHospital::PostLoad()
 {
     cBuilding::PostLoad();
-    if (Game::WorkersController && orderly == -1) {
-        if (cObject* person = Game::WorkersController->SpawnWorker(GetSupportPosition(0), false)) {
+    if (Game::WorkerDispatch && orderly == -1) {
+        if (cObject* person = Game::WorkerDispatch->SpawnWorker(GetSupportPosition(0), false)) {
             orderly = person->id;
         }
     }
@@ -59,8 +58,8 @@ void cHospital::OnEvent(const Game::EventRecord& event)
         break;
     case Game::EV_WORKER_JOY_DONE:
         if (curedWorker != -1 && event.objectId == curedWorker) {
-            if (Game::WorkersController) {
-                Game::WorkersController->SendWorkerHome(curedWorker, kHomeSet, true);
+            if (Game::WorkerDispatch) {
+                Game::WorkerDispatch->SendWorkerHome(curedWorker, kHomeSet, true);
             }
             curedWorker = -1;
         }
@@ -73,11 +72,11 @@ void cHospital::OnEvent(const Game::EventRecord& event)
 void cHospital::OnIllWorkerOrdered(int workerId)
 {
     if (orderly == -1 || workerId == -1 || patients.IndexOf(workerId) >= 0 || fetching != -1
-        || !Game::WorkersController) {
+        || !Game::WorkerDispatch) {
         return;
     }
     // Without a path the orderly stays; marking the fetch anyway would block every later order.
-    if (Game::WorkersController->SendWorker(orderly, workerId, kFetchSet)) {
+    if (Game::WorkerDispatch->SendWorker(orderly, workerId, kFetchSet)) {
         fetching = workerId;
     }
 }
@@ -109,8 +108,8 @@ bool cHospital::Update(int ms)
     cBuilding::Update(ms);
     // The hospital's own scenes move on the building's clock.
     hospitalScript.Update(ms);
-    if (fetchTimer.Update(ms) && Game::WorkersController && orderly != -1) {
-        Game::WorkersController->SendWorker(orderly, id, kCarrySet);
+    if (fetchTimer.Update(ms) && Game::WorkerDispatch && orderly != -1) {
+        Game::WorkerDispatch->SendWorker(orderly, id, kCarrySet);
     }
     if (curing && cureTimer.Update(ms)) {
         OnOperationDone();

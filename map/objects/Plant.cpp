@@ -6,7 +6,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceKind.h"
+#include "gamedata/ResourceKind.h"
 #include "map/objects/PersonAnimSets.h"
 
 namespace Map {

@@ -1,6 +1,6 @@
 #include "map/objects/ProductionKinds.h"
 
-#include "game/BuildingSettings.h"
+#include "gamedata/BuildingSettings.h"
 #include "map/ObjectClass.h"
 #include "map/objects/BuildingPlace.h"
 #include "map/objects/Plant.h"

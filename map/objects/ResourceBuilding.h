@@ -2,8 +2,8 @@
 
 #include "core/anim/AnimScript.h"
 #include "core/util/Timer.h"
-#include "game/ResourceKind.h"
-#include "game/ResourceValueLevels.h"
+#include "gamedata/ResourceKind.h"
+#include "gamedata/ResourceValueLevels.h"
 #include "map/Building.h"
 
 #include <cstdint>

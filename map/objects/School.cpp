@@ -6,8 +6,8 @@
 #include "core/util/Random.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceNames.h"
-#include "game/WorkersController.h"
+#include "gamedata/ResourceNames.h"
+#include "gamedata/WorkerServices.h"
 #include "map/Map.h"
 #include "map/objects/PersonAnimSets.h"
 
@@ -155,8 +155,8 @@ void cSchool::LoadAnimScript(bool clear)
 void cSchool::PostLoad()
 {
     cBuilding::PostLoad();
-    if (Game::WorkersController && student == -1) {
-        if (cObject* person = Game::WorkersController->SpawnWorker(GetSupportPosition(0), false)) {
+    if (Game::WorkerDispatch && student == -1) {
+        if (cObject* person = Game::WorkerDispatch->SpawnWorker(GetSupportPosition(0), false)) {
             student = person->id;
         }
     }
@@ -346,8 +346,8 @@ bool cSchool::Update(int ms)
         break;
     case SchoolGraduated: {
         cObject* factory = MainMap ? MainMap->FindObjectByType("building", "factory") : nullptr;
-        if (factory && student != -1 && Game::WorkersController
-            && Game::WorkersController->SendWorker(student, factory->id, kStudentSet)) {
+        if (factory && student != -1 && Game::WorkerDispatch
+            && Game::WorkerDispatch->SendWorker(student, factory->id, kStudentSet)) {
             schoolState = SchoolGone;
         }
         break;

@@ -3,7 +3,7 @@
 #include "core/anim/AnimScript.h"
 #include "core/containers/FixedString.h"
 #include "core/util/Timer.h"
-#include "game/ResourceAmount.h"
+#include "gamedata/ResourceAmount.h"
 #include "map/Building.h"
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "map/SubjectHooks.h"
 #include "map/objects/BonusMotion.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // out, each one written again and read back to the same values.
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
-#include "game/BuildingSettings.h"
+#include "gamedata/BuildingSettings.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,19 +5,20 @@
 // be run under ThreadSanitizer too (the tsan preset), where every access the two threads share
 // without a lock is reported.
 
+#include "app/AppHooks.h"
+#include "app/Wiring.h"
 #include "core/debug/TestFlags.h"
+#include "core/ui/ScreenHooks.h"
 #include "core/util/LoaderFlags.h"
 #include "engine/ini/Ini.h"
 #include "engine/profile/Profile.h"
 #include "engine/shell/Shell.h"
 #include "engine/ui/Wnd.h"
-#include "game/AppHooks.h"
 #include "game/FullScreenRequest.h"
 #include "game/GameModel.h"
-#include "game/GameModules.h"
 #include "game/GameView.h"
 #include "map/Map.h"
-#include "menu/FlowHooks.h"
+#include "menu/FlowModules.h"
 #include "menu/LevelLoader.h"
 #include "menu/PlayerList.h"
 #include "menu/ScreenFlow.h"
@@ -62,10 +63,6 @@ constexpr auto kGateLimit = std::chrono::seconds(60);
 // which takes seconds under the sanitizers: only the first rounds press Alt+Enter.
 constexpr int kPacedMapSteps = 6;
 constexpr int kAltEnterRounds = 3;
-bool (*g_realMapStep)(int, bool, const char*) = nullptr;
-void (*g_realStartLevel)(int, bool) = nullptr;
-void (*g_realEndLevel)() = nullptr;
-void (*g_realDoneGame)() = nullptr;
 std::atomic<int> g_rounds{0};
 // Shutdown test: the map step that waits for the shutdown, and what the threads saw.
 int g_stopAtMapStep = -1;
@@ -83,12 +80,12 @@ void WaitFor(const std::atomic<bool>& flag)
     }
 }
 
-bool PacedMapStep(int step, bool binaryForm, const char* iniPath)
+bool PacedMapStep(cFlowModules& real, int step, bool binaryForm, const char* iniPath)
 {
     if (g_tearingDown.load()) {
         g_stepDuringTeardown = true;
     }
-    const bool result = g_realMapStep(step, binaryForm, iniPath);
+    const bool result = real.LoadMapStep(step, binaryForm, iniPath);
     if (step == g_stopAtMapStep) {
         g_midLevel = true;
         WaitFor(g_shutdownBegun);
@@ -106,9 +103,9 @@ bool PacedMapStep(int step, bool binaryForm, const char* iniPath)
 // The level's start builds its task pads; the main thread then draws two more frames before the
 // step ends (and before the progress it publishes orders the two threads), so whatever the start
 // created without the render lock meets the main thread's drawing unordered.
-void PacedStartLevel(int level, bool expert)
+void PacedStartLevel(cFlowModules& real, int level, bool expert)
 {
-    g_realStartLevel(level, expert);
+    real.StartLevel(level, expert);
     if (g_stopAtMapStep < 0) {
         const int seen = g_rounds.load();
         const auto until = std::chrono::steady_clock::now() + kGateLimit;
@@ -125,21 +122,31 @@ void MarkTeardown()
     }
 }
 
-void WatchedEndLevel()
-{
-    MarkTeardown();
-    if (g_realEndLevel) {
-        g_realEndLevel();
+// The program's modules, with the map steps and the level's start paced against the main
+// thread's frames and the teardown watched.
+class PacedModules : public cFlowModules {
+public:
+    bool LoadMapStep(int step, bool binaryForm, const char* iniPath) override
+    {
+        return PacedMapStep(Real(), step, binaryForm, iniPath);
     }
-}
+    void StartLevel(int level, bool expert) override { PacedStartLevel(Real(), level, expert); }
+    void EndLevel() override
+    {
+        MarkTeardown();
+        cFlowModules::EndLevel();
+    }
+    void DoneGame() override
+    {
+        MarkTeardown();
+        cFlowModules::DoneGame();
+    }
 
-void WatchedDoneGame()
-{
-    MarkTeardown();
-    if (g_realDoneGame) {
-        g_realDoneGame();
-    }
-}
+private:
+    cFlowModules& Real() { return real_; }
+    cFlowModules real_;
+};
+PacedModules pacedModules;
 
 bool DemoDataBuilt()
 {
@@ -228,17 +235,8 @@ protected:
         grSetShellHooks(shell);
         appSetFullScreen(0);
 
-        Game::RegisterGameModules();
-        FlowHooks hooks = GetFlowHooks();
-        g_realMapStep = hooks.loadMapStep;
-        g_realStartLevel = hooks.startLevel;
-        g_realEndLevel = hooks.endLevel;
-        g_realDoneGame = hooks.doneGame;
-        hooks.loadMapStep = PacedMapStep;
-        hooks.startLevel = PacedStartLevel;
-        hooks.endLevel = WatchedEndLevel;
-        hooks.doneGame = WatchedDoneGame;
-        SetFlowHooks(hooks);
+        WireModules();
+        SetFlowModules(&pacedModules);
 
         OnAppInit();
         RunAllAppInitStages();
@@ -250,7 +248,8 @@ protected:
         if (started_ && !shutDown_) {
             OnAppDone();
         }
-        SetFlowHooks(FlowHooks());
+        SetFlowModules(nullptr);
+        UnwireModules();
         render_.reset();
         cwd_.reset();
     }

@@ -57,6 +57,27 @@ uint8_t ToByte(float v)
     return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
+namespace {
+
+// libpng reports a failure by a longjmp back to the setjmp: this frame holds nothing with a
+// destructor and changes nothing after the setjmp, so that nothing is lost or clobbered.
+bool WritePng(png_structp png, png_infop info, Bytes* bytes, int width, int height, bool withAlpha,
+    png_bytep* rowPointers)
+{
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_write_fn(png, bytes, AppendPngData, FlushNothing);
+    png_set_compression_level(png, 6);
+    png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rowPointers);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    return true;
+}
+
+} // namespace
+
 Bytes EncodePng(const cCanvas& canvas, bool withAlpha)
 {
     Bytes bytes;
@@ -82,19 +103,10 @@ Bytes EncodePng(const cCanvas& canvas, bool withAlpha)
             }
         }
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &bytes, AppendPngData, FlushNothing);
-    png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, canvas.Width(), canvas.Height(), 8,
-        withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, rowPointers.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    const bool written
+        = WritePng(png, info, &bytes, canvas.Width(), canvas.Height(), withAlpha, rowPointers.data());
     png_destroy_write_struct(&png, &info);
-    return bytes;
+    return written ? bytes : Bytes{};
 }
 
 Bytes EncodeTga(const cCanvas& canvas, int bitsPerPixel)

@@ -5,7 +5,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceNames.h"
+#include "gamedata/ResourceNames.h"
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/MapFile.h"

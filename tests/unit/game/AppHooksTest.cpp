@@ -1,9 +1,12 @@
-#include "game/AppHooks.h"
+#include "app/AppHooks.h"
 
 #include "core/debug/TestFlags.h"
+#include "core/ui/ScreenHooks.h"
 #include "engine/shell/Timer.h"
 #include "engine/ui/Wnd.h"
 #include "game/FullScreenRequest.h"
+#include "interface/CursorSet.h"
+#include "interface/Interface.h"
 #include "menu/ScreenFlow.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -73,7 +76,6 @@ protected:
         delete RootWindow;
         RootWindow = nullptr;
         uiDeletePending();
-        SetAppCursorHooks(AppCursorHooks());
         for (auto& flag : TestFlags) {
             flag = 0;
         }
@@ -148,16 +150,14 @@ TEST_F(AppHooksTest, AltEnterRequestsTheSwitchAndNeverReachesTheScreens)
 
 TEST_F(AppHooksTest, MouseMoveStoresSignedCursorPosition)
 {
-    static IntPoint mouse;
-    AppCursorHooks cursor;
-    cursor.update = [] {};
-    cursor.setMouse = [](int x, int y) { mouse = IntPoint(x, y); };
-    SetAppCursorHooks(cursor);
+    Interface::cCursorSet cursor;
+    Interface::Cursor = &cursor;
     const int32_t lparam = static_cast<int32_t>(
         (static_cast<uint32_t>(static_cast<uint16_t>(-5)) << 16) | static_cast<uint16_t>(-12));
     DispatchAppMessage(plat::MSG_MOUSEMOVE, 0, lparam);
-    EXPECT_EQ(mouse.x, -12);
-    EXPECT_EQ(mouse.y, -5);
+    Interface::Cursor = nullptr;
+    EXPECT_EQ(cursor.mouseX, -12);
+    EXPECT_EQ(cursor.mouseY, -5);
     ASSERT_EQ(screen->moves.size(), 1u);
 }
 

@@ -2,12 +2,12 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "game/BuildingDisplayName.h"
-#include "game/BuildingRegistry.h"
-#include "game/BuildingSettings.h"
-#include "game/CharTrie.h"
-#include "game/LevelBalance.h"
 #include "game/ScoreTable.h"
+#include "gamedata/BuildingDisplayName.h"
+#include "gamedata/BuildingRegistry.h"
+#include "gamedata/BuildingSettings.h"
+#include "gamedata/CharTrie.h"
+#include "gamedata/LevelBalance.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

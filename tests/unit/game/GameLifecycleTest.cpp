@@ -2,12 +2,18 @@
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
 #include "engine/ini/Ini.h"
+#include "game/AllTaskCompletedController.h"
 #include "game/GameModel.h"
+#include "game/GameView.h"
 #include "game/LevelParts.h"
 #include "game/LevelTaskList.h"
 #include "game/OperationsQueue.h"
-#include "game/ResourceStore.h"
+#include "game/SoundsController.h"
+#include "game/ThunderController.h"
 #include "game/WorkersController.h"
+#include "gamedata/ResourceStore.h"
+#include "map/Dark.h"
+#include "map/Fog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +27,13 @@ using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
 
-// Stand-ins for the level's objects built elsewhere: only their observer part matters here.
-Game::cObserver allTasks, fog, darkness, sounds, thunder, view, interfaceRoot;
-
-void InstallObserver(Game::LevelPart part, Game::cObserver* (*get)())
-{
-    Game::LevelPartHooks hooks;
-    hooks.observer = get;
-    Game::SetLevelPartHooks(part, hooks);
-}
+// The interface part of the level as the lifecycle sees it: only its observer matters here.
+class FakeInterfacePart : public Game::cLevelInterface {
+public:
+    Game::cObserver* Observer() override { return &root; }
+    void BeforeModelStart(int, bool) override { }
+    Game::cObserver root;
+};
 
 class LifecycleFixture {
 public:
@@ -44,22 +48,18 @@ public:
             "[Resources]\nWorker=0\nWood=7\nStone=0\n[ResourceHarvest]\nWorker=1\nWater=1\nWood=1\nStone="
             "0\n");
         WriteWholeFile(dir.File("data/maps/4/task.ini"), "[Fire]\ntype=fire\nobjectsMax=1\n");
-        InstallObserver(Game::LevelPart::AllTasksCompleted, [] { return &allTasks; });
-        InstallObserver(Game::LevelPart::Fog, [] { return &fog; });
-        InstallObserver(Game::LevelPart::Darkness, [] { return &darkness; });
-        InstallObserver(Game::LevelPart::Sounds, [] { return &sounds; });
-        InstallObserver(Game::LevelPart::Thunder, [] { return &thunder; });
-        InstallObserver(Game::LevelPart::GameView, [] { return &view; });
-        InstallObserver(Game::LevelPart::Interface, [] { return &interfaceRoot; });
+        Map::Fog = &fog;
+        Map::Darkness = &darkness;
+        Game::SetLevelInterface(&interfacePart);
         Game::InitGame(1);
     }
     ~LifecycleFixture()
     {
         Game::UnloadLevel();
         Game::DoneGame();
-        for (int part = 0; part < static_cast<int>(Game::LevelPart::Count); ++part) {
-            Game::SetLevelPartHooks(static_cast<Game::LevelPart>(part), {});
-        }
+        Map::Fog = nullptr;
+        Map::Darkness = nullptr;
+        Game::SetLevelInterface(nullptr);
         GetTestFlag(Game_Many_Resources) = 0;
     }
 
@@ -73,6 +73,9 @@ public:
 
     TempDir dir;
     ScopedCwd cwd;
+    Map::cFog fog;
+    Map::cDark darkness;
+    FakeInterfacePart interfacePart;
 };
 
 std::vector<Game::cObserver*> Subscribers(int type)
@@ -98,34 +101,46 @@ TEST(GameLifecycle, PhaseFiveSubscribesInItsFixedOrder)
     ASSERT_NE(Game::LevelTasks, nullptr);
     ASSERT_EQ(Game::LevelTasks->Count(), 1);
     Game::cObserver* task = Game::LevelTasks->At(0);
+    Game::cObserver* allTasks = Game::AllTaskCompletedController;
+    Game::cObserver* sounds = Game::SoundsController;
+    Game::cObserver* thunder = Game::ThunderController;
+    Game::cObserver* view = Game::GameView;
+    Game::cObserver* interfaceRoot = &f.interfacePart.root;
+    Game::cObserver* fog = &f.fog;
+    Game::cObserver* darkness = &f.darkness;
+    ASSERT_NE(allTasks, nullptr);
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_NE(thunder, nullptr);
+    ASSERT_NE(view, nullptr);
 
     // The task subscribed in phase 2, before everything of phase 5.
-    EXPECT_EQ(Subscribers(Game::EV_LEVEL_INIT), (Observers{&thunder, &interfaceRoot, &view}));
-    EXPECT_EQ(Subscribers(Game::EV_TASK_COMPLETED), (Observers{task, model, &allTasks, &sounds, &view}));
-    EXPECT_EQ(Subscribers(Game::EV_ALL_TASKS_COMPLETED), (Observers{model, &allTasks, &sounds, &view}));
-    EXPECT_EQ(Subscribers(Game::EV_GAME_OVER), (Observers{&allTasks, &sounds, &view}));
-    EXPECT_EQ(Subscribers(Game::EV_OBJECT_REPAIRED), (Observers{task, model, &interfaceRoot, &view}));
-    EXPECT_EQ(Subscribers(Game::EV_TOTEM_DONE), (Observers{model, &fog}));
+    EXPECT_EQ(Subscribers(Game::EV_LEVEL_INIT), (Observers{thunder, interfaceRoot, view}));
+    EXPECT_EQ(Subscribers(Game::EV_TASK_COMPLETED), (Observers{task, model, allTasks, sounds, view}));
+    EXPECT_EQ(Subscribers(Game::EV_ALL_TASKS_COMPLETED), (Observers{model, allTasks, sounds, view}));
+    EXPECT_EQ(Subscribers(Game::EV_GAME_OVER), (Observers{allTasks, sounds, view}));
+    EXPECT_EQ(Subscribers(Game::EV_OBJECT_REPAIRED), (Observers{task, model, interfaceRoot, view}));
+    EXPECT_EQ(Subscribers(Game::EV_TOTEM_DONE), (Observers{model, fog}));
     EXPECT_EQ(Subscribers(Game::EV_WORKER_ARRIVED), (Observers{workers}));
     EXPECT_EQ(Subscribers(Game::EV_OBJECT_REMOVED), (Observers{queue}));
-    EXPECT_EQ(Subscribers(Game::EV_DARKNESS_LIGHT), (Observers{&darkness}));
-    EXPECT_EQ(Subscribers(Game::EV_RESOURCE_ADDED), (Observers{model, &interfaceRoot, &view}));
-    EXPECT_EQ(Subscribers(Game::EV_BONUS_SCORE), (Observers{model, &sounds, &view}));
-    EXPECT_EQ(Subscribers(Game::EV_BUILD_MENU_REQUESTED), (Observers{model, &view}));
-    EXPECT_EQ(Subscribers(Game::EV_LIGHTNING_HIT), (Observers{&thunder, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_DARKNESS_LIGHT), (Observers{darkness}));
+    EXPECT_EQ(Subscribers(Game::EV_RESOURCE_ADDED), (Observers{model, interfaceRoot, view}));
+    EXPECT_EQ(Subscribers(Game::EV_BONUS_SCORE), (Observers{model, sounds, view}));
+    EXPECT_EQ(Subscribers(Game::EV_BUILD_MENU_REQUESTED), (Observers{model, view}));
+    EXPECT_EQ(Subscribers(Game::EV_LIGHTNING_HIT), (Observers{thunder, view}));
     EXPECT_EQ(Subscribers(Game::EV_FIRE_LIT), (Observers{task}));
-    EXPECT_EQ(Subscribers(Game::EV_ICON_ACTION), (Observers{model, &view}));
+    EXPECT_EQ(Subscribers(Game::EV_ICON_ACTION), (Observers{model, view}));
 }
 
-TEST(GameLifecycle, AbsentPartsSubscribeNothing)
+TEST(GameLifecycle, WithoutFogDarknessOrInterfaceTheirEventsHaveNoSubscriber)
 {
     LifecycleFixture f;
-    for (int part = 0; part < static_cast<int>(Game::LevelPart::Count); ++part) {
-        Game::SetLevelPartHooks(static_cast<Game::LevelPart>(part), {});
-    }
+    Map::Fog = nullptr;
+    Map::Darkness = nullptr;
+    Game::SetLevelInterface(nullptr);
     f.LoadAllPhases();
-    EXPECT_TRUE(Subscribers(Game::EV_LEVEL_INIT).empty());
-    EXPECT_EQ(Subscribers(Game::EV_ALL_TASKS_COMPLETED), (Observers{Game::GameModel}));
+    EXPECT_TRUE(Subscribers(Game::EV_DARKNESS_LIGHT).empty());
+    EXPECT_TRUE(Subscribers(Game::EV_FOG_REVEAL).empty());
+    EXPECT_EQ(Subscribers(Game::EV_LEVEL_INIT), (Observers{Game::ThunderController, Game::GameView}));
 }
 
 TEST(GameLifecycle, StartingStockFromTheBalance)

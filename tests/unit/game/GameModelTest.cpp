@@ -1,10 +1,11 @@
 #include "game/GameModel.h"
 #include "core/debug/TestFlags.h"
 #include "core/events/EventIds.h"
-#include "game/LevelBalance.h"
-#include "game/LevelParts.h"
-#include "game/ModelHooks.h"
-#include "game/ResourceStore.h"
+#include "effects/Effects.h"
+#include "game/AllTaskCompletedController.h"
+#include "gamedata/LevelBalance.h"
+#include "gamedata/ResourceStore.h"
+#include "map/Fog.h"
 #include "unit/game/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,7 @@ public:
         bus.UnsubscribeEverywhere(&model);
         Game::GameModel = nullptr;
         Game::LevelBalance::Destroy();
-        Game::SetLevelPartHooks(Game::LevelPart::AllTasksCompleted, {});
-        Game::SetGameModelHooks({});
+        Game::AllTaskCompletedController = nullptr;
         GetTestFlag(Game_No_Time) = 0;
     }
 
@@ -189,8 +189,34 @@ TEST(GameModelClock, TimeUsedAndTimeScoreAtTheEnd)
 }
 
 // The all-tasks-completed controller as the model sees it.
-Game::cObserver controllerObserver;
-int departed = 0;
+// The level's fog with its totems, some done, and the effects that say whether they all burn at
+// full fire.
+class TotemLevel {
+public:
+    TotemLevel(int totems, int done)
+    {
+        fog.SetTotemCount(totems);
+        for (int i = 0; i < done; ++i) {
+            fog.OnEvent(Game::EventRecord(Game::EV_TOTEM_DONE));
+        }
+        Map::Fog = &fog;
+        FxManager::SetEffects(&effects);
+    }
+    ~TotemLevel()
+    {
+        Map::Fog = nullptr;
+        FxManager::SetEffects(nullptr);
+    }
+    TotemLevel(const TotemLevel&) = delete;
+    TotemLevel& operator=(const TotemLevel&) = delete;
+
+    struct Effects : FxManager::cEffects {
+        bool AllTotemsAtFullFire() override { return fullFire; }
+        void FireTotemWalkingFire(IntPoint) override { }
+        bool fullFire = false;
+    } effects;
+    Map::cFog fog;
+};
 
 struct DelayRow {
     const char* name;
@@ -212,13 +238,11 @@ TEST(GameModelEnd, EndDelayByVehicleEnding)
     for (const DelayRow& row : rows) {
         SCOPED_TRACE(row.name);
         ModelFixture f(100000, 100000, 1000);
-        Game::LevelPartHooks controller;
-        controller.observer = [] { return &controllerObserver; };
-        Game::SetLevelPartHooks(Game::LevelPart::AllTasksCompleted, controller);
-        Game::GameModelHooks hooks;
-        departed = row.departedBits;
-        hooks.departedVehicles = [] { return departed; };
-        Game::SetGameModelHooks(hooks);
+        Game::cAllTaskCompletedController controller;
+        controller.baloonDeparted = (row.departedBits & Game::kDepartedBaloon) != 0;
+        controller.sledgeDeparted = (row.departedBits & Game::kDepartedSledge) != 0;
+        controller.shipDeparted = (row.departedBits & Game::kDepartedShip) != 0;
+        Game::AllTaskCompletedController = &controller;
         f.Click();
         f.Post(Game::EV_ALL_TASKS_COMPLETED);
         int steps = 0;
@@ -231,30 +255,23 @@ TEST(GameModelEnd, EndDelayByVehicleEnding)
     }
 }
 
-bool ready = false;
-
 TEST(GameModelEnd, WaitsForTheControllerAndTheTotems)
 {
     ModelFixture f(100000, 100000, 1000);
-    Game::LevelPartHooks controller;
-    controller.observer = [] { return &controllerObserver; };
-    controller.isReady = [] { return ready; };
-    Game::SetLevelPartHooks(Game::LevelPart::AllTasksCompleted, controller);
-    static int totemsDone = 0;
-    static bool fullFire = false;
-    Game::GameModelHooks hooks;
-    hooks.fogTotemCount = [] { return 2; };
-    hooks.fogTotemsDone = [] { return totemsDone; };
-    hooks.allTotemsAtFullFire = [] { return fullFire; };
-    Game::SetGameModelHooks(hooks);
-    ready = false;
-    totemsDone = 2;
+    // The clothes ending holds the controller back while its time runs and no worker stands by.
+    Game::cAllTaskCompletedController controller;
+    controller.clothesEnding = 1;
+    controller.clothesTimer.period = 1000000;
+    RestartTimer(controller.clothesTimer);
+    Game::AllTaskCompletedController = &controller;
+    TotemLevel totems(2, 2);
+    bool& fullFire = totems.effects.fullFire;
     f.Post(Game::EV_ALL_TASKS_COMPLETED);
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(f.model.Update(kStep), 0);
     }
     EXPECT_EQ(f.model.state, Game::MODEL_ALL_TASKS_DONE);
-    ready = true;
+    controller.clothesEnding = 0;
     EXPECT_EQ(f.model.Update(kStep), 0);
     EXPECT_EQ(f.model.state, Game::MODEL_WAITING_FOR_TOTEMS);
     fullFire = true;
@@ -265,11 +282,7 @@ TEST(GameModelEnd, WaitsForTheControllerAndTheTotems)
 TEST(GameModelEnd, TotemsNotAllDoneEndAtOnce)
 {
     ModelFixture f(100000, 100000, 1000);
-    Game::GameModelHooks hooks;
-    hooks.fogTotemCount = [] { return 2; };
-    hooks.fogTotemsDone = [] { return 1; };
-    hooks.allTotemsAtFullFire = [] { return false; };
-    Game::SetGameModelHooks(hooks);
+    TotemLevel totems(2, 1);
     f.Post(Game::EV_ALL_TASKS_COMPLETED);
     int steps = 0;
     while (f.model.Update(kStep) == 0 && steps < 100) {

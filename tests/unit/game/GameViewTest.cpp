@@ -4,16 +4,15 @@
 #include "core/events/EventIds.h"
 #include "core/util/Random.h"
 #include "engine/shell/TypedWords.h"
-#include "game/BuildingSettings.h"
 #include "game/CommandRecording.h"
-#include "game/GameCoreParts.h"
 #include "game/GameModel.h"
-#include "game/GameViewHooks.h"
-#include "game/LevelBalance.h"
+#include "game/GameScreenLinks.h"
 #include "game/LevelParts.h"
-#include "game/ModelHooks.h"
 #include "game/OperationsQueue.h"
 #include "game/SoundsController.h"
+#include "gamedata/BuildingSettings.h"
+#include "gamedata/LevelBalance.h"
+#include "map/Fog.h"
 #include "map/Map.h"
 #include "map/Object.h"
 #include "map/ObjectFlags.h"
@@ -56,19 +55,53 @@ struct FakeInterface {
 };
 FakeInterface fake;
 
-void InstallFakes()
-{
-    fake = FakeInterface{};
-    Game::GameViewHooks hooks;
-    hooks.interfaceModal = [] { return fake.modal; };
-    hooks.interfaceStatisticsShown = [] { return fake.statisticsShown; };
-    hooks.showStatistics = [](int, const char16_t*, const Game::LevelStatistics& statistics) {
+// The layers above the game screen as the tests see them: the interface's flags and the
+// statistics window are the fake's; the player's record is the real one.
+class FakeLinks : public Game::cGameScreenLinks {
+public:
+    UIWnd* InterfaceRoot() override { return nullptr; }
+    bool InterfaceModal() override { return fake.modal; }
+    bool GameMenuOpen() override { return false; }
+    bool StatisticsShown() override { return fake.statisticsShown; }
+    void OpenGameMenu() override { }
+    void OpenQuest(int) override { }
+    void SetBuildOffers(const Game::BuildingSettings*, int, int) override { }
+    void ShowBuildBuilding(bool) override { }
+    bool BuildChoice(const char**, int*) override { return false; }
+    void CloseBuildWindow() override { }
+    void ShowStatistics(int, const char16_t*, const Game::LevelStatistics& statistics) override
+    {
         ++fake.statisticsCalls;
         fake.statistics = statistics;
         fake.statisticsShown = true;
-    };
-    hooks.levelWon = [] { ++fake.levelWonCalls; };
-    Game::SetGameViewHooks(hooks);
+    }
+    bool TaskAnchor(uint32_t, IntPoint*) override { return false; }
+    void SetCursorKind(int) override { }
+    IntPoint CursorMouse() override { return IntPoint{}; }
+    void TipsUpdate(int) override { }
+    void TipsDraw() override { }
+    bool TipShown() override { return false; }
+    void TipsSetEnabled(bool) override { }
+    bool TipsKeyDown(int, int) override { return false; }
+    bool TipsKeyUp(int, int) override { return false; }
+    bool TipsMouseMove(int, int) override { return false; }
+    void TipsOnEvent(const Game::EventRecord&) override { }
+    bool PlayerWantsTips() override { return Players().record.tips != 0; }
+    void TurnPlayerTipsOff() override { Players().record.tips = 0; }
+    const char16_t* PlayerName() override { return Players().GetName(Players().Current()); }
+    void RecordLevelResult(int level, Game::LevelStatistics& statistics) override
+    {
+        Players().record.RecordLevelResult(level, statistics);
+    }
+    void RestartLevel() override { }
+    void LevelWon() override { ++fake.levelWonCalls; }
+};
+FakeLinks links;
+
+void InstallFakes()
+{
+    fake = FakeInterface{};
+    Game::SetGameScreenLinks(&links);
 }
 
 // Every event the level posts, with the model time it was heard at.
@@ -103,7 +136,6 @@ public:
             "[birds]\nsound=birds\nperiodMin=100\nperiodMax=900\n[wind]\nsound=wind\nperiodMin=50\nperiodMax="
             "300\n");
         InstallFakes();
-        Game::RegisterGameCoreParts();
         Game::LevelBalance::Create();
         Game::LevelBalance* balance = Game::LevelBalance::Instance();
         balance->bonusTime = 4000;
@@ -120,11 +152,11 @@ public:
     {
         bus.UnsubscribeEverywhere(&model);
         bus.UnsubscribeEverywhere(&timeline);
-        Game::GetLevelPartHooks(Game::LevelPart::Sounds).destroy();
+        Game::DestroySoundsController();
         Game::DestroyRecording();
         Game::GameModel = nullptr;
         Game::LevelBalance::Destroy();
-        Game::SetGameViewHooks({});
+        Game::SetGameScreenLinks(nullptr);
         for (TestFlag flag :
             {Game_Save, Game_Playback, Game_Visible_Playback, Game_Chit, Game_Playback_Time}) {
             GetTestFlag(flag) = 0;
@@ -136,7 +168,7 @@ public:
     void Start()
     {
         Game::CreateRecording();
-        Game::GetLevelPartHooks(Game::LevelPart::Sounds).create(1);
+        Game::CreateSoundsController(1);
         view.SetModel(&model);
         view.SetInterface(&iface);
         view.SetRecording(Game::Recording, Game::RecordingMode);
@@ -395,8 +427,7 @@ public:
     {
         Game::OperationsQueue = nullptr;
         Map::MainMap = nullptr;
-        Game::SetGameModelHooks({});
-        Game::RegisterGameCoreParts();
+        Map::Fog = nullptr;
     }
 
     Clickable object;
@@ -425,13 +456,14 @@ TEST(GameViewClicks, AFoggedPointSwallowsTheClick)
 {
     MapLevel f;
     Game::LevelBalance::Instance()->isFog = 1;
-    Game::GameModelHooks hooks = Game::GetGameModelHooks();
-    hooks.fogIsCovered = [](IntPoint) { return true; };
-    Game::SetGameModelHooks(hooks);
+    // A fog without a grid covers every point.
+    Map::cFog fog;
+    Map::Fog = &fog;
     f.view.OnKeyDown(1, Point(200, 200));
     // The start command still comes first; the order never does.
     EXPECT_EQ(f.view.levelStarted, 1);
     EXPECT_FALSE(f.queue.Contains(7));
+    Map::Fog = nullptr;
 }
 
 TEST(GameViewClicks, WhileModalTheModelStandsAndClicksGoToTheInterface)

@@ -3,17 +3,13 @@
 #include "engine/ini/Ini.h"
 #include "engine/sound/Sound.h"
 #include "game/AllTaskCompletedController.h"
-#include "game/BuildingActions.h"
-#include "game/GameCoreParts.h"
 #include "game/GameModel.h"
-#include "game/GameScreenLinks.h"
-#include "game/LevelBalance.h"
 #include "game/LevelParts.h"
-#include "game/LifecycleState.h"
-#include "game/ModelHooks.h"
 #include "game/ScoreBonusSpawner.h"
 #include "game/SoundsController.h"
 #include "game/ThunderController.h"
+#include "gamedata/LevelBalance.h"
+#include "gamedata/LifecycleState.h"
 #include "map/Building.h"
 #include "map/Map.h"
 #include "map/Object.h"
@@ -103,22 +99,21 @@ class SpawnerLevel : public BusFixture {
 public:
     SpawnerLevel()
     {
-        Game::RegisterGameCoreParts();
         Game::LevelBalance::Create();
-        Game::GetLevelPartHooks(Game::LevelPart::ScoreBonus).create(-1);
+        Game::CreateScoreBonus();
         Map::MainMap = &map;
     }
     ~SpawnerLevel()
     {
         Map::MainMap = nullptr;
-        Game::GetLevelPartHooks(Game::LevelPart::ScoreBonus).destroy();
+        Game::DestroyScoreBonus();
         Game::LevelBalance::Destroy();
     }
     void BeginLevel(int minimum, int maximum)
     {
         Game::LevelBalance::Instance()->scoreBonusPeriodMin = minimum;
         Game::LevelBalance::Instance()->scoreBonusPeriodMax = maximum;
-        Game::GetLevelPartHooks(Game::LevelPart::ScoreBonus).beginLevel(1);
+        Game::ArmScoreBonus();
     }
     Map::cObject& AddPlace(int id)
     {
@@ -249,11 +244,10 @@ class EndingLevel : public BusFixture {
 public:
     explicit EndingLevel(bool withController)
     {
-        Game::RegisterGameCoreParts();
         Game::LevelBalance::Create();
         Game::GameModel = &model;
         if (withController) {
-            Game::GetLevelPartHooks(Game::LevelPart::AllTasksCompleted).create(1);
+            Game::CreateAllTasksController();
             for (int type : {Game::EV_TASK_COMPLETED, Game::EV_ALL_TASKS_COMPLETED, Game::EV_GAME_OVER,
                      Game::EV_BALOON_DEPARTED, Game::EV_SHIP_DEPARTED, Game::EV_SLEDGE_DEPARTED}) {
                 bus.Subscribe(type, Game::AllTaskCompletedController);
@@ -264,7 +258,7 @@ public:
     }
     ~EndingLevel()
     {
-        Game::GetLevelPartHooks(Game::LevelPart::AllTasksCompleted).destroy();
+        Game::DestroyAllTasksController();
         bus.UnsubscribeEverywhere(&model);
         Game::GameModel = nullptr;
         Game::LevelBalance::Destroy();
@@ -330,11 +324,10 @@ protected:
         WriteWholeFile(
             "birds.wav", testing_support::WavBytes(1, 22050, 16, testing_support::RampPcm(1, 16, 200)));
         sndInitHeadless(false);
-        Game::RegisterGameCoreParts();
     }
     ~SoundsLevel() override
     {
-        Game::GetLevelPartHooks(Game::LevelPart::Sounds).destroy();
+        Game::DestroySoundsController();
         sndDone();
         iniFreeCache();
     }
@@ -351,7 +344,7 @@ TEST_F(SoundsLevel, AmbientSoundsComeFromTheLevelsSoundsIniOneDrawEach)
         "[Quiet]\nsound=none\n");
     RandomSeed = SeedGiving(0);
     int32_t start = RandomSeed;
-    Game::GetLevelPartHooks(Game::LevelPart::Sounds).create(7);
+    Game::CreateSoundsController(7);
     int32_t after = RandomSeed;
     ASSERT_NE(Game::SoundsController, nullptr);
     const auto& ambient = Game::SoundsController->ambient;
@@ -373,7 +366,7 @@ TEST_F(SoundsLevel, AmbientSoundsComeFromTheLevelsSoundsIniOneDrawEach)
 TEST_F(SoundsLevel, AFiredSoundPlaysAndRearmsAndADisabledControllerStillDraws)
 {
     WriteWholeFile("data/maps/7/sounds.ini", "[Birds]\nsound=birds.wav\nperiodMin=300\nperiodMax=300\n");
-    Game::GetLevelPartHooks(Game::LevelPart::Sounds).create(7);
+    Game::CreateSoundsController(7);
     Game::cSoundsController& sounds = *Game::SoundsController;
     int playing = sndCount();
     int32_t before = RandomSeed;
@@ -396,7 +389,7 @@ TEST_F(SoundsLevel, AFiredSoundPlaysAndRearmsAndADisabledControllerStillDraws)
 TEST_F(SoundsLevel, ALevelWithoutSoundsIniHasNoAmbientSounds)
 {
     int32_t before = RandomSeed;
-    Game::GetLevelPartHooks(Game::LevelPart::Sounds).create(7);
+    Game::CreateSoundsController(7);
     EXPECT_EQ(Game::SoundsController->ambient.Count(), 0);
     EXPECT_EQ(RandomSeed, before);
 }
@@ -408,7 +401,6 @@ namespace {
 TEST(Storms, AHitBreaksOrBurnsAStrikableBuildingAndAMeteorQuakesTheMap)
 {
     BusFixture level;
-    Game::RegisterGameScreenLinks();
     struct Row {
         int event;
         int burn;
@@ -444,7 +436,6 @@ TEST(Storms, AHitBreaksOrBurnsAStrikableBuildingAndAMeteorQuakesTheMap)
         Map::MainMap = nullptr;
     }
     Map::MainMap = nullptr;
-    Game::SetBuildingActions({});
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "game/GameLifecycle.h"
 #include "game/GameModel.h"
 #include "game/LevelTaskList.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -103,9 +103,10 @@ TEST(LevelFlow, TasksDoneToAWonLevel)
     level.Post(Game::EV_FIRE_LIT);
     level.Post(Game::EV_FIRE_LIT);
     Game::ResourceStore::Instance()->Add(2, 2, true, IntPoint{0, 0});
-    int steps = level.RunToEnd(100);
-    // All tasks done in the first step after; the end delay without the controller is 1000 ms.
-    EXPECT_EQ(steps, 40);
+    int steps = level.RunToEnd(400);
+    // All tasks done in the first step after; the lifecycle's all-tasks-completed controller runs
+    // no special ending, so the end delay is the plain 5000 ms.
+    EXPECT_EQ(steps, 200);
     Game::cGameModel& model = *Game::GameModel;
     EXPECT_EQ(model.state, Game::MODEL_WON);
     EXPECT_EQ(model.statistics.won, 1);

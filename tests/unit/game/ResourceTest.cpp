@@ -3,9 +3,9 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceIo.h"
-#include "game/ResourceNames.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceIo.h"
+#include "gamedata/ResourceNames.h"
+#include "gamedata/ResourceStore.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

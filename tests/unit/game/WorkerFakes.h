@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/WorkerServices.h"
+#include "gamedata/WorkerServices.h"
 #include "map/Object.h"
 
 #include <map>
@@ -52,6 +52,11 @@ public:
         calls.push_back("home " + std::to_string(workerId) + " " + std::to_string(animationSet) + " "
             + std::to_string(freeOnWayHome));
         return true;
+    }
+    Map::cObject* SpawnWorker(IntPoint, bool barnWorker) override
+    {
+        calls.push_back("spawn " + std::to_string(barnWorker));
+        return nullptr;
     }
 
     bool HasWorker(int workerId) override { return workers.count(workerId) != 0; }

@@ -1,11 +1,11 @@
-#include "game/WorkerOperation.h"
+#include "gamedata/WorkerOperation.h"
 #include "EventJournal.h"
 #include "WorkerFakes.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceStore.h"
-#include "game/WorkerOperationTable.h"
+#include "gamedata/ResourceStore.h"
+#include "gamedata/WorkerOperationTable.h"
 #include "support/TempDir.h"
 
 #include <cstring>
@@ -216,7 +216,7 @@ protected:
     void RunToStarted(int durationMs)
     {
         ASSERT_TRUE(operation.Request(OPERATION_UPGRADE, durationMs, Wood(3)));
-        ASSERT_TRUE(operation.AssignWorker(&subject, true));
+        ASSERT_TRUE(operation.AssignWorker(&subject, subject.id, true));
         operation.Start(7, operation.duration);
     }
 
@@ -257,7 +257,7 @@ TEST_F(OperationFixture, StatesFromRequestToDone)
 {
     ASSERT_TRUE(operation.Request(OPERATION_UPGRADE, 100, Wood(3)));
     EXPECT_EQ(operation.state, 2);
-    ASSERT_TRUE(operation.AssignWorker(&subject, true));
+    ASSERT_TRUE(operation.AssignWorker(&subject, subject.id, true));
     EXPECT_EQ(operation.state, 3);
     EXPECT_EQ(operation.subjectId, 42);
     EXPECT_EQ(operation.FirstWorker(), 7);
@@ -370,7 +370,7 @@ TEST_F(OperationFixture, NoWorkerMeansTheOrderIsRefunded)
 {
     fakes.nextWorker = -1;
     ASSERT_TRUE(operation.Request(OPERATION_UPGRADE, 50, Wood(3)));
-    EXPECT_FALSE(operation.AssignWorker(&subject, false));
+    EXPECT_FALSE(operation.AssignWorker(&subject, subject.id, false));
     EXPECT_EQ(operation.state, 0);
     EXPECT_EQ(operation.subjectId, -1);
     EXPECT_EQ(Stock(), 10);
@@ -380,16 +380,16 @@ TEST_F(OperationFixture, NoWorkerMeansTheOrderIsRefunded)
     operation.extraWorker = 1;
     fakes.nextWorker = 9;
     ASSERT_TRUE(operation.Request(OPERATION_UPGRADE, 50, Wood(3)));
-    ASSERT_TRUE(operation.AssignWorker(&subject, false));
+    ASSERT_TRUE(operation.AssignWorker(&subject, subject.id, false));
     EXPECT_EQ(fakes.calls.back(), "extra 42 2");
 }
 
 TEST_F(OperationFixture, WithoutAControllerOrSubjectNothingIsAssigned)
 {
     ASSERT_TRUE(operation.Request(OPERATION_UPGRADE, 50, Wood(3)));
-    EXPECT_FALSE(operation.AssignWorker(nullptr, false));
+    EXPECT_FALSE(operation.AssignWorker(nullptr, -1, false));
     WorkerDispatch = nullptr;
-    EXPECT_FALSE(operation.AssignWorker(&subject, false));
+    EXPECT_FALSE(operation.AssignWorker(&subject, subject.id, false));
     WorkerDispatch = &fakes;
     EXPECT_EQ(operation.state, 2);
     EXPECT_TRUE(fakes.calls.empty());

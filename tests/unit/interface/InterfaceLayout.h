@@ -194,6 +194,22 @@ inline std::string CounterSections()
     return text;
 }
 
+// Child classes that make no window and do nothing, so that every slot keeps a plain window.
+class PlainChildClasses : public Interface::cChildClasses {
+public:
+    UIWnd* CreateStatistics() override { return nullptr; }
+    bool ShowStatistics(UIWnd*, int, const char16_t*, const Game::LevelStatistics&) override { return false; }
+    UIWnd* CreateAchievements() override { return nullptr; }
+    UIWnd* CreateGameMenu() override { return nullptr; }
+    UIWnd* CreateBuildBuilding() override { return nullptr; }
+    bool PrepareBuildBuilding(UIWnd*) override { return false; }
+    UIWnd* CreateQuestWnd() override { return nullptr; }
+    bool PlaceQuest(UIWnd*, int) override { return false; }
+    UIWnd* CreateTaskInterface() override { return nullptr; }
+    void CreateTaskPads(UIWnd*) override { }
+    void ClearTaskPads(UIWnd*) override { }
+};
+
 // A test folder as the working folder with the layout files, the fake sprite and font layer with the
 // images they name, and an empty table of child classes.
 class LayoutFolder {
@@ -217,12 +233,12 @@ public:
         for (const char* kind : kinds) {
             fakes.AddSprite(std::string(kind) + ".png", 32, 30);
         }
-        Interface::SetChildClasses(Interface::ChildClasses{});
+        Interface::SetChildClasses(&plainClasses_);
         iniFreeCache();
     }
     ~LayoutFolder()
     {
-        Interface::SetChildClasses(Interface::ChildClasses{});
+        Interface::SetChildClasses(nullptr);
         iniFreeCache();
     }
     LayoutFolder(const LayoutFolder&) = delete;
@@ -239,6 +255,7 @@ public:
 private:
     testing_support::TempDir dir_;
     testing_support::ScopedCwd cwd_;
+    PlainChildClasses plainClasses_;
 };
 
 } // namespace interface_test

@@ -3,16 +3,15 @@
 #include "core/events/EventIds.h"
 #include "core/ui/Fade.h"
 #include "engine/shell/Shell.h"
-#include "game/BuildingSettings.h"
-#include "game/GameViewHooks.h"
 #include "game/LevelStatistics.h"
-#include "game/ResourceNames.h"
+#include "gamedata/BuildingSettings.h"
+#include "gamedata/ResourceNames.h"
 #include "interface/BuildBuildingWnd.h"
 #include "interface/CursorSet.h"
 #include "interface/Interface.h"
 #include "interface/InterfaceRoot.h"
-#include "interface/Registration.h"
 #include "interface/ResourceValue.h"
+#include "interface/ScreenLinks.h"
 #include "interface/TaskInterface.h"
 
 #include <gtest/gtest.h>
@@ -66,23 +65,42 @@ UIWnd* MakeGameMenu()
     return new FakeGameMenu();
 }
 
-bool ShowAnyStatistics(UIWnd* window, int, const char16_t*, const Game::LevelStatistics&)
-{
-    window->SetHidden(false);
-    return true;
-}
+// The modal windows' classes: each operation shows its window.
+class ModalClasses : public interface_test::PlainChildClasses {
+public:
+    UIWnd* CreateGameMenu() override { return MakeGameMenu(); }
+    bool ShowStatistics(UIWnd* window, int, const char16_t*, const Game::LevelStatistics&) override
+    {
+        window->SetHidden(false);
+        return true;
+    }
+    bool PlaceQuest(UIWnd* window, int) override
+    {
+        window->SetHidden(false);
+        return true;
+    }
+    bool PrepareBuildBuilding(UIWnd* window) override
+    {
+        window->SetHidden(false);
+        return true;
+    }
+};
 
-bool PlaceAnyQuest(UIWnd* window, int)
-{
-    window->SetHidden(false);
-    return true;
-}
+class TaskPanelClasses : public interface_test::PlainChildClasses {
+public:
+    UIWnd* CreateTaskInterface() override { return MakeTaskPanel(); }
+};
 
-bool PrepareAnyBuildWindow(UIWnd* window)
-{
-    window->SetHidden(false);
-    return true;
-}
+// The game screen's links with the player and the screen flow left out.
+class InterfaceLinks : public Interface::cInterfaceScreenLinks {
+public:
+    bool PlayerWantsTips() override { return false; }
+    void TurnPlayerTipsOff() override { }
+    const char16_t* PlayerName() override { return u""; }
+    void RecordLevelResult(int, Game::LevelStatistics&) override { }
+    void RestartLevel() override { }
+    void LevelWon() override { }
+};
 
 class InterfaceRootTest : public ::testing::Test {
 protected:
@@ -102,15 +120,7 @@ protected:
         root.reset(UIInterface::Create());
         return *root;
     }
-    void RegisterModalClasses()
-    {
-        Interface::ChildClasses classes;
-        classes.createGameMenu = MakeGameMenu;
-        classes.showStatistics = ShowAnyStatistics;
-        classes.placeQuest = PlaceAnyQuest;
-        classes.prepareBuildBuilding = PrepareAnyBuildWindow;
-        Interface::SetChildClasses(classes);
-    }
+    void RegisterModalClasses() { Interface::SetChildClasses(&modalClasses); }
     // A command from a window of that name, as a child would send it.
     int Command(const char* name)
     {
@@ -121,6 +131,7 @@ protected:
     Core::UIFade* Fade() const { return dynamic_cast<Core::UIFade*>(root->FindChild("Fade")); }
 
     LayoutFolder folder;
+    ModalClasses modalClasses;
     std::unique_ptr<UIInterface> root;
 };
 
@@ -162,9 +173,8 @@ TEST_F(InterfaceRootTest, PanelsTakeTheirRectangleFromTheMainLayout)
 
 TEST_F(InterfaceRootTest, RegisteredTaskPanelIsLoadedTwiceAndHearsEventsAfterTheResourcePanel)
 {
-    Interface::ChildClasses classes;
-    classes.createTaskInterface = MakeTaskPanel;
-    Interface::SetChildClasses(classes);
+    TaskPanelClasses classes;
+    Interface::SetChildClasses(&classes);
     UIInterface& ui = Build();
     ASSERT_NE(g_taskPanel, nullptr);
     EXPECT_EQ(ui.FindChild("TaskInterface"), g_taskPanel);
@@ -374,9 +384,9 @@ TEST_F(InterfaceRootTest, LevelStartHidesTheStartMessage)
     EXPECT_TRUE(message->IsHidden());
 }
 
-TEST_F(InterfaceRootTest, RegistrationPutsTheTaskPanelAndTheBuildWindowInTheirSlots)
+TEST_F(InterfaceRootTest, TheInterfacesOwnClassesPutTheTaskPanelAndTheBuildWindowInTheirSlots)
 {
-    Interface::RegisterInterface();
+    Interface::SetChildClasses(nullptr);
     UIInterface& ui = Build();
     auto* tasks = dynamic_cast<Interface::UITaskInterface*>(ui.FindChild("TaskInterface"));
     ASSERT_NE(tasks, nullptr);
@@ -391,44 +401,43 @@ TEST_F(InterfaceRootTest, RegistrationPutsTheTaskPanelAndTheBuildWindowInTheirSl
     EXPECT_FALSE(build->IsHidden());
 }
 
-TEST_F(InterfaceRootTest, GameScreenReachesTheInterfaceThroughItsHooks)
+TEST_F(InterfaceRootTest, GameScreenReachesTheInterfaceThroughItsLinks)
 {
-    Interface::RegisterInterface();
+    Interface::SetChildClasses(nullptr);
     UIInterface& ui = Build();
     Interface::cCursorSet cursor;
     Interface::Root = &ui;
     Interface::Cursor = &cursor;
-    const Game::GameViewHooks& hooks = Game::GetGameViewHooks();
-    ASSERT_NE(hooks.interfaceRoot, nullptr);
-    EXPECT_EQ(hooks.interfaceRoot(), &ui);
+    InterfaceLinks links;
+    EXPECT_EQ(links.InterfaceRoot(), &ui);
 
     // No pad shows the task: no anchor, so no flight.
     IntPoint anchor{-5, -5};
-    EXPECT_FALSE(hooks.taskAnchor(NameKeyOf("collectWood"), &anchor));
+    EXPECT_FALSE(links.TaskAnchor(NameKeyOf("collectWood"), &anchor));
 
     Game::BuildingSettings offers[2];
-    hooks.setBuildOffers(offers, 2, 7);
+    links.SetBuildOffers(offers, 2, 7);
     auto* build = dynamic_cast<Interface::UIBuildBuildingWnd*>(ui.FindChild("BuildBuilding"));
     ASSERT_NE(build, nullptr);
     EXPECT_EQ(build->offers.Count(), 2);
     EXPECT_EQ(build->placeId, 7);
-    hooks.showBuildBuilding(true);
-    EXPECT_TRUE(hooks.interfaceModal());
+    links.ShowBuildBuilding(true);
+    EXPECT_TRUE(links.InterfaceModal());
     const char* kind = nullptr;
     int place = -1;
-    EXPECT_FALSE(hooks.buildChoice(&kind, &place)) << "nothing bought yet";
+    EXPECT_FALSE(links.BuildChoice(&kind, &place)) << "nothing bought yet";
     build->chosenKind.Set("sawMill");
-    ASSERT_TRUE(hooks.buildChoice(&kind, &place));
+    ASSERT_TRUE(links.BuildChoice(&kind, &place));
     EXPECT_STREQ(kind, "sawMill");
     EXPECT_EQ(place, 7);
-    hooks.closeBuildWindow();
-    EXPECT_FALSE(hooks.interfaceModal());
+    links.CloseBuildWindow();
+    EXPECT_FALSE(links.InterfaceModal());
 
-    hooks.setCursorKind(3);
+    links.SetCursorKind(3);
     EXPECT_EQ(cursor.currentKind, 3);
     cursor.mouseX = 40;
     cursor.mouseY = 60;
-    EXPECT_EQ(hooks.cursorMouse(), (IntPoint{40, 60}));
+    EXPECT_EQ(links.CursorMouse(), (IntPoint{40, 60}));
     Interface::Root = nullptr;
     Interface::Cursor = nullptr;
 }

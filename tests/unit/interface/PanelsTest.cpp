@@ -2,8 +2,8 @@
 
 #include "core/events/EventIds.h"
 #include "game/GameModel.h"
-#include "game/ResourceNames.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceNames.h"
+#include "gamedata/ResourceStore.h"
 #include "interface/GameMessage.h"
 #include "interface/GameTimeInterface.h"
 #include "interface/ResourceInterface.h"

@@ -3,7 +3,7 @@
 #include "core/util/DrawRandom.h"
 #include "core/util/Random.h"
 #include "game/LevelStatistics.h"
-#include "game/ResourceNames.h"
+#include "gamedata/ResourceNames.h"
 #include "interface/StatisticsWnd.h"
 
 #include <gtest/gtest.h>

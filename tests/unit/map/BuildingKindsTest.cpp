@@ -6,7 +6,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceNames.h"
+#include "gamedata/ResourceNames.h"
 #include "map/objects/Barn.h"
 #include "map/objects/BuildingFire.h"
 #include "map/objects/BuildingForMenuMap.h"

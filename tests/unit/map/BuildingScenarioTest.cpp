@@ -5,11 +5,10 @@
 #include "MapFixtures.h"
 
 #include "core/events/EventManager.h"
-#include "game/LevelBalance.h"
-#include "game/ModelHooks.h"
 #include "game/OperationsQueue.h"
-#include "game/ResourceStore.h"
 #include "game/WorkersController.h"
+#include "gamedata/LevelBalance.h"
+#include "gamedata/ResourceStore.h"
 #include "map/Building.h"
 #include "map/ObjectClass.h"
 #include "map/ObjectTypeKeys.h"
@@ -18,6 +17,7 @@
 #include "map/objects/BuildingKinds.h"
 #include "map/objects/BuildingPlace.h"
 #include "map/objects/Hospital.h"
+#include "map/objects/KindQueries.h"
 #include "map/objects/Person.h"
 #include "map/objects/PersonAccess.h"
 #include "map/path/PathFinder.h"
@@ -228,7 +228,7 @@ TEST_F(BuildingLevel, APlaceBecomesASiteThenABuilding)
     EXPECT_EQ(place->options.At(0).atLimit, 1); // the balance allows no sawMill here
 
     // The player picks the sawMill: the model's hook builds it and queues its paid order.
-    int site = Game::GetGameModelHooks().buildAtPlace(place, NameKeyOf("sawMill"));
+    int site = Map::BuildAtPlace(place, NameKeyOf("sawMill"));
     ASSERT_GT(site, 0);
     auto* building = Map::AsBuilding(map->FindObjectById(site));
     ASSERT_NE(building, nullptr);
@@ -263,7 +263,7 @@ TEST_F(BuildingLevel, AnUnpaidBuildOrderIsNotQueued)
     auto* place = dynamic_cast<Map::cBuildingPlace*>(Load("Place"));
     PostLoadAll();
     controller->SpawnWorkerAtBarn();
-    int site = Game::GetGameModelHooks().buildAtPlace(place, NameKeyOf("sawMill"));
+    int site = Map::BuildAtPlace(place, NameKeyOf("sawMill"));
     EXPECT_EQ(site, -1);
     ASSERT_NE(place->building, -1);
     auto* building = Map::AsBuilding(map->FindObjectById(place->building));

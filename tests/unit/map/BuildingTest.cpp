@@ -5,8 +5,8 @@
 #include "core/util/DrawRandom.h"
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceStore.h"
-#include "game/WorkerServices.h"
+#include "gamedata/ResourceStore.h"
+#include "gamedata/WorkerServices.h"
 #include "map/Building.h"
 #include "map/BuildingSoundRegistry.h"
 #include "map/ObjectTypeKeys.h"
@@ -59,6 +59,7 @@ public:
     }
     bool SendWorker(int, int, int) override { return true; }
     bool SendWorkerHome(int, int, bool) override { return true; }
+    Map::cObject* SpawnWorker(IntPoint, bool) override { return nullptr; }
 
     std::vector<std::string> calls;
     int lastWalk = -1;

@@ -2,7 +2,9 @@
 
 #include "core/memory/Allocator.h"
 #include "core/stream/BinaryReader.h"
+#include "effects/Effects.h"
 #include "map/Icon.h"
+#include "map/objects/Bonus.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -378,16 +380,21 @@ TEST_F(FactoryTest, SpawnBonusWithoutABonusClassGivesNothing)
 
 TEST_F(FactoryTest, SpawnBonusPlacesTheBonusWithTheSourcesSupportsAndFog)
 {
-    struct Lifetime : cObject {
-        int lifetime = 0;
-        int effects = 0;
-    };
-    Map::RegisterObjectClass<Lifetime>(ObjectClass::Bonus);
-    Map::BonusSpawnHooks hooks;
-    hooks.isBonus = [](const cObject* o) { return dynamic_cast<const Lifetime*>(o) != nullptr; };
-    hooks.setLifetime = [](cObject* o, int ms) { static_cast<Lifetime*>(o)->lifetime = ms; };
-    hooks.placeEffect = [](cObject* o) { ++static_cast<Lifetime*>(o)->effects; };
-    Map::SetBonusSpawnHooks(hooks);
+    // The bonus's appear effect, fired where the bonus stands once it is placed.
+    struct PlacedEffects : FxManager::cEffects {
+        FxManager::cSimpleEffect* CopyNamed(const char*) override
+        {
+            return reinterpret_cast<FxManager::cSimpleEffect*>(&token);
+        }
+        void FireAt(FxManager::cSimpleEffect*, float x, float y) override { fired.push_back({x, y}); }
+        void Update(FxManager::cSimpleEffect*, float) override { }
+        void Draw(FxManager::cSimpleEffect*) override { }
+        void Destroy(FxManager::cSimpleEffect*) override { }
+        int token = 0;
+        std::vector<FloatPoint> fired;
+    } effects;
+    FxManager::SetEffects(&effects);
+    Map::RegisterObjectClass<Map::cBonus>(ObjectClass::Bonus);
 
     std::filesystem::create_directories("data/bonus");
     WriteWholeFile("data/bonus/bonuses.ini", "[wood]\ntype=bonus\nsubType=wood\nx=30\ny=40\n");
@@ -398,16 +405,18 @@ TEST_F(FactoryTest, SpawnBonusPlacesTheBonusWithTheSourcesSupportsAndFog)
     source.fogAreaRadius = 33;
     int id = Map::SpawnBonus("wood", {200, 300}, &source, 4000);
     ASSERT_GT(id, 0);
-    auto* bonus = static_cast<Lifetime*>(map->FindObjectById(id));
+    auto* bonus = dynamic_cast<Map::cBonus*>(map->FindObjectById(id));
     ASSERT_NE(bonus, nullptr);
     EXPECT_EQ(bonus->x, 200.0f);
     EXPECT_EQ(bonus->y, 300.0f);
-    EXPECT_EQ(bonus->lifetime, 4000);
-    EXPECT_EQ(bonus->effects, 1);
+    EXPECT_EQ(bonus->lifeTime, 4000);
+    ASSERT_EQ(effects.fired.size(), 1u);
+    EXPECT_EQ(effects.fired[0].x, 200.0f + bonus->effectOffsetX);
+    EXPECT_EQ(effects.fired[0].y, 300.0f - bonus->effectOffsetY);
     EXPECT_EQ(bonus->supports[2], (IntPoint{-5, 6}));
     EXPECT_TRUE(bonus->HasFlag(Map::FogArea));
     EXPECT_EQ(bonus->fogAreaRadius, 33);
-    Map::SetBonusSpawnHooks(Map::BonusSpawnHooks{});
+    FxManager::SetEffects(nullptr);
 }
 
 } // namespace

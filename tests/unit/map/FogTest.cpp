@@ -7,6 +7,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "core/util/Random.h"
+#include "effects/Effects.h"
 #include "map/MapGlobals.h"
 #include "support/MapBinBytes.h"
 #include "support/TempDir.h"
@@ -42,7 +43,7 @@ protected:
     ~FogTest() override
     {
         TestFlags[Game_Map_Hide_Fog] = 0;
-        Map::SetEffectHooks(Map::EffectHooks{});
+        FxManager::SetEffects(nullptr);
     }
 
     void CoverAll()
@@ -242,18 +243,21 @@ TEST_F(FogTest, EventsRevealAndCover)
 
 TEST_F(FogTest, LastTotemFiresTheWalkingFireOnceAndTheFogFades)
 {
-    static int fires = 0;
-    static IntPoint firedAt;
-    static bool fullFire = false;
-    fires = 0;
-    fullFire = false;
-    Map::EffectHooks hooks;
-    hooks.fireTotemWalkingFire = [](IntPoint at) {
-        ++fires;
-        firedAt = at;
-    };
-    hooks.allTotemsAtFullFire = [] { return fullFire; };
-    Map::SetEffectHooks(hooks);
+    struct TotemEffects : FxManager::cEffects {
+        bool AllTotemsAtFullFire() override { return fullFire; }
+        void FireTotemWalkingFire(IntPoint at) override
+        {
+            ++fires;
+            firedAt = at;
+        }
+        int fires = 0;
+        IntPoint firedAt;
+        bool fullFire = false;
+    } effects;
+    FxManager::SetEffects(&effects);
+    int& fires = effects.fires;
+    IntPoint& firedAt = effects.firedAt;
+    bool& fullFire = effects.fullFire;
 
     fog.SetTotemCount(2);
     Game::EventRecord done(Game::EV_TOTEM_DONE);

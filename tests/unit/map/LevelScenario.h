@@ -7,8 +7,8 @@
 
 #include "core/events/EventIds.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceNames.h"
-#include "game/ResourceStore.h"
+#include "gamedata/ResourceNames.h"
+#include "gamedata/ResourceStore.h"
 #include "map/MapGlobals.h"
 #include "map/ObjectClass.h"
 #include "map/objects/Person.h"

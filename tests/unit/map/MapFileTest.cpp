@@ -11,6 +11,7 @@
 #include "map/MapFile.h"
 #include "map/MapGlobals.h"
 #include "map/MapLoad.h"
+#include "map/WorkerWalkTotal.h"
 #include "map/path/PathFinder.h"
 #include "support/MapBinBytes.h"
 #include "support/TempDir.h"
@@ -458,9 +459,7 @@ TEST_F(MapFiles, StagedLoaderDoesNothingWithoutItsGlobals)
 
 TEST_F(MapFiles, LevelGlobalsLiveFromBeginToEnd)
 {
-    static int resets = 0;
-    resets = 0;
-    Map::SetWalkTotalResetHook([] { ++resets; });
+    WorkerWalkTotal = 123.0f;
     Map::Factory->SetNextId(500);
     Map::BeginLevel();
     ASSERT_NE(Map::MainMap, nullptr);
@@ -470,7 +469,7 @@ TEST_F(MapFiles, LevelGlobalsLiveFromBeginToEnd)
     EXPECT_EQ(Map::Factory->Arena(), Map::LevelArena());
     EXPECT_EQ(Map::LevelArena()->BlockSize(), 50000);
     EXPECT_EQ(Map::Factory->NextId(), 1);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(WorkerWalkTotal, 0.0f);
     EXPECT_EQ(Map::Darkness->id, 10001);
 
     // The fog goes onto the level map and must outlive it.
@@ -482,7 +481,6 @@ TEST_F(MapFiles, LevelGlobalsLiveFromBeginToEnd)
     EXPECT_EQ(Map::LevelArena(), nullptr);
     EXPECT_EQ(Map::Factory->Arena(), nullptr);
     EXPECT_EQ(Map::Fog->id, 10000);
-    Map::SetWalkTotalResetHook(nullptr);
 }
 
 TEST_F(MapFiles, SectionPoolWalksTheNamesOnce)

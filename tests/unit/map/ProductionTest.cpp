@@ -3,7 +3,7 @@
 
 #include "core/debug/TestFlags.h"
 #include "core/events/EventIds.h"
-#include "game/BuildingSettings.h"
+#include "gamedata/BuildingSettings.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/Plant.h"
 #include "map/objects/ProductionKinds.h"

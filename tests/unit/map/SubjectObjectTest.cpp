@@ -3,9 +3,9 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
-#include "game/ResourceStore.h"
-#include "game/WorkerServices.h"
-#include "map/SubjectHooks.h"
+#include "gamedata/ResourceStore.h"
+#include "gamedata/WorkerServices.h"
+#include "map/HintPopups.h"
 #include "map/SubjectObject.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Person.h"
@@ -82,6 +82,7 @@ public:
         sentHome.push_back(workerId);
         return true;
     }
+    Map::cObject* SpawnWorker(IntPoint, bool) override { return nullptr; }
 
     Map::cPerson* worker = nullptr;
     std::vector<int> sentHome;
@@ -121,7 +122,7 @@ protected:
         Map::WorkersQuery = nullptr;
         Game::WorkerDispatch = nullptr;
         Game::ResourceStore::Destroy();
-        Map::SetHintFadeOutHook(nullptr);
+        Map::SetHintPopups(nullptr);
     }
 
     Game::ResourceStore& Store() { return *Game::ResourceStore::Instance(); }
@@ -380,12 +381,18 @@ TEST_F(SubjectObjectTest, FocusShowsTheChildrenAndLeavingFadesTheHintOnlyAfterAR
 {
     Map::cObject* hint = AddChild(10, "hint");
     Map::cObject* marker = AddChild(11, "focusMarker");
-    static std::vector<int> faded;
-    faded.clear();
-    Map::SetHintFadeOutHook([](Map::cObject* child, bool delay) {
-        faded.push_back(delay ? child->id : -child->id);
-        return true;
-    });
+    struct FadingPopups : Map::cHintPopups {
+        void* CreateWindow() override { return nullptr; }
+        void DestroyWindow(void*) override { }
+        bool FadeOut(Map::cObject* child, bool delay) override
+        {
+            faded.push_back(delay ? child->id : -child->id);
+            return true;
+        }
+        std::vector<int> faded;
+    } popups;
+    Map::SetHintPopups(&popups);
+    std::vector<int>& faded = popups.faded;
 
     subject->orderPending = 1;
     EXPECT_TRUE(subject->OnFocusEnter(IntPoint{}));

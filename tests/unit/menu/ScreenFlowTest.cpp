@@ -1,18 +1,19 @@
 #include "menu/ScreenFlow.h"
 
+#include "app/AppHooks.h"
 #include "core/debug/TestFlags.h"
+#include "core/ui/ScreenHooks.h"
 #include "core/util/LoaderFlags.h"
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundInstance.h"
 #include "engine/ui/Wnd.h"
-#include "game/AppHooks.h"
 #include "game/FullScreenRequest.h"
-#include "menu/FlowHooks.h"
 #include "menu/LevelLoader.h"
 #include "menu/LoadingMenu.h"
 #include "menu/PlayerList.h"
+#include "support/QuietFlowModules.h"
 #include "support/RenderHarness.h"
 #include "support/SoundFixtures.h"
 #include "support/TempDir.h"
@@ -53,26 +54,24 @@ std::string ScreenName()
     return RootWindow->GetChild(0)->GetName();
 }
 
-FlowHooks RecordingHooks()
-{
-    FlowHooks hooks;
-    hooks.initGame = [](int part) { Called("initGame " + std::to_string(part)); };
-    hooks.mapInitStep = [](int part) { Called("mapInitStep " + std::to_string(part)); };
-    hooks.interfaceInit = [] { Called("interfaceInit"); };
-    hooks.loadLevelTasks = [](int level) { Called("tasks " + std::to_string(level)); };
-    hooks.detachGameScreenFromRoot = [] { Called("detach"); };
-    hooks.endLevel = [] { Called("endLevel"); };
-    hooks.clearTaskInterface = [] { Called("clearTasks"); };
-    hooks.unloadLevel = [] { Called("unload"); };
-    hooks.createMainMenu = []() -> UIWnd* { return new NamedScreen("MainMenu"); };
-    hooks.createWorldMap = []() -> UIWnd* { return new NamedScreen("WorldMap"); };
-    hooks.createComics
-        = [](int n) -> UIWnd* { return new NamedScreen(("Comics" + std::to_string(n)).c_str()); };
-    hooks.createWin = []() -> UIWnd* { return new NamedScreen("Win"); };
-    hooks.createLast = []() -> UIWnd* { return new NamedScreen("Last"); };
-    hooks.openLevelMap = [](const char*, const char*, bool) { return 40; };
-    return hooks;
-}
+class RecordingModules : public testing_support::QuietFlowModules {
+public:
+    void InitGame(int part) override { Called("initGame " + std::to_string(part)); }
+    void MapInitStep(int part) override { Called("mapInitStep " + std::to_string(part)); }
+    void InterfaceInit() override { Called("interfaceInit"); }
+    void LoadLevelTasks(int level) override { Called("tasks " + std::to_string(level)); }
+    void DetachGameScreenFromRoot() override { Called("detach"); }
+    void EndLevel() override { Called("endLevel"); }
+    void ClearTaskInterface() override { Called("clearTasks"); }
+    void UnloadLevel() override { Called("unload"); }
+    UIWnd* CreateMainMenu() override { return new NamedScreen("MainMenu"); }
+    UIWnd* CreateWorldMap() override { return new NamedScreen("WorldMap"); }
+    UIWnd* CreateComics(int n) override { return new NamedScreen(("Comics" + std::to_string(n)).c_str()); }
+    UIWnd* CreateWin() override { return new NamedScreen("Win"); }
+    UIWnd* CreateLast() override { return new NamedScreen("Last"); }
+    int OpenLevelMap(const char*, const char*, bool) override { return 40; }
+};
+RecordingModules recordingModules;
 
 class ScreenFlowTest : public ::testing::Test {
 protected:
@@ -83,7 +82,7 @@ protected:
         WriteWholeFile(work_.File("game.ini"), "[main]\r\nname=Flow Test\r\n");
         sndInitHeadless(false);
         g_calls.clear();
-        SetFlowHooks(RecordingHooks());
+        SetFlowModules(&recordingModules);
         RootWindow = new UIWnd();
     }
     void TearDown() override
@@ -92,7 +91,7 @@ protected:
         delete RootWindow;
         RootWindow = nullptr;
         uiDeletePending();
-        SetFlowHooks(FlowHooks());
+        SetFlowModules(nullptr);
         sndDone();
         iniFreeCache();
         cwd_.reset();
@@ -322,28 +321,28 @@ TEST_F(ScreenFlowTest, NoHintFileGivesHintZero)
 std::vector<std::string> g_steps;
 std::atomic<bool> g_stepSawAbort{false};
 
-FlowHooks StepHooks()
-{
-    FlowHooks hooks;
-    hooks.openLevelMap = [](const char*, const char*, bool) { return 40; };
-    hooks.beginLevel = [] { g_steps.push_back("begin"); };
-    hooks.loadLevelPhase = [](int, int phase) { g_steps.push_back("phase " + std::to_string(phase)); };
-    hooks.loadMapStep = [](int step, bool, const char*) {
+class StepModules : public testing_support::QuietFlowModules {
+public:
+    int OpenLevelMap(const char*, const char*, bool) override { return 40; }
+    void BeginLevel() override { g_steps.push_back("begin"); }
+    void LoadLevelPhase(int, int phase) override { g_steps.push_back("phase " + std::to_string(phase)); }
+    bool LoadMapStep(int step, bool, const char*) override
+    {
         if (LoaderAbort.load()) {
             g_stepSawAbort = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         g_steps.push_back("map " + std::to_string(step));
         return false;
-    };
-    hooks.startLevel = [](int, bool) { g_steps.push_back("start"); };
-    return hooks;
-}
+    }
+    void StartLevel(int, bool) override { g_steps.push_back("start"); }
+};
+StepModules stepModules;
 
 TEST_F(ScreenFlowTest, TheThreadRunsEveryStepInOrder)
 {
     g_steps.clear();
-    SetFlowHooks(StepHooks());
+    SetFlowModules(&stepModules);
     OpenLevelFile();
     ASSERT_EQ(LoaderStepTotal, 51);
     ASSERT_TRUE(StartLevelLoader());
@@ -362,7 +361,7 @@ TEST_F(ScreenFlowTest, TheThreadRunsEveryStepInOrder)
 TEST_F(ScreenFlowTest, AbortStopsTheThreadBeforeItsNextStep)
 {
     g_steps.clear();
-    SetFlowHooks(StepHooks());
+    SetFlowModules(&stepModules);
     OpenLevelFile();
     ASSERT_TRUE(StartLevelLoader());
     while (LoaderProgress.load() < 10) {

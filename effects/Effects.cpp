@@ -1,0 +1,113 @@
+#include "effects/Effects.h"
+
+#include "core/debug/NotBuilt.h"
+
+namespace FxManager {
+
+namespace {
+
+cEffects ownEffects;
+cEffects* current = &ownEffects;
+
+} // namespace
+
+void cEffects::CreateEffects()
+{
+    LogNotBuilt("The named effects");
+}
+
+void cEffects::DestroyEffects()
+{
+    LogNotBuilt("The named effects");
+}
+
+void cEffects::CreateWeatherTemplates()
+{
+    LogNotBuilt("The weather particles");
+}
+
+void cEffects::DestroyWeatherTemplates()
+{
+    LogNotBuilt("The weather particles");
+}
+
+void cEffects::Update(float)
+{
+    LogNotBuilt("The named effects");
+}
+
+void cEffects::Draw()
+{
+    LogNotBuilt("The named effects");
+}
+
+cSimpleEffect* cEffects::CopyNamed(const char*)
+{
+    LogNotBuilt("The named effects");
+    return nullptr;
+}
+
+void cEffects::Update(cSimpleEffect*, float)
+{
+    LogNotBuilt("The attached effects");
+}
+
+void cEffects::Draw(cSimpleEffect*)
+{
+    LogNotBuilt("The attached effects");
+}
+
+void cEffects::FireAt(cSimpleEffect*, float, float)
+{
+    LogNotBuilt("The attached effects");
+}
+
+void cEffects::Destroy(cSimpleEffect*)
+{
+    LogNotBuilt("The attached effects");
+}
+
+void cEffects::LaunchFireworks()
+{
+    LogNotBuilt("Fireworks");
+}
+
+bool cEffects::FireworksRunning()
+{
+    LogNotBuilt("Fireworks");
+    return false;
+}
+
+// Without the totems built a level has none, and all of none burn.
+bool cEffects::AllTotemsAtFullFire()
+{
+    LogNotBuilt("The totems' fire");
+    return true;
+}
+
+void cEffects::FireTotemWalkingFire(IntPoint)
+{
+    LogNotBuilt("The totems' walking fire");
+}
+
+void cEffects::DrawTaskFlights()
+{
+    LogNotBuilt("Task flights");
+}
+
+void cEffects::LaunchTaskFlight(IntPoint, IntPoint)
+{
+    LogNotBuilt("Task flights");
+}
+
+cEffects& Effects()
+{
+    return *current;
+}
+
+void SetEffects(cEffects* effects)
+{
+    current = effects ? effects : &ownEffects;
+}
+
+} // namespace FxManager

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/util/Point.h"
+
+namespace FxManager {
+
+// One particle effect; a subject object owns the one attached to it.
+class cSimpleEffect;
+
+// The particle effects as the layers above use them: the named effects and the weather particle
+// templates from start-up to shutdown, the effects attached to map objects, fireworks, the totems'
+// walking fire and the task flights. Until the effects are built every call logs once and does
+// nothing: a copy of a named effect is null, no fireworks run, and as a level has no totems all of
+// them burn at full fire.
+// The methods are virtual so that a test can stand in for the effects (SetEffects).
+class cEffects {
+public:
+    virtual ~cEffects() = default;
+
+    virtual void CreateEffects();
+    virtual void DestroyEffects();
+    virtual void CreateWeatherTemplates();
+    virtual void DestroyWeatherTemplates();
+    // The named effects' step, in seconds, and their draw.
+    virtual void Update(float seconds);
+    virtual void Draw();
+
+    // A new copy of the named effect of the registry; null when there is none.
+    virtual cSimpleEffect* CopyNamed(const char* effectName);
+    virtual void Update(cSimpleEffect* effect, float seconds);
+    virtual void Draw(cSimpleEffect* effect);
+    virtual void FireAt(cSimpleEffect* effect, float x, float y);
+    // Deletes the effect; until the effects are built there is none to delete.
+    virtual void Destroy(cSimpleEffect* effect);
+
+    // Fireworks at a won level's end, and whether they still run.
+    virtual void LaunchFireworks();
+    virtual bool FireworksRunning();
+    // True when every totem of the level burns at full fire; the walking fire started in place.
+    virtual bool AllTotemsAtFullFire();
+    virtual void FireTotemWalkingFire(IntPoint at);
+
+    // The task flights from the map to a task's pad.
+    virtual void DrawTaskFlights();
+    virtual void LaunchTaskFlight(IntPoint from, IntPoint to);
+};
+
+// The effects in use: the program's own, or the one a test handed in.
+cEffects& Effects();
+// Null gives the program's own back.
+void SetEffects(cEffects* effects);
+
+} // namespace FxManager

@@ -1,0 +1,10 @@
+#include "gamedata/LifecycleState.h"
+
+namespace Game {
+
+uint8_t* GameDataReady = nullptr;
+int32_t CurrentWorkersSkin = 0;
+int32_t LoadedWorkersSkin = -1;
+uint8_t SchoolPageShown[3] = {};
+
+} // namespace Game

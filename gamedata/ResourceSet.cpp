@@ -1,0 +1,62 @@
+#include "gamedata/ResourceSet.h"
+
+namespace Game {
+
+const ResourceSet ResourceSet::Empty{};
+
+int32_t& ResourceSet::Scratch()
+{
+    static int32_t scratch = 0;
+    return scratch;
+}
+
+int32_t& ResourceSet::operator[](int kind)
+{
+    return IsResourceKind(kind) ? amounts[kind] : Scratch();
+}
+
+const int32_t& ResourceSet::operator[](int kind) const
+{
+    return IsResourceKind(kind) ? amounts[kind] : Scratch();
+}
+
+void ResourceSet::Assign(const ResourceSet& other)
+{
+    for (int k = 0; k < kResourceCount; ++k) {
+        amounts[k] = other.amounts[k];
+    }
+}
+
+bool ResourceSet::Covers(const ResourceSet& need, const ResourceSet& have)
+{
+    for (int k = 0; k < kResourceCount; ++k) {
+        if (have.amounts[k] < need.amounts[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ResourceSet ResourceSet::ClampedDifference(const ResourceSet& a, const ResourceSet& b)
+{
+    ResourceSet result;
+    for (int k = 0; k < kResourceCount; ++k) {
+        // In 64 bits: a cost near the int32 limits must not wrap into a "covered" shortfall.
+        int64_t lack = static_cast<int64_t>(a.amounts[k]) - b.amounts[k];
+        result.amounts[k] = lack > 0 ? static_cast<int32_t>(lack > INT32_MAX ? INT32_MAX : lack) : 0;
+    }
+    return result;
+}
+
+int ResourceSet::CountPositive(const ResourceSet& set)
+{
+    int count = 0;
+    for (int k = 0; k < kResourceCount; ++k) {
+        if (set.amounts[k] > 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace Game

@@ -1,0 +1,9 @@
+#include "gamedata/WorkerServices.h"
+
+namespace Game {
+
+cWorkerDispatch* WorkerDispatch = nullptr;
+cQueuedOrders* QueuedOrders = nullptr;
+cWorkerAccess* WorkerAccess = nullptr;
+
+} // namespace Game
