@@ -1,9 +1,13 @@
 #include "app/Wiring.h"
 
+#include "game/Achievements.h"
 #include "game/GameScreenLinks.h"
 #include "game/LevelParts.h"
 #include "game/LevelStatistics.h"
+#include "interface/AchievementInterface.h"
 #include "interface/HintPopups.h"
+#include "interface/Interface.h"
+#include "interface/InterfaceRoot.h"
 #include "interface/LevelInterface.h"
 #include "interface/ResourceValue.h"
 #include "interface/ScreenLinks.h"
@@ -33,7 +37,26 @@ public:
     void LevelWon() override { OnLevelWon(); }
 };
 
+// The achievements' links: the current player's counters and the in-level achievements panel.
+class cAchievementLinks : public Game::cAchievementLinks {
+public:
+    const int32_t* PlayerCounters() override
+    {
+        return Players().Current() >= 0 ? Players().record.achievements : nullptr;
+    }
+    void ShowAchievement(const Game::MedalIcon& medal, const char16_t* text, IntPoint start) override
+    {
+        auto* panel = Interface::Root
+            ? dynamic_cast<Interface::UIAchievementInterface*>(Interface::Root->Achievements())
+            : nullptr;
+        if (panel) {
+            panel->ShowAchievement(medal, text, start);
+        }
+    }
+};
+
 Interface::cHintPopups hintPopups;
+cAchievementLinks achievementLinks;
 Interface::cLevelInterfacePart levelInterface;
 cScreenLinks screenLinks;
 
@@ -46,6 +69,7 @@ void WireModules()
     Map::SetHintPopups(&hintPopups);
     Game::SetLevelInterface(&levelInterface);
     Game::SetGameScreenLinks(&screenLinks);
+    Game::SetAchievementLinks(&achievementLinks);
 }
 
 void UnwireModules()
@@ -53,4 +77,5 @@ void UnwireModules()
     Map::SetHintPopups(nullptr);
     Game::SetLevelInterface(nullptr);
     Game::SetGameScreenLinks(nullptr);
+    Game::SetAchievementLinks(nullptr);
 }

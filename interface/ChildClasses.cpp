@@ -1,7 +1,9 @@
 #include "interface/ChildClasses.h"
 
 #include "core/debug/NotBuilt.h"
+#include "interface/AchievementInterface.h"
 #include "interface/BuildBuildingWnd.h"
+#include "interface/StatisticsWnd.h"
 #include "interface/TaskInterface.h"
 
 namespace Interface {
@@ -15,20 +17,23 @@ cChildClasses* current = &ownClasses;
 
 UIWnd* cChildClasses::CreateStatistics()
 {
-    LogNotBuilt("The statistics window");
-    return nullptr;
+    return new UILevelStatistics();
 }
 
-bool cChildClasses::ShowStatistics(UIWnd*, int, const char16_t*, const Game::LevelStatistics&)
+bool cChildClasses::ShowStatistics(
+    UIWnd* window, int level, const char16_t* playerName, const Game::LevelStatistics& statistics)
 {
-    LogNotBuilt("The statistics window");
-    return false;
+    auto* wnd = dynamic_cast<UILevelStatistics*>(window);
+    if (!wnd) {
+        return false;
+    }
+    wnd->Show(statistics, level, playerName);
+    return true;
 }
 
 UIWnd* cChildClasses::CreateAchievements()
 {
-    LogNotBuilt("The achievements panel");
-    return nullptr;
+    return new UIAchievementInterface();
 }
 
 UIWnd* cChildClasses::CreateGameMenu()

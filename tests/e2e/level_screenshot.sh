@@ -62,6 +62,8 @@ allowed=(
     # The object-hint marker of the map's hint icons is not built yet: the factory makes a plain
     # map object in its place.
     '[cObjectFactory] Icon::cObjectHintMarker is not built in: type icon subType objectHintMarker makes a plain map object'
+    # The medal's trail (the effects' "medalFly") is not built yet.
+    '[UIAchPad] the medalFly effect is not built in: medals fly without a trail'
 )
 if [ -f gerr.log ]; then
     unexpected="$(tail -n +3 gerr.log | tr -d '\r' | while IFS= read -r line; do
@@ -100,4 +102,57 @@ read -r width height colours < <("$pngstat" level.png)
 if [ "$width" != 1024 ] || [ "$height" != 768 ] || [ "$colours" -lt 64 ]; then
     echo "the screenshot is ${width}x${height} with $colours colours"; exit 1
 fi
-echo "e2e level_screenshot: ok ($colours colours)"
+
+# A won level: the clicks of the replay fixture's won demo level at 275 ms frames. While it runs the
+# wood medal's pad slides in at the right edge; at its end the statistics window counts the score,
+# a click on the board shows everything at once with the gold seal of a perfect level, and OK ends
+# the level (the next one loads).
+won="$work/won"
+mkdir -p "$won"
+cd "$won"
+link_demo_data "$src" . test.ini
+cp "$src/game.ini" game.ini
+printf '[main]\r\nGame_No_Menu=1\r\n' > data/test.ini
+{
+    echo "frame 0 activate 1"
+    grep -v '^#' "$src/tests/fixtures/replay/win.input"
+    for f in $(seq 40 4 140); do echo "frame $f screenshot $won/pad$f.png"; done
+    echo "frame 196 mousemove 0 300,300"
+    echo "frame 197 lbuttondown 1 300,300"
+    echo "frame 198 lbuttonup 0 300,300"
+    echo "frame 200 screenshot $won/statistics.png"
+    echo "frame 202 mousemove 0 512,671"
+    echo "frame 203 lbuttondown 1 512,671"
+    echo "frame 204 lbuttonup 0 512,671"
+    echo "frame 240 close"
+} | sort -s -n -k2,2 > input.txt
+export GAME_SAVE_ROOT="$won/save" XDG_RUNTIME_DIR="$won" GAME_INPUT_SCRIPT="$won/input.txt" GAME_CLOCK_STEP=275
+status=0
+timeout 240 "$game" > game.out 2>&1 || status=$?
+if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" game.out; then
+    echo "the won level's game exited with $status"; cat game.out; cat gerr.log 2>/dev/null || true; exit 1
+fi
+
+# parchment <file> <x> <y>: the pixel is the pale paper of a pad or the board, not the green map.
+parchment() {
+    local r g b
+    read -r r g b < <("$pngstat" "$1" "$2" "$3")
+    [ "$r" -ge 180 ] && [ "$g" -ge 160 ] && [ "$b" -ge 110 ]
+}
+pad_seen=0
+for shot in pad*.png; do
+    parchment "$shot" 730 250 && pad_seen=1
+done
+[ "$pad_seen" = 1 ] || { echo "no screenshot of the won level shows the medal's pad"; exit 1; }
+[ -f statistics.png ] || { echo "no screenshot of the statistics window was written"; exit 1; }
+parchment statistics.png 240 400 || { echo "the statistics window is not on screen"; exit 1; }
+read -r r g b < <("$pngstat" statistics.png 706 612)
+if [ "$r" -lt 180 ] || [ "$g" -lt 120 ] || [ "$b" -gt 110 ]; then
+    echo "the statistics window shows no gold seal (pixel $r $g $b)"; exit 1
+fi
+# OK ended the level: the next one was loaded and the won level stored.
+profile="$(tr -d '\r' < "save/VillageTime/profile.ini")"
+for line in "Test_level=2" "Test_perfect_level1=1"; do
+    printf '%s\n' "$profile" | grep -qxF "$line" || { echo "profile.ini lacks $line after the won level"; exit 1; }
+done
+echo "e2e level_screenshot: ok ($colours colours, the won level's statistics window with its gold seal)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A level played by scripted clicks and recorded into "data/save.bin" replays exactly: the live
 # game, a fast playback and a visible playback (at another frame length) end with the same result,
-# the same profile keys and the same logged events and object creations up to the level's end.
+# the same profile keys and the same logged events and object creations up to the level's end,
+# which comes when the statistics window's OK is pressed.
 # The committed fixture (tests/fixtures/replay/) holds the clicks, the recording they make and the
 # figures of the game they make, so any change to the game's steps or to the order of its random
 # draws shows here. Two levels: demo level 1 won, demo level 2 lost in expert mode.
@@ -82,6 +83,14 @@ script_closing_at() {
     { grep -v '^#' "$input"; echo "frame $frame close"; } > "$out"
 }
 
+# The OK button of the statistics window pressed at a frame after the window has faded in; the
+# level ends (the next level or the same one loads) only then.
+statistics_ok_at() {
+    local frame="$1"
+    printf 'frame %d mousemove 0 512,671\nframe %d lbuttondown 1 512,671\nframe %d lbuttonup 0 512,671\n' \
+        "$frame" "$((frame + 1))" "$((frame + 2))"
+}
+
 last_frame() {
     grep -v '^#' "$1" | awk '$1 == "frame" { last = $2 } END { print last }'
 }
@@ -110,12 +119,15 @@ from_hex() {
 # EV_LEVEL_INIT. Events and object creations, in order. awk reads the file itself: a reader that
 # stops early at the end of a pipe would kill the writer with SIGPIPE, which pipefail turns into a
 # failure that depends on how far the writer got (it did, under load).
+# A lost level ends at its EV_GAME_OVER: the model goes on stepping it (score bonuses come and go)
+# under the statistics window for as long as the window stays open, which differs from run to run.
 level_log() {
     awk '
         { sub(/\r$/, "") }
         /^\[Event\] 1$/ { inits++ }
         inits >= 2 { exit }
-        /^\[Event\] / || /^ObjectCreated\. / { print }' "$1/log.txt"
+        /^\[Event\] / || /^ObjectCreated\. / { print }
+        /^\[Event\] 8$/ { exit }' "$1/log.txt"
 }
 
 # How many levels started (EV_LEVEL_INIT lines) in a run's log.
@@ -153,6 +165,7 @@ figures() {
 
 # scenario <name> <result> <live close frame> <fast close frame> <visible close frame at 200 ms>
 #          [switches...]
+# Each run presses the statistics window's OK 45 frames before it closes.
 scenario() {
     local name="$1" expected_result="$2" live_close="$3" fast_close="$4" visible_close="$5"
     shift 5
@@ -169,7 +182,7 @@ scenario() {
 
     # The same clicks played on to the level's end.
     prepare "$base/live" Game_Save=1 "$@"
-    script_closing_at "$input" "$live_close" "$base/live.txt"
+    { grep -v '^#' "$input"; statistics_ok_at $((live_close - 45)); echo "frame $live_close close"; } > "$base/live.txt"
     run "$base/live" 275 "$base/live.txt"
     figures "$base/live" > "$base/live.figures"
     grep -qx "result: $expected_result" "$base/live.figures" \
@@ -193,7 +206,7 @@ scenario() {
         # Tells a game that no longer replays itself from one that merely plays differently now.
         prepare "$base/fresh" Game_Playback=1 "$@"
         cp "$fresh" "$base/fresh/data/save.bin"
-        printf 'frame %d close\n' "$fast_close" > "$base/fresh.txt"
+        { statistics_ok_at $((fast_close - 45)); printf 'frame %d close\n' "$fast_close"; } > "$base/fresh.txt"
         run "$base/fresh" 275 "$base/fresh.txt"
         if figures "$base/fresh" | diff -u "$base/live.figures" - | head -40; then
             echo "$name: the fresh recording replays its own live game; if the change is intended, write the fixture anew"
@@ -210,11 +223,11 @@ scenario() {
     # different number of frames per step than the live game did.
     prepare "$base/fast" Game_Playback=1 "$@"
     cp "$recording" "$base/fast/data/save.bin"
-    printf 'frame %d close\n' "$fast_close" > "$base/fast.txt"
+    { statistics_ok_at $((fast_close - 45)); printf 'frame %d close\n' "$fast_close"; } > "$base/fast.txt"
     run "$base/fast" 275 "$base/fast.txt"
     prepare "$base/visible" Game_Playback=1 Game_Visible_Playback=1 "$@"
     cp "$recording" "$base/visible/data/save.bin"
-    printf 'frame %d close\n' "$visible_close" > "$base/visible.txt"
+    { statistics_ok_at $((visible_close - 45)); printf 'frame %d close\n' "$visible_close"; } > "$base/visible.txt"
     run "$base/visible" 200 "$base/visible.txt"
     for mode in fast visible; do
         figures "$base/$mode" > "$base/$mode.figures"
@@ -227,9 +240,9 @@ scenario() {
 }
 
 # The two levels side by side, each in its own folders.
-( scenario win won 220 90 290; exit "$failures" ) > "$work/win.out" 2>&1 &
+( scenario win won 240 125 320; exit "$failures" ) > "$work/win.out" 2>&1 &
 win=$!
-( scenario lost lost 215 100 280 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &
+( scenario lost lost 270 135 340 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &
 lost=$!
 status=0
 wait "$win" || status=1

@@ -12,6 +12,7 @@
 #include "tools/datagen/Output.h"
 #include "tools/datagen/PanelGen.h"
 #include "tools/datagen/ParticleGen.h"
+#include "tools/datagen/ResultsGen.h"
 #include "tools/datagen/SoundGen.h"
 #include "tools/datagen/SpriteGen.h"
 
@@ -43,7 +44,8 @@ int main(int argc, char** argv)
     // A failing part stops the run: the build reports it at once instead of after the rest.
     bool ok = datagen::GenerateFonts(out, fontFolder) && datagen::GenerateSprites(out)
         && datagen::GeneratePanelSprites(out) && datagen::GenerateInterfaceSprites(out)
-        && datagen::GenerateSounds(out) && datagen::GenerateLogos(out) && datagen::GenerateParticleInfos(out);
+        && datagen::GenerateResultsSprites(out) && datagen::GenerateSounds(out) && datagen::GenerateLogos(out)
+        && datagen::GenerateParticleInfos(out);
 
     ok = ok && out.Failures() == 0;
     // The build compares this file's time with the tool's, so it is written on every good run

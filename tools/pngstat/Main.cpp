@@ -4,7 +4,9 @@
 // 255, the mean of red, green and blue) and how many of its pixels per thousand are green (green
 // above both red and blue by more than 16), for scripts that compare two pictures of one place:
 // ground under fog is grey, clear ground green, and darkness lowers the brightness. The rectangle
-// is clipped to the picture. Status 1 when the file is missing or no PNG, 2 for bad arguments.
+// is clipped to the picture. With a point alone it prints the red, green and blue of that pixel
+// ("216 168 32"). Status 1 when the file is missing or no PNG or the point lies outside it, 2 for
+// bad arguments.
 #include "engine/image/PNGImage.h"
 
 #include <algorithm>
@@ -42,11 +44,13 @@ int main(int argc, char** argv)
 {
     Rect rect;
     const bool region = argc == 6;
-    if ((argc != 2 && !region)
+    const bool point = argc == 4;
+    if ((argc != 2 && !region && !point)
+        || (point && !(ParseInt(argv[2], &rect.x) && ParseInt(argv[3], &rect.y)))
         || (region
             && !(ParseInt(argv[2], &rect.x) && ParseInt(argv[3], &rect.y) && ParseInt(argv[4], &rect.width)
                 && ParseInt(argv[5], &rect.height)))) {
-        std::fprintf(stderr, "usage: pngstat <file.png> [x y width height]\n");
+        std::fprintf(stderr, "usage: pngstat <file.png> [x y [width height]]\n");
         return 2;
     }
     std::ifstream file(argv[1], std::ios::binary);
@@ -56,6 +60,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pngstat: %s is no readable PNG\n", argv[1]);
         return 1;
     }
+    const int channels = image.BitsPerPixel() / 8;
+    if (point) {
+        if (rect.x >= image.Width() || rect.y >= image.Height()) {
+            std::fprintf(stderr, "pngstat: %d,%d lies outside %s\n", rect.x, rect.y, argv[1]);
+            return 1;
+        }
+        const uint8_t* p = image.Pixels() + static_cast<size_t>(rect.y) * static_cast<size_t>(image.Pitch())
+            + static_cast<size_t>(rect.x) * static_cast<size_t>(channels);
+        std::printf("%d %d %d\n", p[0], p[1], p[2]);
+        return 0;
+    }
     if (!region) {
         rect = Rect{0, 0, image.Width(), image.Height()};
     }
@@ -63,7 +78,6 @@ int main(int argc, char** argv)
     const int y0 = std::min(rect.y, image.Height());
     const int x1 = std::min(rect.x + rect.width, image.Width());
     const int y1 = std::min(rect.y + rect.height, image.Height());
-    const int channels = image.BitsPerPixel() / 8;
     std::unordered_set<uint32_t> colours;
     uint64_t brightness = 0;
     uint64_t green = 0;
