@@ -94,7 +94,8 @@ void LockToolkitLoads()
 // give the second path twice.
 std::string LevelPath(int level, bool binary)
 {
-    return FlowModules().LevelMapPath(level, binary);
+    const char* path = FlowModules().LevelMapPath(level, binary);
+    return path ? std::string(path) : std::string();
 }
 
 } // namespace

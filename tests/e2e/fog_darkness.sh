@@ -68,8 +68,12 @@ if [ $((light - dark)) -lt 25 ]; then
     echo "the darkness did not darken the picture: brightness $light before, $dark in it"; exit 1
 fi
 
-# Both piles give the 15 wood the level asks for, on top of the 5 it starts with.
-run win <<'SCRIPT'
+# Both piles give the 15 wood the level asks for, on top of the 5 it starts with. The won level
+# ends only when its statistics window is closed: from the frame the window may show, a click on
+# its board finishes the count and OK closes it, again and again until the window has taken them
+# (the board ignores both while it fades in).
+{
+    cat <<'SCRIPT'
 frame 0 activate 1
 frame 20 mousemove 0 420,300
 frame 21 lbuttondown 1 420,300
@@ -77,8 +81,15 @@ frame 22 lbuttonup 0 420,300
 frame 30 mousemove 0 700,520
 frame 31 lbuttondown 1 700,520
 frame 32 lbuttonup 0 700,520
-frame 500 close
 SCRIPT
+    for f in $(seq 400 40 1360); do
+        printf 'frame %d mousemove 0 300,300\nframe %d lbuttondown 1 300,300\nframe %d lbuttonup 0 300,300\n' \
+            "$f" "$((f + 1))" "$((f + 2))"
+        printf 'frame %d mousemove 0 512,671\nframe %d lbuttondown 1 512,671\nframe %d lbuttonup 0 512,671\n' \
+            "$((f + 20))" "$((f + 21))" "$((f + 22))"
+    done
+    echo "frame 1400 close"
+} | run win
 profile="$(tr -d '\r' < "$work/win/save/VillageTime/profile.ini")"
 for line in "Test_levelMax=4" "Test_perfect_level3=1"; do
     printf '%s\n' "$profile" | grep -qxF "$line" || { echo "the level was not won: profile.ini lacks $line"; exit 1; }
