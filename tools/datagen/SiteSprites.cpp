@@ -198,6 +198,19 @@ void DrawCave(cCanvas& c)
     c.Fill(Ellipse(80, 100, 40, 34), Color(0x101010));
 }
 
+// A stretch of the rocky ravine, with the stream at its bottom.
+void DrawRavine(cCanvas& c, uint32_t seed)
+{
+    float h = static_cast<float>(c.Height());
+    c.Fill(Rect(4, 0, 44, h), Grain(Solid(Color(0x4A4038)), 0.12f, seed));
+    c.Fill(Rect(16, 0, 32, h), Vertical(Color(0x3A70A8), Color(0x2C5C8C), 0, h));
+    for (int i = 0; i < static_cast<int>(h) / 12; ++i) {
+        float y = i * 12.0f + Hash(i, 0, seed) * 6;
+        c.Fill(Ellipse(6 + Hash(i, 1, seed) * 6, y, 4, 3), Color(0x6A6258));
+        c.Fill(Ellipse(42 - Hash(i, 2, seed) * 6, y + 6, 4, 3), Color(0x6A6258));
+    }
+}
+
 void DrawLava(cCanvas& c, int frame)
 {
     c.Fill(Ellipse(32, 24, 28, 14), Color(0xC02008));
@@ -272,6 +285,11 @@ void AddSiteStrips(std::vector<Strip>& strips)
         [](cCanvas& c, int f) { DrawRockBridge(c, 0.8f + (f + 1) / 4.0f * 0.2f); }));
     strips.push_back(Picture("obstacles/rockbridge.png", 128, 64, [](cCanvas& c) { DrawRockBridge(c, 1); }));
     strips.push_back(Picture("obstacles/cave.png", 160, 120, DrawCave));
+    const int ravines[] = {150, 100, 128};
+    for (int height : ravines) {
+        strips.push_back(Picture("obstacles/ravine" + std::to_string(height) + ".png", 48, height,
+            [height](cCanvas& c) { DrawRavine(c, 600 + static_cast<uint32_t>(height)); }));
+    }
     strips.push_back(Frames("obstacles/lava.png", 64, 48, 8, DrawLava));
     strips.push_back(Frames("obstacles/lava_out.png", 64, 48, 8, DrawSteam));
 }
