@@ -140,7 +140,7 @@ int cMoneyChanger::BeginOperation(bool byPlayer)
 
 bool cMoneyChanger::OnWorkerArrived(int workerId)
 {
-    // Every arrival on the map reaches every changer: only its own worker is paid out.
+    // Only the operation's own worker, still on its way, is paid out: not a stale arrival.
     bool ours = workerId != -1 && operation.state == Game::WorkerOperation::STATE_WORKER_ON_WAY
         && operation.FirstWorker() == workerId;
     if (ours) {
