@@ -1,6 +1,7 @@
 #include "tools/datagen/SpriteGen.h"
 
 #include "tools/datagen/ImageFiles.h"
+#include "tools/datagen/SiteSprites.h"
 
 #include <cmath>
 #include <cstdio>
@@ -748,6 +749,7 @@ std::vector<Strip> GameStrips()
                                   Color(0xC8B08A, 0.85f * (1 - t * 0.8f)));
                           }
                       }});
+    AddSiteStrips(strips);
     strips.push_back({"fx/caustic.png", 256, 256, 1, false, [](cCanvas& c, int) { DrawCaustic(c); }});
     strips.push_back({"fx/particles.png", 64, 64, 1, false, [](cCanvas& c, int) {
                           for (int i = 0; i < 16; ++i) {
