@@ -78,7 +78,7 @@ bool cEffects::FireworksRunning()
     return false;
 }
 
-// Without the totems built a level has none, and all of none burn.
+// Without the walking fire no totem is registered on it, and all of none burn.
 bool cEffects::AllTotemsAtFullFire()
 {
     LogNotBuilt("The totems' fire");
@@ -88,6 +88,29 @@ bool cEffects::AllTotemsAtFullFire()
 void cEffects::FireTotemWalkingFire(IntPoint)
 {
     LogNotBuilt("The totems' walking fire");
+}
+
+void cEffects::AddTotemToWalkingFire(int, FloatPoint)
+{
+    LogNotBuilt("The totems' walking fire");
+}
+
+// No fire is ever copied until the effects are built; one that came from elsewhere burns in full
+// rather than hold the level's end forever.
+int cEffects::TotemFireStage(cSimpleEffect*)
+{
+    LogNotBuilt("The totems' fire");
+    return kTotemFullFireStage;
+}
+
+void cEffects::SetTotemFireStage(cSimpleEffect*, int)
+{
+    LogNotBuilt("The totems' fire");
+}
+
+void cEffects::FireNamedAt(const char*, IntPoint)
+{
+    LogNotBuilt("The named effects played in place");
 }
 
 void cEffects::DrawTaskFlights()

@@ -7,11 +7,15 @@ namespace FxManager {
 // One particle effect; a subject object owns the one attached to it.
 class cSimpleEffect;
 
+// The stage from which a totem's fire burns in full; a totem without a fire reports it, so that
+// it never holds up a level's end.
+constexpr int kTotemFullFireStage = 5;
+
 // The particle effects as the layers above use them: the named effects and the weather particle
 // templates from start-up to shutdown, the effects attached to map objects, fireworks, the totems'
 // walking fire and the task flights. Until the effects are built every call logs once and does
-// nothing: a copy of a named effect is null, no fireworks run, and as a level has no totems all of
-// them burn at full fire.
+// nothing: a copy of a named effect is null, so no totem has a fire; no fireworks run, and as no
+// totem gets onto the walking fire all of them count as burning at full fire.
 // The methods are virtual so that a test can stand in for the effects (SetEffects).
 class cEffects {
 public:
@@ -39,6 +43,14 @@ public:
     // True when every totem of the level burns at full fire; the walking fire started in place.
     virtual bool AllTotemsAtFullFire();
     virtual void FireTotemWalkingFire(IntPoint at);
+    // A lit totem joins the walking fire by its object id with the point where its fire burns.
+    virtual void AddTotemToWalkingFire(int totemId, FloatPoint firePoint);
+    // A totem's fire (its copy of "totemFire"): the stage it burns at, and a new stage.
+    virtual int TotemFireStage(cSimpleEffect* fire);
+    virtual void SetTotemFireStage(cSimpleEffect* fire, int stage);
+
+    // A named effect that the effects play themselves, started at the point (a gate's burst).
+    virtual void FireNamedAt(const char* effectName, IntPoint at);
 
     // The task flights from the map to a task's pad.
     virtual void DrawTaskFlights();

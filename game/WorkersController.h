@@ -35,8 +35,8 @@ public:
 
     // The barn worker at the index, null outside the list or when its object is
     // gone.
-    Map::cPerson* GetWorker(int index) const;
-    int WorkerCount() const { return barnWorkers_.Count(); }
+    Map::cPerson* GetWorker(int index) const override;
+    int WorkerCount() const override { return barnWorkers_.Count(); }
 
     Map::cObject* SpawnWorkerAtBarn();
     Map::cObject* SpawnWorker(IntPoint point, bool barnWorker) override;

@@ -259,7 +259,9 @@ void SubscribeObject(cObject* object)
     } else if (type == K::kCreature) {
         Subscribe(object, {EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
     } else if (type == K::kLava || type == K::kBuildingFire || type == K::kMoneyChanger) {
-        Subscribe(object, {EV_WORKER_ARRIVED});
+        // Like every other subject object they hear of their worker falling ill or being
+        // summoned: with the arrival alone an operation whose worker never comes stays taken.
+        Subscribe(object, {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED});
     } else if (type == K::kBonusPlace) {
         Subscribe(object, {EV_OBJECT_REMOVED});
     } else if (type == K::kBonus && sub == K::kShaman) {

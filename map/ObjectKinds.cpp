@@ -5,6 +5,7 @@
 #include "map/objects/BuildingKinds.h"
 #include "map/objects/Person.h"
 #include "map/objects/ProductionKinds.h"
+#include "map/objects/SiteKinds.h"
 
 namespace Map {
 
@@ -17,6 +18,7 @@ void RegisterObjectKinds()
     RegisterBuildingKinds();
     RegisterBonusKinds();
     RegisterProductionKinds();
+    RegisterSiteKinds();
 }
 
 } // namespace Map

@@ -2,6 +2,8 @@
 
 namespace Map {
 
+class cPerson;
+
 // What subject objects ask of the level's workers controller before they take an order. The
 // controller installs itself here while it exists; null means there is no controller (between
 // levels, in the menus), and orders then skip the worker checks.
@@ -14,6 +16,10 @@ public:
     virtual bool IsReachableFromBarn(int objectId, bool boatCheck) = 0;
     // The barn workers that could be sent now (only those standing in the barn with atHomeOnly).
     virtual int CountFreeWorkers(bool atHomeOnly) = 0;
+    // The barn workers, in the order they joined; null outside the list or when the worker's
+    // object is gone. A cave fades the ones walking into it.
+    virtual int WorkerCount() const = 0;
+    virtual cPerson* GetWorker(int index) const = 0;
 };
 
 extern cWorkersQuery* WorkersQuery;

@@ -1,6 +1,7 @@
 #include "tools/datagen/SpriteGen.h"
 
 #include "tools/datagen/ImageFiles.h"
+#include "tools/datagen/SiteSprites.h"
 
 #include <algorithm>
 #include <cmath>
@@ -810,6 +811,7 @@ std::vector<Strip> GameStrips()
                                   Color(0xC8B08A, 0.85f * (1 - t * 0.8f)));
                           }
                       }});
+    AddSiteStrips(strips);
     strips.push_back({"fx/caustic.png", 256, 256, 1, false, [](cCanvas& c, int) { DrawCaustic(c); }});
     // The particle sheet the effects cut 32 x 32 cells from (left to right, top to bottom): a soft
     // dot, a star, a smoke puff, a flame tongue, a snow flake, a glint, a ring and a spark. White, so

@@ -38,6 +38,9 @@ class FakeWorkersQuery : public Map::cWorkersQuery {
 public:
     bool IsReachableFromBarn(int, bool) override { return reachable; }
     int CountFreeWorkers(bool) override { return freeWorkers; }
+    // The tests' workers live outside any barn list.
+    int WorkerCount() const override { return 0; }
+    Map::cPerson* GetWorker(int) const override { return nullptr; }
 
     bool reachable = true;
     int freeWorkers = 1;

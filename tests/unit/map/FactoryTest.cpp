@@ -151,9 +151,10 @@ TEST_F(FactoryTest, SubscriptionRows)
         {"creature", "flock", {82, 83, 5, 8}},
         {"creature", "snake", {66, 71, 5, 8}},
         {"creature", "moving", {5, 8}},
-        {"lava", "", {51}},
-        {"buildingFire", "", {51}},
-        {"moneyChanger", "", {51}},
+        // With the arrival alone an operation whose worker falls ill on the way would stay taken.
+        {"lava", "", {51, 55, 53}},
+        {"buildingFire", "", {51, 55, 53}},
+        {"moneyChanger", "", {51, 55, 53}},
         {"bonusPlace", "", {12}},
         {"bonus", "shaman", {82, 51, 55, 53, 5, 8}},
         {"bonus", "wood", {51, 55, 53, 5, 8}},

@@ -54,6 +54,9 @@ public:
         return reachable;
     }
     int CountFreeWorkers(bool) override { return freeWorkers; }
+    // The tests' workers live outside any barn list.
+    int WorkerCount() const override { return 0; }
+    Map::cPerson* GetWorker(int) const override { return nullptr; }
 
     bool reachable = true;
     int freeWorkers = 1;

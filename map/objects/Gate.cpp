@@ -1,0 +1,132 @@
+#include "map/objects/Gate.h"
+
+#include "core/events/EventIds.h"
+#include "core/events/EventRecord.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "effects/Effects.h"
+#include "engine/ini/Ini.h"
+#include "map/Map.h"
+#include "map/MapGlobals.h"
+#include "map/ObjectTypeKeys.h"
+#include "map/objects/Fire.h"
+
+namespace Map {
+
+namespace {
+
+constexpr float kCrossfadeRate = -0.255f;
+
+} // namespace
+
+bool cGate::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    fires = in.ReadUInt8();
+    return ok && !in.Failed();
+}
+
+bool cGate::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    fires = static_cast<uint8_t>(iniGetInt(iniPath, section, "fires", 0));
+    return true;
+}
+
+void cGate::SaveBin(BinaryWriter& out)
+{
+    cObject::SaveBin(out);
+    out.WriteUInt8(fires);
+}
+
+void cGate::SaveIni(const char* iniPath)
+{
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    iniSetInt(iniPath, name.c_str(), "fires", fires);
+}
+
+void cGate::OnEvent(const Game::EventRecord& event)
+{
+    cObject::OnEvent(event);
+    if (event.type != Game::EV_FIRE_LIT) {
+        return;
+    }
+    ++litCount;
+    crossfade.timer.period = kCrossfadeMs;
+    crossfade.from = 255.0f;
+    crossfade.to = 0.0f;
+    crossfade.current = 255.0f;
+    crossfade.rate = kCrossfadeRate;
+    RestartTimer(crossfade.timer);
+    if (litCount >= fires) {
+        state = AllFiresLit;
+    }
+    SetCurrentAnimation(litCount);
+}
+
+void cGate::StartOpening()
+{
+    SetCurrentAnimation(kOpeningSlot);
+    openingTimer.period = GetAnimSlot(kOpeningSlot).Period();
+    RestartTimer(openingTimer);
+    state = Opening;
+    FxManager::Effects().FireNamedAt(kOpeningEffect, RoundedPosition());
+}
+
+void cGate::OpenWay()
+{
+    SetCurrentAnimation(kOpenSlot);
+    flags &= ~Obstacle;
+    state = Open;
+    if (MainMap) {
+        MainMap->MarkObstacle(id, false);
+    }
+    RevealFogArea(0, 0);
+    if (!MainMap) {
+        return;
+    }
+    for (cObject* object : MainMap->Objects()) {
+        if (object->typeKey == ObjectTypeKeys::kFire) {
+            if (auto* fire = dynamic_cast<cFire*>(object)) {
+                fire->LightAsWarmingFire();
+            }
+        }
+    }
+}
+
+bool cGate::Update(int ms)
+{
+    bool crossfaded = false;
+    if (!crossfade.timer.IsStopped()) {
+        crossfade.current += crossfade.rate * static_cast<float>(ms);
+        crossfaded = crossfade.timer.Update(ms);
+    }
+    if (crossfaded && state == AllFiresLit) {
+        StartOpening();
+    } else if (state == Opening && openingTimer.Update(ms)) {
+        OpenWay();
+    }
+    return false;
+}
+
+void cGate::Draw(const DrawContext* context)
+{
+    if (!context) {
+        return;
+    }
+    cObject::Draw(context);
+    if ((state == Closed || state == AllFiresLit) && !crossfade.timer.IsStopped()) {
+        DrawContext faded = *context;
+        faded.alpha = RoundCoord(crossfade.current);
+        SetCurrentAnimation(litCount - 1);
+        cObject::Draw(&faded);
+        SetCurrentAnimation(litCount);
+    }
+}
+
+} // namespace Map

@@ -1,0 +1,153 @@
+#include "map/objects/MoneyChanger.h"
+
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Random.h"
+#include "engine/ini/Ini.h"
+#include "gamedata/ResourceIo.h"
+#include "map/objects/PersonAnimSets.h"
+#include "map/objects/PositionedEvent.h"
+#include "map/objects/ResourceCarryAnimSet.h"
+
+namespace Map {
+
+namespace {
+
+constexpr int kExchangeKind = Game::OPERATION_GET_RESOURCE;
+constexpr int kIdleSlot = 0;
+constexpr int32_t kVariantBit = 1 << 30;
+
+// What a load leaves of a kind read from a map record: anything outside the table is none.
+int CheckedKind(int kind)
+{
+    return Game::IsResourceKind(kind) ? kind : Game::kNoResource;
+}
+
+} // namespace
+
+bool cMoneyChanger::LoadBin(BinaryReader& in)
+{
+    bool ok = cSubjectObject::LoadBin(in);
+    resource = CheckedKind(in.ReadInt32());
+    resourceValue = in.ReadInt32();
+    return ok && !in.Failed();
+}
+
+bool cMoneyChanger::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cSubjectObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    Game::ResourceAmount amount = Game::ReadResourceAmount(iniPath, section);
+    resource = amount.kind;
+    resourceValue = amount.amount;
+    return true;
+}
+
+void cMoneyChanger::SaveBin(BinaryWriter& out)
+{
+    cSubjectObject::SaveBin(out);
+    out.WriteInt32(resource);
+    out.WriteInt32(resourceValue);
+}
+
+void cMoneyChanger::SaveIni(const char* iniPath)
+{
+    cSubjectObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    if (HasOutput()) {
+        Game::WriteResourceAmount(iniPath, name.c_str(), Game::ResourceAmount{resource, resourceValue});
+    }
+    iniSetString(iniPath, name.c_str(), "childScript", kChildScript);
+}
+
+void cMoneyChanger::WriteChildScript(BinaryWriter& out)
+{
+    out.WriteString(kChildScript);
+}
+
+void cMoneyChanger::PostLoad()
+{
+    idleTimer.period = GetAnimSlot(kIdleSlot).Period() * RandomInt(kIdleLoopsDrawn);
+    RestartTimer(idleTimer);
+}
+
+void cMoneyChanger::UpdateAnimation(int ms)
+{
+    if (idleTimer.Update(ms)) {
+        int period = 0;
+        if (currentAnimation != kIdleSlot) {
+            SetCurrentAnimation(kIdleSlot);
+            period = GetAnimSlot(kIdleSlot).Period() * RandomInt(kIdleLoopsDrawn);
+        } else {
+            RandomNext();
+            int variant = (RandomSeed & kVariantBit) != 0 ? 2 : 1;
+            SetCurrentAnimation(variant);
+            period = GetAnimSlot(variant).Period();
+        }
+        idleTimer.period = period;
+        RestartTimer(idleTimer);
+    }
+    cSubjectObject::UpdateAnimation(ms);
+}
+
+void cMoneyChanger::Draw(const DrawContext* context)
+{
+    if (context) {
+        cSubjectObject::Draw(context);
+    }
+}
+
+bool cMoneyChanger::NeedsWorkerFromBarn()
+{
+    return true;
+}
+
+bool cMoneyChanger::IsExchange()
+{
+    return true;
+}
+
+bool cMoneyChanger::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)
+{
+    if (HasOutput()) {
+        gain[resource] = resourceValue;
+    }
+    return FillOperationCost(kExchangeKind, cost, true);
+}
+
+int cMoneyChanger::BeginOperation(bool byPlayer)
+{
+    if (operation.state != Game::WorkerOperation::STATE_IDLE) {
+        return BeginRefused;
+    }
+    if (!byPlayer) {
+        return BeginBusy;
+    }
+    if (!CanAfford(kExchangeKind)) {
+        return BeginRefused;
+    }
+    bool water = operationTable.Cost(kExchangeKind)[Game::RES_WATER] >= 1;
+    operation.walkAnimation = water ? SetMoveWithWater : SetMoveWithBag;
+    operation.workAnimation = SetTalk;
+    operation.returnAnimation = ResourceCarryAnimSet(resource);
+    operation.goHome = 1;
+    return PayAndStart(kExchangeKind) ? BeginStarted : BeginRefused;
+}
+
+bool cMoneyChanger::OnWorkerArrived(int workerId)
+{
+    // Only the operation's own worker, still on its way, is paid out: not a stale arrival.
+    bool ours = workerId != -1 && operation.state == Game::WorkerOperation::STATE_WORKER_ON_WAY
+        && operation.FirstWorker() == workerId;
+    if (ours) {
+        operation.SetWorkerLoad(resource, resourceValue);
+        Game::PostEvent(PositionedEvent(Game::EV_RESOURCES_EXCHANGED, *this));
+    }
+    return cSubjectObject::OnWorkerArrived(workerId);
+}
+
+} // namespace Map

@@ -1,0 +1,153 @@
+#include "map/objects/RockBridge.h"
+
+#include "core/events/EventIds.h"
+#include "core/events/EventRecord.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/ini/Ini.h"
+
+namespace Map {
+
+namespace {
+
+constexpr int kRisingSlot = 1;
+constexpr int kRisingOverlaySlot = 2;
+constexpr int kSettlingSlot = 3;
+constexpr int kStandingSlot = 4;
+
+void SetInterpolator(Interpolator& value, int period, float from, float to, float rate)
+{
+    value.timer.period = period;
+    value.from = from;
+    value.to = to;
+    value.current = from;
+    value.rate = rate;
+    RestartTimer(value.timer);
+}
+
+void Advance(Interpolator& value, int ms)
+{
+    if (!value.timer.IsStopped()) {
+        value.current += value.rate * static_cast<float>(ms);
+        value.timer.Update(ms);
+    }
+}
+
+void AdvanceLooping(Core::cAnimation& animation, int ms)
+{
+    if (animation.clock.Update(ms) && animation.HasFlag(Core::cAnimation::kLoop)) {
+        animation.SetTime(0);
+    }
+}
+
+} // namespace
+
+cRockBridge::cRockBridge()
+{
+    flags &= ~Operable;
+}
+
+bool cRockBridge::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    firesMax = in.ReadInt32();
+    return ok && !in.Failed();
+}
+
+bool cRockBridge::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    firesMax = iniGetInt(iniPath, section, "firesMax", 0);
+    return true;
+}
+
+void cRockBridge::SaveBin(BinaryWriter& out)
+{
+    cObject::SaveBin(out);
+    out.WriteInt32(firesMax);
+}
+
+void cRockBridge::SaveIni(const char* iniPath)
+{
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    iniSetInt(iniPath, name.c_str(), "firesMax", firesMax);
+}
+
+void cRockBridge::OnEvent(const Game::EventRecord& event)
+{
+    cObject::OnEvent(event);
+    if (event.type != Game::EV_FIRE_LIT) {
+        return;
+    }
+    ++litCount;
+    if (litCount >= firesMax) {
+        StartRising();
+    }
+}
+
+void cRockBridge::StartRising()
+{
+    SetCurrentAnimation(kRisingSlot);
+    stateTimer.period = GetAnimSlot(kRisingSlot).Period();
+    RestartTimer(stateTimer);
+    SetInterpolator(scale, kRiseMs, kOverlayScale, kOverlayScale, 0.0f);
+    SetInterpolator(alpha, kRiseMs, 0.0f, 255.0f, 255.0f / kRiseMs);
+    GetAnimSlot(kRisingOverlaySlot).SetTime(0);
+    state = Rising;
+}
+
+void cRockBridge::UpdateAnimation(int ms)
+{
+    cObject::UpdateAnimation(ms);
+    if (state == Rising) {
+        Advance(scale, ms);
+        Advance(alpha, ms);
+        AdvanceLooping(GetAnimSlot(kRisingOverlaySlot), ms);
+    } else if (state == Settling) {
+        AdvanceLooping(GetAnimSlot(kSettlingSlot), ms);
+    }
+}
+
+bool cRockBridge::Update(int ms)
+{
+    if (!stateTimer.Update(ms)) {
+        return false;
+    }
+    if (state == Rising) {
+        SetCurrentAnimation(kSettlingSlot);
+        stateTimer.period = GetAnimSlot(kSettlingSlot).Period();
+        RestartTimer(stateTimer);
+        GetAnimSlot(kSettlingSlot).SetTime(0);
+        state = Settling;
+    } else if (state == Settling) {
+        SetCurrentAnimation(kStandingSlot);
+        flags &= ~Obstacle;
+        state = Standing;
+        ClearObstacle();
+        RevealFogArea(0, 0);
+    }
+    return false;
+}
+
+void cRockBridge::Draw(const DrawContext* context)
+{
+    if (!context) {
+        return;
+    }
+    cObject::Draw(context);
+    IntPoint delta = GetAnimDelta(kRisingOverlaySlot);
+    IntPoint at{RoundCoord(x) + context->offsetX + delta.x, RoundCoord(y) + context->offsetY + delta.y};
+    if (state == Rising) {
+        Core::cAnimation::DrawFaded(
+            at, GetAnimSlot(kRisingOverlaySlot), RoundCoord(alpha.current), scale.current);
+    } else if (state == Settling && !HasFlag(Removed)) {
+        Core::cAnimation::DrawFaded(at, GetAnimSlot(kSettlingSlot), 255, kOverlayScale);
+    }
+}
+
+} // namespace Map

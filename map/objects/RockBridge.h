@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/util/Timer.h"
+#include "map/Object.h"
+
+#include <cstdint>
+
+namespace Map {
+
+// A rock bridge that rises out of the ground once `firesMax` fires are lit on the map, settles
+// and then stands as a free way across.
+class cRockBridge : public cObject {
+public:
+    static constexpr int kRiseMs = 3000;
+    static constexpr float kOverlayScale = 0.8f;
+
+    enum BridgeState : int32_t { Waiting = 0, Rising = 1, Settling = 2, Standing = 3 };
+
+    cRockBridge();
+
+    void OnEvent(const Game::EventRecord& event) override;
+    bool LoadBin(BinaryReader& in) override;
+    bool LoadIni(const char* iniPath, const char* section) override;
+    void UpdateAnimation(int ms) override;
+    bool Update(int ms) override;
+    void Draw(const DrawContext* context) override;
+    void SaveBin(BinaryWriter& out) override;
+    void SaveIni(const char* iniPath) override;
+
+    int32_t firesMax = 0;
+    int32_t state = Waiting;
+    int32_t litCount = 0;
+    Timer stateTimer{0, 0, Timer::kStopped};
+    Interpolator scale{{0, 0, Timer::kStopped}};
+    Interpolator alpha{{0, 0, Timer::kStopped}};
+
+private:
+    void StartRising();
+};
+
+} // namespace Map

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/anim/SoundScript.h"
+#include "core/util/Timer.h"
+#include "effects/Effects.h"
+#include "map/SubjectObject.h"
+
+#include <cstdint>
+
+namespace Map {
+
+// A goal object: lit by a worker or by the altars that name it, it glows up over 1500 ms, lights
+// the darkness and the fog around it and then burns on the walking fire. The stage of its fire
+// and the walking fire belong to the effects (FxManager::Effects).
+class cTotem : public cSubjectObject {
+public:
+    static constexpr const char* kChildScript = "data/obstacles/icons.ini";
+    static constexpr const char* kSoundsFile = "data/obstacles/sounds.ini";
+    static constexpr const char* kSoundSection = "Totem";
+    static constexpr const char* kFireEffect = "totemFire";
+    static constexpr int kFullFireStage = FxManager::kTotemFullFireStage;
+    static constexpr int kGlowMs = 1500;
+    static constexpr float kFireOffset = 11.0f;
+
+    enum LightingState : int32_t { Unlit = 0, Lighting = 1, Lit = 2 };
+
+    cTotem();
+
+    void OnEvent(const Game::EventRecord& event) override;
+    bool LoadBin(BinaryReader& in) override;
+    bool LoadIni(const char* iniPath, const char* section) override;
+    int GetOperationStatus() override;
+    bool Update(int ms) override;
+    void Draw(const DrawContext* context) override;
+    void PostLoad() override;
+    void SaveBin(BinaryWriter& out) override;
+    void SaveIni(const char* iniPath) override;
+    void WriteChildScript(BinaryWriter& out) override;
+    SpriteSize GetSpriteSize() override;
+    bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;
+    bool CanStart() override;
+    bool OnWorkerArrived(int workerId) override;
+    bool OnOperationDone() override;
+    int BeginOperation(bool byPlayer) override;
+    void OnStartRefused() override;
+    // The fire's stage; 5 (full) without a fire.
+    virtual int GetFireStage();
+    virtual void SetFireStage(int stage);
+
+    void Light();
+
+    int32_t flipX = 0;
+    uint8_t wells = 0;
+    int32_t lighting = Unlit;
+    Interpolator fade{{0, 0, Timer::kStopped}};
+    uint8_t darknessLit = 0;
+    int32_t altarCount = 0;
+    // Registered on the walking fire: a totem lit again is not added twice.
+    uint8_t onWalkingFire = 0;
+    Core::cSoundScript soundScript;
+
+private:
+    void DrawSlot(int slot, const DrawContext& context);
+};
+
+} // namespace Map

@@ -1,0 +1,139 @@
+#include "map/objects/TotemForWorldMap.h"
+
+#include "core/anim/AnimationManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Random.h"
+#include "engine/ini/Ini.h"
+
+namespace Map {
+
+namespace {
+
+constexpr float kHoverRate = 0.0008f;
+constexpr float kHoverScale = 1.2f;
+
+void AdvanceLooping(Core::cAnimation& animation, int ms)
+{
+    if (animation.clock.Update(ms) && animation.HasFlag(Core::cAnimation::kLoop)) {
+        animation.SetTime(0);
+    }
+}
+
+} // namespace
+
+cTotemForWorldMap::cTotemForWorldMap()
+{
+    flags |= Operable;
+}
+
+bool cTotemForWorldMap::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    isFlipX = in.ReadUInt8() != 0 ? 1 : 0;
+    level = in.ReadUInt8();
+    return ok && !in.Failed();
+}
+
+bool cTotemForWorldMap::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    isFlipX = iniGetInt(iniPath, section, "isFlipX", 0) != 0 ? 1 : 0;
+    level = static_cast<uint8_t>(iniGetInt(iniPath, section, "level", 0));
+    return true;
+}
+
+void cTotemForWorldMap::SaveBin(BinaryWriter& out)
+{
+    cObject::SaveBin(out);
+    out.WriteUInt8(isFlipX);
+    out.WriteUInt8(level);
+}
+
+void cTotemForWorldMap::SaveIni(const char* iniPath)
+{
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    iniSetInt(iniPath, name.c_str(), "isFlipX", isFlipX);
+    iniSetInt(iniPath, name.c_str(), "level", level);
+}
+
+void cTotemForWorldMap::PostLoad()
+{
+    cObject::PostLoad();
+    if (const Core::cAnimation* light = Core::AnimationManager().Get(kLightAnimation)) {
+        anims[kLightSlot].Assign(*light);
+        anims[kLightSlot].SetTime(0);
+    }
+    CurrentSlot().SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
+}
+
+void cTotemForWorldMap::SetState(int n)
+{
+    state = n;
+    if (n > 0) {
+        SetCurrentAnimation(n);
+        Core::cAnimation& slot = CurrentSlot();
+        slot.SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
+        int frames = slot.FrameCount();
+        int r = RandomInt(frames);
+        // SetTime turns the time round for count-down clocks.
+        slot.SetTime(frames > 0 ? r * slot.clock.period / frames : 0);
+    }
+    SetHidden(n == 0);
+}
+
+void cTotemForWorldMap::UpdateAnimation(int ms)
+{
+    cObject::UpdateAnimation(ms);
+    AdvanceLooping(anims[kLightSlot], ms);
+    if (!hover.timer.IsStopped()) {
+        hover.current += hover.rate * static_cast<float>(ms);
+        hover.timer.Update(ms);
+    }
+}
+
+bool cTotemForWorldMap::Update(int)
+{
+    return false;
+}
+
+void cTotemForWorldMap::StartHover(float from, float to, float rate)
+{
+    hover.timer.period = kHoverMs;
+    hover.timer.SetFlag(Timer::kHold, true);
+    hover.from = from;
+    hover.to = to;
+    hover.current = from;
+    hover.rate = rate;
+    RestartTimer(hover.timer);
+}
+
+bool cTotemForWorldMap::OnFocusEnter(IntPoint)
+{
+    StartHover(1.0f, kHoverScale, kHoverRate);
+    return true;
+}
+
+void cTotemForWorldMap::OnFocusLeave(IntPoint)
+{
+    StartHover(kHoverScale, 1.0f, -kHoverRate);
+}
+
+void cTotemForWorldMap::Draw(const DrawContext* context)
+{
+    if (!context) {
+        return;
+    }
+    DrawContext scaled = *context;
+    float scale = hover.current == 0.0f ? 1.0f : hover.current;
+    scaled.scaleX = scale;
+    scaled.scaleY = scale;
+    cObject::Draw(&scaled);
+}
+
+} // namespace Map

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/util/Timer.h"
+#include "map/Object.h"
+
+#include <cstdint>
+
+namespace Map {
+
+// A level's totem on the world map, shown in the state the world-map screen gives it and
+// swelling while the mouse is over it.
+class cTotemForWorldMap : public cObject {
+public:
+    static constexpr const char* kLightAnimation = "GlobalTotem_Light";
+    static constexpr int kLightSlot = 5;
+    static constexpr int kHoverMs = 250;
+
+    cTotemForWorldMap();
+
+    bool LoadBin(BinaryReader& in) override;
+    bool LoadIni(const char* iniPath, const char* section) override;
+    void UpdateAnimation(int ms) override;
+    bool Update(int ms) override;
+    void Draw(const DrawContext* context) override;
+    void PostLoad() override;
+    void SaveBin(BinaryWriter& out) override;
+    void SaveIni(const char* iniPath) override;
+    bool OnFocusEnter(IntPoint point) override;
+    void OnFocusLeave(IntPoint point) override;
+
+    // 0 hides the totem; 1..4 show that slot from a random frame.
+    void SetState(int state);
+
+    uint8_t isFlipX = 0;
+    uint8_t level = 0;
+    int32_t state = 0;
+    Interpolator hover{{0, 0, Timer::kStopped}};
+
+private:
+    void StartHover(float from, float to, float rate);
+};
+
+} // namespace Map

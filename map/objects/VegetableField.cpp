@@ -1,0 +1,149 @@
+#include "map/objects/VegetableField.h"
+
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/ini/Ini.h"
+#include "map/objects/PersonAnimSets.h"
+#include "map/objects/PositionedEvent.h"
+
+namespace Map {
+
+namespace {
+
+constexpr int kWaterKind = Game::OPERATION_GET_RESOURCE;
+
+} // namespace
+
+bool cVegetableField::LoadBin(BinaryReader& in)
+{
+    bool ok = cSubjectObject::LoadBin(in);
+    stageMax = in.ReadInt32();
+    soundScript.Load(subType.c_str(), kSoundsFile);
+    return ok && !in.Failed();
+}
+
+bool cVegetableField::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cSubjectObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    stageMax = iniGetInt(iniPath, section, "stageMax", 0);
+    soundScript.Load(subType.c_str(), kSoundsFile);
+    return true;
+}
+
+void cVegetableField::SaveBin(BinaryWriter& out)
+{
+    cSubjectObject::SaveBin(out);
+    out.WriteInt32(stageMax);
+}
+
+void cVegetableField::SaveIni(const char* iniPath)
+{
+    cSubjectObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    iniSetInt(iniPath, name.c_str(), "stageMax", stageMax);
+    iniSetString(iniPath, name.c_str(), "childScript", kChildScript);
+}
+
+void cVegetableField::WriteChildScript(BinaryWriter& out)
+{
+    out.WriteString(kChildScript);
+}
+
+void cVegetableField::PostLoad()
+{
+    cObject::PostLoad();
+    ordersDisabled = 1;
+    HideHintWhenFocused();
+}
+
+void cVegetableField::OnEvent(const Game::EventRecord& event)
+{
+    cSubjectObject::OnEvent(event);
+    if (event.type == Game::EV_SHOW_QUEST && event.valueA == kUnlockQuest) {
+        ordersDisabled = 0;
+    }
+}
+
+bool cVegetableField::NeedsWorkerFromBarn()
+{
+    return true;
+}
+
+bool cVegetableField::CanStart()
+{
+    return stage < stageMax;
+}
+
+bool cVegetableField::CheckCost(Game::ResourceSet&, Game::ResourceSet& cost)
+{
+    if (stage >= stageMax) {
+        return false;
+    }
+    return FillOperationCost(kWaterKind, cost, true);
+}
+
+int cVegetableField::BeginOperation(bool byPlayer)
+{
+    if (operation.state != Game::WorkerOperation::STATE_IDLE) {
+        return BeginRefused;
+    }
+    if (!byPlayer) {
+        return BeginBusy;
+    }
+    if (!CanStart() || !CanAfford(kWaterKind)) {
+        return BeginRefused;
+    }
+    operation.walkAnimation = SetMoveWithWater;
+    operation.workAnimation = SetPour;
+    operation.returnAnimation = SetMove;
+    return PayAndStart(kWaterKind) ? BeginStarted : BeginRefused;
+}
+
+bool cVegetableField::OnWorkerArrived(int workerId)
+{
+    bool taken = cSubjectObject::OnWorkerArrived(workerId);
+    soundScript.Play(0, RoundCoord(x), operationTable.Time(kWaterKind));
+    return taken;
+}
+
+const char* cVegetableField::GetOperationHintKey()
+{
+    return operation.state == Game::WorkerOperation::STATE_WORKING ? "#OBJECT_HINT_POUR" : "";
+}
+
+void cVegetableField::Grow()
+{
+    ++stage;
+    SetCurrentAnimation(stage);
+    Game::EventRecord watered = PositionedEvent(Game::EV_FIELD_WATERED, *this);
+    watered.valueA = stage == stageMax ? 1 : 0;
+    Game::PostEvent(watered);
+    if (stage == stageMax) {
+        RevealFogArea(0, 0);
+        ordersDisabled = 1;
+        HideHintWhenFocused();
+    }
+}
+
+bool cVegetableField::Update(int ms)
+{
+    if (operation.state == Game::WorkerOperation::STATE_FINISHED && operation.kind == kWaterKind) {
+        Grow();
+    }
+    soundScript.Update(ms);
+    return cSubjectObject::Update(ms);
+}
+
+void cVegetableField::Draw(const DrawContext* context)
+{
+    if (context) {
+        cSubjectObject::Draw(context);
+    }
+}
+
+} // namespace Map
