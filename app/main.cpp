@@ -4,10 +4,12 @@
 #include "engine/shell/Shell.h"
 #include "game/AppHooks.h"
 #include "game/GameModules.h"
+#include "menu/MenuWidgets.h"
 
 int main(int, char**)
 {
     Game::RegisterGameModules();
+    Menu::RegisterMenuWidgets();
     RegisterAppHooks();
     return appMain();
 }

@@ -54,15 +54,10 @@ struct FlowHooks {
     UIWnd* (*gameScreen)() = nullptr;
     void (*detachGameScreenFromRoot)() = nullptr;
 
-    // Menu screens.
-    UIWnd* (*createMainMenu)() = nullptr;
+    // The screens of the world map and the medals book (the book also as the main menu's dialog,
+    // mode 0).
     UIWnd* (*createWorldMap)() = nullptr;
-    UIWnd* (*createComics)(int number) = nullptr;
-    UIWnd* (*createWin)() = nullptr;
-    // The high-score dialog in insert mode for the player's name and score.
-    UIWnd* (*createScoresInsert)(const char16_t* name, int score) = nullptr;
     UIWnd* (*createBook)(int mode) = nullptr;
-    UIWnd* (*createLast)() = nullptr;
 };
 
 void SetFlowHooks(const FlowHooks& hooks);

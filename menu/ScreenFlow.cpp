@@ -17,14 +17,19 @@
 #include "engine/ui/Wnd.h"
 #include "game/AppHooks.h"
 #include "game/FullScreenRequest.h"
+#include "menu/Comics.h"
 #include "menu/FlowHooks.h"
 #include "menu/LevelLoader.h"
 #include "menu/LoadingMenu.h"
+#include "menu/MainMenu.h"
 #include "menu/PlayerList.h"
+#include "menu/Scores.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,9 +54,13 @@ void Defer(std::function<void()> operation)
     operation();
 }
 
+// Once per screen: a screen of another module asked for again and again would fill the log.
 void LogMissing(const char* what)
 {
-    dbgPrintf("Screen flow: %s is not available in this build\n", what);
+    static std::set<std::string> logged;
+    if (logged.insert(what).second) {
+        dbgPrintf("Screen flow: %s is not available in this build\n", what);
+    }
 }
 
 // A screen from a module's factory; null (logged) when the module is absent.
@@ -76,13 +85,7 @@ PlayerRecord& Record()
 
 void ShowComics(int number)
 {
-    const FlowHooks& hooks = GetFlowHooks();
-    if (!hooks.createComics) {
-        LogMissing("the comics screen");
-        SwitchScreen(nullptr);
-        return;
-    }
-    SwitchScreen(hooks.createComics(number));
+    SwitchScreen(Menu::UIComics::Create(number));
 }
 
 void ShowWorldMap()
@@ -92,18 +95,17 @@ void ShowWorldMap()
 
 void ShowMainMenuNow()
 {
-    SwitchScreen(Make(GetFlowHooks().createMainMenu, "the main menu"));
+    SwitchScreen(Menu::UIMainMenu::Create());
 }
 
 void ShowBook(int mode)
 {
-    const FlowHooks& hooks = GetFlowHooks();
-    if (!hooks.createBook) {
-        LogMissing("the medals book");
+    UIWnd* book = CreateMedalsBook(mode);
+    if (!book) {
         SwitchScreen(nullptr);
         return;
     }
-    SwitchScreen(hooks.createBook(mode));
+    SwitchScreen(book);
 }
 
 UIWnd* GameScreen()
@@ -388,7 +390,7 @@ void OnComicsEnd(int number)
 {
     Defer([number] {
         if (number == 5) {
-            SwitchScreen(Make(GetFlowHooks().createWin, "the win screen"));
+            SwitchScreen(Menu::UIWin::Create());
         } else if (number == 2) {
             ShowComics(6);
         } else {
@@ -400,14 +402,9 @@ void OnComicsEnd(int number)
 void ShowWinScores()
 {
     Defer([] {
-        const FlowHooks& hooks = GetFlowHooks();
-        if (!hooks.createScoresInsert) {
-            LogMissing("the high-score dialog");
-            SwitchScreen(nullptr);
-            return;
-        }
         const PlayerList& list = Players();
-        SwitchScreen(hooks.createScoresInsert(list.GetName(list.Current()), list.record.scores[kLastLevel]));
+        SwitchScreen(Menu::UIScores::Create(
+            list.GetName(list.Current()), list.record.scores[kLastLevel], true, RootWindow));
     });
 }
 
@@ -432,7 +429,7 @@ void OnBookClosed(int mode)
 
 void ShowLastScreen()
 {
-    Defer([] { SwitchScreen(Make(GetFlowHooks().createLast, "the last screen")); });
+    Defer([] { SwitchScreen(Menu::UILast::Create()); });
 }
 
 void QuitApplication()
@@ -459,7 +456,8 @@ void QuitApplication()
 void ToggleFullScreen()
 {
     PlayerList& list = Players();
-    if (list.Count() == 0) {
+    // Without a current player the record belongs to nobody: only the screen switches.
+    if (list.Count() == 0 || list.Current() < 0) {
         Game::FullScreenToggleRequested = true;
         return;
     }
@@ -490,6 +488,16 @@ void ShutdownGame()
         grReleaseFont(g_flyingFont);
         g_flyingFont = nullptr;
     }
+}
+
+UIWnd* CreateMedalsBook(int mode)
+{
+    const FlowHooks& hooks = GetFlowHooks();
+    if (!hooks.createBook) {
+        LogMissing("the medals book");
+        return nullptr;
+    }
+    return hooks.createBook(mode);
 }
 
 void PlayLevelMusic()

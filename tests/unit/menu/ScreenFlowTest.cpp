@@ -9,10 +9,13 @@
 #include "engine/ui/Wnd.h"
 #include "game/AppHooks.h"
 #include "game/FullScreenRequest.h"
+#include "menu/Comics.h"
 #include "menu/FlowHooks.h"
 #include "menu/LevelLoader.h"
 #include "menu/LoadingMenu.h"
+#include "menu/MainMenu.h"
 #include "menu/PlayerList.h"
+#include "menu/Scores.h"
 #include "support/RenderHarness.h"
 #include "support/SoundFixtures.h"
 #include "support/TempDir.h"
@@ -45,12 +48,29 @@ public:
     explicit NamedScreen(const char* screenName) { SetName(screenName); }
 };
 
+// The kind of the root's screen: the menu screens by their class, the stand-ins by name.
 std::string ScreenName()
 {
     if (!RootWindow || RootWindow->GetChildCount() == 0) {
         return "";
     }
-    return RootWindow->GetChild(0)->GetName();
+    UIWnd* screen = RootWindow->GetChild(0);
+    if (dynamic_cast<Menu::UIMainMenu*>(screen)) {
+        return "MainMenu";
+    }
+    if (auto* comics = dynamic_cast<Menu::UIComics*>(screen)) {
+        return "Comics" + std::to_string(comics->number);
+    }
+    if (dynamic_cast<Menu::UILast*>(screen)) {
+        return "Last";
+    }
+    if (dynamic_cast<Menu::UIWin*>(screen)) {
+        return "Win";
+    }
+    if (auto* scores = dynamic_cast<Menu::UIScores*>(screen)) {
+        return scores->insertMode ? "ScoresInsert" : "Scores";
+    }
+    return screen->GetName();
 }
 
 FlowHooks RecordingHooks()
@@ -64,12 +84,7 @@ FlowHooks RecordingHooks()
     hooks.endLevel = [] { Called("endLevel"); };
     hooks.clearTaskInterface = [] { Called("clearTasks"); };
     hooks.unloadLevel = [] { Called("unload"); };
-    hooks.createMainMenu = []() -> UIWnd* { return new NamedScreen("MainMenu"); };
     hooks.createWorldMap = []() -> UIWnd* { return new NamedScreen("WorldMap"); };
-    hooks.createComics
-        = [](int n) -> UIWnd* { return new NamedScreen(("Comics" + std::to_string(n)).c_str()); };
-    hooks.createWin = []() -> UIWnd* { return new NamedScreen("Win"); };
-    hooks.createLast = []() -> UIWnd* { return new NamedScreen("Last"); };
     hooks.openLevelMap = [](const char*, const char*, bool) { return 40; };
     return hooks;
 }
