@@ -259,6 +259,18 @@ TEST_F(ScreenFlowTest, AltEnterWithoutPlayersTouchesNoFile)
     EXPECT_FALSE(std::filesystem::exists(save_.Path() / "Flow Test" / "profgame.ini"));
 }
 
+TEST_F(ScreenFlowTest, AltEnterBeforeAPlayerIsChosenWritesNothingForNobody)
+{
+    Players().Add(u"Anna"); // listed, not selected: the record is nobody's
+    ASSERT_EQ(Players().Current(), -1);
+    ToggleFullScreen();
+    EXPECT_TRUE(Game::FullScreenToggleRequested);
+    Game::FullScreenToggleRequested = false;
+    EXPECT_EQ(Players().record.fullscreen, 0);
+    EXPECT_FALSE(std::filesystem::exists(save_.Path() / "Flow Test" / "profgame.ini"));
+    EXPECT_FALSE(std::filesystem::exists(save_.Path() / "Flow Test" / "profile.ini"));
+}
+
 TEST_F(ScreenFlowTest, HintsOfTheFirstLevelsAreFixedAndDrawNothing)
 {
     const int expected[] = {1, 4, 3, 2};
