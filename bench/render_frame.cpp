@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -348,14 +349,28 @@ void SdlFrame(Sdl& g)
 
 #ifdef HAVE_PIXMAN
 // --- pixman ---
+//
+// Each primitive the way a pixman user draws it fastest, premultiplied and with every image and
+// solid made before the frame (ours too has nothing to allocate while drawing):
+// - the background: x8r8g8b8 images composited OVER, which pixman turns into copies;
+// - the sprites: a8r8g8b8 images OVER;
+// - the tinted glyphs: a solid of the glyph's colour OVER through the glyph's a8 coverage, as text
+//   is drawn with pixman (ours multiplies the glyph's texels by the colour, which for the white
+//   glyphs of a font is the same picture);
+// - the particles: a solid of the tint ADDed through the particle's a8 coverage (ours multiplies the
+//   texels by the tint and adds them weighed by their alpha);
+// - each veil: one composite of its vertex alphas as an a8r8g8b8 grid of the veil's colour, scaled
+//   bilinearly to the screen and OVER (ours draws 78 strips of two triangles per cell with the alpha
+//   interpolated across each triangle).
 
 struct Pix {
     std::vector<uint32_t> dstBits = std::vector<uint32_t>(size_t(kW) * kH);
     std::vector<std::vector<uint32_t>> store;
+    std::vector<std::vector<uint8_t>> coverage;
     pixman_image_t* dst = nullptr;
     pixman_image_t *bg[12] = {}, *sprites = nullptr, *glyphs = nullptr, *particles = nullptr;
-    pixman_image_t *darkMask = nullptr, *fogMask = nullptr, *black = nullptr, *white = nullptr;
-    std::vector<uint8_t> darkBits, fogBits;
+    pixman_image_t *dark = nullptr, *fog = nullptr;
+    std::vector<pixman_image_t*> glyphTints, particleTints;
 
     pixman_image_t* Premultiplied(const Image& img, pixman_format_code_t f)
     {
@@ -369,25 +384,50 @@ struct Pix {
         return pixman_image_create_bits(f, img.w, img.h, p.data(), img.w * 4);
     }
 
-    pixman_image_t* Mask(std::vector<uint8_t>& bits, const std::vector<uint8_t>& alpha)
+    // The image's alpha as an a8 image (its width is a multiple of 4, so rows need no padding).
+    pixman_image_t* Coverage(const Image& img)
     {
-        // One alpha per cell, the veil's 104 x 78, stride rounded to 4 bytes.
-        int stride = (kVeilCols + 3) & ~3;
-        bits.assign(size_t(stride) * kVeilRows, 0);
-        for (int j = 0; j < kVeilRows; ++j) {
-            for (int i = 0; i < kVeilCols; ++i) {
-                bits[size_t(j) * stride + i] = alpha[j * kVeilCols + i];
-            }
+        coverage.emplace_back(img.px.size());
+        std::vector<uint8_t>& a = coverage.back();
+        for (size_t i = 0; i < a.size(); ++i) {
+            a[i] = uint8_t(img.px[i] >> 24);
         }
-        pixman_image_t* m = pixman_image_create_bits(
-            PIXMAN_a8, kVeilCols, kVeilRows, reinterpret_cast<uint32_t*>(bits.data()), stride);
+        return pixman_image_create_bits(
+            PIXMAN_a8, img.w, img.h, reinterpret_cast<uint32_t*>(a.data()), img.w);
+    }
+
+    // The veil's vertex alphas as a premultiplied grid of its colour (one texel per vertex), mapped
+    // so that vertex (i, j) lands on (VeilX(i), VeilY(j)) and filtered bilinearly between them.
+    pixman_image_t* Grid(const std::vector<uint8_t>& alpha, uint32_t rgb)
+    {
+        store.emplace_back(alpha.size());
+        std::vector<uint32_t>& p = store.back();
+        for (size_t i = 0; i < p.size(); ++i) {
+            uint32_t a = alpha[i];
+            auto m = [&](int sh) { return ((((rgb >> sh) & 255) * a + 127) / 255) << sh; };
+            p[i] = a << 24 | m(16) | m(8) | m(0);
+        }
+        pixman_image_t* g
+            = pixman_image_create_bits(PIXMAN_a8r8g8b8, kVeilCols, kVeilRows + 1, p.data(), kVeilCols * 4);
+        // Destination pixel centre x + 0.5 samples the grid at x (cols - 1) / W + 0.5, texel centres
+        // being at i + 0.5.
+        double sx = double(kVeilCols - 1) / kW, sy = double(kVeilRows) / kH;
         pixman_transform_t t;
-        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(kVeilCols) / kW),
-            pixman_double_to_fixed(double(kVeilRows) / kH));
-        pixman_image_set_transform(m, &t);
-        pixman_image_set_filter(m, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(m, PIXMAN_REPEAT_PAD);
-        return m;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
+        pixman_transform_translate(
+            &t, nullptr, pixman_double_to_fixed(0.5 - 0.5 * sx), pixman_double_to_fixed(0.5 - 0.5 * sy));
+        pixman_image_set_transform(g, &t);
+        pixman_image_set_filter(g, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(g, PIXMAN_REPEAT_PAD);
+        return g;
+    }
+
+    static pixman_image_t* Solid(uint32_t argb)
+    {
+        uint32_t a = argb >> 24;
+        auto ch = [&](int sh) { return uint16_t((((argb >> sh) & 255) * a + 127) / 255 * 257); };
+        pixman_color_t c{ch(16), ch(8), ch(0), uint16_t(a * 257)};
+        return pixman_image_create_solid_fill(&c);
     }
 
     Pix()
@@ -398,31 +438,32 @@ struct Pix {
             bg[i] = Premultiplied(s.bg[i], PIXMAN_x8r8g8b8);
         }
         sprites = Premultiplied(s.sprites, PIXMAN_a8r8g8b8);
-        glyphs = Premultiplied(s.glyphs, PIXMAN_a8r8g8b8);
-        particles = Premultiplied(s.particles, PIXMAN_a8r8g8b8);
-        darkMask = Mask(darkBits, s.darkAlpha);
-        fogMask = Mask(fogBits, s.fogAlpha);
-        pixman_color_t b{0, 0, 0, 0xFFFF}, w{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-        black = pixman_image_create_solid_fill(&b);
-        white = pixman_image_create_solid_fill(&w);
+        glyphs = Coverage(s.glyphs);
+        particles = Coverage(s.particles);
+        for (const Blit& b : s.glyphBlits) {
+            glyphTints.push_back(Solid(b.color));
+        }
+        for (const Blit& b : s.particleBlits) {
+            particleTints.push_back(Solid(b.color));
+        }
+        dark = Grid(s.darkAlpha, 0x000000u);
+        fog = Grid(s.fogAlpha, 0xFFFFFFu);
     }
     ~Pix()
     {
-        for (pixman_image_t* i : {dst, sprites, glyphs, particles, darkMask, fogMask, black, white}) {
+        for (pixman_image_t* i : {dst, sprites, glyphs, particles, dark, fog}) {
             pixman_image_unref(i);
         }
         for (pixman_image_t* i : bg) {
             pixman_image_unref(i);
         }
+        for (auto* list : {&glyphTints, &particleTints}) {
+            for (pixman_image_t* i : *list) {
+                pixman_image_unref(i);
+            }
+        }
     }
 };
-
-pixman_image_t* Solid(uint32_t argb)
-{
-    auto ch = [&](int sh) { return uint16_t(((argb >> sh) & 255) * 257); };
-    pixman_color_t c{ch(16), ch(8), ch(0), ch(24)};
-    return pixman_image_create_solid_fill(&c);
-}
 
 void PixFrame(Pix& p)
 {
@@ -436,20 +477,18 @@ void PixFrame(Pix& p)
         pixman_image_composite32(
             PIXMAN_OP_OVER, p.sprites, nullptr, p.dst, b.sx, b.sy, 0, 0, b.x, b.y, 64, 64);
     }
-    for (const Blit& b : s.glyphBlits) {
-        pixman_image_t* tint = Solid(b.color);
-        pixman_image_set_component_alpha(tint, 1);
-        pixman_image_composite32(PIXMAN_OP_OVER, p.glyphs, tint, p.dst, b.sx, b.sy, 0, 0, b.x, b.y, 16, 16);
-        pixman_image_unref(tint);
+    for (size_t i = 0; i < s.glyphBlits.size(); ++i) {
+        const Blit& b = s.glyphBlits[i];
+        pixman_image_composite32(
+            PIXMAN_OP_OVER, p.glyphTints[i], p.glyphs, p.dst, 0, 0, b.sx, b.sy, b.x, b.y, 16, 16);
     }
-    for (const Blit& b : s.particleBlits) {
-        pixman_image_t* tint = Solid(b.color);
-        pixman_image_set_component_alpha(tint, 1);
-        pixman_image_composite32(PIXMAN_OP_ADD, p.particles, tint, p.dst, b.sx, b.sy, 0, 0, b.x, b.y, 32, 32);
-        pixman_image_unref(tint);
+    for (size_t i = 0; i < s.particleBlits.size(); ++i) {
+        const Blit& b = s.particleBlits[i];
+        pixman_image_composite32(
+            PIXMAN_OP_ADD, p.particleTints[i], p.particles, p.dst, 0, 0, b.sx, b.sy, b.x, b.y, 32, 32);
     }
-    pixman_image_composite32(PIXMAN_OP_OVER, p.black, p.darkMask, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
-    pixman_image_composite32(PIXMAN_OP_OVER, p.white, p.fogMask, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    pixman_image_composite32(PIXMAN_OP_OVER, p.dark, nullptr, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    pixman_image_composite32(PIXMAN_OP_OVER, p.fog, nullptr, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
 }
 #endif
 
@@ -580,6 +619,59 @@ BENCHMARK(BM_FrameRatios)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- fill rates ---
 
+// The 200 draws of one fill-rate frame of that kind; returns the pixels drawn.
+double FillDraws(const Ours& o, int kind)
+{
+    double frame = 0;
+    for (int i = 0; i < 200; ++i) {
+        float x = float((i * 37) % 900), y = float((i * 53) % 640);
+        switch (kind) {
+        case 0: // 1:1 blit with alpha
+            Quad(RenderModes::Texture, o.sprites.Get(), x, y, 64, 64, 0, 0, 64, 64, 0xFFFFFFFFu);
+            frame += 64 * 64;
+            break;
+        case 1: // scaled 64 -> 100, tinted
+            Quad(RenderModes::Tinted, o.sprites.Get(), x, y, 100, 100, 0, 0, 64, 64, 0xFFC08040u);
+            frame += 100 * 100;
+            break;
+        case 4: // scaled 64 -> 100, texels as they are (pixman's row below draws the same)
+            Quad(RenderModes::Texture, o.sprites.Get(), x, y, 100, 100, 0, 0, 64, 64, 0xFFFFFFFFu);
+            frame += 100 * 100;
+            break;
+        case 2: { // rotated by 30 degrees
+            grSetRenderMode(RenderModes::Texture, GR_RING_SINGLE);
+            auto* v = static_cast<GrVertex*>(grLockVertices(GR_RING_SINGLE, 4, o.sprites.Get(), nullptr));
+            float c = std::cos(0.5236f), s = std::sin(0.5236f);
+            const float px[4] = {0, 0, 64, 64}, py[4] = {0, 64, 0, 64};
+            for (int k = 0; k < 4; ++k) {
+                float dx = px[k] - 32, dy = py[k] - 32;
+                v[k] = GrVertex{x + 40 + dx * c - dy * s, y + 40 + dx * s + dy * c, 0.5f, 0.5f, 0xFFFFFFFFu,
+                    0, px[k] / 256.0f, py[k] / 256.0f};
+            }
+            grDrawVertices(GR_RING_SINGLE, 2, gfx::PrimitiveType::TriangleStrip);
+            frame += 64 * 64;
+            break;
+        }
+        case 3: { // untextured Gouraud strip, 10 rows of 1024
+            if (i >= 20) {
+                break;
+            }
+            float pts[2 * 2 * kVeilCols];
+            PackedColor cols[2 * kVeilCols];
+            for (int k = 0; k < 2 * kVeilCols; ++k) {
+                pts[2 * k] = float(VeilX(k / 2)) - 0.5f;
+                pts[2 * k + 1] = float(i * 30 + (k & 1) * 10) - 0.5f;
+                cols[k] = PackedColor::FromArgb(uint32_t((k * 13) & 255) << 24);
+            }
+            grDrawPolygon(RenderModes::Tinted, 2 * kVeilCols, pts, cols);
+            frame += 1024 * 10;
+            break;
+        }
+        }
+    }
+    return frame;
+}
+
 void FillRate(benchmark::State& state, int kind)
 {
     Ours o;
@@ -590,51 +682,8 @@ void FillRate(benchmark::State& state, int kind)
     double pixels = 0;
     for (auto _ : state) {
         grBeginFrame();
-        double frame = 0;
-        for (int i = 0; i < 200; ++i) {
-            float x = float((i * 37) % 900), y = float((i * 53) % 640);
-            switch (kind) {
-            case 0: // 1:1 blit with alpha
-                Quad(RenderModes::Texture, o.sprites.Get(), x, y, 64, 64, 0, 0, 64, 64, 0xFFFFFFFFu);
-                frame += 64 * 64;
-                break;
-            case 1: // scaled 64 -> 100, tinted
-                Quad(RenderModes::Tinted, o.sprites.Get(), x, y, 100, 100, 0, 0, 64, 64, 0xFFC08040u);
-                frame += 100 * 100;
-                break;
-            case 2: { // rotated by 30 degrees
-                grSetRenderMode(RenderModes::Texture, GR_RING_SINGLE);
-                auto* v = static_cast<GrVertex*>(grLockVertices(GR_RING_SINGLE, 4, o.sprites.Get(), nullptr));
-                float c = std::cos(0.5236f), s = std::sin(0.5236f);
-                const float px[4] = {0, 0, 64, 64}, py[4] = {0, 64, 0, 64};
-                for (int k = 0; k < 4; ++k) {
-                    float dx = px[k] - 32, dy = py[k] - 32;
-                    v[k] = GrVertex{x + 40 + dx * c - dy * s, y + 40 + dx * s + dy * c, 0.5f, 0.5f,
-                        0xFFFFFFFFu, 0, px[k] / 256.0f, py[k] / 256.0f};
-                }
-                grDrawVertices(GR_RING_SINGLE, 2, gfx::PrimitiveType::TriangleStrip);
-                frame += 64 * 64;
-                break;
-            }
-            case 3: { // untextured Gouraud strip, 10 rows of 1024
-                if (i >= 20) {
-                    break;
-                }
-                float pts[2 * 2 * kVeilCols];
-                PackedColor cols[2 * kVeilCols];
-                for (int k = 0; k < 2 * kVeilCols; ++k) {
-                    pts[2 * k] = float(VeilX(k / 2)) - 0.5f;
-                    pts[2 * k + 1] = float(i * 30 + (k & 1) * 10) - 0.5f;
-                    cols[k] = PackedColor::FromArgb(uint32_t((k * 13) & 255) << 24);
-                }
-                grDrawPolygon(RenderModes::Tinted, 2 * kVeilCols, pts, cols);
-                frame += 1024 * 10;
-                break;
-            }
-            }
-        }
+        pixels += FillDraws(o, kind);
         grFlip();
-        pixels += frame;
     }
     state.counters["Mpix_per_s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
 }
@@ -655,9 +704,104 @@ void BM_FillUntexturedStrips(benchmark::State& s)
 {
     FillRate(s, 3);
 }
+void BM_FillScaledPlain(benchmark::State& s)
+{
+    FillRate(s, 4);
+}
+
+#ifdef HAVE_PIXMAN
+// pixman's bilinear scaled OVER of the same 200 sprites, 64 -> 100.
+struct PixScaled {
+    Pix p;
+    pixman_image_t* sprite = nullptr;
+
+    PixScaled()
+    {
+        sprite
+            = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 256, pixman_image_get_data(p.sprites), 256 * 4);
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(0.64), pixman_double_to_fixed(0.64));
+        pixman_image_set_transform(sprite, &t);
+        pixman_image_set_filter(sprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
+    ~PixScaled() { pixman_image_unref(sprite); }
+
+    double Frame()
+    {
+        for (int i = 0; i < 200; ++i) {
+            int x = (i * 37) % 900, y = (i * 53) % 640;
+            pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, p.dst, 0, 0, 0, 0, x, y, 100, 100);
+        }
+        return 200.0 * 100 * 100;
+    }
+};
+
+void BM_FillPixmanScaled(benchmark::State& state)
+{
+    PixScaled ps;
+    double pixels = 0;
+    for (auto _ : state) {
+        pixels += ps.Frame();
+        benchmark::DoNotOptimize(ps.p.dstBits.data());
+    }
+    state.counters["Mpix_per_s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FillPixmanScaled)->Unit(benchmark::kMillisecond);
+#endif
+
 BENCHMARK(BM_Fill1to1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillScaledPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRotated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillUntexturedStrips)->Unit(benchmark::kMillisecond);
+
+// The scaled and rotated fill rates beside pixman's bilinear scaled OVER, interleaved in one run;
+// only the draws are timed (not the frame's clear).
+void BM_ScaledRates(benchmark::State& state)
+{
+    Ours o;
+    if (!o.ok) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    const int kinds[] = {1, 4, 2};
+    const char* const names[] = {"scaled_tinted", "scaled", "rotated"};
+    double rate[4] = {};
+    for (auto _ : state) {
+#ifdef HAVE_PIXMAN
+        PixScaled ps;
+#endif
+        std::vector<double> t[4];
+        double px[4] = {};
+        for (int i = 0; i < 15; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                grBeginFrame();
+                double a = ThreadMs();
+                px[k] = FillDraws(o, kinds[k]);
+                t[k].push_back(ThreadMs() - a);
+                grFlip();
+            }
+#ifdef HAVE_PIXMAN
+            double a = ThreadMs();
+            px[3] = ps.Frame();
+            t[3].push_back(ThreadMs() - a);
+#endif
+        }
+        for (int k = 0; k < 4; ++k) {
+            double ms = Median(t[k]);
+            rate[k] = ms > 0 ? px[k] / ms / 1e3 : 0;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        state.counters[std::string(names[k]) + "_Mpix_per_s"] = rate[k];
+    }
+#ifdef HAVE_PIXMAN
+    state.counters["pixman_scaled_Mpix_per_s"] = rate[3];
+#endif
+    std::printf("fill Mpixel/s: scaled tinted %.0f, scaled %.0f, rotated %.0f, pixman bilinear scaled OVER "
+                "%.0f\n",
+        rate[0], rate[1], rate[2], rate[3]);
+}
+BENCHMARK(BM_ScaledRates)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Shows a back buffer in an SDL window: a streaming ARGB8888 texture drawn at the back buffer's
+// Shows a back buffer in an SDL window: a streaming texture drawn at the back buffer's
 // logical size, so a full-screen window scales the picture with its aspect kept and SDL maps the
 // mouse back to game pixels.
 
@@ -24,6 +24,8 @@ public:
     bool Show(const uint32_t* pixels, int pitchBytes);
 
 private:
+    bool CopyCoversOutput() const;
+
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool ownsRenderer_ = false;

@@ -404,6 +404,53 @@ bool OpUsesArg2(uint32_t op)
     return op != TOP_DISABLE && op != TOP_SELECTARG1;
 }
 
+#if defined(__SSE2__)
+// Whether the bilinear sample at (tu, tv) has its four texels inside the texture.
+inline bool FourInside(const TextureView& t, int64_t tu, int64_t tv)
+{
+    int64_t x = tu >> 16, y = tv >> 16;
+    return x >= 0 && y >= 0 && x + 1 < t.width && y + 1 < t.height;
+}
+
+// Samples n pixels of a span from (u, v) stepping by (du, dv), as Sample does them one by one. With
+// linear filtering the pixels whose four texels lie inside the texture go through the row kernel;
+// along a span the coordinates move linearly, so those pixels form one run, and only the ones before
+// and after it (at the texture's edges) are sampled singly.
+void SampleSpan(const Rasterizer::Stage& st, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool linear,
+    BilinearRowFn row, uint32_t* out)
+{
+    const TextureView& t = st.tex;
+    constexpr int64_t kCoordLimit = int64_t(1) << 40, kStepLimit = int64_t(1) << 32;
+    bool kernel = linear && row && t.width < 32768 && t.height < 32768 && u > -kCoordLimit && u < kCoordLimit
+        && v > -kCoordLimit && v < kCoordLimit && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit
+        && dv < kStepLimit;
+    if (!kernel) {
+        for (int k = 0; k < n; ++k) {
+            out[k] = Sample(st, u, v, linear);
+            u = AddWrap(u, du);
+            v = AddWrap(v, dv);
+        }
+        return;
+    }
+    // Within the limits no sum wraps.
+    int first = 0;
+    while (first < n && !FourInside(t, u + first * du, v + first * dv)) {
+        out[first] = Sample(st, u + first * du, v + first * dv, true);
+        ++first;
+    }
+    int end = n;
+    while (end > first && !FourInside(t, u + (end - 1) * du, v + (end - 1) * dv)) {
+        --end;
+        out[end] = Sample(st, u + end * du, v + end * dv, true);
+    }
+    if (first < end) {
+        row(t.texels, t.width, t.height, t.alphaOr, static_cast<uint32_t>(u + first * du),
+            static_cast<uint32_t>(v + first * dv), static_cast<uint32_t>(du), static_cast<uint32_t>(dv),
+            end - first, out + first);
+    }
+}
+#endif
+
 } // namespace
 
 void FillPixels(uint32_t* p, size_t n, uint32_t v)
@@ -636,6 +683,9 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
     }
 #endif
     uint32_t texelRef = cfg_.alphaTest ? cfg_.alphaRef : 0;
+#if defined(__SSE2__)
+    BilinearRowFn bilinear = texelKernel ? PickBilinearRow() : nullptr;
+#endif
 
     for (int y = rows.yStart; y <= rows.yEnd; ++y) {
         int64_t lo = cx0_, hi = cx1_ - 1;
@@ -680,11 +730,10 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
             int64_t u = s.tex[0][0], w = s.tex[0][1];
             for (int i = 0; i < n; i += kChunk) {
                 int m = std::min(kChunk, n - i);
-                for (int k = 0; k < m; ++k) {
-                    texels[k] = Sample(cfg_.stage[0], u, w, linear[0]);
-                    u = AddWrap(u, step.tex[0][0]);
-                    w = AddWrap(w, step.tex[0][1]);
-                }
+                SampleSpan(
+                    cfg_.stage[0], u, w, step.tex[0][0], step.tex[0][1], m, linear[0], bilinear, texels);
+                u = AddWrap(u, static_cast<int64_t>(static_cast<uint64_t>(step.tex[0][0]) * uint64_t(m)));
+                w = AddWrap(w, static_cast<int64_t>(static_cast<uint64_t>(step.tex[0][1]) * uint64_t(m)));
                 texelKernel(row + i, 0, texels, 0, m, 1, 0, flatDiffuse, cfg_.alphaTest, texelRef);
             }
             continue;

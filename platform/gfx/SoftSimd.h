@@ -7,6 +7,7 @@
 
 #include "platform/gfx/SoftPixel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 
@@ -322,6 +323,277 @@ inline bool HaveAvx2()
     return false;
 }
 #endif
+
+// Bilinear sampling along a span whose every sample has its four texels inside the texture (the
+// caller samples the others through Sample). u and v are the texel coordinates minus 0.5 in 16.16
+// at the first pixel and du, dv their steps, all taken modulo 2^32: every coordinate of the span
+// lies in 0 .. 2^31, so the wrapped sums are the exact values. The width is below 2^15, so a texel's
+// offset is one multiply-add of 16-bit halves. Per channel the arithmetic is LerpTexel's:
+// (c0 (256 - f) + c1 f) >> 8 across, then down.
+using BilinearRowFn = void (*)(const uint32_t* texels, int width, int height, uint32_t alphaOr, uint32_t u,
+    uint32_t v, uint32_t du, uint32_t dv, int n, uint32_t* out);
+
+inline __m128i LerpWords(__m128i a, __m128i b, __m128i f, __m128i inv)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, inv), _mm_mullo_epi16(b, f)), 8);
+}
+
+// The texel pairs of two pixels' rows at offsets o0 and o1, as the left texels of both and the
+// right texels of both in 16-bit lanes.
+inline void TexelPairs(const uint32_t* t, int o0, int o1, __m128i& left, __m128i& right)
+{
+    __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + o0));
+    __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + o1));
+    __m128i ab = _mm_unpacklo_epi32(a, b);
+    left = _mm_unpacklo_epi8(ab, _mm_setzero_si128());
+    right = _mm_unpackhi_epi8(ab, _mm_setzero_si128());
+}
+
+// Two pixels' samples in 16-bit lanes from their offsets and weights (fx, fy spread over each
+// pixel's four lanes).
+inline __m128i BilinearTwo(const uint32_t* t, int width, int o0, int o1, __m128i fx, __m128i fy)
+{
+    const __m128i k256 = _mm_set1_epi16(256);
+    __m128i l, r;
+    TexelPairs(t, o0, o1, l, r);
+    __m128i ifx = _mm_sub_epi16(k256, fx);
+    __m128i top = LerpWords(l, r, fx, ifx);
+    TexelPairs(t, o0 + width, o1 + width, l, r);
+    __m128i bottom = LerpWords(l, r, fx, ifx);
+    return LerpWords(top, bottom, fy, _mm_sub_epi16(k256, fy));
+}
+
+// s times each lane's index 0..3, SSE2 having no 32-bit multiply.
+inline __m128i TimesLane(uint32_t s, __m128i lane)
+{
+    const __m128i one = _mm_set1_epi32(1), two = _mm_set1_epi32(2);
+    __m128i sv = _mm_set1_epi32(static_cast<int>(s));
+    __m128i odd = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(lane, one), one), sv);
+    __m128i twice = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(lane, two), two), _mm_add_epi32(sv, sv));
+    return _mm_add_epi32(odd, twice);
+}
+
+// Four samples at the coordinates uu, vv (one pixel a lane).
+inline __m128i BilinearFour(const uint32_t* texels, int width, __m128i uu, __m128i vv, __m128i stride)
+{
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    __m128i xy = _mm_or_si128(_mm_srli_epi32(uu, 16), _mm_slli_epi32(_mm_srli_epi32(vv, 16), 16));
+    alignas(16) int32_t o[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(o), _mm_madd_epi16(xy, stride));
+    __m128i fx = _mm_and_si128(_mm_srli_epi32(uu, 8), byte);
+    __m128i fy = _mm_and_si128(_mm_srli_epi32(vv, 8), byte);
+    fx = _mm_packs_epi32(fx, fx);
+    fy = _mm_packs_epi32(fy, fy);
+    fx = _mm_unpacklo_epi16(fx, fx); // f0 f0 f1 f1 f2 f2 f3 f3
+    fy = _mm_unpacklo_epi16(fy, fy);
+    __m128i p01
+        = BilinearTwo(texels, width, o[0], o[1], _mm_unpacklo_epi32(fx, fx), _mm_unpacklo_epi32(fy, fy));
+    __m128i p23
+        = BilinearTwo(texels, width, o[2], o[3], _mm_unpackhi_epi32(fx, fx), _mm_unpackhi_epi32(fy, fy));
+    return _mm_packus_epi16(p01, p23);
+}
+
+inline void BilinearRowSse2(const uint32_t* texels, int width, int, uint32_t alphaOr, uint32_t u, uint32_t v,
+    uint32_t du, uint32_t dv, int n, uint32_t* out)
+{
+    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    const __m128i stride = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
+    const __m128i orv = _mm_set1_epi32(static_cast<int>(alphaOr));
+    __m128i uu = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), TimesLane(du, lane));
+    __m128i vv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)), TimesLane(dv, lane));
+    const __m128i du4 = _mm_set1_epi32(static_cast<int>(du * 4u));
+    const __m128i dv4 = _mm_set1_epi32(static_cast<int>(dv * 4u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i px = _mm_or_si128(BilinearFour(texels, width, uu, vv, stride), orv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
+        uu = _mm_add_epi32(uu, du4);
+        vv = _mm_add_epi32(vv, dv4);
+    }
+    if (i < n) {
+        // The lanes past the span repeat its last pixel, whose texels are inside.
+        __m128i last = _mm_min_epi16(lane, _mm_set1_epi32(n - i - 1));
+        uint32_t ui = u + du * static_cast<uint32_t>(i), vi = v + dv * static_cast<uint32_t>(i);
+        uu = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(ui)), TimesLane(du, last));
+        vv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(vi)), TimesLane(dv, last));
+        alignas(16) uint32_t tmp[4];
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(tmp), _mm_or_si128(BilinearFour(texels, width, uu, vv, stride), orv));
+        for (int k = 0; i + k < n; ++k) {
+            out[i + k] = tmp[k];
+        }
+    }
+}
+
+#if defined(GFX_SOFT_AVX2)
+GFX_TARGET_AVX2 inline __m256i LerpWordsWide(__m256i a, __m256i b, __m256i f, __m256i inv)
+{
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, inv), _mm256_mullo_epi16(b, f)), 8);
+}
+
+// Four pixels' texel pairs at the offsets o (pixels 0 and 1 in the low half, 2 and 3 in the high
+// half), left and right texels apart in 16-bit lanes.
+GFX_TARGET_AVX2 inline void TexelPairsWide(const uint32_t* t, __m128i o, __m256i& left, __m256i& right)
+{
+    __m256i g = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(t), o, 4);
+    // Each half holds left0 right0 left1 right1; the unpacks want left0 left1 right0 right1.
+    __m256i ab = _mm256_shuffle_epi32(g, _MM_SHUFFLE(3, 1, 2, 0));
+    left = _mm256_unpacklo_epi8(ab, _mm256_setzero_si256());
+    right = _mm256_unpackhi_epi8(ab, _mm256_setzero_si256());
+}
+
+// Each pixel's weight (the low byte of its 32-bit lane) spread over its four 16-bit lanes, for the
+// pixels first .. first + 3 in the layout of TexelPairsWide.
+GFX_TARGET_AVX2 inline __m256i SpreadWeights(__m256i f, __m256i pick)
+{
+    __m256i t = _mm256_permutevar8x32_epi32(f, pick);
+    return _mm256_or_si256(t, _mm256_slli_epi32(t, 16));
+}
+
+GFX_TARGET_AVX2 inline __m256i BilinearFourWide(
+    const uint32_t* texels, __m128i o, __m128i below, __m256i fx, __m256i fy)
+{
+    const __m256i k256 = _mm256_set1_epi16(256);
+    __m256i l, r;
+    TexelPairsWide(texels, o, l, r);
+    __m256i ifx = _mm256_sub_epi16(k256, fx);
+    __m256i top = LerpWordsWide(l, r, fx, ifx);
+    TexelPairsWide(texels, below, l, r);
+    __m256i bottom = LerpWordsWide(l, r, fx, ifx);
+    return LerpWordsWide(top, bottom, fy, _mm256_sub_epi16(k256, fy));
+}
+
+// Eight samples at the coordinates uu, vv (one pixel a lane), in pixel order.
+GFX_TARGET_AVX2 inline __m256i BilinearEight(
+    const uint32_t* texels, __m256i uu, __m256i vv, __m256i stride, __m256i width)
+{
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i low = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i high = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    __m256i xy = _mm256_or_si256(_mm256_srli_epi32(uu, 16), _mm256_slli_epi32(_mm256_srli_epi32(vv, 16), 16));
+    __m256i o = _mm256_madd_epi16(xy, stride);
+    __m256i below = _mm256_add_epi32(o, width);
+    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byte);
+    __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vv, 8), byte);
+    __m256i p0 = BilinearFourWide(texels, _mm256_castsi256_si128(o), _mm256_castsi256_si128(below),
+        SpreadWeights(fx, low), SpreadWeights(fy, low));
+    __m256i p1 = BilinearFourWide(texels, _mm256_extracti128_si256(o, 1), _mm256_extracti128_si256(below, 1),
+        SpreadWeights(fx, high), SpreadWeights(fy, high));
+    // The pack interleaves the halves: pixels 0 1 4 5 | 2 3 6 7.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(p0, p1), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Eight samples of one texel row pair (top, and bottom below it) with one vertical weight (fy and
+// 256 - fy in every lane), where the eight pixels' left texels lie within base .. base + 7: the
+// texels come from two row loads each picked per pixel, as a scaled quad's rows at most 1:1 have
+// them. In pixel order.
+GFX_TARGET_AVX2 inline __m256i BilinearEightAlong(
+    const uint32_t* top, const uint32_t* bottom, int base, __m256i uu, __m256i fy, __m256i ify)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    // The unpacks take pixels 0 1 | 4 5 and 2 3 | 6 7.
+    const __m256i low = _mm256_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5);
+    const __m256i high = _mm256_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7);
+    __m256i idx = _mm256_sub_epi32(_mm256_srli_epi32(uu, 16), _mm256_set1_epi32(base));
+    __m256i tl
+        = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + base)), idx);
+    __m256i tr = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + base + 1)), idx);
+    __m256i bl = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + base)), idx);
+    __m256i br = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + base + 1)), idx);
+    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byte);
+    __m256i fxl = SpreadWeights(fx, low), fxh = SpreadWeights(fx, high);
+    __m256i ifxl = _mm256_sub_epi16(k256, fxl), ifxh = _mm256_sub_epi16(k256, fxh);
+    __m256i rl = LerpWordsWide(
+        LerpWordsWide(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(tr, zero), fxl, ifxl),
+        LerpWordsWide(_mm256_unpacklo_epi8(bl, zero), _mm256_unpacklo_epi8(br, zero), fxl, ifxl), fy, ify);
+    __m256i rh = LerpWordsWide(
+        LerpWordsWide(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(tr, zero), fxh, ifxh),
+        LerpWordsWide(_mm256_unpackhi_epi8(bl, zero), _mm256_unpackhi_epi8(br, zero), fxh, ifxh), fy, ify);
+    return _mm256_packus_epi16(rl, rh);
+}
+
+// Eight samples of a span, through the row loads when they apply (along: one texel row pair, at
+// most 1:1 across), else gathered; first is the coordinate u of the first pixel, lanes the pixels
+// that count.
+GFX_TARGET_AVX2 inline __m256i BilinearEightAny(const uint32_t* texels, const uint32_t* top,
+    const uint32_t* bottom, bool along, int32_t step, int lastBase, __m256i uu, __m256i vv, uint32_t first,
+    int lanes, __m256i stride, __m256i width, __m256i fy, __m256i ify)
+{
+    if (along) {
+        int a = static_cast<int>(first >> 16);
+        int b = static_cast<int>((first + static_cast<uint32_t>(step * (lanes - 1))) >> 16);
+        int base = std::min(a, b);
+        if (base < lastBase) {
+            return BilinearEightAlong(top, bottom, base, uu, fy, ify);
+        }
+    }
+    return BilinearEight(texels, uu, vv, stride, width);
+}
+
+GFX_TARGET_AVX2 inline void BilinearRowAvx2(const uint32_t* texels, int width, int height, uint32_t alphaOr,
+    uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int n, uint32_t* out)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
+    const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+    const __m256i widthv = _mm256_set1_epi32(width);
+    const __m256i duv = _mm256_set1_epi32(static_cast<int>(du)),
+                  dvv = _mm256_set1_epi32(static_cast<int>(dv));
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), _mm256_mullo_epi32(duv, lane));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), _mm256_mullo_epi32(dvv, lane));
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(dv * 8u));
+    // A row of one texel row pair (the rows of a quad scaled on its axes) at most 1:1 across: eight
+    // pixels' texels lie in nine neighbours, unless the loads would run past the texture's end.
+    const int32_t step = static_cast<int32_t>(du);
+    const bool along = dv == 0 && step >= -65536 && step <= 65536;
+    const int y0 = static_cast<int>(v >> 16);
+    const uint32_t* top = along ? texels + static_cast<std::ptrdiff_t>(y0) * width : texels;
+    const uint32_t* bottom = along ? top + width : texels;
+    const int lastBase = y0 + 2 < height ? width : width - 8;
+    const __m256i fy = _mm256_set1_epi16(static_cast<short>((v >> 8) & 0xFF));
+    const __m256i ify = _mm256_sub_epi16(_mm256_set1_epi16(256), fy);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i px = _mm256_or_si256(BilinearEightAny(texels, top, bottom, along, step, lastBase, uu, vv,
+                                         u + du * static_cast<uint32_t>(i), 8, stride, widthv, fy, ify),
+            orv);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+        uu = _mm256_add_epi32(uu, du8);
+        vv = _mm256_add_epi32(vv, dv8);
+    }
+    if (i < n) {
+        // The lanes past the span repeat its last pixel, whose texels are inside.
+        __m256i last = _mm256_min_epi32(lane, _mm256_set1_epi32(n - i - 1));
+        uint32_t ui = u + du * static_cast<uint32_t>(i), vi = v + dv * static_cast<uint32_t>(i);
+        uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ui)), _mm256_mullo_epi32(duv, last));
+        vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vi)), _mm256_mullo_epi32(dvv, last));
+        alignas(32) uint32_t tmp[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tmp),
+            _mm256_or_si256(BilinearEightAny(texels, top, bottom, along, step, lastBase, uu, vv, ui, n - i,
+                                stride, widthv, fy, ify),
+                orv));
+        for (int k = 0; i + k < n; ++k) {
+            out[i + k] = tmp[k];
+        }
+    }
+}
+#endif
+
+inline BilinearRowFn PickBilinearRow()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return BilinearRowAvx2;
+    }
+#endif
+    return BilinearRowSse2;
+}
 
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind> RowKernelFn KernelFor()
 {

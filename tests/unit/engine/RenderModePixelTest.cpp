@@ -296,3 +296,93 @@ TEST(RenderModePixels, RandomQuadsGiveTheSameBytesThroughFastAndGeneralPaths)
         gfx::soft::AllowWideKernels(true);
     }
 }
+
+// Scaled, mirrored and rotated quads sample bilinearly; the sampling kernels must give the general
+// path's bytes for every texture kind (alpha, no alpha, sizes that are not powers of two), every mode
+// that draws a texture, tinted or not, whether the texels fall inside the texture or on its edges.
+TEST(RenderModePixels, ScaledAndRotatedQuadsGiveTheSameBytesThroughFastAndGeneralPaths)
+{
+    RenderHarness h;
+    auto pattern = [](int x, int y) -> uint32_t {
+        uint32_t a = (x / 16 + y / 16) % 4 == 0 ? 0 : ((x / 8) % 3 ? 255 : uint32_t((x * 13 + y * 5) & 255));
+        return a << 24 | uint32_t(x * 3) % 256 << 16 | uint32_t(y * 7) % 256 << 8 | uint32_t((x ^ y) & 255);
+    };
+    gfx::Ref<gfx::Texture> textures[]
+        = {RenderHarness::MakeTexture(256, 256, pattern), RenderHarness::MakeTexture(100, 60, pattern),
+            RenderHarness::MakeTexture(64, 64, pattern, gfx::Format::X8R8G8B8)};
+    const uint32_t modes[]
+        = {0x1E010202, 0x1E010204, 0x1E010404, 0x1F010201, 0x1F010202, 0x1F010204, 0x1F010401, 0x1F010404};
+    constexpr int kSize = 400;
+    auto frame = [&](unsigned seed) {
+        std::mt19937 r(seed);
+        auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * double(r() % 100000) / 100000.0; };
+        grBeginFrame();
+        for (int i = 0; i < 200; ++i) {
+            uint32_t mode = modes[r() % (sizeof(modes) / sizeof(modes[0]))];
+            gfx::Texture* tex = textures[r() % 3].Get();
+            uint32_t color = (r() % 3) ? (r() | 0x01000000u) : 0xFFFFFFFFu;
+            if (r() % 4 == 0) {
+                grSetClipRect(
+                    nullptr, int(r() % 150), int(r() % 150), 200 + int(r() % 200), 200 + int(r() % 200));
+            } else if (r() % 4 == 0) {
+                grSetClipRect(nullptr, 0, 0, 1024, 768);
+            }
+            // A texture rectangle that now and then runs past the texture's edges (clamped there).
+            double u0 = uniform(-0.1, 0.9), v0 = uniform(-0.1, 0.9);
+            double u1 = u0 + uniform(0.02, 0.4) * (r() % 5 ? 1 : -1), v1 = v0 + uniform(0.02, 0.4);
+            double w = uniform(2, 160), hh = uniform(2, 160);
+            double cx = uniform(-40, kSize + 40), cy = uniform(-40, kSize + 40);
+            double angle = r() % 3 == 0 ? 0.0 : uniform(-3.2, 3.2);
+            double c = std::cos(angle), s = std::sin(angle);
+            grSetRenderMode(mode, GR_RING_SINGLE);
+            auto* v = static_cast<GrVertex*>(grLockVertices(GR_RING_SINGLE, 4, tex, nullptr));
+            EXPECT_NE(v, nullptr);
+            if (!v) {
+                break;
+            }
+            // Strip order top-left, bottom-left, top-right, bottom-right.
+            const double px[4] = {-0.5, -0.5, 0.5, 0.5}, py[4] = {-0.5, 0.5, -0.5, 0.5};
+            for (int k = 0; k < 4; ++k) {
+                double dx = px[k] * w, dy = py[k] * hh;
+                float x = float(cx + dx * c - dy * s), y = float(cy + dx * s + dy * c);
+                if (angle == 0.0 && r() % 2) { // whole pixels, as the blitters place unrotated quads
+                    x = std::floor(x) - 0.5f;
+                    y = std::floor(y) - 0.5f;
+                }
+                v[k] = GrVertex{
+                    x, y, 0.5f, 0.5f, color, 0, float(px[k] < 0 ? u0 : u1), float(py[k] < 0 ? v0 : v1)};
+            }
+            if (angle == 0.0) { // keep the rectangle's edges shared after rounding
+                v[1].x = v[0].x;
+                v[3].x = v[2].x;
+                v[2].y = v[0].y;
+                v[3].y = v[1].y;
+            }
+            grDrawVertices(GR_RING_SINGLE, 2, gfx::PrimitiveType::TriangleStrip);
+        }
+        std::vector<uint32_t> pixels(size_t(kSize) * kSize);
+        for (int yy = 0; yy < kSize; ++yy) {
+            for (int xx = 0; xx < kSize; ++xx) {
+                pixels[size_t(yy) * kSize + xx] = h.Pixel(xx, yy);
+            }
+        }
+        grSetClipRect(nullptr, 0, 0, 1024, 768);
+        grFlip();
+        return pixels;
+    };
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        gfx::SetSoftwareFastPaths(false);
+        std::vector<uint32_t> general = frame(seed);
+        gfx::SetSoftwareFastPaths(true);
+        for (bool wide : {true, false}) {
+            gfx::soft::AllowWideKernels(wide);
+            std::vector<uint32_t> fast = frame(seed);
+            size_t diff = 0;
+            for (size_t i = 0; i < fast.size(); ++i) {
+                diff += fast[i] != general[i];
+            }
+            EXPECT_EQ(diff, 0u) << "seed " << seed << " wide " << wide;
+        }
+        gfx::soft::AllowWideKernels(true);
+    }
+}
