@@ -8,6 +8,7 @@
 #include "interface/ResourceValue.h"
 #include "interface/ScreenLinks.h"
 #include "map/HintPopups.h"
+#include "menu/MenuWidgets.h"
 #include "menu/PlayerList.h"
 #include "menu/ScreenFlow.h"
 
@@ -41,6 +42,7 @@ cScreenLinks screenLinks;
 void WireModules()
 {
     Interface::RegisterResourceValueWidget();
+    Menu::RegisterMenuWidgets();
     Map::SetHintPopups(&hintPopups);
     Game::SetLevelInterface(&levelInterface);
     Game::SetGameScreenLinks(&screenLinks);

@@ -9,6 +9,7 @@
 #include "tools/datagen/FontGen.h"
 #include "tools/datagen/InterfaceGen.h"
 #include "tools/datagen/LogoGen.h"
+#include "tools/datagen/MenuGen.h"
 #include "tools/datagen/Output.h"
 #include "tools/datagen/PanelGen.h"
 #include "tools/datagen/SoundGen.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
     // A failing part stops the run: the build reports it at once instead of after the rest.
     bool ok = datagen::GenerateFonts(out, fontFolder) && datagen::GenerateSprites(out)
         && datagen::GeneratePanelSprites(out) && datagen::GenerateInterfaceSprites(out)
-        && datagen::GenerateSounds(out) && datagen::GenerateLogos(out);
+        && datagen::GenerateSounds(out) && datagen::GenerateLogos(out) && datagen::GenerateMenuSprites(out);
 
     ok = ok && out.Failures() == 0;
     // The build compares this file's time with the tool's, so it is written on every good run
