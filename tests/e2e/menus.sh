@@ -61,6 +61,8 @@ run() {
         for ok in "${allowed[@]}"; do
             [ "$line" = "$ok" ] && known=1
         done
+        # A part of the game that is not built yet says so once, when it is first used.
+        case "$line" in "Not built: "*) known=1 ;; esac
         [ "$known" -eq 1 ] || printf '%s\n' "$line"
     done)"
     [ -z "$unexpected" ] || fail "$name: gerr.log holds unexpected lines: $unexpected"
