@@ -13,6 +13,7 @@
 #include "interface/ScreenLinks.h"
 #include "map/HintPopups.h"
 #include "menu/GameLogo.h"
+#include "menu/MenuWidgets.h"
 #include "menu/PlayerList.h"
 #include "menu/ScreenFlow.h"
 
@@ -66,6 +67,7 @@ void WireModules()
 {
     Interface::RegisterResourceValueWidget();
     Menu::RegisterGameLogoWidget();
+    Menu::RegisterMenuWidgets();
     Map::SetHintPopups(&hintPopups);
     Game::SetLevelInterface(&levelInterface);
     Game::SetGameScreenLinks(&screenLinks);

@@ -3,8 +3,8 @@
 // The one place where the modules are joined. Each lower layer reaches up only through an
 // interface class that a higher layer implements; this hands them down: the interface's hint
 // popups to the map, the interface part of a level and the game screen's links (interface and
-// screen flow) to the game layer, and the interface's widget to the window builders. Called once
-// at start-up before the shell runs, and by the tests that build a whole level; UnwireModules
-// takes everything back (tests).
+// screen flow) to the game layer, and the widgets of the interface and the menus to the window
+// builders. Called once at start-up before the shell runs, and by the tests that build a whole
+// level; UnwireModules takes everything back (tests).
 void WireModules();
 void UnwireModules();

@@ -144,45 +144,15 @@ void cFlowModules::DetachGameScreenFromRoot()
     }
 }
 
-UIWnd* cFlowModules::CreateMainMenu()
-{
-    LogNotBuilt("The main menu");
-    return nullptr;
-}
-
 UIWnd* cFlowModules::CreateWorldMap()
 {
     LogNotBuilt("The world map screen");
     return nullptr;
 }
 
-UIWnd* cFlowModules::CreateComics(int)
-{
-    LogNotBuilt("The comics screen");
-    return nullptr;
-}
-
-UIWnd* cFlowModules::CreateWin()
-{
-    LogNotBuilt("The win screen");
-    return nullptr;
-}
-
-UIWnd* cFlowModules::CreateScoresInsert(const char16_t*, int)
-{
-    LogNotBuilt("The high-score dialog");
-    return nullptr;
-}
-
 UIWnd* cFlowModules::CreateBook(int)
 {
     LogNotBuilt("The medals book");
-    return nullptr;
-}
-
-UIWnd* cFlowModules::CreateLast()
-{
-    LogNotBuilt("The last screen");
     return nullptr;
 }
 

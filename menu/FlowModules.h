@@ -5,10 +5,12 @@
 class UIWnd;
 
 // What the screen flow and the loaders run in the layers below them (the game core's lifecycle,
-// the map core's start-up and level map, the in-level interface and the game screen) and the menu
-// screens. Each call goes straight to its module; the menu screens are not built yet, so each of
-// those logs once and gives no screen. The methods are virtual so that a test can watch or pace a
-// step (SetFlowModules), calling the module through the base class.
+// the map core's start-up and level map, the in-level interface and the game screen) and the two
+// screens of the menu layer that are not built yet (the world map and the medals book). Each call
+// goes straight to its module; each of the two screens logs once and gives no screen. The menu
+// layer's own screens (main menu, comics, win, high scores, last) the flow creates itself. The
+// methods are virtual so that a test can watch or pace a step (SetFlowModules), calling the module
+// through the base class.
 class cFlowModules {
 public:
     virtual ~cFlowModules() = default;
@@ -57,15 +59,10 @@ public:
     virtual UIWnd* GameScreen();
     virtual void DetachGameScreenFromRoot();
 
-    // Menu screens (not built).
-    virtual UIWnd* CreateMainMenu();
+    // Menu screens (not built): the world map, and the medals book in a mode (0: the main menu's
+    // dialog, 1 after the win, 2 from the world map).
     virtual UIWnd* CreateWorldMap();
-    virtual UIWnd* CreateComics(int number);
-    virtual UIWnd* CreateWin();
-    // The high-score dialog in insert mode for the player's name and score.
-    virtual UIWnd* CreateScoresInsert(const char16_t* name, int score);
     virtual UIWnd* CreateBook(int mode);
-    virtual UIWnd* CreateLast();
 };
 
 // The modules in use; null gives the program's own back.

@@ -17,10 +17,13 @@
 #include "engine/sound/Sound.h"
 #include "engine/ui/Wnd.h"
 #include "game/FullScreenRequest.h"
+#include "menu/Comics.h"
 #include "menu/FlowModules.h"
 #include "menu/LevelLoader.h"
 #include "menu/LoadingMenu.h"
+#include "menu/MainMenu.h"
 #include "menu/PlayerList.h"
+#include "menu/Scores.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -61,7 +64,7 @@ PlayerRecord& Record()
 
 void ShowComics(int number)
 {
-    SwitchScreen(FlowModules().CreateComics(number));
+    SwitchScreen(Menu::UIComics::Create(number));
 }
 
 void ShowWorldMap()
@@ -71,12 +74,12 @@ void ShowWorldMap()
 
 void ShowMainMenuNow()
 {
-    SwitchScreen(FlowModules().CreateMainMenu());
+    SwitchScreen(Menu::UIMainMenu::Create());
 }
 
 void ShowBook(int mode)
 {
-    SwitchScreen(FlowModules().CreateBook(mode));
+    SwitchScreen(CreateMedalsBook(mode));
 }
 
 UIWnd* GameScreen()
@@ -347,7 +350,7 @@ void OnComicsEnd(int number)
 {
     Defer([number] {
         if (number == 5) {
-            SwitchScreen(FlowModules().CreateWin());
+            SwitchScreen(Menu::UIWin::Create());
         } else if (number == 2) {
             ShowComics(6);
         } else {
@@ -360,8 +363,8 @@ void ShowWinScores()
 {
     Defer([] {
         const PlayerList& list = Players();
-        SwitchScreen(
-            FlowModules().CreateScoresInsert(list.GetName(list.Current()), list.record.scores[kLastLevel]));
+        SwitchScreen(Menu::UIScores::Create(
+            list.GetName(list.Current()), list.record.scores[kLastLevel], true, RootWindow));
     });
 }
 
@@ -386,7 +389,7 @@ void OnBookClosed(int mode)
 
 void ShowLastScreen()
 {
-    Defer([] { SwitchScreen(FlowModules().CreateLast()); });
+    Defer([] { SwitchScreen(Menu::UILast::Create()); });
 }
 
 void QuitApplication()
@@ -413,7 +416,8 @@ void QuitApplication()
 void ToggleFullScreen()
 {
     PlayerList& list = Players();
-    if (list.Count() == 0) {
+    // Without a current player the record belongs to nobody: only the screen switches.
+    if (list.Count() == 0 || list.Current() < 0) {
         Game::FullScreenToggleRequested = true;
         return;
     }
@@ -438,6 +442,11 @@ void ShutdownGame()
         grReleaseFont(g_flyingFont);
         g_flyingFont = nullptr;
     }
+}
+
+UIWnd* CreateMedalsBook(int mode)
+{
+    return FlowModules().CreateBook(mode);
 }
 
 void PlayLevelMusic()

@@ -32,13 +32,8 @@ public:
     void AddLoadingTaskPads(UIWnd*, UIWnd*) override { }
     UIWnd* GameScreen() override { return nullptr; }
     void DetachGameScreenFromRoot() override { }
-    UIWnd* CreateMainMenu() override { return nullptr; }
     UIWnd* CreateWorldMap() override { return nullptr; }
-    UIWnd* CreateComics(int) override { return nullptr; }
-    UIWnd* CreateWin() override { return nullptr; }
-    UIWnd* CreateScoresInsert(const char16_t*, int) override { return nullptr; }
     UIWnd* CreateBook(int) override { return nullptr; }
-    UIWnd* CreateLast() override { return nullptr; }
 };
 
 } // namespace testing_support

@@ -9,6 +9,7 @@
 #include "tools/datagen/FontGen.h"
 #include "tools/datagen/InterfaceGen.h"
 #include "tools/datagen/LogoGen.h"
+#include "tools/datagen/MenuGen.h"
 #include "tools/datagen/Output.h"
 #include "tools/datagen/PanelGen.h"
 #include "tools/datagen/ParticleGen.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
     bool ok = datagen::GenerateFonts(out, fontFolder) && datagen::GenerateSprites(out)
         && datagen::GeneratePanelSprites(out) && datagen::GenerateInterfaceSprites(out)
         && datagen::GenerateResultsSprites(out) && datagen::GenerateSounds(out) && datagen::GenerateLogos(out)
-        && datagen::GenerateParticleInfos(out);
+        && datagen::GenerateParticleInfos(out) && datagen::GenerateMenuSprites(out);
 
     ok = ok && out.Failures() == 0;
     // The build compares this file's time with the tool's, so it is written on every good run

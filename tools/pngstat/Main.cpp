@@ -4,9 +4,12 @@
 // 255, the mean of red, green and blue) and how many of its pixels per thousand are green (green
 // above both red and blue by more than 16), for scripts that compare two pictures of one place:
 // ground under fog is grey, clear ground green, and darkness lowers the brightness. The rectangle
-// is clipped to the picture. With a point alone it prints the red, green and blue of that pixel
-// ("216 168 32"). Status 1 when the file is missing or no PNG or the point lies outside it, 2 for
-// bad arguments.
+// is clipped to the picture.
+// pngstat <a.png> <b.png> <x> <y> <w> <h>: prints how many pixels of that rectangle differ between
+// two pictures, for scripts that check a part of the screen shows the same as before (or not); a
+// pixel inside one picture and outside the other counts as differing.
+// pngstat <file.png> <x> <y>: prints the red, green and blue of that pixel ("216 168 32").
+// Status 1 when a file is missing or no PNG or the point lies outside it, 2 for bad arguments.
 #include "engine/image/PNGImage.h"
 
 #include <algorithm>
@@ -38,42 +41,44 @@ bool ParseInt(const char* text, int* value)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool ParseRect(char** args, Rect* rect)
 {
-    Rect rect;
-    const bool region = argc == 6;
-    const bool point = argc == 4;
-    if ((argc != 2 && !region && !point)
-        || (point && !(ParseInt(argv[2], &rect.x) && ParseInt(argv[3], &rect.y)))
-        || (region
-            && !(ParseInt(argv[2], &rect.x) && ParseInt(argv[3], &rect.y) && ParseInt(argv[4], &rect.width)
-                && ParseInt(argv[5], &rect.height)))) {
-        std::fprintf(stderr, "usage: pngstat <file.png> [x y [width height]]\n");
-        return 2;
-    }
-    std::ifstream file(argv[1], std::ios::binary);
+    return ParseInt(args[0], &rect->x) && ParseInt(args[1], &rect->y) && ParseInt(args[2], &rect->width)
+        && ParseInt(args[3], &rect->height);
+}
+
+bool Load(const char* path, cPNGImage& image)
+{
+    std::ifstream file(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    cPNGImage image;
     if (bytes.empty() || image.LoadFromMemory(std::move(bytes)) != 0 || !image.Pixels()) {
-        std::fprintf(stderr, "pngstat: %s is no readable PNG\n", argv[1]);
+        std::fprintf(stderr, "pngstat: %s is no readable PNG\n", path);
+        return false;
+    }
+    return true;
+}
+
+const uint8_t* PixelAt(const cPNGImage& image, int x, int y)
+{
+    const int channels = image.BitsPerPixel() / 8;
+    return image.Pixels() + static_cast<size_t>(y) * static_cast<size_t>(image.Pitch())
+        + static_cast<size_t>(x) * static_cast<size_t>(channels);
+}
+
+uint32_t Pixel(const cPNGImage& image, int x, int y)
+{
+    const uint8_t* p = PixelAt(image, x, y);
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// The whole picture without a rectangle.
+int Measure(const char* path, const Rect* region)
+{
+    cPNGImage image;
+    if (!Load(path, image)) {
         return 1;
     }
-    const int channels = image.BitsPerPixel() / 8;
-    if (point) {
-        if (rect.x >= image.Width() || rect.y >= image.Height()) {
-            std::fprintf(stderr, "pngstat: %d,%d lies outside %s\n", rect.x, rect.y, argv[1]);
-            return 1;
-        }
-        const uint8_t* p = image.Pixels() + static_cast<size_t>(rect.y) * static_cast<size_t>(image.Pitch())
-            + static_cast<size_t>(rect.x) * static_cast<size_t>(channels);
-        std::printf("%d %d %d\n", p[0], p[1], p[2]);
-        return 0;
-    }
-    if (!region) {
-        rect = Rect{0, 0, image.Width(), image.Height()};
-    }
+    const Rect rect = region ? *region : Rect{0, 0, image.Width(), image.Height()};
     const int x0 = std::min(rect.x, image.Width());
     const int y0 = std::min(rect.y, image.Height());
     const int x1 = std::min(rect.x + rect.width, image.Width());
@@ -82,22 +87,79 @@ int main(int argc, char** argv)
     uint64_t brightness = 0;
     uint64_t green = 0;
     for (int y = y0; y < y1; ++y) {
-        const uint8_t* row = image.Pixels() + static_cast<size_t>(y) * static_cast<size_t>(image.Pitch());
         for (int x = x0; x < x1; ++x) {
-            const uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(channels);
-            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            const uint8_t* p = PixelAt(image, x, y);
+            colours.insert(Pixel(image, x, y));
             brightness += (p[0] + p[1] + p[2]) / 3;
             green += p[1] > p[0] + 16 && p[1] > p[2] + 16 ? 1 : 0;
         }
     }
-    const uint64_t pixels
-        = static_cast<uint64_t>(std::max(0, x1 - x0)) * static_cast<uint64_t>(std::max(0, y1 - y0));
     if (!region) {
         std::printf("%d %d %zu\n", image.Width(), image.Height(), colours.size());
         return 0;
     }
+    const uint64_t pixels
+        = static_cast<uint64_t>(std::max(0, x1 - x0)) * static_cast<uint64_t>(std::max(0, y1 - y0));
     std::printf("%d %d %zu %llu %llu\n", std::max(0, x1 - x0), std::max(0, y1 - y0), colours.size(),
         static_cast<unsigned long long>(pixels ? brightness / pixels : 0),
         static_cast<unsigned long long>(pixels ? green * 1000 / pixels : 0));
     return 0;
+}
+
+int PointColour(const char* path, int x, int y)
+{
+    cPNGImage image;
+    if (!Load(path, image)) {
+        return 1;
+    }
+    if (x >= image.Width() || y >= image.Height()) {
+        std::fprintf(stderr, "pngstat: %d,%d lies outside %s\n", x, y, path);
+        return 1;
+    }
+    const uint8_t* p = PixelAt(image, x, y);
+    std::printf("%d %d %d\n", p[0], p[1], p[2]);
+    return 0;
+}
+
+int Differences(const char* pathA, const char* pathB, const Rect& rect)
+{
+    cPNGImage a;
+    cPNGImage b;
+    if (!Load(pathA, a) || !Load(pathB, b)) {
+        return 1;
+    }
+    long differing = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const bool inA = x < a.Width() && y < a.Height();
+            const bool inB = x < b.Width() && y < b.Height();
+            if (inA != inB || (inA && Pixel(a, x, y) != Pixel(b, x, y))) {
+                ++differing;
+            }
+        }
+    }
+    std::printf("%ld\n", differing);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Rect rect;
+    if (argc == 2) {
+        return Measure(argv[1], nullptr);
+    }
+    if (argc == 4 && ParseInt(argv[2], &rect.x) && ParseInt(argv[3], &rect.y)) {
+        return PointColour(argv[1], rect.x, rect.y);
+    }
+    if (argc == 6 && ParseRect(argv + 2, &rect)) {
+        return Measure(argv[1], &rect);
+    }
+    if (argc == 7 && ParseRect(argv + 3, &rect)) {
+        return Differences(argv[1], argv[2], rect);
+    }
+    std::fprintf(
+        stderr, "usage: pngstat <file.png> [x y [width height]] | pngstat <a.png> <b.png> <x> <y> <w> <h>\n");
+    return 2;
 }

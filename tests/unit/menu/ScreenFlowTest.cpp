@@ -10,9 +10,12 @@
 #include "engine/sound/SoundInstance.h"
 #include "engine/ui/Wnd.h"
 #include "game/FullScreenRequest.h"
+#include "menu/Comics.h"
 #include "menu/LevelLoader.h"
 #include "menu/LoadingMenu.h"
+#include "menu/MainMenu.h"
 #include "menu/PlayerList.h"
+#include "menu/Scores.h"
 #include "support/QuietFlowModules.h"
 #include "support/RenderHarness.h"
 #include "support/SoundFixtures.h"
@@ -41,18 +44,35 @@ void Called(const std::string& what)
     g_calls.push_back(what);
 }
 
-// A named screen standing in for the menu screens.
+// A named screen standing in for a screen the flow does not make itself (the world map).
 class NamedScreen : public UIWnd {
 public:
     explicit NamedScreen(const char* screenName) { SetName(screenName); }
 };
 
+// The kind of the root's screen: the menu screens by their class, the stand-ins by name.
 std::string ScreenName()
 {
     if (!RootWindow || RootWindow->GetChildCount() == 0) {
         return "";
     }
-    return RootWindow->GetChild(0)->GetName();
+    UIWnd* screen = RootWindow->GetChild(0);
+    if (dynamic_cast<Menu::UIMainMenu*>(screen)) {
+        return "MainMenu";
+    }
+    if (auto* comics = dynamic_cast<Menu::UIComics*>(screen)) {
+        return "Comics" + std::to_string(comics->number);
+    }
+    if (dynamic_cast<Menu::UILast*>(screen)) {
+        return "Last";
+    }
+    if (dynamic_cast<Menu::UIWin*>(screen)) {
+        return "Win";
+    }
+    if (auto* scores = dynamic_cast<Menu::UIScores*>(screen)) {
+        return scores->insertMode ? "ScoresInsert" : "Scores";
+    }
+    return screen->GetName();
 }
 
 class RecordingModules : public testing_support::QuietFlowModules {
@@ -65,11 +85,7 @@ public:
     void EndLevel() override { Called("endLevel"); }
     void ClearTaskInterface() override { Called("clearTasks"); }
     void UnloadLevel() override { Called("unload"); }
-    UIWnd* CreateMainMenu() override { return new NamedScreen("MainMenu"); }
     UIWnd* CreateWorldMap() override { return new NamedScreen("WorldMap"); }
-    UIWnd* CreateComics(int n) override { return new NamedScreen(("Comics" + std::to_string(n)).c_str()); }
-    UIWnd* CreateWin() override { return new NamedScreen("Win"); }
-    UIWnd* CreateLast() override { return new NamedScreen("Last"); }
     int OpenLevelMap(const char*, const char*, bool) override { return 40; }
 };
 RecordingModules recordingModules;
@@ -242,6 +258,18 @@ TEST_F(ScreenFlowTest, AltEnterWithoutPlayersTouchesNoFile)
     EXPECT_TRUE(Game::FullScreenToggleRequested);
     Game::FullScreenToggleRequested = false;
     EXPECT_FALSE(std::filesystem::exists(save_.Path() / "Flow Test" / "profgame.ini"));
+}
+
+TEST_F(ScreenFlowTest, AltEnterBeforeAPlayerIsChosenWritesNothingForNobody)
+{
+    Players().Add(u"Anna"); // listed, not selected: the record is nobody's
+    ASSERT_EQ(Players().Current(), -1);
+    ToggleFullScreen();
+    EXPECT_TRUE(Game::FullScreenToggleRequested);
+    Game::FullScreenToggleRequested = false;
+    EXPECT_EQ(Players().record.fullscreen, 0);
+    EXPECT_FALSE(std::filesystem::exists(save_.Path() / "Flow Test" / "profgame.ini"));
+    EXPECT_FALSE(std::filesystem::exists(save_.Path() / "Flow Test" / "profile.ini"));
 }
 
 TEST_F(ScreenFlowTest, HintsOfTheFirstLevelsAreFixedAndDrawNothing)

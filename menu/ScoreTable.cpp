@@ -1,0 +1,94 @@
+#include "menu/ScoreTable.h"
+
+#include "engine/ini/Ini.h"
+#include "engine/profile/Profile.h"
+
+#include <cstdio>
+
+namespace Menu {
+
+namespace {
+
+void SectionName(char* out, size_t size, int place)
+{
+    std::snprintf(out, size, "Score%d", place);
+}
+
+ScoreEntry DefaultEntry(int place)
+{
+    char section[16];
+    SectionName(section, sizeof section, place);
+    ScoreEntry entry;
+    entry.name = ScoreName(iniGetWString(kDefaultScoresIni, section, "name", u""));
+    entry.value = iniGetInt(kDefaultScoresIni, section, "value", 0);
+    return entry;
+}
+
+} // namespace
+
+WideName10 ScoreName(const char16_t* name)
+{
+    WideName10 cut;
+    if (!name) {
+        return cut;
+    }
+    int length = 0;
+    while (length < WideName10::kUnits - 1 && name[length]) {
+        cut.text[length] = name[length];
+        ++length;
+    }
+    cut.length = length;
+    return cut;
+}
+
+ScoreTable ReadScoreTable()
+{
+    ScoreTable table;
+    for (int place = 0; place < kScorePlaces; ++place) {
+        char section[16];
+        SectionName(section, sizeof section, place);
+        // Longer than a place holds: read whole, then cut.
+        char16_t name[64] = {};
+        profGetScoreWString(section, "name", name, sizeof name / sizeof name[0]);
+        if (name[0] == 0) {
+            for (int rest = place; rest < kScorePlaces; ++rest) {
+                table.push_back(DefaultEntry(rest));
+            }
+            break;
+        }
+        ScoreEntry entry;
+        entry.name = ScoreName(name);
+        profGetScoreInt(section, "value", &entry.value);
+        table.push_back(entry);
+    }
+    return table;
+}
+
+void InsertScore(ScoreTable& table, const char16_t* name, int score)
+{
+    if (!name || name[0] == 0 || score < 1) {
+        return;
+    }
+    for (size_t place = 0; place < table.size(); ++place) {
+        if (table[place].value <= score || table[place].IsFree()) {
+            ScoreEntry entry;
+            entry.name = ScoreName(name);
+            entry.value = score;
+            table.insert(table.begin() + static_cast<long>(place), entry);
+            table.pop_back();
+            return;
+        }
+    }
+}
+
+void WriteScoreTable(const ScoreTable& table)
+{
+    for (size_t place = 0; place < table.size(); ++place) {
+        char section[16];
+        SectionName(section, sizeof section, static_cast<int>(place));
+        profSetScoreWString(section, "name", table[place].name.text);
+        profSetScoreInt(section, "value", table[place].value);
+    }
+}
+
+} // namespace Menu

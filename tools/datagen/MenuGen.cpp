@@ -1,0 +1,221 @@
+#include "tools/datagen/MenuGen.h"
+
+#include "tools/datagen/ImageFiles.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace datagen {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+const Rgba kInk = Color(0x1E1610);
+
+Shader Wood(uint32_t seed)
+{
+    return [seed](float x, float y) {
+        float tone = 0.86f + 0.2f * Hash(static_cast<int>(x) / 9, static_cast<int>(y) / 3, seed);
+        return Shade(Color(0x8A5A2C), tone);
+    };
+}
+
+Shader Paper(uint32_t seed)
+{
+    return [seed](float x, float y) {
+        return Shade(
+            Color(0xF0DDB0), 0.93f + 0.09f * Hash(static_cast<int>(x) / 3, static_cast<int>(y) / 3, seed));
+    };
+}
+
+void DrawButton(cCanvas& c, float light, float press)
+{
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(1, 1 + press, w - 1, h - 1, 12), Color(0x2A1808));
+    c.Fill(RoundRect(3, 3 + press, w - 3, h - 3 + press, 10),
+        Vertical(Shade(Color(0xB07A3A), light * 1.1f), Shade(Color(0x6A4420), light), 3, h - 3));
+    c.Fill(RoundRect(10, 5 + press, w - 10, h / 2 + press, 8), Color(0xFFFFFF, 0.14f));
+}
+
+// The board of every dialog: parchment in a wooden rim, drawn stretched to each dialog's size.
+void DrawBoard(cCanvas& c)
+{
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(0, 0, w, h, 18), Wood(11));
+    c.Fill(RoundRect(12, 12, w - 12, h - 12, 10), Paper(5));
+    c.Outline(kInk, 1);
+}
+
+void DrawField(cCanvas& c)
+{
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(0, 0, w, h, 8), Color(0x3A2410));
+    c.Fill(RoundRect(3, 3, w - 3, h - 3, 6), Color(0xFFF6DC));
+}
+
+void DrawTrack(cCanvas& c, bool full)
+{
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(0, 0, w, h, h / 2), Color(0x3A2410));
+    c.Fill(RoundRect(2, 2, w - 2, h - 2, h / 2 - 2), full ? Color(0x6AAA40) : Color(0xD8C8A0));
+}
+
+void DrawKnob(cCanvas& c)
+{
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(Ellipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1), Lit(Color(0xC89040), w / 2, h / 2, w / 2));
+    c.Outline(kInk, 1);
+}
+
+void DrawCheck(cCanvas& c, bool on)
+{
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(1, 1, w - 1, h - 1, 5), Color(0x3A2410));
+    c.Fill(RoundRect(4, 4, w - 4, h - 4, 3), Color(0xFFF6DC));
+    if (on) {
+        c.Fill(Segment(8, h * 0.55f, w * 0.42f, h - 9, 4), Color(0x2E7A1E));
+        c.Fill(Segment(w * 0.42f, h - 9, w - 7, 8, 4), Color(0x2E7A1E));
+    }
+}
+
+// The tall board the main menu's buttons stand on.
+void DrawMenuBoard(cCanvas& c)
+{
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(Rect(0, 0, w, h), Color(0x3A2410));
+    c.Fill(Rect(0, 0, w - 6, h), Wood(23));
+    for (float y = 60; y < h; y += 120) {
+        c.Fill(Ellipse(16, y, 4, 4), Lit(Color(0xD0A848), 16, y, 4));
+        c.Fill(Ellipse(w - 22, y, 4, 4), Lit(Color(0xD0A848), w - 22, y, 4));
+    }
+}
+
+// The sign over the menu: a wooden plate with five round stones.
+void DrawSign(cCanvas& c)
+{
+    float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(2, 2, w - 2, h - 2, 20),
+        Grain(Vertical(Color(0xA8743A), Color(0x6B4420), 0, h), 0.08f, 41));
+    c.Fill(RoundRect(14, 14, w - 14, h - 14, 12), Color(0x000000, 0.18f));
+    for (int i = 0; i < 5; ++i) {
+        const float x = w * (0.18f + 0.16f * static_cast<float>(i));
+        c.Fill(Ellipse(x, h * 0.5f, 18, 22), Lit(Color(0xF0E0B0), x, h * 0.5f, 22));
+    }
+}
+
+// A comic panel: sky, hills, huts and the moment of the story, each strip in its own light.
+struct ComicLook {
+    int sky;
+    int ground;
+    int sun;
+    int huts;
+    bool night;
+};
+
+void DrawComic(cCanvas& c, const ComicLook& look, uint32_t seed)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(Rect(0, 0, w, h), Color(0x101010));
+    // The picture stands in the top part; the text types below it.
+    const float bottom = h * 0.68f;
+    c.Fill(RoundRect(24, 24, w - 24, bottom, 16),
+        Vertical(Color(look.sky), Shade(Color(look.sky), look.night ? 0.5f : 1.35f), 24, bottom));
+    const float sunX = w * (0.2f + 0.6f * Hash(1, 2, seed));
+    c.Fill(Ellipse(sunX, bottom * 0.3f, 48, 48),
+        Lit(Color(look.night ? 0xF0F0D0 : 0xFFD27A), sunX, bottom * 0.3f, 48));
+    c.Fill(Polygon({24, bottom * 0.78f, w * 0.3f, bottom * 0.64f, w * 0.62f, bottom * 0.74f, w - 24,
+               bottom * 0.62f, w - 24, bottom, 24, bottom}),
+        Vertical(Color(look.ground), Shade(Color(look.ground), 0.6f), bottom * 0.6f, bottom));
+    for (int i = 0; i < look.huts; ++i) {
+        const float x = w * (0.22f + 0.14f * static_cast<float>(i));
+        const float y = bottom * 0.84f - 10.0f * Hash(i, 3, seed);
+        c.Fill(Rect(x - 30, y - 40, x + 30, y), Color(0x6B4A2B));
+        c.Fill(Polygon({x - 40, y - 38, x, y - 76, x + 40, y - 38}), Color(0xB8863B));
+        c.Fill(Rect(x - 8, y - 22, x + 8, y), Color(0x2A1808));
+    }
+    c.Fill(Rect(24, bottom + 16, w - 24, h - 24), Color(0x1A1410));
+}
+
+void DrawFire(cCanvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(Ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2), Lit(Color(0xFFB040), w / 2, h / 2, w / 2));
+    c.Fill(Ellipse(w / 2, h * 0.55f, w * 0.28f, h * 0.3f), Color(0xFFF0A0, 0.8f));
+}
+
+void DrawEnding(cCanvas& c, bool win)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(
+        Rect(0, 0, w, h), Vertical(Color(win ? 0x2A4A8A : 0x1B1B2A), Color(win ? 0xF0C070 : 0x6A4A60), 0, h));
+    for (int i = 0; i < 12; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / 12.0f;
+        const float cx = w * 0.5f + std::cos(a) * w * 0.3f;
+        const float cy = h * 0.42f + std::sin(a) * h * 0.22f;
+        c.Fill(Ellipse(cx, cy, 10, 10), Color(win ? 0xFFF0A0 : 0xC0C0E0, 0.8f));
+    }
+    c.Fill(Polygon({0, h * 0.8f, w * 0.5f, h * 0.7f, w, h * 0.82f, w, h, 0, h}), Color(0x1E3A17));
+}
+
+Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
+{
+    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
+}
+
+} // namespace
+
+std::vector<Strip> MenuStrips()
+{
+    std::vector<Strip> strips;
+    const std::string root = "menu/";
+    strips.push_back(
+        Picture(root + "button_normal.png", 220, 48, [](cCanvas& c) { DrawButton(c, 1.0f, 0); }));
+    strips.push_back(
+        Picture(root + "button_active.png", 220, 48, [](cCanvas& c) { DrawButton(c, 1.3f, 0); }));
+    strips.push_back(
+        Picture(root + "button_press.png", 220, 48, [](cCanvas& c) { DrawButton(c, 0.85f, 2); }));
+    strips.push_back(Picture(root + "board.png", 256, 256, DrawBoard));
+    strips.push_back(Picture(root + "field.png", 260, 44, DrawField));
+    strips.push_back(Picture(root + "track_empty.png", 260, 20, [](cCanvas& c) { DrawTrack(c, false); }));
+    strips.push_back(Picture(root + "track_full.png", 260, 20, [](cCanvas& c) { DrawTrack(c, true); }));
+    strips.push_back(Picture(root + "knob.png", 28, 28, DrawKnob));
+    strips.push_back(Picture(root + "check_off.png", 32, 32, [](cCanvas& c) { DrawCheck(c, false); }));
+    strips.push_back(Picture(root + "check_on.png", 32, 32, [](cCanvas& c) { DrawCheck(c, true); }));
+    strips.push_back(Picture(root + "menu_board.png", 300, 768, DrawMenuBoard));
+    strips.push_back(Picture(root + "sign.png", 280, 110, DrawSign));
+    strips.push_back(Picture(root + "comics/fire.png", 64, 80, DrawFire));
+    const ComicLook looks[] = {
+        {0x3A5A9A, 0x3C6B2E, 0, 1, true}, // 1: one hut by a fire at night
+        {0x5A8ACA, 0x4C7B3E, 0, 2, false}, // 2: the first neighbours
+        {0x7AA0D0, 0x5C8B3E, 0, 3, false}, // 3: a village
+        {0xC08050, 0x6B5B2E, 0, 4, false}, // 4: autumn
+        {0x203050, 0xD0D8E0, 0, 5, true}, // 5: winter night
+        {0x8AB0E0, 0x3C6B2E, 0, 2, false}, // 6: spring
+        {0xE0A060, 0x4C7B3E, 0, 5, false}, // 6's second picture: the settlement grown
+    };
+    for (int i = 0; i < 7; ++i) {
+        char path[64];
+        std::snprintf(path, sizeof path, "menu/comics/comic%d.jpg", i + 1);
+        const ComicLook look = looks[i];
+        const uint32_t seed = static_cast<uint32_t>(101 + i);
+        strips.push_back(Picture(path, 1024, 768, [look, seed](cCanvas& c) { DrawComic(c, look, seed); }));
+    }
+    strips.push_back(Picture(root + "win.jpg", 1024, 768, [](cCanvas& c) { DrawEnding(c, true); }));
+    strips.push_back(Picture(root + "last.jpg", 1024, 768, [](cCanvas& c) { DrawEnding(c, false); }));
+    return strips;
+}
+
+bool GenerateMenuSprites(cOutput& out)
+{
+    bool ok = true;
+    for (const Strip& strip : MenuStrips()) {
+        ok = WriteStrip(out, strip) && ok;
+    }
+    return ok;
+}
+
+} // namespace datagen

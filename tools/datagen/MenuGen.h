@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tools/datagen/Output.h"
+#include "tools/datagen/SpriteGen.h"
+
+#include <vector>
+
+namespace datagen {
+
+// The pictures of the menus: buttons, dialog boards, the name field, sliders and check boxes, the
+// main menu's board and sign, the six comic strips with the second picture of the sixth, the fire
+// of the first, and the win and last screens.
+std::vector<Strip> MenuStrips();
+bool GenerateMenuSprites(cOutput& out);
+
+} // namespace datagen
