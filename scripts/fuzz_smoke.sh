@@ -2,6 +2,8 @@
 # fuzz_smoke.sh BUILD_DIR SECONDS: runs every libFuzzer target of the build for SECONDS on a copy of
 # its seed corpus (the committed seeds stay as they are). A crash, a leak, a timeout or an
 # allocation above 1 GB fails the run; the input that did it is left in the work folder and named.
+# The mutations come from a fixed seed, so every run tries the same inputs in the same order: a
+# failure here is a real fault that reproduces, never a lucky draw.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 seconds="$2"
@@ -25,7 +27,7 @@ for target in "${targets[@]}"; do
     corpus="$work/$name"
     mkdir -p "$corpus" "$work/$name.crashes"
     cp -r "$src/tests/fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
-    if (cd "$work" && "$target" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=1024 -rss_limit_mb=2048 \
+    if (cd "$work" && "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=1024 -rss_limit_mb=2048 \
         -print_final_stats=0 -artifact_prefix="$work/$name.crashes/" "$corpus" > "$work/$name.log" 2>&1); then
         echo "fuzz $name: ok ($(grep -c '' "$work/$name.log") log lines)"
     else

@@ -25,7 +25,17 @@ play() {
     link_demo_data "$src" "$dir" test.ini save.bin
     cp "$src/game.ini" "$dir/game.ini"
     printf '[main]\r\nGame_No_Menu=1\r\nGame_Log_On_Playback=1\r\nGame_Dump_Animations=1\r\nGame_Test_Level=%d\r\n' "$level" > "$dir/data/test.ini"
-    { grep -v '^#' "$fixtures/level$level.input"; echo "frame $close close"; } > "$dir/input.txt"
+    # A won level ends only when its statistics window is closed: after the last order, OK is pressed
+    # every few frames until the window has taken it (it ignores OK while it fades in).
+    {
+        grep -v '^#' "$fixtures/level$level.input"
+        local f
+        for f in $(seq "$close" 8 "$((close + 160))"); do
+            printf 'frame %d mousemove 0 512,671\nframe %d lbuttondown 1 512,671\nframe %d lbuttonup 0 512,671\n' \
+                "$f" "$((f + 1))" "$((f + 2))"
+        done
+        echo "frame $((close + 200)) close"
+    } > "$dir/input.txt"
     (
         cd "$dir"
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP=275 GAME_INPUT_SCRIPT="$dir/input.txt" \
