@@ -81,7 +81,8 @@ inline uint32_t WhitePixel(int, int)
     return 0xFFFFFFFF;
 }
 
-// The game's generator as its own specification defines it, to predict the effects' draws.
+// A second copy of the game's generator (same multiplier, increment and output bits), stepped beside
+// the real one to predict the effects' draws.
 struct Lcg {
     uint32_t seed;
     int Next()
