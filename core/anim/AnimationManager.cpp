@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <strings.h>
 
 // The reference count an entry starts with is 1, not 0. Layered animations (cAnimScript) draw the
@@ -26,6 +28,32 @@ namespace {
 // Set when the one catalogue is destroyed at exit: copies that outlive it then give nothing back.
 bool g_managerGone = false;
 const void* g_globalManager = nullptr;
+
+// The XML library, in UTF-8 mode, steps over a lead byte's whole sequence without looking at what
+// it steps over, so a lead byte among the last bytes of the text carries it past the terminating
+// zero and on through whatever memory follows. It only ever parses our own copy with zeros behind
+// it, more than the longest sequence (four bytes) can step over. The file is read here rather
+// than by the library for the same reason; the library's own file reading also turned line ends
+// into "\n", which the copy keeps doing.
+constexpr size_t kParsePadding = 8;
+
+void ParseCopy(TiXmlDocument& document, std::string_view text)
+{
+    std::string copy;
+    copy.reserve(text.size() + kParsePadding);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            copy.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            copy.push_back(text[i]);
+        }
+    }
+    copy.append(kParsePadding, '\0');
+    document.Parse(copy.c_str());
+}
 
 bool IsAnimationElement(const char* name)
 {
@@ -98,9 +126,16 @@ void cAnimationManager::Load(const char* path)
     if (!file) {
         return;
     }
-    TiXmlDocument document;
-    document.LoadFile(file);
+    std::string text;
+    int size = fileSize(file);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        int got = fileRead(file, text.data(), size);
+        text.resize(static_cast<size_t>(std::max(got, 0)));
+    }
     fileClose(file);
+    TiXmlDocument document;
+    ParseCopy(document, text);
     ParseDocument(document);
 }
 
@@ -111,7 +146,7 @@ void cAnimationManager::LoadFromText(const char* text)
         return;
     }
     TiXmlDocument document;
-    document.Parse(text);
+    ParseCopy(document, text);
     ParseDocument(document);
 }
 

@@ -3,8 +3,12 @@
 #include "core/debug/GameLog.h"
 #include "core/debug/TestFlags.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using Core::cAnimation;
 
@@ -189,6 +193,32 @@ TEST_F(AnimationCatalogue, MissingOrBrokenFileIsNoFailure)
     Catalogue().Load();
     // The parse result is not looked at: what the parser built before the fault is taken.
     EXPECT_NE(Find("A"), nullptr);
+}
+
+// A UTF-8 lead byte just before the end once carried the parse past the text's zero and on
+// through the memory behind it. The text sits right before a page that cannot be read, so any
+// read past its zero ends the test.
+TEST_F(AnimationCatalogue, TextEndingInALeadByteIsNotReadPastItsEnd)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    void* mapped = mmap(
+        nullptr, static_cast<size_t>(page) * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    char* base = static_cast<char*>(mapped);
+    ASSERT_EQ(mprotect(base + page, static_cast<size_t>(page), PROT_NONE), 0);
+    for (const std::string text : {"<?xml version=\"1.0\"?><Animation id=\"\xe9",
+             "<?xml version=\"1.0\"?><Animation id=\"A\"/><Animation id=\"\xdb",
+             "<?xml version=\"1.0\"?><Animation id=\"A\"/><!-- \xf0"}) {
+        char* at = base + page - static_cast<long>(text.size()) - 1;
+        std::memcpy(at, text.c_str(), text.size() + 1);
+        Catalogue().LoadFromText(at);
+    }
+    EXPECT_NE(Find("A"), nullptr);
+    munmap(mapped, static_cast<size_t>(page) * 2);
+
+    Write("data/animations.xml", "<?xml version=\"1.0\"?>\r\n<Animation id=\"B\"\r/><Animation id=\"\xe9");
+    Catalogue().Load();
+    EXPECT_NE(Find("B"), nullptr);
 }
 
 TEST_F(AnimationCatalogue, GetLoadsFramesOnceWithoutCounting)
