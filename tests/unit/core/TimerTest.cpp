@@ -1,4 +1,7 @@
 #include "core/util/Timer.h"
+#include "core/util/SineWave.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -231,4 +234,32 @@ TEST(Pulse, WithoutLoopThePauseRestartsTheRun)
     EXPECT_FALSE(pulse.run.IsStopped());
     EXPECT_EQ(pulse.run.value, 0);
     EXPECT_EQ(pulse.count, 1);
+}
+
+TEST(SineWave, SetSamplesFromItsStartAndANegativePeriodRunsBackwards)
+{
+    struct Case {
+        int period;
+        float from, to, amplitude;
+        float start; // the angle right after Set
+        float rate; // radians per ms
+    };
+    const Case cases[] = {
+        {1000, 0.0f, 6.28f, 2.0f, 0.0f, 0.00628f},
+        {-1000, 0.0f, 6.28f, 2.0f, 6.28f, -0.00628f},
+        {0, 1.0f, 2.0f, 3.0f, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SineWave wave;
+        wave.Set(c.period, c.amplitude, c.from, c.to);
+        EXPECT_FLOAT_EQ(wave.angle.current, c.start) << c.period;
+        EXPECT_NEAR(wave.angle.rate, c.rate, 1e-7f) << c.period;
+        EXPECT_NEAR(wave.Sample(), c.amplitude * std::sin(c.start), 1e-5f) << c.period;
+    }
+    SineWave quarter;
+    quarter.Set(400, 5.0f, 0.0f, 6.2831853f);
+    quarter.angle.UpdateLooping(100); // a quarter turn: the top of the swing
+    EXPECT_NEAR(quarter.Sample(), 5.0f, 1e-4f);
+    quarter.Restart();
+    EXPECT_FLOAT_EQ(quarter.Sample(), 0.0f);
 }
