@@ -62,8 +62,6 @@ allowed=(
     # The object-hint marker of the map's hint icons is not built yet: the factory makes a plain
     # map object in its place.
     '[cObjectFactory] Icon::cObjectHintMarker is not built in: type icon subType objectHintMarker makes a plain map object'
-    # The medal's trail (the effects' "medalFly") is not built yet.
-    '[UIAchPad] the medalFly effect is not built in: medals fly without a trail'
 )
 if [ -f gerr.log ]; then
     unexpected="$(tail -n +3 gerr.log | tr -d '\r' | while IFS= read -r line; do
