@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "effects/ParticleEffects.h"
 #include "game/Achievements.h"
 #include "game/GameScreenLinks.h"
 #include "game/LevelParts.h"
@@ -56,6 +57,7 @@ public:
     }
 };
 
+FxManager::cParticleEffects particleEffects;
 Interface::cHintPopups hintPopups;
 cAchievementLinks achievementLinks;
 Interface::cLevelInterfacePart levelInterface;
@@ -68,6 +70,7 @@ void WireModules()
     Interface::RegisterResourceValueWidget();
     Menu::RegisterGameLogoWidget();
     Menu::RegisterMenuWidgets();
+    FxManager::SetEffects(&particleEffects);
     Map::SetHintPopups(&hintPopups);
     Game::SetLevelInterface(&levelInterface);
     Game::SetGameScreenLinks(&screenLinks);
@@ -80,4 +83,5 @@ void UnwireModules()
     Game::SetLevelInterface(nullptr);
     Game::SetGameScreenLinks(nullptr);
     Game::SetAchievementLinks(nullptr);
+    FxManager::SetEffects(nullptr);
 }
