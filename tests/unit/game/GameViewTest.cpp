@@ -78,16 +78,9 @@ public:
     bool TaskAnchor(uint32_t, IntPoint*) override { return false; }
     void SetCursorKind(int) override { }
     IntPoint CursorMouse() override { return IntPoint{}; }
-    void TipsUpdate(int) override { }
-    void TipsDraw() override { }
-    bool TipShown() override { return false; }
-    void TipsSetEnabled(bool) override { }
-    bool TipsKeyDown(int, int) override { return false; }
-    bool TipsKeyUp(int, int) override { return false; }
-    bool TipsMouseMove(int, int) override { return false; }
-    void TipsOnEvent(const Game::EventRecord&) override { }
     bool PlayerWantsTips() override { return Players().record.tips != 0; }
     void TurnPlayerTipsOff() override { Players().record.tips = 0; }
+    bool PlayerTipsShown(int level) override { return Players().record.tipsShown[level - 1] != 0; }
     const char16_t* PlayerName() override { return Players().GetName(Players().Current()); }
     void RecordLevelResult(int level, Game::LevelStatistics& statistics) override
     {
