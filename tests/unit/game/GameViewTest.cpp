@@ -568,3 +568,43 @@ TEST(GameViewFocus, AllTasksDoneOrGameOverTakeTheFocusFromEveryObject)
         EXPECT_TRUE(unfocused.leaves.empty()) << ending;
     }
 }
+
+namespace {
+
+// The level's tips run for a player who has tips on and has not won the level with them yet; a tip
+// closed with the box ticked switches the player's option off.
+TEST(GameViewTips, LevelRunsItsTipsOnlyForAPlayerWhoHasThemOnAndUnseen)
+{
+    InstallFakes();
+    PlayerRecord& record = Players().record;
+    const PlayerRecord before = record;
+    struct Row {
+        uint8_t tips;
+        int32_t shown;
+        int level;
+        int expected;
+    };
+    for (const Row& row : {Row{1, 0, 1, 1}, Row{1, 1, 1, 0}, Row{0, 0, 1, 0}, Row{1, 0, 2, 2}}) {
+        record.tips = row.tips;
+        record.tipsShown[row.level - 1] = row.shown;
+        Game::cGameView view;
+        view.ArmTips(row.level);
+        EXPECT_EQ(view.tips.tipSet, row.expected) << "tips " << int(row.tips) << " shown " << row.shown;
+        record.tipsShown[row.level - 1] = 0;
+    }
+
+    record.tips = 1;
+    Game::cGameView view;
+    Game::EventRecord kept(Game::EV_TIP_CLOSED);
+    kept.valueB = 0;
+    view.OnEvent(kept);
+    EXPECT_EQ(record.tips, 1);
+    Game::EventRecord off(Game::EV_TIP_CLOSED);
+    off.valueB = 1;
+    view.OnEvent(off);
+    EXPECT_EQ(record.tips, 0);
+    record = before;
+    Game::SetGameScreenLinks(nullptr);
+}
+
+} // namespace
