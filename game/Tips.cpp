@@ -28,9 +28,9 @@ constexpr int kScreenMiddle = 512;
 constexpr RenderMode kArrowMode = 0x1E010101;
 
 // Ordering an operation on the object of this tag closes the tip; 0: a click outside closes it.
-constexpr uint32_t kTipTargets[cTips::kTipCount] = {0, NameKeyOf("Wood"), 0, NameKeyOf("SawMill"),
-    NameKeyOf("Totem21"), NameKeyOf("Bridge11"), 0, NameKeyOf("BuildingPlace1"), 0, NameKeyOf("BeeGarden1"),
-    NameKeyOf("Upgrade"), 0};
+constexpr uint32_t kTipTargets[cTips::kTipCount]
+    = {0, NameKeyOf("Wood"), 0, NameKeyOf("SawMill"), NameKeyOf("Totem21"), NameKeyOf("Bridge11"), 0,
+        NameKeyOf("BuildingPlace1"), 0, NameKeyOf("BeeGarden1"), NameKeyOf("Upgrade"), 0};
 constexpr uint32_t kUpgradeIconKey = NameKeyOf("upgradeLevel");
 constexpr uint32_t kWood3Key = NameKeyOf("Wood3");
 constexpr int kWoodShownAbove = 4;
@@ -106,7 +106,8 @@ void cTips::PlaceArrow(const char* targetName, int targetId)
     if (!map) {
         return;
     }
-    Map::cObject* target = targetName ? map->FindObjectByTag(NameKeyOf(targetName)) : map->FindObjectById(targetId);
+    Map::cObject* target
+        = targetName ? map->FindObjectByTag(NameKeyOf(targetName)) : map->FindObjectById(targetId);
     if (!target) {
         return;
     }
@@ -275,8 +276,8 @@ int cTips::Draw()
         return 0;
     }
     if (arrowShown) {
-        Core::cAnimation::DrawRotated(FloatPoint{static_cast<float>(arrowX), static_cast<float>(arrowY)}, arrow,
-            angle, kArrowMode, PackedColor::FromArgb(0xFFFFFFFF), PackedColor::FromArgb(0));
+        Core::cAnimation::DrawRotated(FloatPoint{static_cast<float>(arrowX), static_cast<float>(arrowY)},
+            arrow, angle, kArrowMode, PackedColor::FromArgb(0xFFFFFFFF), PackedColor::FromArgb(0));
     }
     return UIWnd::Draw();
 }

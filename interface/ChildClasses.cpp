@@ -4,9 +4,9 @@
 #include "interface/AchievementInterface.h"
 #include "interface/BuildBuildingWnd.h"
 #include "interface/QuestWnd.h"
-#include "interface/quest/QuestContent.h"
 #include "interface/StatisticsWnd.h"
 #include "interface/TaskInterface.h"
+#include "interface/quest/QuestContent.h"
 
 namespace Interface {
 

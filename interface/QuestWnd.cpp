@@ -28,7 +28,8 @@ UIQuestWnd::UIQuestWnd()
     timer.Stop();
 }
 
-UIWnd* UIQuestWnd::AddLayer(UIWnd* layer, const char* file, const char* name, std::initializer_list<const char*> pieces)
+UIWnd* UIQuestWnd::AddLayer(
+    UIWnd* layer, const char* file, const char* name, std::initializer_list<const char*> pieces)
 {
     if (!AddChild(layer)) {
         delete layer;
@@ -54,7 +55,8 @@ void UIQuestWnd::Load(const char* file, const char* section)
     back1->state = UI_STATE_IGNORE;
     backs_[0] = AddLayer(back1, file, "Back1", {"Back", "Back2"});
     frames_[0] = AddLayer(new Core::UIWndWithMouseTest(), file, "Frame1",
-        {"Close", "Up", "Down", "Up2", "Down2", "Left", "LeftUp", "LeftDown", "Right", "RightUp", "RightDown"});
+        {"Close", "Up", "Down", "Up2", "Down2", "Left", "LeftUp", "LeftDown", "Right", "RightUp",
+            "RightDown"});
     auto* back2 = new UIWndSprite();
     back2->state = UI_STATE_IGNORE;
     backs_[1] = AddLayer(back2, file, "Back2", {"DialogBack"});
@@ -67,8 +69,8 @@ void UIQuestWnd::Load(const char* file, const char* section)
     back3->state = UI_STATE_IGNORE;
     backs_[2] = AddLayer(back3, file, "Back3", {"DialogBack2"});
     frames_[2] = AddLayer(new Core::UIWndWithMouseTest(), file, "Frame3",
-        {"DialogClose2", "2DialogDown", "2DialogUp", "2DialogLeft", "2DialogLeft2", "2DialogRight", "2DialogRight2",
-            "2DialogLeftDown", "2DialogLeftUp", "2DialogRightDown", "2DialogRightUp"});
+        {"DialogClose2", "2DialogDown", "2DialogUp", "2DialogLeft", "2DialogLeft2", "2DialogRight",
+            "2DialogRight2", "2DialogLeftDown", "2DialogLeftUp", "2DialogRightDown", "2DialogRightUp"});
 }
 
 QuestGui::UIQuestContent* UIQuestWnd::Content() const

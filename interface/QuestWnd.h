@@ -43,7 +43,8 @@ public:
     Timer timer;
 
 private:
-    UIWnd* AddLayer(UIWnd* layer, const char* file, const char* name, std::initializer_list<const char*> pieces);
+    UIWnd* AddLayer(
+        UIWnd* layer, const char* file, const char* name, std::initializer_list<const char*> pieces);
     void CloseAndReport();
 
     UIWnd* backs_[kStyles] = {};

@@ -25,7 +25,6 @@ public:
     bool TaskAnchor(uint32_t taskNameKey, IntPoint* dotPoint) override;
     void SetCursorKind(int kind) override;
     IntPoint CursorMouse() override;
-
 };
 
 } // namespace Interface

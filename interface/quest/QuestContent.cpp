@@ -264,8 +264,8 @@ UIQuestContent* MakeContent(int type)
 
 std::pair<UIQuestContent*, int> CreateQuestContent(int questType, int x, int y)
 {
-    const auto kind = std::find_if(
-        std::begin(kKinds), std::end(kKinds), [questType](const QuestKind& k) { return k.type == questType; });
+    const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+        [questType](const QuestKind& k) { return k.type == questType; });
     if (kind == std::end(kKinds)) {
         return {nullptr, 0};
     }

@@ -200,7 +200,8 @@ void UIShamanQuest1::SkipAnimation()
 
 std::vector<const char*> UISchool::ChildSections() const
 {
-    return {"Text1", "Text2", "Cloud1", "Cloud2", "Man", "Shaman", "GrainText1", "GrainText2", "Grain", "GrainPad"};
+    return {"Text1", "Text2", "Cloud1", "Cloud2", "Man", "Shaman", "GrainText1", "GrainText2", "Grain",
+        "GrainPad"};
 }
 
 void UISchool::OnLoaded()
@@ -271,8 +272,8 @@ void UISchool::SkipAnimation()
 
 std::vector<const char*> UISnakeQuest::ChildSections() const
 {
-    return {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "SnakeCloud", "ManCloud", "Shaman", "ManMarvel",
-        "Man", "Snake", "Snake2", "SnakeGrass"};
+    return {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "SnakeCloud", "ManCloud", "Shaman",
+        "ManMarvel", "Man", "Snake", "Snake2", "SnakeGrass"};
 }
 
 void UISnakeQuest::OnLoaded()
@@ -303,7 +304,8 @@ void UISnakeQuest::StartShaman()
 {
     Hide("Snake");
     if (UIWnd* shaman = FindChild("Shaman")) {
-        shamanX_.Start(kShamanMs, static_cast<float>(shaman->x + shaman->xs - 40), static_cast<float>(shaman->x));
+        shamanX_.Start(
+            kShamanMs, static_cast<float>(shaman->x + shaman->xs - 40), static_cast<float>(shaman->x));
         shaman->x = static_cast<int16_t>(shamanX_.Rounded());
         shaman->SetHidden(false);
     }

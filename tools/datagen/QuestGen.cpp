@@ -55,7 +55,8 @@ void DrawBar(cCanvas& c, int tint)
 
 void DrawCorner(cCanvas& c, int tint)
 {
-    c.Fill(Ellipse(W(c) / 2, H(c) / 2, W(c) / 2 - 1, H(c) / 2 - 1), Lit(Color(tint), W(c) / 2, H(c) / 2, W(c) / 2));
+    c.Fill(Ellipse(W(c) / 2, H(c) / 2, W(c) / 2 - 1, H(c) / 2 - 1),
+        Lit(Color(tint), W(c) / 2, H(c) / 2, W(c) / 2));
     c.Outline(kInk, 1);
 }
 
@@ -108,7 +109,8 @@ void DrawMapHalf(cCanvas& c, bool left)
 
 void DrawIcon(cCanvas& c, int tint)
 {
-    c.Fill(Ellipse(W(c) / 2, H(c) / 2, W(c) / 2 - 2, H(c) / 2 - 2), Lit(Color(tint), W(c) / 2, H(c) / 2, W(c) / 2));
+    c.Fill(Ellipse(W(c) / 2, H(c) / 2, W(c) / 2 - 2, H(c) / 2 - 2),
+        Lit(Color(tint), W(c) / 2, H(c) / 2, W(c) / 2));
     c.Outline(kInk, 1);
 }
 
@@ -152,8 +154,8 @@ void DrawKey(cCanvas& c, int tint)
 void DrawSparkle(cCanvas& c)
 {
     float w = W(c), h = H(c);
-    c.Fill(Polygon({w / 2, 0, w * 0.6f, h * 0.4f, w, h / 2, w * 0.6f, h * 0.6f, w / 2, h, w * 0.4f, h * 0.6f, 0,
-               h / 2, w * 0.4f, h * 0.4f}),
+    c.Fill(Polygon({w / 2, 0, w * 0.6f, h * 0.4f, w, h / 2, w * 0.6f, h * 0.6f, w / 2, h, w * 0.4f, h * 0.6f,
+               0, h / 2, w * 0.4f, h * 0.4f}),
         Color(0xFFF080, 0.9f));
 }
 
@@ -187,12 +189,14 @@ std::vector<Strip> QuestStrips()
     // The scenes.
     strips.push_back(Picture(q + "map_left.png", 200, 240, [](cCanvas& c) { DrawMapHalf(c, true); }));
     strips.push_back(Picture(q + "map_right.png", 200, 240, [](cCanvas& c) { DrawMapHalf(c, false); }));
-    strips.push_back(Picture(q + "map_seam.png", 10, 240, [](cCanvas& c) { c.Fill(Rect(3, 0, 7, H(c)), kInk); }));
+    strips.push_back(
+        Picture(q + "map_seam.png", 10, 240, [](cCanvas& c) { c.Fill(Rect(3, 0, 7, H(c)), kInk); }));
     strips.push_back(Picture(q + "sparkle.png", 48, 48, DrawSparkle));
     strips.push_back(Picture(q + "man.png", 90, 150, [](cCanvas& c) { DrawFigure(c, 0x4060A0, 0xE0B090); }));
     strips.push_back(
         Picture(q + "man_marvel.png", 90, 150, [](cCanvas& c) { DrawFigure(c, 0x5070C0, 0xF0C0A0); }));
-    strips.push_back(Picture(q + "shaman.png", 90, 150, [](cCanvas& c) { DrawFigure(c, 0x802080, 0xC09070); }));
+    strips.push_back(
+        Picture(q + "shaman.png", 90, 150, [](cCanvas& c) { DrawFigure(c, 0x802080, 0xC09070); }));
     strips.push_back(Picture(q + "cloud.png", 200, 90, DrawCloud));
     strips.push_back(Picture(q + "snake.png", 120, 80, [](cCanvas& c) { DrawSnake(c, 0.0f); }));
     strips.push_back(Picture(q + "snake2.png", 120, 80, [](cCanvas& c) { DrawSnake(c, 1.0f); }));

@@ -128,9 +128,10 @@ protected:
     // The events the game screen hands its tips, as its subscriptions would.
     void Subscribe(cTips& t)
     {
-        for (int type : {Game::EV_LEVEL_INIT, Game::EV_TIP_CLOSED, Game::EV_BONUS_RESOURCE, Game::EV_OBJECT_REPAIRED,
-                 Game::EV_BONUS_SCORE, Game::EV_BONUS_PLACE_FREED, Game::EV_HARVEST_READY, Game::EV_RESOURCE_ADDED,
-                 Game::EV_LIGHTNING_HIT, Game::EV_OPERATION_ORDERED, Game::EV_ICON_ACTION}) {
+        for (int type : {Game::EV_LEVEL_INIT, Game::EV_TIP_CLOSED, Game::EV_BONUS_RESOURCE,
+                 Game::EV_OBJECT_REPAIRED, Game::EV_BONUS_SCORE, Game::EV_BONUS_PLACE_FREED,
+                 Game::EV_HARVEST_READY, Game::EV_RESOURCE_ADDED, Game::EV_LIGHTNING_HIT,
+                 Game::EV_OPERATION_ORDERED, Game::EV_ICON_ACTION}) {
             world.bus.Subscribe(type, &t);
         }
     }
@@ -256,8 +257,8 @@ TEST_F(TipsTest, ArrowStandsOnTheSideOfTheTargetTowardTheScreensMiddle)
         int x, y;
         float angle;
     };
-    for (const Row& row : {Row{"Barn", -1, 600 - 40 - 50, 500, kPi}, Row{"Wood", -1, 300 + 32 + 50, 400, 0.0f},
-             Row{nullptr, barnId, 600 - 40 - 50, 500, kPi}}) {
+    for (const Row& row : {Row{"Barn", -1, 600 - 40 - 50, 500, kPi},
+             Row{"Wood", -1, 300 + 32 + 50, 400, 0.0f}, Row{nullptr, barnId, 600 - 40 - 50, 500, kPi}}) {
         tips.ShowTip(row.name, 0, row.id);
         EXPECT_EQ(tips.arrowShown, 1) << (row.name ? row.name : "by id");
         EXPECT_EQ(tips.arrowX, row.x) << (row.name ? row.name : "by id");

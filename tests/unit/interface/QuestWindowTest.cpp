@@ -257,7 +257,8 @@ public:
         std::filesystem::create_directories(dir.Path() / "data" / "quest");
         std::filesystem::create_directories(dir.Path() / "data" / "interface");
         Write("data/interface/questWnd.ini", kWindowIni);
-        for (const char* name : {"school", "school2", "school3", "shaman1", "shaman2", "snake", "baloon", "sledge"}) {
+        for (const char* name :
+            {"school", "school2", "school3", "shaman1", "shaman2", "snake", "baloon", "sledge"}) {
             Write(std::string("data/quest/") + name + ".ini", kSchoolIni);
         }
         Write("data/quest/map.ini", kMapIni);
@@ -424,7 +425,8 @@ TEST_F(QuestWindowTest, CloseButtonsCloseAtAnyTime)
         const char* frame;
         const char* button;
     };
-    for (const Row& row : {Row{1, "Frame1", "Close"}, Row{8, "Frame2", "DialogClose"}, Row{4, "Frame3", "DialogClose2"}}) {
+    for (const Row& row :
+        {Row{1, "Frame1", "Close"}, Row{8, "Frame2", "DialogClose"}, Row{4, "Frame3", "DialogClose2"}}) {
         parent.heard.clear();
         Open(row.type);
         UIWnd* button = window->FindChild(row.frame)->FindChild(row.button);
