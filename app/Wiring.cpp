@@ -26,6 +26,10 @@ class cScreenLinks : public Interface::cInterfaceScreenLinks {
 public:
     bool PlayerWantsTips() override { return Players().record.tips != 0; }
     void TurnPlayerTipsOff() override { Players().record.tips = 0; }
+    bool PlayerTipsShown(int level) override
+    {
+        return level >= 1 && level <= 30 && Players().record.tipsShown[level - 1] != 0;
+    }
     const char16_t* PlayerName() override
     {
         PlayerList& players = Players();
