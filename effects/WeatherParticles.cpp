@@ -130,7 +130,7 @@ FloatPoint EmitShape::Sample() const
 void WeatherParticle::Update()
 {
     age += WeatherParticlePool::kStepMs;
-    if (age > life) {
+    if (age > life || !look) {
         flags &= ~kAlive;
         return;
     }
@@ -185,11 +185,11 @@ bool WeatherParticle::CurveAt(float* size, int* alpha) const
 
 void WeatherParticle::Draw(float offsetX, float offsetY) const
 {
-    const WeatherParticleTemplate& t = *look;
-    const CSprite* sprite = t.sprite;
-    if (!sprite) {
+    if (!look || !look->sprite) {
         return;
     }
+    const WeatherParticleTemplate& t = *look;
+    const CSprite* sprite = t.sprite;
     int width = sprite->width;
     int height = sprite->frameHeight;
     PackedColor color = PackedColor::FromArgb(0xFFFFFFFFu);

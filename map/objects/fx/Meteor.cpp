@@ -32,7 +32,9 @@ bool cMeteor::LoadIni(const char* iniPath, const char* section)
 
 IntPoint cMeteor::StartFor(IntPoint target)
 {
-    const float x0 = static_cast<float>(target.x) - (static_cast<float>(target.y) - kStartY) * kSlope;
+    // In double: 0.86 as a float is a hair above it, and 50 px of fall would truncate to one
+    // pixel further left.
+    const double x0 = target.x - (target.y - static_cast<double>(kStartY)) * 0.86;
     return IntPoint{static_cast<int>(x0), static_cast<int>(kStartY)};
 }
 

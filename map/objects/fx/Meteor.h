@@ -16,8 +16,6 @@ namespace Fx {
 class cMeteor : public Map::cObject {
 public:
     static constexpr float kStartY = -50.0f;
-    // Horizontal start distance per pixel of fall.
-    static constexpr float kSlope = 0.86f;
 
     cMeteor();
 
