@@ -1,5 +1,5 @@
-#include "core/util/Random.h"
 #include "effects/WeatherParticles.h"
+#include "core/util/Random.h"
 #include "engine/util/Trig.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +74,8 @@ TEST(WeatherPool, ANewParticleTakesADiscardedDrawItsLifeThenItsShapes)
     WeatherParticlePool pool;
     WeatherParticleTemplate look = RainLook();
     WeatherEmitter& emitter = pool.Emitter(0);
-    emitter.Init(&look, 25.0f, EmitShape::MakeBox(10, 20, 110, 220), EmitShape::MakeSegment(-2.5f, 10, 0.5f, 20));
+    emitter.Init(
+        &look, 25.0f, EmitShape::MakeBox(10, 20, 110, 220), EmitShape::MakeSegment(-2.5f, 10, 0.5f, 20));
     RandomSeed = 12345;
     Lcg lcg{12345u};
     ASSERT_EQ(emitter.Emit(), 1);

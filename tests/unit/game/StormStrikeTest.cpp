@@ -15,7 +15,8 @@
 
 namespace {
 
-const char* const kStrikes = "[Thunder]\ntype=thunder\nsubType=bolt\n\n[Meteor]\ntype=meteor\nsubType=stone\nvel=12\n";
+const char* const kStrikes
+    = "[Thunder]\ntype=thunder\nsubType=bolt\n\n[Meteor]\ntype=meteor\nsubType=stone\nvel=12\n";
 const char* const kMill = "[Mill]\ntype=building\nsubType=sawMill\nx=600\ny=400\nisBreak=1\nstate=0\n";
 
 struct Row {

@@ -7,11 +7,11 @@
 #include "core/events/EventManager.h"
 #include "core/util/DrawRandom.h"
 #include "core/util/Random.h"
+#include "effects/WeatherParticles.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/util/Trig.h"
-#include "effects/WeatherParticles.h"
 #include "map/DrawContext.h"
 #include "map/objects/fx/Birds.h"
 #include "map/objects/fx/Caustic.h"
@@ -53,9 +53,9 @@ protected:
     {
         FxManager::CreateWeatherParticleTemplates();
         Game::EventManager = &bus;
-        for (int type : {Game::EV_RAIN_STARTED, Game::EV_RAIN_STOPPED, Game::EV_SNOW_STARTED,
-                 Game::EV_SNOW_STOPPED, Game::EV_LIGHTNING, Game::EV_LIGHTNING_HIT, Game::EV_METEOR_FALLING,
-                 Game::EV_METEOR_HIT}) {
+        for (int type :
+            {Game::EV_RAIN_STARTED, Game::EV_RAIN_STOPPED, Game::EV_SNOW_STARTED, Game::EV_SNOW_STOPPED,
+                Game::EV_LIGHTNING, Game::EV_LIGHTNING_HIT, Game::EV_METEOR_FALLING, Game::EV_METEOR_HIT}) {
             bus.Subscribe(type, &events);
         }
     }
@@ -394,9 +394,9 @@ TEST(Flies, LoadingScattersThenDiscardsTwoDrawsPerFly)
     testing_support::TempDir dir;
     testing_support::ScopedCwd cwd(dir.Path());
     iniFreeCache();
-    testing_support::WriteWholeFile(
-        dir.File("map.ini"), "[Flies]\ntype=fx\nsubType=flies\nx=10\ny=20\nboundXS=8\nboundYS=4\namount=5\n"
-                             "r=10\ng=20\nb=30\na=200\n");
+    testing_support::WriteWholeFile(dir.File("map.ini"),
+        "[Flies]\ntype=fx\nsubType=flies\nx=10\ny=20\nboundXS=8\nboundYS=4\namount=5\n"
+        "r=10\ng=20\nb=30\na=200\n");
     Fx::cFlies flies;
     RandomSeed = 9;
     ASSERT_TRUE(flies.LoadIni("map.ini", "Flies"));
