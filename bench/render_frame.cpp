@@ -7,6 +7,7 @@
 // 2000 tinted glyphs of 16 x 16, 500 additive particles of 32 x 32, and the darkness and fog
 // veils (each 78 strips of 208 vertices with an alpha per vertex).
 
+#include "core/anim/AnimationManager.h"
 #include "core/util/Random.h"
 #include "effects/CascadeEffect.h"
 #include "effects/FireWorks.h"
@@ -15,7 +16,11 @@
 #include "effects/ParticleSprite.h"
 #include "effects/ParticleSystem.h"
 #include "effects/SimpleEffect.h"
+#include "effects/WeatherParticles.h"
 #include "engine/render/Renderer.h"
+#include "map/DrawContext.h"
+#include "map/objects/fx/Birds.h"
+#include "map/objects/fx/Flies.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -1012,5 +1017,80 @@ void BM_FrameWithFireworks(benchmark::State& state)
         plain, live, busy, busy < 8.0 ? "met" : "MISSED");
 }
 BENCHMARK(BM_FrameWithFireworks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The weather beside the reference frame: a full rain of 500 drops, 10 birds in flight and 20 flies,
+// each stepped and drawn over the frame before the flip. Target: under 1 ms more than the frame.
+void BM_FrameWithWeather(benchmark::State& state)
+{
+    Ours o;
+    EnterSourceTree();
+    Core::AnimationManager().Load();
+    FxManager::CreateWeatherParticleTemplates();
+    const FxManager::WeatherParticleTemplate* rain
+        = FxManager::GetWeatherParticleTemplate(FxManager::WeatherLook::Rain);
+    Core::cAnimation* bird = Core::AnimationManager().Get("Fx_BirdDark");
+    if (!o.ok || !rain || !rain->sprite || !bird) {
+        state.SkipWithError("no renderer or no generated weather data");
+        return;
+    }
+    RandomSeed = 7;
+    FxManager::WeatherParticlePool pool;
+    pool.Emitter(0).Init(rain, 5000.0f, FxManager::EmitShape::MakeTriangle(0, 0, 1124, 0, 1124, 100),
+        FxManager::EmitShape::MakeSegment(-2.5f, 10, 0.5f, 20));
+    for (int i = 0; i < 20; ++i) {
+        pool.Update();
+    }
+    auto birds = std::make_unique<Fx::cBirds>();
+    birds->anims[0].Assign(*bird);
+    birds->anims[1].Assign(*bird);
+    birds->amount = Fx::cBirds::kBirdCount;
+    birds->velMin = birds->velMax = 2.0f;
+    birds->sinPeriodMin = birds->sinPeriodMax = 2000;
+    birds->sinAmplMin = birds->sinAmplMax = 20.0f;
+    birds->animFactorMin = birds->animFactorMax = 1.0f;
+    birds->scaleMin = birds->scaleMax = 1.0f;
+    for (Fx::cBirds::Bird& each : birds->birds) {
+        each.pause = Timer{0, 25, 0};
+    }
+    birds->UpdateAnimation(25);
+    auto flies = std::make_unique<Fx::cFlies>();
+    flies->amount = Fx::cFlies::kFlyCount;
+    flies->x = 500;
+    flies->y = 500;
+    flies->SetBoundSize(IntPoint{40, 20});
+    const Map::DrawContext context;
+    double plain = 0, busy = 0;
+    for (auto _ : state) {
+        std::vector<double> tPlain, tBusy;
+        for (int i = 0; i < 11; ++i) {
+            tPlain.push_back(TimeMs([&] { OurFrame(o); }));
+            tBusy.push_back(TimeMs([&] {
+                grBeginFrame();
+                for (int part = kPartBackground; part < kParts; ++part) {
+                    OurPart(o, part);
+                }
+                pool.Update();
+                birds->UpdateAnimation(25);
+                flies->UpdateAnimation(25);
+                flies->Update(25);
+                pool.Draw(0, 0);
+                birds->Draw(&context);
+                flies->Draw(&context);
+                grFlip();
+            }));
+        }
+        plain = Median(tPlain);
+        busy = Median(tBusy);
+    }
+    state.counters["reference_ms"] = plain;
+    state.counters["with_weather_ms"] = busy;
+    state.counters["drops"] = pool.AliveCount();
+    std::printf("median frame: reference %.3f ms, with %d drops, 10 birds and 20 flies %.3f ms: %.3f ms more "
+                "(target under 1 ms: %s)\n",
+        plain, pool.AliveCount(), busy, busy - plain, busy - plain < 1.0 ? "met" : "MISSED");
+    birds.reset();
+    FxManager::DestroyWeatherParticleTemplates();
+}
+BENCHMARK(BM_FrameWithWeather)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "effects/Effects.h"
 
 #include "core/debug/NotBuilt.h"
+#include "effects/WeatherParticles.h"
 
 namespace FxManager {
 
@@ -23,12 +24,12 @@ void cEffects::DestroyEffects()
 
 void cEffects::CreateWeatherTemplates()
 {
-    LogNotBuilt("The weather particles");
+    CreateWeatherParticleTemplates();
 }
 
 void cEffects::DestroyWeatherTemplates()
 {
-    LogNotBuilt("The weather particles");
+    DestroyWeatherParticleTemplates();
 }
 
 void cEffects::Update(float)

@@ -35,6 +35,15 @@
 #include "map/objects/TotemForWorldMap.h"
 #include "map/objects/Treasure.h"
 #include "map/objects/VegetableField.h"
+#include "map/objects/fx/Birds.h"
+#include "map/objects/fx/Caustic.h"
+#include "map/objects/fx/Flies.h"
+#include "map/objects/fx/FlyingMessage.h"
+#include "map/objects/fx/Meteor.h"
+#include "map/objects/fx/Rain.h"
+#include "map/objects/fx/RainDropArea.h"
+#include "map/objects/fx/Snow.h"
+#include "map/objects/fx/Thunder.h"
 
 #include <array>
 #include <iterator>
@@ -203,18 +212,20 @@ constexpr KindRow kKinds[] = {
     {C::IconObjectInfo, "Icon::cObjectInfo", kHeap, NotBuilt, {{{K::kIcon, K::kHint}}}, {}},
     {C::IconFocusMarker, "Icon::cFocusMarker", kHeap, NotBuilt, {{{K::kIcon, K::kFocusMarker}}}, {}},
     {C::IconUpgradeInfo, "Icon::cUpgradeInfo", kArena, NotBuilt, {{{K::kIcon, K::kUpgradeHint}}}, {}},
-    {C::FxFlyingMessage, "Fx::cFlyingMessage", kHeap, NotBuilt, {{{K::kFx, K::kFlyingMessage}}}, {}},
-    {C::FxFlies, "Fx::cFlies", kArena, NotBuilt, {{{K::kFx, K::kFlies}}}, {}},
-    {C::FxBirds, "Fx::cBirds", kArena, NotBuilt, {{{K::kFx, K::kBirds}}}, {}},
-    {C::FxRain, "Fx::cRain", kArena, NotBuilt, {{{K::kFx, K::kRain}}}, {}},
-    {C::FxRainDropArea, "Fx::cRainDropArea", kArena, NotBuilt, {{{K::kFx, K::kRainDrop}}}, {}},
-    {C::FxSnow, "Fx::cSnow", kArena, NotBuilt, {{{K::kFx, K::kSnow}}}, {}},
-    {C::FxCaustic, "Fx::cCaustic", kArena, NotBuilt, {{{K::kFx, K::kCaustic}}}, {}},
+    {C::FxFlyingMessage, "Fx::cFlyingMessage", kHeap, Built<Fx::cFlyingMessage>(),
+        {{{K::kFx, K::kFlyingMessage}}}, {}},
+    {C::FxFlies, "Fx::cFlies", kArena, Built<Fx::cFlies>(), {{{K::kFx, K::kFlies}}}, {}},
+    {C::FxBirds, "Fx::cBirds", kArena, Built<Fx::cBirds>(), {{{K::kFx, K::kBirds}}}, {}},
+    {C::FxRain, "Fx::cRain", kArena, Built<Fx::cRain>(), {{{K::kFx, K::kRain}}}, {}},
+    {C::FxRainDropArea, "Fx::cRainDropArea", kArena, Built<Fx::cRainDropArea>(), {{{K::kFx, K::kRainDrop}}},
+        {}},
+    {C::FxSnow, "Fx::cSnow", kArena, Built<Fx::cSnow>(), {{{K::kFx, K::kSnow}}}, {}},
+    {C::FxCaustic, "Fx::cCaustic", kArena, Built<Fx::cCaustic>(), {{{K::kFx, K::kCaustic}}}, {}},
     {C::RockBridge, "Map::cRockBridge", kArena, Built<cRockBridge>(), {{{K::kRockBridge}}}, kFireLitEvents},
     {C::RockTotem, "Map::cRockTotem", kArena, Built<cRockTotem>(), {{{K::kRockTotem}}}, kAltarEvents},
     {C::Gate, "Map::cGate", kArena, Built<cGate>(), {{{K::kGate}}}, kFireLitEvents},
-    {C::FxThunder, "Fx::cThunder", kHeap, NotBuilt, {{{K::kThunder}}}, {}},
-    {C::FxMeteor, "Fx::cMeteor", kHeap, NotBuilt, {{{K::kMeteor}}}, {}},
+    {C::FxThunder, "Fx::cThunder", kHeap, Built<Fx::cThunder>(), {{{K::kThunder}}}, {}},
+    {C::FxMeteor, "Fx::cMeteor", kHeap, Built<Fx::cMeteor>(), {{{K::kMeteor}}}, {}},
     {C::BuildingForMenuMap, "Map::cBuildingForMenuMap", kHeap, Built<cBuildingForMenuMap>(),
         {{{K::kMenuBuilding}}}, {}},
 };

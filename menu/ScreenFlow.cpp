@@ -17,6 +17,7 @@
 #include "engine/sound/Sound.h"
 #include "engine/ui/Wnd.h"
 #include "game/FullScreenRequest.h"
+#include "map/objects/fx/FlyingMessage.h"
 #include "menu/Comics.h"
 #include "menu/FlowModules.h"
 #include "menu/LevelLoader.h"
@@ -174,6 +175,7 @@ void LoadFlyingFont()
     } else {
         g_flyingFont = grLoadFont(name);
     }
+    Fx::SetFlyingMessageFont(g_flyingFont);
 }
 
 } // namespace
@@ -439,6 +441,7 @@ void ShutdownGame()
     modules.InterfaceShutdown();
     modules.MapShutdown();
     if (g_flyingFont) {
+        Fx::SetFlyingMessageFont(nullptr);
         grReleaseFont(g_flyingFont);
         g_flyingFont = nullptr;
     }

@@ -1,14 +1,27 @@
 #include "map/objects/KindQueries.h"
 
+#include "core/anim/AnimationManager.h"
 #include "core/debug/NotBuilt.h"
 #include "gamedata/ResourceKind.h"
 #include "map/Building.h"
+#include "map/Factory.h"
+#include "map/Map.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/BuildingPlace.h"
 #include "map/objects/HarvestOptionBonus.h"
 #include "map/objects/ResourceBuilding.h"
+#include "map/objects/fx/FlyingMessage.h"
+#include "map/objects/fx/Meteor.h"
+#include "map/objects/fx/Thunder.h"
 
 namespace Map {
+
+namespace {
+
+// The sections "Thunder" and "Meteor" the storms' strikes are made from.
+constexpr const char* kStrikeFile = "data/fx/fx.ini";
+
+} // namespace
 
 bool BonusResource(cObject* object, int* kind, int* sourceId)
 {
@@ -109,9 +122,23 @@ bool PlaceOffers(cObject* object, Game::BuildingSettings* out, int capacity, int
     return true;
 }
 
-void LaunchStrike(cMap&, bool meteor, IntPoint, int, bool)
+void LaunchStrike(cMap& map, bool meteor, IntPoint point, int targetId, bool burn)
 {
-    LogNotBuilt(meteor ? "The meteor" : "The thunder bolt");
+    if (!Factory) {
+        return;
+    }
+    ObjectList created;
+    Factory->CreateFromIni(kStrikeFile, meteor ? "Meteor" : "Thunder", created, -1, point);
+    for (int i = 0; i < created.Count(); ++i) {
+        cObject* object = created[i];
+        if (auto* bolt = dynamic_cast<Fx::cThunder*>(object)) {
+            bolt->SetPosition(point);
+            bolt->Strike(point, burn, targetId);
+        } else if (auto* stone = dynamic_cast<Fx::cMeteor*>(object)) {
+            stone->Launch(point, targetId, burn);
+        }
+        map.AddObject(object);
+    }
 }
 
 bool BoatPathCrossesRightArea(cObject*, const Path&)
@@ -131,9 +158,20 @@ void SetBoatState(cObject*, int)
     LogNotBuilt("The boat");
 }
 
-void LaunchFlyingMessage(cMap&, IntPoint, const char16_t*, const char*)
+void LaunchFlyingMessage(cMap& map, IntPoint position, const char16_t* text, const char* iconAnimation)
 {
-    LogNotBuilt("The flying message");
+    if (!Factory) {
+        return;
+    }
+    auto* message = dynamic_cast<Fx::cFlyingMessage*>(Factory->Create("fx", "flyingMessage"));
+    if (!message) {
+        return;
+    }
+    message->SetPosition(position);
+    const Core::cAnimation* icon
+        = iconAnimation && *iconAnimation ? Core::AnimationManager().Get(iconAnimation) : nullptr;
+    message->SetMessage(text, icon);
+    map.AddObject(message);
 }
 
 } // namespace Map

@@ -41,7 +41,7 @@ int BuildAtPlace(cObject* place, uint32_t buildingKey);
 // the object is no building place.
 bool PlaceOffers(cObject* place, Game::BuildingSettings* out, int capacity, int* count);
 
-// --- storms (the strike objects are not built)
+// --- storms
 // A thunder bolt (section "Thunder" of "data/fx/fx.ini") struck at the point, or a meteor
 // ("Meteor") launched at it, with the target's id (-1 none) and the burn flag, added to the map.
 void LaunchStrike(cMap& map, bool meteor, IntPoint point, int targetId, bool burn);
@@ -53,7 +53,7 @@ bool BoatPathCrossesRightArea(cObject* boat, const Path& path);
 int BoatState(cObject* boat);
 void SetBoatState(cObject* boat, int state);
 
-// --- flying messages (not built)
+// --- flying messages
 // A new "fx"/"flyingMessage" object at the position with the text and icon animation (null for
 // none), added to the map.
 void LaunchFlyingMessage(cMap& map, IntPoint position, const char16_t* text, const char* iconAnimation);

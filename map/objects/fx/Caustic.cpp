@@ -1,0 +1,138 @@
+#include "map/objects/fx/Caustic.h"
+
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteBlit.h"
+#include "map/MapGlobals.h"
+
+#include <climits>
+#include <cmath>
+
+namespace Fx {
+
+namespace {
+
+constexpr float kFullTurn = 6.28f;
+
+// The scroll of one axis: a full texture width over period / share ms. A direction along the
+// other axis gives no scroll rather than a time beyond 32 bits.
+void SetScroll(Interpolator& axis, int32_t period, float share)
+{
+    axis = Interpolator{};
+    axis.timer.flags = Timer::kStopped;
+    if (share == 0.0f) {
+        return;
+    }
+    const double ms = std::nearbyint(static_cast<double>(period) / static_cast<double>(share));
+    if (ms > static_cast<double>(INT_MAX) || ms < static_cast<double>(INT_MIN + 1)) {
+        return;
+    }
+    axis.Set(static_cast<int>(ms), 0.0f, 1.0f);
+    axis.Restart();
+}
+
+} // namespace
+
+void cCaustic::SetUpMotion()
+{
+    SetScroll(u, causticPeriod, std::cos(causticDir));
+    SetScroll(v, causticPeriod, std::sin(causticDir));
+    xWave.Set(xScalePeriod, xScaleAmplitude, 0.0f, kFullTurn);
+    yWave.Set(yScalePeriod, yScaleAmplitude, 0.0f, kFullTurn);
+    xWave.Restart();
+    yWave.Restart();
+}
+
+bool cCaustic::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    causticPeriod = in.ReadInt32();
+    causticDir = in.ReadFloat();
+    xScalePeriod = in.ReadInt32();
+    yScalePeriod = in.ReadInt32();
+    xScaleAmplitude = in.ReadFloat();
+    yScaleAmplitude = in.ReadFloat();
+    alpha = in.ReadUInt8();
+    SetUpMotion();
+    return ok && !in.Failed();
+}
+
+bool cCaustic::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    causticPeriod = iniGetInt(iniPath, section, "causticPeriod", 0);
+    if (causticPeriod == 0) {
+        causticPeriod = kDefaultPeriod;
+    }
+    causticDir = iniGetFloat(iniPath, section, "causticDir", 0.0f);
+    xScalePeriod = iniGetInt(iniPath, section, "xScalePeriod", 0);
+    yScalePeriod = iniGetInt(iniPath, section, "yScalePeriod", 0);
+    xScaleAmplitude = iniGetFloat(iniPath, section, "xScaleAmplitude", 0.0f);
+    yScaleAmplitude = iniGetFloat(iniPath, section, "yScaleAmplitude", 0.0f);
+    alpha = static_cast<uint8_t>(iniGetInt(iniPath, section, "alpha", 0));
+    SetUpMotion();
+    return true;
+}
+
+void cCaustic::SaveBin(BinaryWriter& out)
+{
+    cObject::SaveBin(out);
+    out.WriteInt32(causticPeriod);
+    out.WriteFloat(causticDir);
+    out.WriteInt32(xScalePeriod);
+    out.WriteInt32(yScalePeriod);
+    out.WriteFloat(xScaleAmplitude);
+    out.WriteFloat(yScaleAmplitude);
+    out.WriteUInt8(alpha);
+}
+
+void cCaustic::SaveIni(const char* iniPath)
+{
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    iniSetInt(iniPath, section, "causticPeriod", causticPeriod);
+    iniSetFloat(iniPath, section, "causticDir", causticDir);
+    iniSetInt(iniPath, section, "xScalePeriod", xScalePeriod);
+    iniSetInt(iniPath, section, "yScalePeriod", yScalePeriod);
+    iniSetFloat(iniPath, section, "xScaleAmplitude", xScaleAmplitude);
+    iniSetFloat(iniPath, section, "yScaleAmplitude", yScaleAmplitude);
+    iniSetInt(iniPath, section, "alpha", alpha);
+}
+
+void cCaustic::UpdateAnimation(int ms)
+{
+    elapsed += ms;
+    cObject::UpdateAnimation(ms);
+    u.UpdateLooping(ms);
+    v.UpdateLooping(ms);
+    xWave.angle.UpdateLooping(ms);
+    yWave.angle.UpdateLooping(ms);
+}
+
+void cCaustic::Draw(const Map::DrawContext* context)
+{
+    const CTexture* texture = Map::CausticTexture();
+    const CSprite* sprite = CurrentSlot().sprite;
+    if (!context || !texture || !sprite) {
+        return;
+    }
+    const float w = static_cast<float>(sprite->width);
+    const float h = static_cast<float>(sprite->frameHeight);
+    const IntPoint at = RoundedPosition();
+    const float left = static_cast<float>(at.x + context->offsetX) - w / 2.0f;
+    const float top = static_cast<float>(at.y + context->offsetY) - h / 2.0f;
+    const PackedColor tint = PackedColor::FromArgb(static_cast<uint32_t>(alpha) << 24);
+    const PackedColor diffuse[4] = {tint, tint, tint, tint};
+    const PackedColor specular[4] = {};
+    grDrawSpriteLayered(kMode, left, top, w, h, sprite, 0, 0, sprite->width, sprite->frameHeight, texture,
+        u.current, v.current, 1.0f + xWave.Sample(), 1.0f + yWave.Sample(), diffuse, specular, elapsed);
+}
+
+} // namespace Fx
