@@ -6,6 +6,7 @@
 #include "map/objects/Person.h"
 #include "map/objects/ProductionKinds.h"
 #include "map/objects/SiteKinds.h"
+#include "map/objects/VehicleKinds.h"
 
 namespace Map {
 
@@ -19,6 +20,7 @@ void RegisterObjectKinds()
     RegisterBonusKinds();
     RegisterProductionKinds();
     RegisterSiteKinds();
+    RegisterVehicleKinds();
 }
 
 } // namespace Map

@@ -3,6 +3,7 @@
 #include "core/debug/NotBuilt.h"
 #include "gamedata/ResourceKind.h"
 #include "map/Building.h"
+#include "map/objects/Boat.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/BuildingPlace.h"
 #include "map/objects/HarvestOptionBonus.h"
@@ -114,21 +115,23 @@ void LaunchStrike(cMap&, bool meteor, IntPoint, int, bool)
     LogNotBuilt(meteor ? "The meteor" : "The thunder bolt");
 }
 
-bool BoatPathCrossesRightArea(cObject*, const Path&)
+bool BoatPathCrossesRightArea(cObject* object, const Path& path)
 {
-    LogNotBuilt("The boat");
-    return false;
+    auto* boat = dynamic_cast<cBoat*>(object);
+    return boat && boat->PathCrossesRightArea(path);
 }
 
-int BoatState(cObject*)
+int BoatState(cObject* object)
 {
-    LogNotBuilt("The boat");
-    return 1;
+    auto* boat = dynamic_cast<cBoat*>(object);
+    return boat ? boat->state : cBoat::Docked;
 }
 
-void SetBoatState(cObject*, int)
+void SetBoatState(cObject* object, int state)
 {
-    LogNotBuilt("The boat");
+    if (auto* boat = dynamic_cast<cBoat*>(object)) {
+        boat->state = state;
+    }
 }
 
 void LaunchFlyingMessage(cMap&, IntPoint, const char16_t*, const char*)
