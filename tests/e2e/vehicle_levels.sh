@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Demo level 8 played live by scripted clicks to its win: the factory builds the balloon, the
-# workers gather, the balloon is launched and its build task completes; the profile opens the
+# Demo levels 8 (a boat and the balloon), 10 (the sledge) and 11 (the ship) played live by
+# scripted clicks to their win: the factory builds the vehicle, the workers gather, the vehicle is
+# launched and its build task completes; the profile opens the
 # next level and the vehicles were made by their own classes (gerr.log names none of them as not
 # built). The factory of a level opens when the school's student arrives, and the school when its
 # shaman is satisfied; the run opens it with the factory's test switch instead.
@@ -73,11 +74,21 @@ play() {
     echo "level $level: won"
 }
 
-# Level 8: the parts produced (27), the balloon departed (43), all workers gathered (54), the
-# balloon built (44), its task completed (2) and all tasks done (5).
-( play 8 300 27 43 54 44 2 5; exit "$failures" ) > "$work/level8.out" 2>&1 || status=1
-cat "$work/level8.out"
-if [ "${status:-0}" != 0 ]; then
+# Each level in its own folder, side by side. The ending of each in its order: the parts produced
+# (27), the vehicle departed (43 balloon, 45 sledge, 47 ship), all workers gathered (54), the
+# vehicle built (44, 46, 48), its task completed (2) and all tasks done (5).
+( play 8 300 27 43 54 44 2 5; exit "$failures" ) > "$work/level8.out" 2>&1 &
+level8=$!
+( play 10 260 27 45 54 46 2 5; exit "$failures" ) > "$work/level10.out" 2>&1 &
+level10=$!
+( play 11 340 27 47 54 48 2 5; exit "$failures" ) > "$work/level11.out" 2>&1 &
+level11=$!
+status=0
+wait "$level8" || status=1
+wait "$level10" || status=1
+wait "$level11" || status=1
+cat "$work/level8.out" "$work/level10.out" "$work/level11.out"
+if [ "$status" != 0 ]; then
     echo "e2e vehicle levels: failed"
     exit 1
 fi

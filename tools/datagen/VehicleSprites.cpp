@@ -171,6 +171,14 @@ void AddVehicleStrips(std::vector<Strip>& strips)
         DrawSledge(c, (f + 1) / 6.0f);
         c.Outline(kLine, 1);
     }));
+    // What the factory shows of the sledge part by part: the runners, then the seat.
+    for (int part = 1; part <= 2; ++part) {
+        strips.push_back(
+            Picture("vehicles/sledge_part" + std::to_string(part) + ".png", 64, 48, [part](cCanvas& c) {
+                DrawSledge(c, part * 0.45f);
+                c.Outline(kLine, 1);
+            }));
+    }
     strips.push_back(Picture("vehicles/sledge.png", 64, 48, [](cCanvas& c) {
         DrawSledge(c, 1);
         c.Outline(kLine, 1);
