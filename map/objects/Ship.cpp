@@ -80,7 +80,8 @@ bool cShip::Update(int ms)
     if (state == Launching && launchTimer.Update(ms)) {
         state = Sailing;
         Game::PostEvent(Game::EventRecord(Game::EV_SHIP_BUILT));
-    } else if (state == Sailing) {
+    }
+    if (state == Sailing) {
         IntPoint at = RoundedPosition();
         float dx = static_cast<float>(targetX - at.x);
         float dy = static_cast<float>(targetY - at.y);

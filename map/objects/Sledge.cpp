@@ -197,7 +197,8 @@ bool cSledge::Update(int)
 {
     if (state == Assembling && GetAnimSlot(kAssemblySlot).clock.IsStopped()) {
         Start();
-    } else if (state == Riding) {
+    }
+    if (state == Riding) {
         Ride();
     }
     return false;

@@ -421,14 +421,14 @@ TEST_F(VehicleTest, ShipGrowsPartByPartRocksFromTheThirdAndLaunchesWhenAllHaveGa
     EXPECT_EQ(ship->currentAnimation, 4);
     EXPECT_EQ(ship->state, Map::cShip::Launching);
     EXPECT_EQ(ship->launchTimer.period, 1000);
-    // The launch lasts its animation's 1000 ms: built on the 40th step.
+    // The launch lasts its animation's 1000 ms: built on the 40th step, which already sails.
     EXPECT_EQ(level.StepUntil(Game::EV_SHIP_BUILT, 100), 40);
     EXPECT_EQ(ship->state, Map::cShip::Sailing);
-    EXPECT_EQ(ship->x, 100.0f);
+    EXPECT_EQ(ship->x, 99.0f);
     // A pixel a step toward the target, and it stays there.
     for (int step = 1; step <= 15; ++step) {
         level.Step();
-        EXPECT_FLOAT_EQ(ship->x, step <= 10 ? 100.0f - step : 90.0f) << step;
+        EXPECT_FLOAT_EQ(ship->x, step <= 9 ? 99.0f - step : 90.0f) << step;
         EXPECT_FLOAT_EQ(ship->y, 200.0f);
     }
     EXPECT_EQ(level.CountOf(Game::EV_SHIP_BUILT), 1);
@@ -484,7 +484,8 @@ TEST_F(VehicleTest, SledgeAssemblesWhenAllHaveGatheredThenStartsAtItsFirstPoint)
     EXPECT_FALSE(sledge->HasFlag(Map::Hidden));
     EXPECT_EQ(sledge->state, Map::cSledge::Assembling);
     EXPECT_EQ(sledge->currentAnimation, 0);
-    // Slot 0 lasts 200 ms: it has ended on the 8th step, and the ride starts then.
+    // Slot 0 lasts 200 ms: it has ended on the 8th step, and the ride starts then, from the first
+    // point, with its first step along the curve: B(0.07) = (13.02 + 0.49, 0.49) -> (14, 0).
     for (int step = 1; step <= 7; ++step) {
         ModelStep(level);
     }
@@ -497,7 +498,8 @@ TEST_F(VehicleTest, SledgeAssemblesWhenAllHaveGatheredThenStartsAtItsFirstPoint)
     ASSERT_EQ(level.CountOf(Game::EV_SLEDGE_BUILT), 1);
     EXPECT_EQ(level.Find(Game::EV_SLEDGE_BUILT)->x, 0);
     EXPECT_EQ(level.Find(Game::EV_SLEDGE_BUILT)->y, 0);
-    EXPECT_EQ(sledge->RoundedPosition(), (IntPoint{0, 0}));
+    EXPECT_EQ(sledge->RoundedPosition(), (IntPoint{14, 0}));
+    EXPECT_FLOAT_EQ(sledge->t, 0.07f);
 }
 
 // (0, 0), (100, 0), (100, 100), then for the second curve (100, 200), (0, 200). Each curve takes
@@ -560,12 +562,13 @@ TEST_F(VehicleTest, SledgeInTestModeStartsAtOnceAndRidesAgain)
     ASSERT_NE(sledge, nullptr);
     EXPECT_EQ(sledge->state, Map::cSledge::Assembling);
     EXPECT_FALSE(sledge->HasFlag(Map::Hidden));
-    // Slot 0 ends on the 8th step; the ride of 15 steps then starts over.
+    // Slot 0 ends on the 8th step, which rides the first of the curve's 15 steps; the 15th, on
+    // step 22, starts over at the first point.
     for (int step = 1; step <= 8; ++step) {
         ModelStep(level);
     }
     EXPECT_EQ(level.CountOf(Game::EV_SLEDGE_BUILT), 1);
-    for (int step = 1; step <= 15; ++step) {
+    for (int step = 9; step <= 22; ++step) {
         ModelStep(level);
     }
     EXPECT_EQ(level.CountOf(Game::EV_SLEDGE_BUILT), 2);
