@@ -6,7 +6,9 @@
 #include "map/ObjectClass.h"
 #include "map/ObjectTypeKeys.h"
 #include "map/objects/AltarWell.h"
+#include "map/objects/Baloon.h"
 #include "map/objects/Barn.h"
+#include "map/objects/Boat.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/BonusChest.h"
 #include "map/objects/BonusPlace.h"
@@ -31,6 +33,8 @@
 #include "map/objects/RockBridge.h"
 #include "map/objects/RockTotem.h"
 #include "map/objects/School.h"
+#include "map/objects/Ship.h"
+#include "map/objects/Sledge.h"
 #include "map/objects/Totem.h"
 #include "map/objects/TotemForWorldMap.h"
 #include "map/objects/Treasure.h"
@@ -149,10 +153,10 @@ constexpr KindRow kKinds[] = {
         {}},
     {C::VolcanoSmoke, "Map::cVolcanoSmoke", kHeap, NotBuilt, {{{K::kVolcanoSmoke}}}, {}},
     {C::AltarWell, "Map::cAltarWell", kArena, Built<cAltarWell>(), {{{K::kAltar}}}, kSubjectEvents},
-    {C::Baloon, "Map::cBaloon", kArena, NotBuilt, {{{K::kBaloon}}}, kBaloonEvents},
-    {C::Sledge, "Map::cSledge", kArena, NotBuilt, {{{K::kSledge}}}, kSledgeEvents},
-    {C::Ship, "Map::cShip", kArena, NotBuilt, {{{K::kShip}}}, kShipEvents},
-    {C::Boat, "Map::cBoat", kArena, NotBuilt, {{{K::kBoat}}}, kBoatEvents},
+    {C::Baloon, "Map::cBaloon", kArena, Built<cBaloon>(), {{{K::kBaloon}}}, kBaloonEvents},
+    {C::Sledge, "Map::cSledge", kArena, Built<cSledge>(), {{{K::kSledge}}}, kSledgeEvents},
+    {C::Ship, "Map::cShip", kArena, Built<cShip>(), {{{K::kShip}}}, kShipEvents},
+    {C::Boat, "Map::cBoat", kArena, Built<cBoat>(), {{{K::kBoat}}}, kBoatEvents},
     {C::VegetableField, "Map::cVegetableField", kHeap, Built<cVegetableField>(), {{{K::kVegetableField}}},
         kFieldEvents},
     {C::BuildingPlace, "Map::cBuildingPlace", kHeap, Built<cBuildingPlace>(), {{{K::kBuildingPlace}}},

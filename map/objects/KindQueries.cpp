@@ -6,6 +6,7 @@
 #include "map/Building.h"
 #include "map/Factory.h"
 #include "map/Map.h"
+#include "map/objects/Boat.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/BuildingPlace.h"
 #include "map/objects/HarvestOptionBonus.h"
@@ -141,21 +142,23 @@ void LaunchStrike(cMap& map, bool meteor, IntPoint point, int targetId, bool bur
     }
 }
 
-bool BoatPathCrossesRightArea(cObject*, const Path&)
+bool BoatPathCrossesRightArea(cObject* object, const Path& path)
 {
-    LogNotBuilt("The boat");
-    return false;
+    auto* boat = dynamic_cast<cBoat*>(object);
+    return boat && boat->PathCrossesRightArea(path);
 }
 
-int BoatState(cObject*)
+int BoatState(cObject* object)
 {
-    LogNotBuilt("The boat");
-    return 1;
+    auto* boat = dynamic_cast<cBoat*>(object);
+    return boat ? boat->state : cBoat::Docked;
 }
 
-void SetBoatState(cObject*, int)
+void SetBoatState(cObject* object, int state)
 {
-    LogNotBuilt("The boat");
+    if (auto* boat = dynamic_cast<cBoat*>(object)) {
+        boat->state = state;
+    }
 }
 
 void LaunchFlyingMessage(cMap& map, IntPoint position, const char16_t* text, const char* iconAnimation)

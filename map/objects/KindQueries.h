@@ -46,10 +46,11 @@ bool PlaceOffers(cObject* place, Game::BuildingSettings* out, int capacity, int*
 // ("Meteor") launched at it, with the target's id (-1 none) and the burn flag, added to the map.
 void LaunchStrike(cMap& map, bool meteor, IntPoint point, int targetId, bool burn);
 
-// --- boats (not built): a path is never held up by one
-// True for a boat whose right boarding area the path crosses.
+// --- boats
+// True for a Map::cBoat whose right boarding area the path crosses.
 bool BoatPathCrossesRightArea(cObject* boat, const Path& path);
-// The boat's state (1 docked, 2 moving).
+// The boat's state (0 not yet available, 1 docked, 2 moving, 3 carrying); another object reads as
+// docked and takes no state.
 int BoatState(cObject* boat);
 void SetBoatState(cObject* boat, int state);
 

@@ -1,0 +1,264 @@
+#include "map/objects/Boat.h"
+
+#include "core/events/EventIds.h"
+#include "core/events/EventRecord.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Geometry.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/Renderer.h"
+#include "map/WorkersQuery.h"
+#include "map/objects/Person.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Map {
+
+namespace {
+
+constexpr PackedColor kAreaColor = PackedColor::FromArgb(0xFFFF0000);
+constexpr PackedColor kDirectionColor = PackedColor::FromArgb(0xFF00FF00);
+constexpr float kDirectionLength = 20.0f;
+
+// Boarding directions are kept at length 1, so that the boarding test is a plain dot product.
+void ScaleToUnit(cBoat::Area& area)
+{
+    float length = std::sqrt(area.dx * area.dx + area.dy * area.dy);
+    if (length > 0.0f) {
+        area.dx /= length;
+        area.dy /= length;
+    }
+}
+
+void ReadArea(BinaryReader& in, cBoat::Area& area)
+{
+    area.x = in.ReadInt32();
+    area.y = in.ReadInt32();
+    area.xs = in.ReadInt32();
+    area.ys = in.ReadInt32();
+    area.dx = in.ReadFloat();
+    area.dy = in.ReadFloat();
+    ScaleToUnit(area);
+}
+
+void WriteArea(BinaryWriter& out, const cBoat::Area& area)
+{
+    out.WriteInt32(area.x);
+    out.WriteInt32(area.y);
+    out.WriteInt32(area.xs);
+    out.WriteInt32(area.ys);
+    out.WriteFloat(area.dx);
+    out.WriteFloat(area.dy);
+}
+
+// The keys of an area are its side's name followed by the field: "Leftx", "Rightdy".
+struct AreaKey {
+    char text[16];
+    AreaKey(const char* side, const char* field) { std::snprintf(text, sizeof text, "%s%s", side, field); }
+};
+
+void ReadAreaIni(const char* iniPath, const char* section, const char* side, cBoat::Area& area)
+{
+    area.x = iniGetInt(iniPath, section, AreaKey(side, "x").text, 0);
+    area.y = iniGetInt(iniPath, section, AreaKey(side, "y").text, 0);
+    area.xs = iniGetInt(iniPath, section, AreaKey(side, "xs").text, 0);
+    area.ys = iniGetInt(iniPath, section, AreaKey(side, "ys").text, 0);
+    area.dx = iniGetFloat(iniPath, section, AreaKey(side, "dx").text, 0.0f);
+    area.dy = iniGetFloat(iniPath, section, AreaKey(side, "dy").text, 0.0f);
+    ScaleToUnit(area);
+}
+
+void WriteAreaIni(const char* iniPath, const char* section, const char* side, const cBoat::Area& area)
+{
+    iniSetInt(iniPath, section, AreaKey(side, "x").text, area.x);
+    iniSetInt(iniPath, section, AreaKey(side, "y").text, area.y);
+    iniSetInt(iniPath, section, AreaKey(side, "xs").text, area.xs);
+    iniSetInt(iniPath, section, AreaKey(side, "ys").text, area.ys);
+    iniSetFloat(iniPath, section, AreaKey(side, "dx").text, area.dx);
+    iniSetFloat(iniPath, section, AreaKey(side, "dy").text, area.dy);
+}
+
+} // namespace
+
+cBoat::cBoat()
+{
+    flags &= ~Operable;
+    flags |= Hidden;
+}
+
+bool cBoat::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    ReadArea(in, left);
+    ReadArea(in, right);
+    return ok && !in.Failed();
+}
+
+bool cBoat::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    ReadAreaIni(iniPath, section, "Left", left);
+    ReadAreaIni(iniPath, section, "Right", right);
+    return true;
+}
+
+void cBoat::SaveBin(BinaryWriter& out)
+{
+    cObject::SaveBin(out);
+    WriteArea(out, left);
+    WriteArea(out, right);
+}
+
+void cBoat::SaveIni(const char* iniPath)
+{
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    WriteAreaIni(iniPath, name.c_str(), "Left", left);
+    WriteAreaIni(iniPath, name.c_str(), "Right", right);
+}
+
+void cBoat::PostLoad()
+{
+    cObject::PostLoad();
+    IntPoint at = RoundedPosition();
+    drawX = at.x;
+    drawY = at.y;
+}
+
+void cBoat::OnEvent(const Game::EventRecord& event)
+{
+    cObject::OnEvent(event);
+    if (event.type != Game::EV_SHAMAN_SATISFIED) {
+        return;
+    }
+    fade.timer.period = kFadeMs;
+    fade.from = 0.0f;
+    fade.to = 255.0f;
+    fade.current = 0.0f;
+    fade.rate = kFadeRate;
+    RestartTimer(fade.timer);
+    SetHidden(false);
+    state = Docked;
+}
+
+void cBoat::UpdateAnimation(int ms)
+{
+    if (!fade.timer.IsStopped()) {
+        fade.current += fade.rate * static_cast<float>(ms);
+        fade.timer.Update(ms);
+    }
+    cObject::UpdateAnimation(ms);
+}
+
+bool cBoat::InsideArea(const Area& area, IntPoint point) const
+{
+    IntPoint at = RoundedPosition();
+    int cx = at.x + area.x;
+    int cy = at.y + area.y;
+    return cx - area.xs < point.x && point.x < cx + area.xs && cy - area.ys < point.y
+        && point.y < cy + area.ys;
+}
+
+void cBoat::Board(const Area& area, bool isLeft)
+{
+    const cWorkersQuery* workers = WorkersQuery;
+    for (int i = 0; i < workers->WorkerCount(); ++i) {
+        cPerson* worker = workers->GetWorker(i);
+        if (!worker) {
+            continue;
+        }
+        IntPoint at = worker->RoundedPosition();
+        if (!InsideArea(area, at)) {
+            continue;
+        }
+        FloatPoint walk = worker->GetWalkDirection();
+        bool boarding = walk.x * area.dx + walk.y * area.dy > 0.0f;
+        bool changed = worker->SetInBoat(boarding);
+        // The worker is drawn as the boat while he rides it.
+        SetHidden(boarding);
+        if (!boarding && changed) {
+            drawX = at.x;
+            drawY = at.y;
+        }
+        if (isLeft) {
+            state = boarding ? Carrying : Docked;
+        }
+    }
+}
+
+bool cBoat::Update(int)
+{
+    if (!WorkersQuery) {
+        return false;
+    }
+    Board(left, true);
+    Board(right, false);
+    return false;
+}
+
+void cBoat::Draw(const DrawContext* context)
+{
+    if (!context) {
+        return;
+    }
+    int alpha = fade.timer.IsStopped() ? 255 : RoundCoord(fade.current);
+    IntPoint at{drawX + context->offsetX, drawY + context->offsetY};
+    Core::cAnimation::DrawFaded(at, GetAnimSlot(0), alpha, 1.0f);
+}
+
+bool cBoat::PathCrossesRightArea(const Path& path) const
+{
+    if (path.Count() < 2) {
+        return false;
+    }
+    IntPoint at = RoundedPosition();
+    float cx = static_cast<float>(at.x + right.x);
+    float cy = static_cast<float>(at.y + right.y);
+    float hw = static_cast<float>(right.xs);
+    float hh = static_cast<float>(right.ys);
+    for (int i = 0; i + 1 < path.Count(); ++i) {
+        const IntPoint& a = path[i];
+        const IntPoint& b = path[i + 1];
+        if (SegmentCrossesRect(cx, cy, hw, hh, static_cast<float>(a.x), static_cast<float>(a.y),
+                static_cast<float>(b.x), static_cast<float>(b.y))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void cBoat::SetSupportPoint(IntPoint point, char key)
+{
+    IntPoint at = RoundedPosition();
+    if (key == '1') {
+        left.x = point.x - at.x;
+        left.y = point.y - at.y;
+    } else if (key == '2') {
+        right.x = point.x - at.x;
+        right.y = point.y - at.y;
+    }
+    cObject::SetSupportPoint(point, key);
+}
+
+void cBoat::DrawDebug(const DrawContext* context)
+{
+    cObject::DrawDebug(context);
+    if (!context || !(debugBits & 1)) {
+        return;
+    }
+    IntPoint at = RoundedPosition();
+    for (const Area* area : {&left, &right}) {
+        int cx = at.x + area->x + context->offsetX;
+        int cy = at.y + area->y + context->offsetY;
+        grDrawRect(cx - area->xs, cy - area->ys, cx + area->xs, cy + area->ys, kAreaColor);
+        grDrawLine(cx, cy, cx + static_cast<int>(kDirectionLength * area->dx),
+            cy + static_cast<int>(kDirectionLength * area->dy), kDirectionColor);
+    }
+}
+
+} // namespace Map

@@ -1,0 +1,117 @@
+#include "map/objects/Ship.h"
+
+#include "core/events/EventIds.h"
+#include "core/events/EventManager.h"
+#include "core/events/EventRecord.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/ini/Ini.h"
+
+#include <cmath>
+
+namespace Map {
+
+cShip::cShip() = default;
+
+bool cShip::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    targetX = in.ReadInt32();
+    targetY = in.ReadInt32();
+    return ok && !in.Failed();
+}
+
+bool cShip::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    targetX = iniGetInt(iniPath, section, "targetX", 0);
+    targetY = iniGetInt(iniPath, section, "targetY", 0);
+    return true;
+}
+
+void cShip::SaveBin(BinaryWriter& out)
+{
+    cObject::SaveBin(out);
+    out.WriteInt32(targetX);
+    out.WriteInt32(targetY);
+}
+
+void cShip::SaveIni(const char* iniPath)
+{
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    iniSetInt(iniPath, name.c_str(), "targetX", targetX);
+    iniSetInt(iniPath, name.c_str(), "targetY", targetY);
+}
+
+void cShip::NextSlot()
+{
+    SetCurrentAnimation(currentAnimation + 1);
+}
+
+void cShip::OnEvent(const Game::EventRecord& event)
+{
+    cObject::OnEvent(event);
+    if (event.type == Game::EV_PART_PRODUCED) {
+        if (event.valueA) {
+            Game::PostEvent(Game::EventRecord(Game::EV_SHIP_DEPARTED));
+            return;
+        }
+        NextSlot();
+        // From the third part on the hull floats.
+        if (currentAnimation == kRockingSlot) {
+            rocking.Set(kRockPeriodMs, kRockAmplitude, 0.0f, kRockTurn);
+            rocking.Restart();
+        }
+    } else if (event.type == Game::EV_ALL_WORKERS_GATHERED) {
+        NextSlot();
+        launchTimer.period = CurrentSlot().Period();
+        RestartTimer(launchTimer);
+        state = Launching;
+    }
+}
+
+bool cShip::Update(int ms)
+{
+    if (state == Launching && launchTimer.Update(ms)) {
+        state = Sailing;
+        Game::PostEvent(Game::EventRecord(Game::EV_SHIP_BUILT));
+    }
+    if (state == Sailing) {
+        IntPoint at = RoundedPosition();
+        float dx = static_cast<float>(targetX - at.x);
+        float dy = static_cast<float>(targetY - at.y);
+        float length = std::sqrt(dx * dx + dy * dy);
+        // A pixel a step whatever the step's length; at the target the way is (0, 0).
+        if (length > 0.0f) {
+            x += dx / length;
+            y += dy / length;
+        }
+    }
+    rocking.angle.UpdateLooping(ms);
+    return false;
+}
+
+void cShip::Draw(const DrawContext* context)
+{
+    if (!context) {
+        return;
+    }
+    if (state == Sailing) {
+        Core::cAnimation::DrawFrame(RoundedPosition(), CurrentSlot(), CurrentSlot().FrameCount() - 1);
+        return;
+    }
+    if (state == Launching || rocking.angle.timer.IsStopped()) {
+        cObject::Draw(context);
+        return;
+    }
+    IntPoint at = RoundedPosition();
+    FloatPoint centre{static_cast<float>(at.x), static_cast<float>(at.y)};
+    Core::cAnimation::DrawRotatedScaled(centre, 1.0f, 1.0f, CurrentSlot(), rocking.Sample());
+}
+
+} // namespace Map

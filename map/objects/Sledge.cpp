@@ -1,0 +1,289 @@
+#include "map/objects/Sledge.h"
+
+#include "core/debug/TestFlags.h"
+#include "core/events/EventIds.h"
+#include "core/events/EventManager.h"
+#include "core/events/EventRecord.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Geometry.h"
+#include "engine/debug/ErrorLog.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Map {
+
+namespace {
+
+constexpr int kAssemblySlot = 0;
+constexpr int kRidingSlot = 1;
+constexpr float kDirectionProbe = 0.05f;
+constexpr float kQuarterTurn = 1.57f;
+constexpr int kDebugCurveSamples = 30;
+constexpr PackedColor kCurveColor = PackedColor::FromArgb(0xC8FF0000);
+constexpr PackedColor kPointColor = PackedColor::FromArgb(0xC800FFFF);
+
+FloatPoint ToFloat(IntPoint point)
+{
+    return FloatPoint{static_cast<float>(point.x), static_cast<float>(point.y)};
+}
+
+// A path longer than its record can count is cut, said once per object, rather than written as
+// a count that reads back as no path at all.
+int BoundedPathLength(int length, const char* name)
+{
+    if (length <= cSledge::kMaxPathPoints) {
+        return std::max(length, 0);
+    }
+    dbgPrintf("[cSledge] %s: pathLen %d cut to %d\n", name, length, cSledge::kMaxPathPoints);
+    return cSledge::kMaxPathPoints;
+}
+
+} // namespace
+
+cSledge::cSledge()
+{
+    flags &= ~Operable;
+}
+
+bool cSledge::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    path.Release();
+    int count = in.ReadInt8();
+    for (int i = 0; i < count && !in.Failed(); ++i) {
+        IntPoint point;
+        point.x = in.ReadInt32();
+        point.y = in.ReadInt32();
+        if (!in.Failed()) {
+            path.PushBack(point);
+        }
+    }
+    return ok && !in.Failed();
+}
+
+bool cSledge::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    path.Release();
+    int count = BoundedPathLength(iniGetInt(iniPath, section, "pathLen", 0), name.c_str());
+    for (int i = 0; i < count; ++i) {
+        char key[24];
+        IntPoint point;
+        std::snprintf(key, sizeof key, "path%dx", i);
+        point.x = iniGetInt(iniPath, section, key, 0);
+        std::snprintf(key, sizeof key, "path%dy", i);
+        point.y = iniGetInt(iniPath, section, key, 0);
+        path.PushBack(point);
+    }
+    return true;
+}
+
+void cSledge::SaveBin(BinaryWriter& out)
+{
+    cObject::SaveBin(out);
+    int count = std::min(path.Count(), kMaxPathPoints);
+    out.WriteUInt8(static_cast<uint8_t>(count));
+    for (int i = 0; i < count; ++i) {
+        out.WriteInt32(path[i].x);
+        out.WriteInt32(path[i].y);
+    }
+}
+
+void cSledge::SaveIni(const char* iniPath)
+{
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    int count = std::min(path.Count(), kMaxPathPoints);
+    iniSetInt(iniPath, section, "pathLen", count);
+    for (int i = 0; i < count; ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "path%dx", i);
+        iniSetInt(iniPath, section, key, path[i].x);
+        std::snprintf(key, sizeof key, "path%dy", i);
+        iniSetInt(iniPath, section, key, path[i].y);
+    }
+}
+
+void cSledge::PostLoad()
+{
+    SetHidden(true);
+    if (TestFlags[Game_Sledge_Test]) {
+        Ready();
+    }
+}
+
+void cSledge::OnEvent(const Game::EventRecord& event)
+{
+    if (event.type == Game::EV_PART_PRODUCED && event.valueA) {
+        Game::PostEvent(Game::EventRecord(Game::EV_SLEDGE_DEPARTED));
+    } else if (event.type == Game::EV_ALL_WORKERS_GATHERED) {
+        Ready();
+    }
+}
+
+void cSledge::Ready()
+{
+    SetHidden(false);
+    SetCurrentAnimation(kAssemblySlot);
+    state = Assembling;
+}
+
+void cSledge::Start()
+{
+    curve = 0;
+    t = 0.0f;
+    if (!path.Empty()) {
+        SetPosition(path[0]);
+    }
+    SetCurrentAnimation(kRidingSlot);
+    speed = kSpeed;
+    state = Riding;
+    Game::EventRecord built(Game::EV_SLEDGE_BUILT);
+    IntPoint at = RoundedPosition();
+    built.x = at.x;
+    built.y = at.y;
+    Game::PostEvent(built);
+}
+
+FloatPoint cSledge::CurvePoint(int i, float at) const
+{
+    FloatPoint point;
+    QuadBezierPoint(point, ToFloat(path[i + 2]), ToFloat(path[i + 1]), ToFloat(path[i]), at);
+    return point;
+}
+
+void cSledge::EndOfPath()
+{
+    if (TestFlags[Game_Sledge_Test]) {
+        Start();
+        return;
+    }
+    SetHidden(true);
+    state = Waiting;
+}
+
+void cSledge::Ride()
+{
+    // A curve needs three points: a path too short for one ends at once.
+    if (curve + 2 >= path.Count()) {
+        EndOfPath();
+        return;
+    }
+    t += speed;
+    SetPosition(RoundPoint(CurvePoint(curve, t)));
+    if (t < 1.0f) {
+        return;
+    }
+    curve += 2;
+    // The next curve needs its three points: with an even count the last point starts none.
+    if (curve + 2 < path.Count()) {
+        t = 0.0f;
+        return;
+    }
+    EndOfPath();
+}
+
+bool cSledge::Update(int)
+{
+    if (state == Assembling && GetAnimSlot(kAssemblySlot).clock.IsStopped()) {
+        Start();
+    }
+    if (state == Riding) {
+        Ride();
+    }
+    return false;
+}
+
+FloatPoint cSledge::TravelDirection() const
+{
+    if (curve + 2 >= path.Count()) {
+        return FloatPoint{};
+    }
+    FloatPoint a;
+    FloatPoint b;
+    if (t > 0.5f) {
+        a = CurvePoint(curve, t - kDirectionProbe);
+        b = CurvePoint(curve, t);
+    } else {
+        a = CurvePoint(curve, t);
+        b = CurvePoint(curve, t + kDirectionProbe);
+    }
+    FloatPoint d{b.x - a.x, b.y - a.y};
+    float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (length > 0.0f) {
+        d.x /= length;
+        d.y /= length;
+    }
+    return d;
+}
+
+void cSledge::Draw(const DrawContext* context)
+{
+    if (state != Riding) {
+        cObject::Draw(context);
+        return;
+    }
+    if (!context) {
+        return;
+    }
+    FloatPoint d = TravelDirection();
+    float angle = std::acos(std::clamp(-d.x, -1.0f, 1.0f)) - kQuarterTurn;
+    Core::cAnimation::DrawRotatedScaled(Position(), 1.0f, 1.0f, CurrentSlot(), angle);
+}
+
+void cSledge::AppendPoint(IntPoint point)
+{
+    if (path.Count() < kMaxPathPoints) {
+        path.PushBack(point);
+    }
+}
+
+void cSledge::SetSupportPoint(IntPoint point, char key)
+{
+    cObject::SetSupportPoint(point, key);
+    if (key == 'r') {
+        AppendPoint(point);
+    } else if (key == 's') {
+        if (!path.Empty()) {
+            path.EraseAt(path.Count() - 1);
+        }
+    } else if (key == 't') {
+        // An empty path has no first point to move: the point becomes it.
+        if (path.Empty()) {
+            AppendPoint(point);
+        } else {
+            path[0] = point;
+        }
+    }
+}
+
+void cSledge::DrawDebug(const DrawContext* context)
+{
+    cObject::DrawDebug(context);
+    if (!context || !(debugBits & 1)) {
+        return;
+    }
+    int ox = context->offsetX;
+    int oy = context->offsetY;
+    for (int i = 0; i + 2 < path.Count(); i += 2) {
+        for (int k = 0; k < kDebugCurveSamples; ++k) {
+            IntPoint p = RoundPoint(CurvePoint(i, static_cast<float>(k) / kDebugCurveSamples));
+            grFillRect(p.x + ox - 2, p.y + oy - 2, p.x + ox + 2, p.y + oy + 2, kCurveColor);
+        }
+    }
+    for (const IntPoint& p : path) {
+        grFillRect(p.x + ox - 6, p.y + oy - 6, p.x + ox + 6, p.y + oy + 6, kPointColor);
+    }
+}
+
+} // namespace Map
