@@ -52,6 +52,11 @@ bool cPatrolCreature::LoadBin(BinaryReader& in)
         }
     }
     wayPointsCount = kept;
+    if (!whole) {
+        // The points the count promised run past the record's end: the read fails there.
+        in.Seek(in.Size());
+        in.ReadUInt8();
+    }
     return ok && whole && !in.Failed();
 }
 
