@@ -51,7 +51,8 @@ public:
     void Leave();
 
     int32_t shamanState = Waiting;
-    Interpolator fade;
+    // Stopped until the shaman leaves: a running timer of period 0 would fire at once.
+    Interpolator fade{Timer{0, 0, Timer::kStopped}};
     Timer talkTimer{0, 0, Timer::kStopped};
     int32_t bridge = 0;
     int32_t bonus = 0;
