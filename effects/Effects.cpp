@@ -135,6 +135,12 @@ void cEffects::FireNamedAt(const char*, IntPoint)
     LogNotBuilt("The named effects played in place");
 }
 
+bool cEffects::FireShamanBridge(FloatPoint, FloatPoint, FloatPoint)
+{
+    LogNotBuilt("The named effects");
+    return false;
+}
+
 void cEffects::DrawTaskFlights()
 {
     LogNotBuilt("Task flights");

@@ -63,6 +63,10 @@ public:
     // A named effect that the effects play themselves, started at the point (a gate's burst).
     virtual void FireNamedAt(const char* effectName, IntPoint at);
 
+    // The shaman's magic flight ("shamanBridge") from start through control to end, fired; false
+    // when there is no such effect.
+    virtual bool FireShamanBridge(FloatPoint start, FloatPoint control, FloatPoint end);
+
     // The task flights from the map to a task's pad.
     virtual void DrawTaskFlights();
     virtual void LaunchTaskFlight(IntPoint from, IntPoint to);

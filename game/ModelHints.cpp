@@ -3,7 +3,7 @@
 
 #include "core/events/EventManager.h"
 #include "game/GameModel.h"
-#include "game/ShuffleIds.h"
+#include "core/util/ShuffleIds.h"
 #include "game/WorkersController.h"
 #include "gamedata/ResourceSet.h"
 #include "gamedata/ResourceStore.h"

@@ -2,7 +2,7 @@
 
 #include "core/util/Random.h"
 #include "game/RandomPeriod.h"
-#include "game/ShuffleIds.h"
+#include "core/util/ShuffleIds.h"
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/Object.h"

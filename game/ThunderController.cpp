@@ -4,7 +4,7 @@
 #include "core/events/EventManager.h"
 #include "core/util/Random.h"
 #include "game/RandomPeriod.h"
-#include "game/ShuffleIds.h"
+#include "core/util/ShuffleIds.h"
 #include "game/WorkersController.h"
 #include "gamedata/ResourceKind.h"
 #include "map/Building.h"

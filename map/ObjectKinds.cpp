@@ -19,6 +19,7 @@
 #include "map/objects/BuildingTable.h"
 #include "map/objects/Cave.h"
 #include "map/objects/Chest.h"
+#include "map/objects/CreaturesFlock.h"
 #include "map/objects/Fire.h"
 #include "map/objects/FrozenPerson.h"
 #include "map/objects/Gate.h"
@@ -26,19 +27,32 @@
 #include "map/objects/Hospital.h"
 #include "map/objects/LavaBlob.h"
 #include "map/objects/MoneyChanger.h"
+#include "map/objects/MovingCreature.h"
+#include "map/objects/ObstacleCreature.h"
+#include "map/objects/PatrolCreature.h"
 #include "map/objects/Person.h"
 #include "map/objects/PersonAccess.h"
+#include "map/objects/PersonForMenuMap.h"
 #include "map/objects/Plant.h"
 #include "map/objects/ResourceBuilding.h"
 #include "map/objects/RockBridge.h"
 #include "map/objects/RockTotem.h"
 #include "map/objects/School.h"
+#include "map/objects/Shaman.h"
 #include "map/objects/Ship.h"
+#include "map/objects/SimpleCreature.h"
+#include "map/objects/SimpleSnake.h"
 #include "map/objects/Sledge.h"
+#include "map/objects/SlidingPenguin.h"
 #include "map/objects/Totem.h"
 #include "map/objects/TotemForWorldMap.h"
 #include "map/objects/Treasure.h"
+#include "map/objects/Tree.h"
 #include "map/objects/VegetableField.h"
+#include "map/objects/VolcanoSmoke.h"
+#include "map/objects/WaspFlock.h"
+#include "map/objects/Water.h"
+#include "map/objects/Wave.h"
 #include "map/objects/fx/Birds.h"
 #include "map/objects/fx/Caustic.h"
 #include "map/objects/fx/Flies.h"
@@ -140,18 +154,19 @@ constexpr KindRow kKinds[] = {
     {C::Object, "Map::cObject", kHeap, Built<cObject>(), {}, {}},
     {C::Icon, "Map::cIcon", kHeap, Built<cIcon>(), {{{K::kIcon}}}, {}},
     {C::Person, "Map::cPerson", kArena, Built<cPerson>(), {{{K::kPerson}}}, {}},
-    {C::PersonForMenuMap, "Map::cPersonForMenuMap", kHeap, NotBuilt, {{{K::kMenuPerson}}}, {}},
+    {C::PersonForMenuMap, "Map::cPersonForMenuMap", kHeap, Built<cPersonForMenuMap>(), {{{K::kMenuPerson}}},
+        {}},
     {C::FrozenPerson, "Map::cFrozenPerson", kHeap, Built<cFrozenPerson>(), {{{K::kFrozenPerson}}},
         kFrozenPersonEvents},
-    {C::Tree, "Map::cTree", kArena, NotBuilt, {{{K::kSimple, K::kTree}}}, {}},
-    {C::Water, "Map::cWater", kArena, NotBuilt, {{{K::kSimple, K::kWater}}}, {}},
-    {C::Wave, "Map::cWave", kArena, NotBuilt, {{{K::kSimple, K::kWave}}}, {}},
+    {C::Tree, "Map::cTree", kArena, Built<cTree>(), {{{K::kSimple, K::kTree}}}, {}},
+    {C::Water, "Map::cWater", kArena, Built<cWater>(), {{{K::kSimple, K::kWater}}}, {}},
+    {C::Wave, "Map::cWave", kArena, Built<cWave>(), {{{K::kSimple, K::kWave}}}, {}},
     {C::Cave, "Map::cCave", kArena, Built<cCave>(), {{{K::kCave}}}, {}},
     {C::Fire, "Map::cFire", kHeap, Built<cFire>(), {{{K::kFire}}}, kSubjectEvents},
     {C::Totem, "Map::cTotem", kArena, Built<cTotem>(), {{{K::kTotem}}}, kTotemEvents},
     {C::TotemForWorldMap, "Map::cTotemForWorldMap", kHeap, Built<cTotemForWorldMap>(), {{{K::kGlobalTotem}}},
         {}},
-    {C::VolcanoSmoke, "Map::cVolcanoSmoke", kHeap, NotBuilt, {{{K::kVolcanoSmoke}}}, {}},
+    {C::VolcanoSmoke, "Map::cVolcanoSmoke", kHeap, Built<cVolcanoSmoke>(), {{{K::kVolcanoSmoke}}}, {}},
     {C::AltarWell, "Map::cAltarWell", kArena, Built<cAltarWell>(), {{{K::kAltar}}}, kSubjectEvents},
     {C::Baloon, "Map::cBaloon", kArena, Built<cBaloon>(), {{{K::kBaloon}}}, kBaloonEvents},
     {C::Sledge, "Map::cSledge", kArena, Built<cSledge>(), {{{K::kSledge}}}, kSledgeEvents},
@@ -161,26 +176,29 @@ constexpr KindRow kKinds[] = {
         kFieldEvents},
     {C::BuildingPlace, "Map::cBuildingPlace", kHeap, Built<cBuildingPlace>(), {{{K::kBuildingPlace}}},
         kBuildingPlaceEvents},
-    {C::SimpleCreature, "Map::cSimpleCreature", kArena, NotBuilt, {{{K::kCreature, K::kSimple}}},
-        kLevelEndEvents},
-    {C::MovingCreature, "Map::cMovingCreature", kArena, NotBuilt, {{{K::kCreature, K::kMoving}}},
-        kLevelEndEvents},
-    {C::PatrolCreature, "Map::cPatrolCreature", kArena, NotBuilt, {{{K::kCreature, K::kPatrol}}},
-        kLevelEndEvents},
-    {C::SlidingPenguin, "Map::cSlidingPenguin", kArena, NotBuilt, {{{K::kCreature, K::kSlidingPenguin}}},
-        kLevelEndEvents},
-    {C::CreaturesFlock, "Map::cCreaturesFlock", kHeap, NotBuilt, {{{K::kCreature, K::kFlock}}}, kFlockEvents},
-    {C::WaspFlock, "Map::cWaspFlock", kHeap, NotBuilt, {{{K::kCreature, K::kWasps}}}, kSubjectEvents},
-    {C::SimpleSnake, "Map::cSimpleSnake", kHeap, NotBuilt, {{{K::kCreature, K::kSnake}}}, kSnakeEvents},
+    {C::SimpleCreature, "Map::cSimpleCreature", kArena, Built<cSimpleCreature>(),
+        {{{K::kCreature, K::kSimple}}}, kLevelEndEvents},
+    {C::MovingCreature, "Map::cMovingCreature", kArena, Built<cMovingCreature>(),
+        {{{K::kCreature, K::kMoving}}}, kLevelEndEvents},
+    {C::PatrolCreature, "Map::cPatrolCreature", kArena, Built<cPatrolCreature>(),
+        {{{K::kCreature, K::kPatrol}}}, kLevelEndEvents},
+    {C::SlidingPenguin, "Map::cSlidingPenguin", kArena, Built<cSlidingPenguin>(),
+        {{{K::kCreature, K::kSlidingPenguin}}}, kLevelEndEvents},
+    {C::CreaturesFlock, "Map::cCreaturesFlock", kHeap, Built<cCreaturesFlock>(),
+        {{{K::kCreature, K::kFlock}}}, kFlockEvents},
+    {C::WaspFlock, "Map::cWaspFlock", kHeap, Built<cWaspFlock>(), {{{K::kCreature, K::kWasps}}},
+        kSubjectEvents},
+    {C::SimpleSnake, "Map::cSimpleSnake", kHeap, Built<cSimpleSnake>(), {{{K::kCreature, K::kSnake}}},
+        kSnakeEvents},
     {C::BrokenPathPatch, "Map::cBrokenPathPatch", kHeap, Built<cBrokenPathPatch>(), {{{K::kBrokenPath}}},
         kSubjectEvents},
     {C::LavaBlob, "Map::cLavaBlob", kHeap, Built<cLavaBlob>(), {{{K::kLava}}}, kWorkerEvents},
     {C::BonusPlace, "Map::cBonusPlace", kHeap, Built<cBonusPlace>(), {{{K::kBonusPlace}}}, kBonusPlaceEvents},
-    {C::ObstacleCreature, "Map::cObstacleCreature", kHeap, NotBuilt,
+    {C::ObstacleCreature, "Map::cObstacleCreature", kHeap, Built<cObstacleCreature>(),
         {{{K::kBonus, K::kCreature}, {K::kBonus, K::kBoar}, {K::kBonus, K::kGoat}, {K::kBonus, K::kBear},
             {K::kBonus, K::kSnowLeopard}}},
         kSubjectEvents},
-    {C::Shaman, "Map::cShaman", kHeap, NotBuilt, {{{K::kBonus, K::kShaman}}}, kShamanEvents},
+    {C::Shaman, "Map::cShaman", kHeap, Built<cShaman>(), {{{K::kBonus, K::kShaman}}}, kShamanEvents},
     {C::Treasure, "Map::cTreasure", kHeap, Built<cTreasure>(), {{{K::kBonus, K::kTreasure}}}, kSubjectEvents},
     {C::BonusChest, "Map::cBonusChest", kHeap, Built<cBonusChest>(), {{{K::kBonus, K::kBonusChest}}},
         kSubjectEvents},

@@ -8,6 +8,7 @@
 #include "map/Map.h"
 #include "map/MapGlobals.h"
 #include "map/objects/BuildingForMenuMap.h"
+#include "map/objects/PersonForMenuMap.h"
 #include "menu/Dialog.h"
 #include "menu/Options.h"
 #include "menu/PlayerList.h"
@@ -31,15 +32,6 @@ bool Named(const UIWnd* source, const char* name)
 bool HasPlayers()
 {
     return Players().Count() > 0;
-}
-
-void LogPeopleMissingOnce()
-{
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        dbgPrintf("Main menu: the menu maps' people are not built; their buildings show alone\n");
-    }
 }
 
 } // namespace
@@ -86,8 +78,11 @@ void UIMapForMainMenu::Attach(Map::cMap* newMap, Map::cPathFinder* pathFinder)
         return;
     }
     map = newMap;
-    // The people who would walk this map with its path finder are not built yet.
-    LogPeopleMissingOnce();
+    for (int i = 0; i < map->Count(); ++i) {
+        if (auto* person = dynamic_cast<Map::cPersonForMenuMap*>(map->At(i))) {
+            person->Attach(map, pathFinder);
+        }
+    }
     map->SetSoundsEnabled(true);
 }
 
@@ -99,6 +94,10 @@ void UIMapForMainMenu::ApplyShownLevel(int shownLevel)
     for (int i = 0; i < map->Count(); ++i) {
         if (auto* building = dynamic_cast<Map::cBuildingForMenuMap*>(map->At(i))) {
             building->SetHidden(shownLevel < building->level);
+        } else if (auto* person = dynamic_cast<Map::cPersonForMenuMap*>(map->At(i))) {
+            bool hidden = shownLevel < person->level;
+            person->SetHidden(hidden);
+            person->SetInactive(hidden);
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "game/LevelPaths.h"
 #include "core/util/Random.h"
-#include "game/ShuffleIds.h"
+#include "core/util/ShuffleIds.h"
 
 #include <gtest/gtest.h>
 

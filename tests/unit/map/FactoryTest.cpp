@@ -17,6 +17,7 @@
 #include "map/objects/Plant.h"
 #include "map/objects/ResourceBuilding.h"
 #include "map/objects/School.h"
+#include "map/objects/Tree.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +228,8 @@ TEST_F(FactoryTest, StartUpRegistrationMakesEachBuiltKindsClass)
         {"buildingPlace", "", typeid(Map::cBuildingPlace)},
         {"gate", "", typeid(Map::cGate)},
         {"icon", "upgrade", typeid(Map::cIcon)},
-        {"simple", "tree", typeid(cObject)},
+        {"simple", "tree", typeid(Map::cTree)},
+        {"boat", "", typeid(cObject)},
         {"building", "tower", typeid(cObject)},
     };
     for (const Row& row : rows) {
@@ -236,8 +238,8 @@ TEST_F(FactoryTest, StartUpRegistrationMakesEachBuiltKindsClass)
         Map::DestroyObject(object);
     }
     EXPECT_TRUE(Map::RegisterObjectKind(ObjectClass::Totem));
-    EXPECT_FALSE(Map::RegisterObjectKind(ObjectClass::Tree));
-    EXPECT_EQ(Map::FindObjectClass(ObjectClass::Tree), nullptr);
+    EXPECT_FALSE(Map::RegisterObjectKind(ObjectClass::Boat));
+    EXPECT_EQ(Map::FindObjectClass(ObjectClass::Boat), nullptr);
     Game::WorkerAccess = nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "game/ShuffleIds.h"
+#include "core/util/ShuffleIds.h"
 
 #include "core/util/Random.h"
 

@@ -1,0 +1,340 @@
+#include "map/objects/CreaturesFlock.h"
+
+#include "core/events/EventIds.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Random.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/Renderer.h"
+#include "map/Factory.h"
+#include "map/Map.h"
+#include "map/objects/MovingCreature.h"
+
+#include <algorithm>
+
+namespace Map {
+
+namespace {
+
+constexpr PackedColor kAreaColor = PackedColor::FromArgb(0xFF0000FF);
+constexpr PackedColor kCreatureColor = PackedColor::FromArgb(0xC800FF00);
+constexpr PackedColor kTargetColor = PackedColor::FromArgb(0xC8FFFF00);
+constexpr PackedColor kFleeColor = PackedColor::FromArgb(0xC8FF8000);
+
+void FillSquare(IntPoint centre, PackedColor color)
+{
+    grFillRect(centre.x - 5, centre.y - 5, centre.x + 5, centre.y + 5, color);
+}
+
+} // namespace
+
+cCreaturesFlock::cCreaturesFlock()
+{
+    creatureType.Set(kDefaultCreatureType);
+}
+
+bool cCreaturesFlock::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    targetX = in.ReadInt32();
+    targetY = in.ReadInt32();
+    flee1X = in.ReadInt32();
+    flee1Y = in.ReadInt32();
+    flee2X = in.ReadInt32();
+    flee2Y = in.ReadInt32();
+    areaX = in.ReadInt32();
+    areaY = in.ReadInt32();
+    creatures = in.ReadInt32();
+    activityFactor = in.ReadInt32();
+    char text[kCreatureTypeSize] = {};
+    in.ReadString(text, sizeof text);
+    creatureType.Set(text);
+    return ok && !in.Failed();
+}
+
+bool cCreaturesFlock::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    auto get = [&](const char* key) { return iniGetInt(iniPath, section, key, 0); };
+    targetX = get("targetX");
+    targetY = get("targetY");
+    flee1X = get("flee1X");
+    flee1Y = get("flee1Y");
+    flee2X = get("flee2X");
+    flee2Y = get("flee2Y");
+    areaX = get("areaX");
+    areaY = get("areaY");
+    creatures = get("creatures");
+    activityFactor = get("activityFactor");
+    creatureType.Set(iniGetString(iniPath, section, "creatureType", ""));
+    if (creatureType.Empty()) {
+        creatureType.Set(kDefaultCreatureType);
+    }
+    return true;
+}
+
+void cCreaturesFlock::SaveBin(BinaryWriter& out)
+{
+    cObject::SaveBin(out);
+    for (int32_t value :
+        {targetX, targetY, flee1X, flee1Y, flee2X, flee2Y, areaX, areaY, creatures, activityFactor}) {
+        out.WriteInt32(value);
+    }
+    out.WriteString(creatureType.c_str());
+}
+
+void cCreaturesFlock::SaveIni(const char* iniPath)
+{
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    iniSetInt(iniPath, section, "targetX", targetX);
+    iniSetInt(iniPath, section, "targetY", targetY);
+    iniSetInt(iniPath, section, "flee1X", flee1X);
+    iniSetInt(iniPath, section, "flee1Y", flee1Y);
+    iniSetInt(iniPath, section, "flee2X", flee2X);
+    iniSetInt(iniPath, section, "flee2Y", flee2Y);
+    iniSetInt(iniPath, section, "areaX", areaX);
+    iniSetInt(iniPath, section, "areaY", areaY);
+    iniSetInt(iniPath, section, "creatures", creatures);
+    iniSetInt(iniPath, section, "activityFactor", activityFactor);
+    iniSetString(iniPath, section, "creatureType", creatureType.c_str());
+}
+
+cMovingCreature* cCreaturesFlock::CreatureAt(int index) const
+{
+    if (!MainMap || index < 0 || index >= creatureIds.Count()) {
+        return nullptr;
+    }
+    return dynamic_cast<cMovingCreature*>(MainMap->FindObjectById(creatureIds[index]));
+}
+
+void cCreaturesFlock::MakeCreatures()
+{
+    if (!MainMap || !Factory) {
+        return;
+    }
+    IntPoint at = RoundedPosition();
+    int count = std::min(creatures, kMaxCreatures);
+    for (int i = 0; i < count; ++i) {
+        ObjectList made;
+        Factory->CreateFromIni(kCreaturesFile, creatureType.c_str(), made, id, at);
+        if (made.Empty()) {
+            continue;
+        }
+        MainMap->AddObject(made[0]);
+        creatureIds.PushBack(made[0]->id);
+        // Only the creature itself joins the map: what else the section made (its icon children)
+        // would otherwise stay subscribed and never be freed.
+        for (int k = 1; k < made.Count(); ++k) {
+            DestroyObject(made[k]);
+        }
+    }
+    for (int i = 0; i < creatureIds.Count(); ++i) {
+        cMovingCreature* creature = CreatureAt(i);
+        if (!creature) {
+            continue;
+        }
+        creature->flags &= ~Selectable;
+        // y is drawn first.
+        int o1 = RandomNext();
+        int o2 = RandomNext();
+        creature->SetPosition(
+            IntPoint{at.x - areaX + o2 * areaX * 2 / 32768, at.y - areaY + o1 * areaY * 2 / 32768});
+        creature->home = FloatPoint{static_cast<float>(at.x), static_cast<float>(at.y)};
+        creature->arealXS = areaX;
+        creature->arealYS = areaY;
+    }
+}
+
+void cCreaturesFlock::PostLoad()
+{
+    MakeCreatures();
+    // The flock is a leader nobody sees: it never blocks the way.
+    ClearObstacle();
+    StartToTarget();
+    cObject::PostLoad();
+}
+
+void cCreaturesFlock::RestartLeader(cPathFollower& leader, IntPoint to)
+{
+    leader.path = {};
+    leader.path.PushBack(RoundedPosition());
+    leader.path.PushBack(to);
+    leader.done = 0;
+    leader.segment = -1;
+    leader.speed = kLeaderSpeed;
+    leader.NextSegment();
+}
+
+void cCreaturesFlock::MakeRestless()
+{
+    for (int i = 0; i < creatureIds.Count(); ++i) {
+        if (cMovingCreature* creature = CreatureAt(i)) {
+            creature->activityFactor = kRestlessActivity;
+            creature->speed = kRestlessSpeed;
+            creature->clamp = 0;
+        }
+    }
+}
+
+void cCreaturesFlock::Calm()
+{
+    for (int i = 0; i < creatureIds.Count(); ++i) {
+        if (cMovingCreature* creature = CreatureAt(i)) {
+            creature->speed = kCalmSpeed;
+            creature->activityFactor = activityFactor;
+            creature->clamp = 1;
+        }
+    }
+}
+
+void cCreaturesFlock::StartToTarget()
+{
+    state = Arriving;
+    RestartLeader(leaderA, IntPoint{targetX, targetY});
+    MakeRestless();
+}
+
+void cCreaturesFlock::Flee()
+{
+    ClearObstacle();
+    RestartLeader(leaderA, IntPoint{flee1X, flee1Y});
+    RestartLeader(leaderB, IntPoint{flee2X, flee2Y});
+    MakeRestless();
+    state = Fleeing;
+}
+
+bool cCreaturesFlock::Update(int ms)
+{
+    switch (state) {
+    case Arriving: {
+        bool ended = leaderA.Advance(ms);
+        FloatPoint at = leaderA.GetPosition();
+        x = at.x;
+        y = at.y;
+        IntPoint rounded = RoundedPosition();
+        for (int i = 0; i < creatureIds.Count(); ++i) {
+            if (cMovingCreature* creature = CreatureAt(i)) {
+                creature->home = FloatPoint{static_cast<float>(rounded.x), static_cast<float>(rounded.y)};
+                creature->arealXS = areaX;
+                creature->arealYS = areaY;
+            }
+        }
+        if (ended && leaderA.done) {
+            calmTimer.period = kCalmDelayMs;
+            calmTimer.SetTime(0);
+            state = Waiting;
+        }
+        break;
+    }
+    case Waiting:
+        if (calmTimer.Update(ms)) {
+            Calm();
+        }
+        break;
+    case Fleeing: {
+        leaderA.Advance(ms);
+        leaderB.Advance(ms);
+        IntPoint a = RoundPoint(leaderA.GetPosition());
+        IntPoint b = RoundPoint(leaderB.GetPosition());
+        int half = creatureIds.Count() / 2;
+        for (int i = 0; i < creatureIds.Count(); ++i) {
+            if (cMovingCreature* creature = CreatureAt(i)) {
+                IntPoint leader = i < half ? a : b;
+                creature->home = FloatPoint{static_cast<float>(leader.x), static_cast<float>(leader.y)};
+            }
+        }
+        if (leaderA.done && leaderB.done) {
+            calmTimer.period = kCalmDelayMs;
+            calmTimer.SetTime(0);
+            state = Settling;
+        }
+        break;
+    }
+    case Settling:
+        if (calmTimer.Update(ms)) {
+            Calm();
+            state = Settled;
+        }
+        break;
+    default:
+        break;
+    }
+    return HasFlag(Removed);
+}
+
+void cCreaturesFlock::OnEvent(const Game::EventRecord& event)
+{
+    cObject::OnEvent(event);
+    if (state != Waiting || event.type != Game::EV_FIELD_WATERED || event.valueA == 0) {
+        return;
+    }
+    if (++grownFields == kFleeAfterFields) {
+        Flee();
+    }
+}
+
+void cCreaturesFlock::SetHighlight(bool on)
+{
+    for (int i = 0; i < creatureIds.Count(); ++i) {
+        if (cMovingCreature* creature = CreatureAt(i)) {
+            creature->SetHighlight(on);
+        }
+    }
+}
+
+void cCreaturesFlock::SetSupportPoint(IntPoint point, char key)
+{
+    IntPoint origin = RoundedPosition();
+    switch (key) {
+    case ' ':
+        targetX = point.x;
+        targetY = point.y;
+        break;
+    case '1':
+        flee1X = point.x;
+        flee1Y = point.y;
+        break;
+    case '2':
+        flee2X = point.x;
+        flee2Y = point.y;
+        break;
+    case 'p':
+        supports[1] = IntPoint{point.x - origin.x, point.y - origin.y};
+        supportsAmount = std::max(supportsAmount, 2);
+        break;
+    case 'q':
+        supports[2] = IntPoint{point.x - origin.x, point.y - origin.y};
+        supportsAmount = std::max(supportsAmount, 3);
+        break;
+    default:
+        break;
+    }
+}
+
+void cCreaturesFlock::DrawDebug(const DrawContext* context)
+{
+    if (!context || !(debugBits & 1)) {
+        return;
+    }
+    int ox = context->offsetX;
+    int oy = context->offsetY;
+    IntPoint at = RoundedPosition();
+    grDrawRect(at.x + ox - areaX, at.y + oy - areaY, at.x + ox + areaX, at.y + oy + areaY, kAreaColor);
+    for (int i = 0; i < creatureIds.Count(); ++i) {
+        if (cMovingCreature* creature = CreatureAt(i)) {
+            IntPoint c = creature->RoundedPosition();
+            FillSquare(IntPoint{c.x + ox, c.y + oy}, kCreatureColor);
+        }
+    }
+    FillSquare(IntPoint{targetX + ox, targetY + oy}, kTargetColor);
+    FillSquare(IntPoint{flee1X + ox, flee1Y + oy}, kFleeColor);
+    FillSquare(IntPoint{flee2X + ox, flee2Y + oy}, kFleeColor);
+}
+
+} // namespace Map

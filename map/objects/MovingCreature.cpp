@@ -1,0 +1,219 @@
+#include "map/objects/MovingCreature.h"
+
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Random.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/Renderer.h"
+#include "map/objects/UnsetScale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Map {
+
+namespace {
+
+constexpr PackedColor kAreaColor = PackedColor::FromArgb(0xFF0000FF);
+
+} // namespace
+
+cMovingCreature::cMovingCreature()
+{
+    home = Position();
+}
+
+bool cMovingCreature::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    home = Position();
+    arealXS = in.ReadInt32();
+    arealYS = in.ReadInt32();
+    idlePeriodMin = in.ReadInt32();
+    idlePeriodMax = in.ReadInt32();
+    actionPeriodMin = in.ReadInt32();
+    actionPeriodMax = in.ReadInt32();
+    activityFactor = in.ReadInt32();
+    flipX = in.ReadInt32() != 0 ? 1 : 0;
+    scale = ScaleOrOne(in.ReadFloat());
+    return ok && !in.Failed();
+}
+
+bool cMovingCreature::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    home = Position();
+    auto get = [&](const char* key) { return iniGetInt(iniPath, section, key, 0); };
+    arealXS = get("arealXS");
+    arealYS = get("arealYS");
+    idlePeriodMin = get("idlePeriodMin");
+    idlePeriodMax = get("idlePeriodMax");
+    actionPeriodMin = get("actionPeriodMin");
+    actionPeriodMax = get("actionPeriodMax");
+    activityFactor = get("activityFactor");
+    flipX = get("flipX") != 0 ? 1 : 0;
+    scale = ScaleOrOne(iniGetFloat(iniPath, section, "scale", 0.0f));
+    return true;
+}
+
+void cMovingCreature::PutBackHome()
+{
+    x = home.x;
+    y = home.y;
+}
+
+void cMovingCreature::SaveBin(BinaryWriter& out)
+{
+    PutBackHome();
+    cObject::SaveBin(out);
+    out.WriteInt32(arealXS);
+    out.WriteInt32(arealYS);
+    out.WriteInt32(idlePeriodMin);
+    out.WriteInt32(idlePeriodMax);
+    out.WriteInt32(actionPeriodMin);
+    out.WriteInt32(actionPeriodMax);
+    out.WriteInt32(activityFactor);
+    out.WriteInt32(flipX);
+    out.WriteFloat(scale);
+}
+
+void cMovingCreature::SaveIni(const char* iniPath)
+{
+    PutBackHome();
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    iniSetInt(iniPath, section, "arealXS", arealXS);
+    iniSetInt(iniPath, section, "arealYS", arealYS);
+    iniSetInt(iniPath, section, "idlePeriodMin", idlePeriodMin);
+    iniSetInt(iniPath, section, "idlePeriodMax", idlePeriodMax);
+    iniSetInt(iniPath, section, "actionPeriodMin", actionPeriodMin);
+    iniSetInt(iniPath, section, "actionPeriodMax", actionPeriodMax);
+    iniSetInt(iniPath, section, "activityFactor", activityFactor);
+    iniSetInt(iniPath, section, "flipX", flipX);
+    iniSetFloat(iniPath, section, "scale", scale);
+}
+
+void cMovingCreature::SetPosition(IntPoint point)
+{
+    cObject::SetPosition(point);
+    home = Position();
+}
+
+int cMovingCreature::ChooseMoveAnim(FloatPoint target)
+{
+    float dx = target.x - x;
+    float dy = y - target.y;
+    if (std::fabs(dx) < kStraightBand) {
+        flipX = 0;
+        return dy > 0.0f ? SlotUp : SlotDown;
+    }
+    flipX = dx <= 0.0f ? 1 : 0;
+    if (std::fabs(dy) < kStraightBand) {
+        return SlotSideways;
+    }
+    return dy > 0.0f ? SlotUpSideways : SlotDownSideways;
+}
+
+FloatPoint cMovingCreature::PickNextTarget()
+{
+    // y is drawn first.
+    float ay = static_cast<float>(arealYS);
+    float ty = home.y + (-ay + 2.0f * ay * static_cast<float>(RandomNext()) / 32768.0f);
+    float ax = static_cast<float>(arealXS);
+    float tx = home.x + (-ax + 2.0f * ax * static_cast<float>(RandomNext()) / 32768.0f);
+    return FloatPoint{tx, ty};
+}
+
+int cMovingCreature::WalkTime(float distance, float walkSpeed, int period)
+{
+    if (period <= 0 || walkSpeed <= 0.0f) {
+        return 0;
+    }
+    int time = static_cast<int>(distance / walkSpeed * 1000.0f);
+    return period * (time / period + (time % period != 0 ? 1 : 0));
+}
+
+void cMovingCreature::Idle()
+{
+    spellTimer.period = RandomRange(idlePeriodMin, idlePeriodMax);
+    SetCurrentAnimation(SlotIdle);
+    velocity = FloatPoint{0.0f, 0.0f};
+}
+
+void cMovingCreature::StartSpell()
+{
+    int choice = RandomInt(activityFactor);
+    if (choice == 0) {
+        Idle();
+    } else if (choice == 1) {
+        spellTimer.period = RandomRange(actionPeriodMin, actionPeriodMax);
+        SetCurrentAnimation(SlotAction);
+        velocity = FloatPoint{0.0f, 0.0f};
+    } else {
+        FloatPoint target = PickNextTarget();
+        SetCurrentAnimation(ChooseMoveAnim(target));
+        float dx = target.x - x;
+        float dy = target.y - y;
+        float distance = std::sqrt(dx * dx + dy * dy);
+        int time = WalkTime(distance, speed, CurrentSlot().clock.period);
+        if (time <= 0) {
+            // A walk to where it stands, or a walking slot without a period, would divide by
+            // zero: the creature idles instead.
+            Idle();
+        } else {
+            spellTimer.period = time;
+            float perSecond = distance / static_cast<float>(time) * 1000.0f;
+            velocity = FloatPoint{dx / distance * perSecond, dy / distance * perSecond};
+        }
+    }
+    spellTimer.SetTime(0);
+}
+
+void cMovingCreature::UpdateAnimation(int ms)
+{
+    cObject::UpdateAnimation(ms);
+    // Nothing starts the first spell of a creature fresh from a map: it begins on the first step.
+    bool fired = spellTimer.IsStopped() || spellTimer.Update(ms);
+    if (fired) {
+        StartSpell();
+        return;
+    }
+    x += velocity.x * static_cast<float>(ms) * 0.001f;
+    y += velocity.y * static_cast<float>(ms) * 0.001f;
+    if (clamp) {
+        // Written out rather than std::clamp: a negative half size from a file must not make
+        // the bounds cross.
+        x = std::max(home.x - static_cast<float>(arealXS), std::min(x, home.x + static_cast<float>(arealXS)));
+        y = std::max(home.y - static_cast<float>(arealYS), std::min(y, home.y + static_cast<float>(arealYS)));
+    }
+}
+
+void cMovingCreature::Draw(const DrawContext* context)
+{
+    if (!context) {
+        return;
+    }
+    CurrentSlot().SetFlag(Core::cAnimation::kFlipX, flipX != 0);
+    DrawContext scaled = *context;
+    scaled.scaleX = scale;
+    scaled.scaleY = scale;
+    cObject::Draw(&scaled);
+}
+
+void cMovingCreature::DrawDebug(const DrawContext* context)
+{
+    cObject::DrawDebug(context);
+    if (!context || !(debugBits & 1)) {
+        return;
+    }
+    int cx = RoundCoord(home.x) + context->offsetX;
+    int cy = RoundCoord(home.y) + context->offsetY;
+    grDrawRect(cx - arealXS, cy - arealYS, cx + arealXS, cy + arealYS, kAreaColor);
+}
+
+} // namespace Map

@@ -1,0 +1,152 @@
+#include "map/objects/SimpleSnake.h"
+
+#include "core/events/EventIds.h"
+#include "core/events/EventManager.h"
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/Renderer.h"
+#include "map/Direction8.h"
+#include "map/Fog.h"
+
+namespace Map {
+
+namespace {
+
+constexpr PackedColor kTargetColor = PackedColor::FromArgb(0xC8FFFF00);
+
+} // namespace
+
+void cSimpleSnake::SetTrigger(const char* text)
+{
+    trigger.Set(text);
+    // An empty trigger keeps the key it had.
+    if (!trigger.Empty()) {
+        triggerKey = NameKeyOf(trigger.c_str());
+    }
+}
+
+bool cSimpleSnake::LoadBin(BinaryReader& in)
+{
+    bool ok = cObject::LoadBin(in);
+    targetX = in.ReadInt32();
+    targetY = in.ReadInt32();
+    vel = in.ReadFloat();
+    char text[kTriggerSize] = {};
+    in.ReadString(text, sizeof text);
+    SetTrigger(text);
+    return ok && !in.Failed();
+}
+
+bool cSimpleSnake::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cObject::LoadIni(iniPath, section)) {
+        return false;
+    }
+    targetX = iniGetInt(iniPath, section, "targetX", 0);
+    targetY = iniGetInt(iniPath, section, "targetY", 0);
+    vel = iniGetFloat(iniPath, section, "vel", 0.0f);
+    SetTrigger(iniGetString(iniPath, section, "trigger", ""));
+    return true;
+}
+
+void cSimpleSnake::SaveBin(BinaryWriter& out)
+{
+    cObject::SaveBin(out);
+    out.WriteInt32(targetX);
+    out.WriteInt32(targetY);
+    out.WriteFloat(vel);
+    out.WriteString(trigger.c_str());
+}
+
+void cSimpleSnake::SaveIni(const char* iniPath)
+{
+    cObject::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    iniSetInt(iniPath, section, "targetX", targetX);
+    iniSetInt(iniPath, section, "targetY", targetY);
+    iniSetFloat(iniPath, section, "vel", vel);
+    iniSetString(iniPath, section, "trigger", trigger.c_str());
+}
+
+void cSimpleSnake::OnEvent(const Game::EventRecord& event)
+{
+    cObject::OnEvent(event);
+    if ((event.type == Game::EV_BONUS_RESOURCE || event.type == Game::EV_OBSTACLE_REMOVED)
+        && event.tag == triggerKey) {
+        StartLeaving();
+    }
+}
+
+void cSimpleSnake::StartLeaving()
+{
+    state = Leaving;
+    IntPoint start = RoundedPosition();
+    crawl.path = {};
+    crawl.path.PushBack(start);
+    crawl.path.PushBack(IntPoint{targetX, targetY});
+    crawl.done = 0;
+    crawl.segment = -1;
+    crawl.speed = vel;
+    crawl.NextSegment();
+    int slot
+        = GetDirection8(static_cast<float>(targetX - start.x), static_cast<float>(targetY - start.y)) + 1;
+    SetCurrentAnimation(slot);
+    if (Game::EventManager) {
+        Game::EventRecord leaving(Game::EV_SNAKE_LEAVING);
+        leaving.objectId = -1;
+        leaving.otherId = -1;
+        leaving.resource = 12;
+        Game::EventManager->Post(leaving);
+    }
+}
+
+bool cSimpleSnake::Update(int ms)
+{
+    if (state != Leaving) {
+        return false;
+    }
+    bool ended = crawl.Advance(ms);
+    FloatPoint at = crawl.GetPosition();
+    x = at.x;
+    y = at.y;
+    if (Fog) {
+        Fog->RevealEllipse(0, RoundedPosition(), cFog::Reveal, kRevealRadius);
+    }
+    if (ended) {
+        state = Arrived;
+        SetCurrentAnimation(kLyingSlot);
+    }
+    return false;
+}
+
+void cSimpleSnake::Draw(const DrawContext* context)
+{
+    if (context) {
+        cObject::Draw(context);
+    }
+}
+
+void cSimpleSnake::SetSupportPoint(IntPoint point, char key)
+{
+    if (key == ' ') {
+        targetX = point.x;
+        targetY = point.y;
+    }
+    cObject::SetSupportPoint(point, key);
+}
+
+void cSimpleSnake::DrawDebug(const DrawContext* context)
+{
+    if (!context || !(debugBits & 1)) {
+        return;
+    }
+    cObject::DrawDebug(context);
+    grFillRect(targetX - 5 + context->offsetX, targetY - 5 + context->offsetY, targetX + 5 + context->offsetX,
+        targetY + 5 + context->offsetY, kTargetColor);
+}
+
+} // namespace Map

@@ -1,0 +1,189 @@
+#include "map/objects/SlidingPenguin.h"
+
+#include "core/stream/BinaryReader.h"
+#include "core/stream/BinaryWriter.h"
+#include "core/util/Geometry.h"
+#include "core/util/Random.h"
+#include "engine/ini/Ini.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Map {
+
+namespace {
+
+FloatPoint ToFloat(IntPoint p)
+{
+    return FloatPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
+// The turn of a sprite drawn upright when its travel points along d; only the sideways part of
+// the direction enters.
+constexpr float kQuarterTurn = 1.57f;
+
+} // namespace
+
+bool cSlidingPenguin::LoadBin(BinaryReader& in)
+{
+    bool ok = cSimpleCreature::LoadBin(in);
+    int count = in.ReadInt8();
+    path = {};
+    for (int i = 0; i < count && !in.Failed(); ++i) {
+        IntPoint point;
+        point.x = in.ReadInt32();
+        point.y = in.ReadInt32();
+        path.PushBack(point);
+    }
+    return ok && !in.Failed();
+}
+
+bool cSlidingPenguin::LoadIni(const char* iniPath, const char* section)
+{
+    if (!cSimpleCreature::LoadIni(iniPath, section)) {
+        return false;
+    }
+    isAnim = iniGetInt(iniPath, section, "isAnim", 0) != 0 ? 1 : 0;
+    int count = std::clamp(iniGetInt(iniPath, section, "pathLen", 0), 0, kMaxPathPoints);
+    path = {};
+    for (int i = 0; i < count; ++i) {
+        char key[24];
+        IntPoint point;
+        std::snprintf(key, sizeof key, "path%dx", i);
+        point.x = iniGetInt(iniPath, section, key, 0);
+        std::snprintf(key, sizeof key, "path%dy", i);
+        point.y = iniGetInt(iniPath, section, key, 0);
+        path.PushBack(point);
+    }
+    return true;
+}
+
+void cSlidingPenguin::SaveBin(BinaryWriter& out)
+{
+    cSimpleCreature::SaveBin(out);
+    int count = std::min(path.Count(), kMaxPathPoints);
+    out.WriteUInt8(static_cast<uint8_t>(count));
+    for (int i = 0; i < count; ++i) {
+        out.WriteInt32(path[i].x);
+        out.WriteInt32(path[i].y);
+    }
+}
+
+void cSlidingPenguin::SaveIni(const char* iniPath)
+{
+    cSimpleCreature::SaveIni(iniPath);
+    if (name.Empty() || !iniPath || !*iniPath) {
+        return;
+    }
+    const char* section = name.c_str();
+    iniSetInt(iniPath, section, "pathLen", path.Count());
+    for (int i = 0; i < path.Count(); ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "path%dx", i);
+        iniSetInt(iniPath, section, key, path[i].x);
+        std::snprintf(key, sizeof key, "path%dy", i);
+        iniSetInt(iniPath, section, key, path[i].y);
+    }
+}
+
+void cSlidingPenguin::PostLoad()
+{
+    cSimpleCreature::PostLoad();
+    startDelay.period = RandomRange(kStartDelayMinMs, kStartDelayMaxMs);
+    startDelay.SetTime(0);
+}
+
+FloatPoint cSlidingPenguin::CurvePoint(float at) const
+{
+    FloatPoint out{};
+    QuadBezierPoint(out, ToFloat(path[curve + 2]), ToFloat(path[curve + 1]), ToFloat(path[curve]), at);
+    return out;
+}
+
+void cSlidingPenguin::StartSlide()
+{
+    sliding = 1;
+    if (path.Empty()) {
+        path.PushBack(RoundedPosition());
+    } else {
+        path[0] = RoundedPosition();
+    }
+    SetCurrentAnimation(kSlideSlot);
+}
+
+bool cSlidingPenguin::Update(int ms)
+{
+    if (sliding && !HasFlag(Hidden)) {
+        // A path without a whole curve left (an even count, or under three points) ends the
+        // slide instead of reading past its last point.
+        if (!HasCurve(curve)) {
+            SetHidden(true);
+        } else {
+            t += kSlideStep;
+            FloatPoint at = CurvePoint(t);
+            SetPosition(IntPoint{RoundCoord(at.x), RoundCoord(at.y)});
+            if (t >= 1.0f) {
+                curve += 2;
+                if (HasCurve(curve)) {
+                    t = 0.0f;
+                } else {
+                    SetHidden(true);
+                }
+            }
+        }
+    }
+    if (startDelay.Update(ms)) {
+        ready = 1;
+        StartAction();
+    }
+    if (!sliding && ready && !acting) {
+        StartSlide();
+    }
+    return false;
+}
+
+void cSlidingPenguin::UpdateAnimation(int ms)
+{
+    if (!sliding) {
+        cSimpleCreature::UpdateAnimation(ms);
+    }
+    if (isAnim) {
+        Core::cAnimation& slot = CurrentSlot();
+        if (slot.clock.Update(ms) && slot.HasFlag(Core::cAnimation::kLoop)) {
+            slot.SetTime(0);
+        }
+    }
+}
+
+float cSlidingPenguin::SlideAngle() const
+{
+    float t1 = t > 0.5f ? t - kDirectionStep : t;
+    float t2 = t > 0.5f ? t : t + kDirectionStep;
+    FloatPoint a = CurvePoint(t1);
+    FloatPoint b = CurvePoint(t2);
+    float dx = b.x - a.x;
+    float dy = b.y - a.y;
+    float length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0.0f) {
+        return 0.0f;
+    }
+    return std::acos(-dx / length) - kQuarterTurn;
+}
+
+void cSlidingPenguin::Draw(const DrawContext* context)
+{
+    if (!context) {
+        return;
+    }
+    if (!sliding) {
+        cSimpleCreature::Draw(context);
+        return;
+    }
+    if (!HasCurve(curve)) {
+        return;
+    }
+    Core::cAnimation::DrawRotatedScaled(Position(), 1.0f, 1.0f, CurrentSlot(), SlideAngle(), -1);
+}
+
+} // namespace Map
