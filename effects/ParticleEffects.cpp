@@ -207,6 +207,17 @@ void cParticleEffects::FireNamedAt(const char* effectName, IntPoint at)
     effect->FireAt(static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
+bool cParticleEffects::FireShamanBridge(FloatPoint start, FloatPoint control, FloatPoint end)
+{
+    cShamanEffect* flight = Registry().shamanBridge.get();
+    if (!flight) {
+        return false;
+    }
+    flight->SetPath(start, control, end);
+    flight->FireAt(start.x, start.y);
+    return true;
+}
+
 void cParticleEffects::DrawTaskFlights()
 {
     if (cTaskEffect* task = Registry().taskCompleted.get()) {

@@ -37,6 +37,7 @@ public:
 
     // One of the effects the registry plays itself; any other name is logged and ignored.
     void FireNamedAt(const char* effectName, IntPoint at) override;
+    bool FireShamanBridge(FloatPoint start, FloatPoint control, FloatPoint end) override;
 
     void DrawTaskFlights() override;
     void LaunchTaskFlight(IntPoint from, IntPoint to) override;

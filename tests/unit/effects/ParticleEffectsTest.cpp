@@ -278,6 +278,25 @@ TEST(ParticleEffects, AWindowsCopyJumpsWithTheDrawGeneratorAndAMapCopyWithTheGam
     DrawRandomSeed = 0;
 }
 
+TEST(ParticleEffects, TheShamansFlightIsFiredOnlyWhenTheRegistryHasIt)
+{
+    {
+        FacadeWorld world(false);
+        EXPECT_FALSE(Effects().FireShamanBridge(FloatPoint{0, 0}, FloatPoint{0, 50}, FloatPoint{300, 300}));
+    }
+    FacadeWorld world;
+    ASSERT_NE(world.r.shamanBridge, nullptr);
+    EXPECT_FALSE(world.r.shamanBridge->IsRunning());
+    EXPECT_TRUE(
+        Effects().FireShamanBridge(FloatPoint{-20, 100}, FloatPoint{1024, 150}, FloatPoint{300, 400}));
+    EXPECT_TRUE(world.r.shamanBridge->IsRunning());
+    cParticleSystem* emitter = world.r.shamanBridge->At(0)->Emitter();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_FALSE(emitter->IsStopped());
+    EXPECT_EQ(emitter->x, -20.0f);
+    EXPECT_EQ(emitter->y, 100.0f);
+}
+
 TEST(ParticleEffects, BeforeTheEffectsAreCreatedEveryCallIsHarmless)
 {
     FacadeWorld world(false);
