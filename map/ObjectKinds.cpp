@@ -3,6 +3,7 @@
 #include "map/ObjectClass.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/BuildingKinds.h"
+#include "map/objects/IconKinds.h"
 #include "map/objects/Person.h"
 #include "map/objects/ProductionKinds.h"
 #include "map/objects/SiteKinds.h"
@@ -19,6 +20,7 @@ void RegisterObjectKinds()
     RegisterBonusKinds();
     RegisterProductionKinds();
     RegisterSiteKinds();
+    RegisterIconKinds();
 }
 
 } // namespace Map
