@@ -53,7 +53,6 @@ run() {
     local allowed=(
         'sndInit: no audio device, sound is off'
         'Main menu: the menu maps'"'"' people are not built; their buildings show alone'
-        '[cObjectFactory] Icon::cObjectHintMarker is not built in: type icon subType objectHintMarker makes a plain map object'
     )
     local unexpected
     unexpected="$(tail -n +3 gerr.log | tr -d '\r' | while IFS= read -r line; do

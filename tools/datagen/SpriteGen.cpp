@@ -1,6 +1,7 @@
 #include "tools/datagen/SpriteGen.h"
 
 #include "tools/datagen/ImageFiles.h"
+#include "tools/datagen/MarkerSprites.h"
 #include "tools/datagen/SiteSprites.h"
 
 #include <algorithm>
@@ -812,6 +813,7 @@ std::vector<Strip> GameStrips()
                           }
                       }});
     AddSiteStrips(strips);
+    AddMarkerStrips(strips);
     strips.push_back({"fx/caustic.png", 256, 256, 1, false, [](cCanvas& c, int) { DrawCaustic(c); }});
     // The particle sheet the effects cut 32 x 32 cells from (left to right, top to bottom): a soft
     // dot, a star, a smoke puff, a flame tongue, a snow flake, a glint, a ring and a spark. White, so
