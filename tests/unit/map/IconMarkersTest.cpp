@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,35 @@ TEST(OperationBarTest, FillsFromTheLeftAndASecondStartBeginsEmpty)
     EXPECT_TRUE(bar->HasFlag(Map::Hidden));
     EXPECT_TRUE(screen.Quads([&] { bar->Draw(&context); }).empty());
     Forget(bar);
+}
+
+TEST(IconRecordTest, EachMarkerKindReadsItsRecordBackWhole)
+{
+    LevelScenario level({{kMap,
+                            "[Bar]\ntype=icon\nsubType=operation\nx=5\ny=-40\n"
+                            "[Row]\ntype=icon\nsubType=barnWorkers\nx=24\ny=-6\n"
+                            "[Arrow]\ntype=icon\nsubType=objectHintMarker\n"
+                            "[Up]\ntype=icon\nsubType=upgradeLevel\ny=-170\n"
+                            "[Mark]\ntype=icon\nsubType=focusMarker\nisSmall=1\nscale=1.5\nisGreen=1\n"}},
+        {});
+    struct Case {
+        const char* section;
+        std::function<bool(Map::cObject*)> isKind;
+    } cases[] = {
+        {"Bar", [](Map::cObject* o) { return As<Icon::cOperationBar>(o) != nullptr; }},
+        {"Row", [](Map::cObject* o) { return As<Icon::cBarnWorkers>(o) != nullptr; }},
+        {"Arrow", [](Map::cObject* o) { return As<Icon::cObjectHintMarker>(o) != nullptr; }},
+        {"Up", [](Map::cObject* o) { return As<Icon::cUpgradeLevel>(o) != nullptr; }},
+        {"Mark", [](Map::cObject* o) { return As<Icon::cFocusMarker>(o) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        ExpectRecordReadsBack(*level.factory, kMap, c.section, [&](Map::cObject* object) {
+            ASSERT_NE(object, nullptr);
+            EXPECT_TRUE(c.isKind(object));
+            EXPECT_STREQ(object->name.c_str(), c.section);
+        });
+    }
 }
 
 // ---- barn workers ----------------------------------------------------------------------------
