@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "effects/ParticleEffects.h"
 #include "game/Achievements.h"
 #include "game/GameScreenLinks.h"
 #include "game/LevelParts.h"
@@ -25,6 +26,10 @@ class cScreenLinks : public Interface::cInterfaceScreenLinks {
 public:
     bool PlayerWantsTips() override { return Players().record.tips != 0; }
     void TurnPlayerTipsOff() override { Players().record.tips = 0; }
+    bool PlayerTipsShown(int level) override
+    {
+        return level >= 1 && level <= 30 && Players().record.tipsShown[level - 1] != 0;
+    }
     const char16_t* PlayerName() override
     {
         PlayerList& players = Players();
@@ -56,6 +61,7 @@ public:
     }
 };
 
+FxManager::cParticleEffects particleEffects;
 Interface::cHintPopups hintPopups;
 cAchievementLinks achievementLinks;
 Interface::cLevelInterfacePart levelInterface;
@@ -68,6 +74,7 @@ void WireModules()
     Interface::RegisterResourceValueWidget();
     Menu::RegisterGameLogoWidget();
     Menu::RegisterMenuWidgets();
+    FxManager::SetEffects(&particleEffects);
     Map::SetHintPopups(&hintPopups);
     Game::SetLevelInterface(&levelInterface);
     Game::SetGameScreenLinks(&screenLinks);
@@ -80,4 +87,5 @@ void UnwireModules()
     Game::SetLevelInterface(nullptr);
     Game::SetGameScreenLinks(nullptr);
     Game::SetAchievementLinks(nullptr);
+    FxManager::SetEffects(nullptr);
 }

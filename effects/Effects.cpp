@@ -62,6 +62,22 @@ void cEffects::FireAt(cSimpleEffect*, float, float)
     LogNotBuilt("The attached effects");
 }
 
+void cEffects::MoveTo(cSimpleEffect*, float, float)
+{
+    LogNotBuilt("The attached effects");
+}
+
+void cEffects::Stop(cSimpleEffect*, bool)
+{
+    LogNotBuilt("The attached effects");
+}
+
+cSimpleEffect* cEffects::CopyNamedForWindow(const char*)
+{
+    LogNotBuilt("The named effects");
+    return nullptr;
+}
+
 void cEffects::Destroy(cSimpleEffect*)
 {
     LogNotBuilt("The attached effects");
@@ -106,6 +122,11 @@ int cEffects::TotemFireStage(cSimpleEffect*)
 void cEffects::SetTotemFireStage(cSimpleEffect*, int)
 {
     LogNotBuilt("The totems' fire");
+}
+
+void cEffects::ReleaseLevelEffects()
+{
+    LogNotBuilt("The totems' walking fire");
 }
 
 void cEffects::FireNamedAt(const char*, IntPoint)

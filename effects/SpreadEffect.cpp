@@ -1,9 +1,20 @@
 #include "effects/SpreadEffect.h"
 
+#include "core/util/DrawRandom.h"
 #include "core/util/Random.h"
 #include "effects/EffectIni.h"
 
 namespace FxManager {
+
+namespace {
+
+// The game generator's scaling over the draw generator's output.
+float DrawRandomFloat(float scale)
+{
+    return static_cast<float>(DrawRandomNext()) * scale / 32768.0f;
+}
+
+} // namespace
 
 cSpreadEffect::~cSpreadEffect() = default;
 
@@ -19,8 +30,8 @@ int cSpreadEffect::Update(float dt)
     cSimpleEffect::Update(dt);
     if (emitter_) {
         // x first, then y: the order belongs to the replayed sequence.
-        const float dx = RandomFloat(spreadX_);
-        const float dy = RandomFloat(spreadY_);
+        const float dx = drawGenerator_ ? DrawRandomFloat(spreadX_) : RandomFloat(spreadX_);
+        const float dy = drawGenerator_ ? DrawRandomFloat(spreadY_) : RandomFloat(spreadY_);
         emitter_->MoveTo(x_ + dx, y_ + dy);
     }
     return 1;

@@ -16,6 +16,10 @@ public:
     int Update(float dt) override;
 
     virtual void SetSpread(float spreadX, float spreadY);
+    // The jumps take the draw generator's numbers instead: for an effect of a window, which goes
+    // on updating while the model is paused, so that its numbers stay out of the replayed sequence.
+    void UseDrawGenerator() { drawGenerator_ = true; }
+    bool UsesDrawGenerator() const { return drawGenerator_; }
 
     float SpreadX() const { return spreadX_; }
     float SpreadY() const { return spreadY_; }
@@ -23,6 +27,7 @@ public:
 protected:
     float spreadX_ = 0.0f;
     float spreadY_ = 0.0f;
+    bool drawGenerator_ = false;
 };
 
 // The snow weather's flakes: a spread effect whose emitter is made to emit slowly for good and to

@@ -282,6 +282,9 @@ void StartLevel(int level, bool expert)
     if (cLevelInterface* levelInterface = LevelInterface()) {
         levelInterface->BeforeModelStart(level, expert);
     }
+    if (GameView) {
+        GameView->ArmTips(level);
+    }
     if (GameModel) {
         GameModel->StartLevel(level, expert);
     }

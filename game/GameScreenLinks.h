@@ -13,7 +13,7 @@ struct EventRecord;
 struct LevelStatistics;
 
 // What the game screen asks of the layers built above it: the in-level interface (its flags,
-// panels and cursor set), the tutorial tips, and the screen flow with the current player. app/
+// panels and cursor set) and the screen flow with the current player. app/
 // implements it over those layers and hands it down at start-up (SetGameScreenLinks).
 class cGameScreenLinks {
 public:
@@ -41,20 +41,12 @@ public:
     virtual void SetCursorKind(int kind) = 0;
     virtual IntPoint CursorMouse() = 0;
 
-    // Tutorial tips (the game screen owns one tips window per level).
-    virtual void TipsUpdate(int ms) = 0;
-    virtual void TipsDraw() = 0;
-    virtual bool TipShown() = 0;
-    virtual void TipsSetEnabled(bool enabled) = 0;
-    virtual bool TipsKeyDown(int key, int lparam) = 0;
-    virtual bool TipsKeyUp(int key, int lparam) = 0;
-    virtual bool TipsMouseMove(int keys, int lparam) = 0;
-    virtual void TipsOnEvent(const EventRecord& event) = 0;
-
     // The current player: the tips switch of the record, its name, and the level's result put
     // into its record (the totals before and after are written into the statistics).
     virtual bool PlayerWantsTips() = 0;
     virtual void TurnPlayerTipsOff() = 0;
+    // The player's tips of that level (1 to 30) were shown in a won game of it; false outside.
+    virtual bool PlayerTipsShown(int level) = 0;
     virtual const char16_t* PlayerName() = 0;
     virtual void RecordLevelResult(int level, LevelStatistics& statistics) = 0;
 

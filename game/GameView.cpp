@@ -56,12 +56,6 @@ bool Named(const UIWnd* window, const char* text)
     return window && strcasecmp(window->GetName(), text) == 0;
 }
 
-bool TipShown()
-{
-    cGameScreenLinks* links = Links();
-    return links && links->TipShown();
-}
-
 void SetCursorKind(int kind)
 {
     if (cGameScreenLinks* links = Links()) {
@@ -290,9 +284,7 @@ int cGameView::Update(int ms)
         PlayRecordedCommands();
     }
     cGameScreenLinks* links = Links();
-    if (links) {
-        links->TipsUpdate(ms);
-    }
+    tips.Update(ms);
     if (!ModelPaused()) {
         int result = StepModel(ms);
         if (result == 1) {
@@ -324,10 +316,7 @@ int cGameView::Draw()
         }
     }
     FxManager::Effects().Draw();
-    cGameScreenLinks* links = Links();
-    if (links) {
-        links->TipsDraw();
-    }
+    tips.Draw();
     UIWnd::Draw();
     FxManager::Effects().DrawTaskFlights();
     if (GetTestFlag(Game_Map_Show_Path_Cache) != 0 && Map::MainPathFinder) {
@@ -379,13 +368,13 @@ int cGameView::OnKeyDown(int key, int lparam)
     }
     cGameScreenLinks* links = Links();
     if (links) {
-        links->TipsSetEnabled(links->PlayerWantsTips());
+        tips.enabled = links->PlayerWantsTips() ? 1 : 0;
     }
-    if (TipShown() && ModelPaused()) {
+    if (tips.TipShown() && ModelPaused()) {
         UIWnd::OnKeyDown(key, lparam);
         return 0;
     }
-    if (links && links->TipsKeyDown(key, lparam)) {
+    if (tips.OnKeyDown(key, lparam) != 0) {
         return 0;
     }
     if (key == kKeyLeftButton || key == kKeyRightButton) {
@@ -408,8 +397,8 @@ int cGameView::OnKeyUp(int key, int lparam)
     if (InPlayback()) {
         return 0;
     }
-    if (TipShown() && !ModelPaused()) {
-        Links()->TipsKeyUp(key, lparam);
+    if (tips.TipShown() && !ModelPaused()) {
+        tips.OnKeyUp(key, lparam);
     }
     return UIWnd::OnKeyUp(key, lparam);
 }
@@ -419,8 +408,8 @@ int cGameView::OnMouseMove(int keys, int lparam)
     if (InPlayback()) {
         return 0;
     }
-    if (TipShown() && !InterfaceModal()) {
-        Links()->TipsMouseMove(keys, lparam);
+    if (tips.TipShown() && !InterfaceModal()) {
+        tips.OnMouseMove(keys, lparam);
     }
     if ((interface && interface->OnMouseMove(keys, lparam)) || !model) {
         return 0;
@@ -489,10 +478,8 @@ int cGameView::OnCommand(UIWnd* source)
 
 void cGameView::OnEvent(const EventRecord& event)
 {
+    tips.OnEvent(event);
     cGameScreenLinks* links = Links();
-    if (links) {
-        links->TipsOnEvent(event);
-    }
     cObserver::OnEvent(event);
     switch (event.type) {
     case EV_TASK_COMPLETED:
@@ -558,6 +545,14 @@ void cGameView::OpenBuildWindow(int placeId)
     }
     if (Map::MainMap) {
         Map::MainMap->shakeEnabled = 0;
+    }
+}
+
+void cGameView::ArmTips(int level)
+{
+    cGameScreenLinks* links = Links();
+    if (links && links->PlayerWantsTips() && !links->PlayerTipsShown(level)) {
+        tips.tipSet = level;
     }
 }
 

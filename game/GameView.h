@@ -4,6 +4,7 @@
 #include "engine/ui/Wnd.h"
 #include "game/CommandRecording.h"
 #include "game/PlayerCommand.h"
+#include "game/Tips.h"
 
 #include <cstdint>
 
@@ -51,6 +52,9 @@ public:
     void RunFastPlayback();
     void OpenBuildWindow(int placeId);
     void ShowLevelResult();
+    // At the level's start: the level's tips run when the player has tips on and has not yet
+    // been shown this level's tips.
+    void ArmTips(int level);
 
     void SetInterface(UIWnd* root);
     void DetachInterface();
@@ -70,6 +74,7 @@ public:
     PlayerCommand pending;
     uint8_t hasPending = 0;
     int32_t hoveredId = -1;
+    cTips tips;
     uint8_t levelStarted = 0;
     uint8_t resultShown = 0;
     int32_t modelTime = 0;

@@ -13,30 +13,59 @@ namespace Interface {
 // --- the medal's trail
 // ---------------------------------------------------------------------------------------
 
-void cMedalTrail::LogMissing()
+cMedalTrail::~cMedalTrail()
 {
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        dbgPrintf("[UIAchPad] the medalFly effect is not built in: medals fly without a trail\n");
+    Release();
+}
+
+void cMedalTrail::Release()
+{
+    if (effect_) {
+        FxManager::Effects().Destroy(effect_);
+        effect_ = nullptr;
     }
+}
+
+void cMedalTrail::Copy()
+{
+    Release();
+    effect_ = FxManager::Effects().CopyNamedForWindow(kEffectName);
 }
 
 void cMedalTrail::Stop()
 {
-    LogMissing();
+    if (effect_) {
+        FxManager::Effects().Stop(effect_, false);
+    }
 }
 
-void cMedalTrail::FireAt(IntPoint)
+void cMedalTrail::FireAt(IntPoint point)
 {
-    LogMissing();
+    if (effect_) {
+        FxManager::Effects().FireAt(effect_, static_cast<float>(point.x), static_cast<float>(point.y));
+    }
 }
 
-void cMedalTrail::MoveTo(IntPoint) { }
+void cMedalTrail::MoveTo(IntPoint point)
+{
+    if (effect_) {
+        FxManager::Effects().MoveTo(effect_, static_cast<float>(point.x), static_cast<float>(point.y));
+    }
+}
 
-void cMedalTrail::Update(float) { }
+void cMedalTrail::Update(float seconds)
+{
+    if (effect_) {
+        FxManager::Effects().Update(effect_, seconds);
+    }
+}
 
-void cMedalTrail::Draw() { }
+void cMedalTrail::Draw()
+{
+    if (effect_) {
+        FxManager::Effects().Draw(effect_);
+    }
+}
 
 // --- a pad
 // ---------------------------------------------------------------------------------------------------
@@ -48,7 +77,7 @@ void UIAchPad::Load(const char* file, const char* section)
     CreateChildWidget(file, section, this, true);
     medalX = iniGetInt(file, section, "medalX", 0);
     medalY = iniGetInt(file, section, "medalY", 0);
-    effect = cMedalTrail();
+    effect.Copy();
 }
 
 void UIAchPad::MoveToX(int newX)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/Timer.h"
+#include "effects/Effects.h"
 #include "engine/ui/Wnd.h"
 #include "engine/util/Point.h"
 #include "game/Achievements.h"
@@ -11,18 +12,31 @@
 
 namespace Interface {
 
-// The medal's trail while it flies into its pad: the "medalFly" effect of the effects library.
-// That library is not part of the build yet: the pad's calls log once and nothing is drawn.
+// The medal's trail while it flies into its pad: the pad's own copy of the "medalFly" effect.
+// Without the effects (no copy) the medal flies without a trail.
 class cMedalTrail {
 public:
+    static constexpr const char* kEffectName = "medalFly";
+
+    cMedalTrail() = default;
+    cMedalTrail(const cMedalTrail&) = delete;
+    cMedalTrail& operator=(const cMedalTrail&) = delete;
+    ~cMedalTrail();
+
+    // A new copy in place of the old one.
+    void Copy();
     void Stop();
     void FireAt(IntPoint point);
     void MoveTo(IntPoint point);
     void Update(float seconds);
     void Draw();
 
+    FxManager::cSimpleEffect* Effect() const { return effect_; }
+
 private:
-    void LogMissing();
+    void Release();
+
+    FxManager::cSimpleEffect* effect_ = nullptr;
 };
 
 // One pad of the achievements panel: it slides in from the right screen edge with a medal and its

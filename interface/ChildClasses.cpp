@@ -3,8 +3,10 @@
 #include "core/debug/NotBuilt.h"
 #include "interface/AchievementInterface.h"
 #include "interface/BuildBuildingWnd.h"
+#include "interface/QuestWnd.h"
 #include "interface/StatisticsWnd.h"
 #include "interface/TaskInterface.h"
+#include "interface/quest/QuestContent.h"
 
 namespace Interface {
 
@@ -59,14 +61,18 @@ bool cChildClasses::PrepareBuildBuilding(UIWnd* window)
 
 UIWnd* cChildClasses::CreateQuestWnd()
 {
-    LogNotBuilt("The quest window");
-    return nullptr;
+    return new UIQuestWnd();
 }
 
-bool cChildClasses::PlaceQuest(UIWnd*, int)
+bool cChildClasses::PlaceQuest(UIWnd* questWnd, int questType)
 {
-    LogNotBuilt("The quest window");
-    return false;
+    auto* wnd = dynamic_cast<UIQuestWnd*>(questWnd);
+    if (!wnd) {
+        return false;
+    }
+    auto [content, style] = QuestGui::CreateQuestContent(questType, wnd->x, wnd->y);
+    wnd->Place(style, content);
+    return true;
 }
 
 UIWnd* cChildClasses::CreateTaskInterface()

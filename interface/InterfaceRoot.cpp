@@ -210,9 +210,12 @@ void UIInterface::OpenQuest(int questType)
         return;
     }
     quest->SetHidden(false);
+    // A second quest while one is up keeps the cursor saved by the first.
+    if (!modal) {
+        SaveCursor();
+    }
     modal = 1;
     FadeIn();
-    SaveCursor();
 }
 
 void UIInterface::OpenGameMenu()

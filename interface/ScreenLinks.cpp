@@ -1,6 +1,5 @@
 #include "interface/ScreenLinks.h"
 
-#include "core/debug/NotBuilt.h"
 #include "gamedata/BuildingSettings.h"
 #include "interface/BuildBuildingWnd.h"
 #include "interface/CursorSet.h"
@@ -115,51 +114,6 @@ void cInterfaceScreenLinks::SetCursorKind(int kind)
 IntPoint cInterfaceScreenLinks::CursorMouse()
 {
     return Cursor ? IntPoint{Cursor->mouseX, Cursor->mouseY} : IntPoint{};
-}
-
-// The tutorial tips are not built: no tip shows and none takes the input.
-void cInterfaceScreenLinks::TipsUpdate(int)
-{
-    LogNotBuilt("The tutorial tips");
-}
-
-void cInterfaceScreenLinks::TipsDraw()
-{
-    LogNotBuilt("The tutorial tips");
-}
-
-bool cInterfaceScreenLinks::TipShown()
-{
-    LogNotBuilt("The tutorial tips");
-    return false;
-}
-
-void cInterfaceScreenLinks::TipsSetEnabled(bool)
-{
-    LogNotBuilt("The tutorial tips");
-}
-
-bool cInterfaceScreenLinks::TipsKeyDown(int, int)
-{
-    LogNotBuilt("The tutorial tips");
-    return false;
-}
-
-bool cInterfaceScreenLinks::TipsKeyUp(int, int)
-{
-    LogNotBuilt("The tutorial tips");
-    return false;
-}
-
-bool cInterfaceScreenLinks::TipsMouseMove(int, int)
-{
-    LogNotBuilt("The tutorial tips");
-    return false;
-}
-
-void cInterfaceScreenLinks::TipsOnEvent(const Game::EventRecord&)
-{
-    LogNotBuilt("The tutorial tips");
 }
 
 } // namespace Interface

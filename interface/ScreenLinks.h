@@ -6,7 +6,7 @@ namespace Interface {
 
 // The game screen's links to the in-level interface: its flags, its modal windows (build window,
 // statistics, quest, game menu), the task anchors and the cursor set, from the interface root and
-// its children; and the tutorial tips, which are not built yet (each call logs once: no tip shows).
+// its children.
 // The current player and the screen flow belong to the menu layer, so app/ completes the class.
 class cInterfaceScreenLinks : public Game::cGameScreenLinks {
 public:
@@ -25,15 +25,6 @@ public:
     bool TaskAnchor(uint32_t taskNameKey, IntPoint* dotPoint) override;
     void SetCursorKind(int kind) override;
     IntPoint CursorMouse() override;
-
-    void TipsUpdate(int ms) override;
-    void TipsDraw() override;
-    bool TipShown() override;
-    void TipsSetEnabled(bool enabled) override;
-    bool TipsKeyDown(int key, int lparam) override;
-    bool TipsKeyUp(int key, int lparam) override;
-    bool TipsMouseMove(int keys, int lparam) override;
-    void TipsOnEvent(const Game::EventRecord& event) override;
 };
 
 } // namespace Interface

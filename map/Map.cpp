@@ -3,6 +3,7 @@
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
 #include "core/util/DrawRandom.h"
+#include "effects/Effects.h"
 #include "engine/debug/ErrorLog.h"
 #include "map/Factory.h"
 #include "map/Object.h"
@@ -20,8 +21,6 @@ cMap* MainMap = nullptr;
 cPathFinder* MainPathFinder = nullptr;
 
 namespace {
-
-void (*mapDestroyedHook)() = nullptr;
 
 constexpr NameKey kBonusScorePlaceKey = NameKeyOf("bonusScorePlace");
 
@@ -42,11 +41,6 @@ int ShakeOffset()
 }
 
 } // namespace
-
-void SetMapDestroyedHook(void (*hook)())
-{
-    mapDestroyedHook = hook;
-}
 
 bool DrawsBefore(const cObject* a, const cObject* b)
 {
@@ -97,9 +91,7 @@ cMap::cMap()
 cMap::~cMap()
 {
     Clear();
-    if (mapDestroyedHook) {
-        mapDestroyedHook();
-    }
+    FxManager::Effects().ReleaseLevelEffects();
 }
 
 int cMap::AddObject(cObject* object)

@@ -130,10 +130,6 @@ float GetBridgeHeightAt(IntPoint point);
 IntPoint ToScreenPoint(float x, float y, const DrawContext& context);
 bool IsProductionBuilding(const cObject* object);
 
-// What the map asks of the game-wide effects when it is destroyed: release the totem
-// walking-fire emitter and stop the fireworks. The effects install it.
-void SetMapDestroyedHook(void (*hook)());
-
 // The children of one parent on the level map.
 struct ChildIterator {
     int32_t parentId = -1;

@@ -3,6 +3,7 @@
 
 #include "core/memory/Allocator.h"
 #include "effects/Effects.h"
+#include "effects/FireTotem.h"
 #include "engine/render/Texture.h"
 #include "map/Dark.h"
 #include "map/Factory.h"
@@ -10,6 +11,7 @@
 #include "map/Map.h"
 #include "map/MapLoad.h"
 #include "map/Object.h"
+#include "map/objects/Totem.h"
 #include "map/path/PathFinder.h"
 
 namespace Map {
@@ -28,6 +30,18 @@ const char* const kIconFiles[] = {
     "data/obstacles/icons.ini",
     "data/person/icons.ini",
 };
+
+// The walking fire finds the running level's totems by id.
+class cLevelTotems final : public FxManager::cFireTotemLookup {
+public:
+    FxManager::cFireTotem* FindFireTotem(int objectId) override
+    {
+        auto* totem = MainMap ? dynamic_cast<cTotem*>(MainMap->FindObjectById(objectId)) : nullptr;
+        return totem ? &totem->FireLink() : nullptr;
+    }
+};
+
+cLevelTotems levelTotems;
 
 void DestroyMenuMap(MenuMap& menuMap)
 {
@@ -60,6 +74,7 @@ void InitStep(int stage)
         }
         break;
     case 2:
+        FxManager::SetFireTotemLookup(&levelTotems);
         FxManager::Effects().CreateEffects();
         FxManager::Effects().CreateWeatherTemplates();
         break;
@@ -126,6 +141,7 @@ void Shutdown()
     Fog = nullptr;
     FxManager::Effects().DestroyEffects();
     FxManager::Effects().DestroyWeatherTemplates();
+    FxManager::SetFireTotemLookup(nullptr);
     if (causticTexture) {
         grReleaseTexture(causticTexture);
         causticTexture = nullptr;

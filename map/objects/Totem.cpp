@@ -8,6 +8,8 @@
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
 
+#include <cmath>
+
 namespace Map {
 
 namespace {
@@ -213,6 +215,27 @@ void cTotem::SetFireStage(int stage)
         return;
     }
     FxManager::Effects().SetTotemFireStage(fire, stage);
+}
+
+int cTotem::cFireLink::FireTotemId() const
+{
+    return totem_.id;
+}
+
+IntPoint cTotem::cFireLink::FirePoint() const
+{
+    return IntPoint{static_cast<int>(std::nearbyint(totem_.effectOffsetX)) + RoundCoord(totem_.x),
+        RoundCoord(totem_.y) - static_cast<int>(std::nearbyint(totem_.effectOffsetY))};
+}
+
+int cTotem::cFireLink::GetFireStage() const
+{
+    return totem_.GetFireStage();
+}
+
+void cTotem::cFireLink::SetFireStage(int stage)
+{
+    totem_.SetFireStage(stage);
 }
 
 void cTotem::DrawSlot(int slot, const DrawContext& context)

@@ -3,6 +3,7 @@
 #include "core/anim/SoundScript.h"
 #include "core/util/Timer.h"
 #include "effects/Effects.h"
+#include "effects/FireTotem.h"
 #include "map/SubjectObject.h"
 
 #include <cstdint>
@@ -49,6 +50,9 @@ public:
 
     void Light();
 
+    // The totem as the walking fire finds it by id (the map's lookup hands this out).
+    FxManager::cFireTotem& FireLink() { return fireLink_; }
+
     int32_t flipX = 0;
     uint8_t wells = 0;
     int32_t lighting = Unlit;
@@ -60,7 +64,28 @@ public:
     Core::cSoundScript soundScript;
 
 private:
+    // Answers for its totem for as long as the totem lives; it moves with nobody.
+    class cFireLink final : public FxManager::cFireTotem {
+    public:
+        explicit cFireLink(cTotem& totem)
+            : totem_(totem)
+        {
+        }
+        cFireLink(const cFireLink&) = delete;
+        cFireLink& operator=(const cFireLink&) = delete;
+
+        int FireTotemId() const override;
+        IntPoint FirePoint() const override;
+        int GetFireStage() const override;
+        void SetFireStage(int stage) override;
+
+    private:
+        cTotem& totem_;
+    };
+
     void DrawSlot(int slot, const DrawContext& context);
+
+    cFireLink fireLink_{*this};
 };
 
 } // namespace Map

@@ -60,8 +60,6 @@ fi
 allowed=(
     # No sound card in the test run (SDL's dummy audio driver): the game plays silent.
     'sndInit: no audio device, sound is off'
-    # The medal's trail (the effects' "medalFly") is not built yet.
-    '[UIAchPad] the medalFly effect is not built in: medals fly without a trail'
 )
 if [ -f gerr.log ]; then
     unexpected="$(tail -n +3 gerr.log | tr -d '\r' | while IFS= read -r line; do
@@ -121,7 +119,7 @@ done
 
 # A won level: the clicks of the replay fixture's won demo level at 275 ms frames. While it runs the
 # wood medal's pad slides in at the right edge; at its end the statistics window counts the score,
-# a click on the board shows everything at once with the gold seal of a perfect level, and OK ends
+# the finished sawmill bursts, a click on the board shows everything at once with the gold seal of a perfect level, and OK ends
 # the level (the next one loads).
 won="$work/won"
 mkdir -p "$won"
@@ -133,6 +131,7 @@ printf '[main]\r\nGame_No_Menu=1\r\n' > data/test.ini
     echo "frame 0 activate 1"
     grep -v '^#' "$src/tests/fixtures/replay/win.input"
     for f in $(seq 40 4 140); do echo "frame $f screenshot $won/pad$f.png"; done
+    for f in $(seq 150 2 176); do echo "frame $f screenshot $won/burst$f.png"; done
     echo "frame 196 mousemove 0 300,300"
     echo "frame 197 lbuttondown 1 300,300"
     echo "frame 198 lbuttonup 0 300,300"
@@ -160,6 +159,18 @@ for shot in pad*.png; do
     parchment "$shot" 730 250 && pad_seen=1
 done
 [ "$pad_seen" = 1 ] || { echo "no screenshot of the won level shows the medal's pad"; exit 1; }
+# The sawmill of the level's last task is finished in these frames: its burst lights the ground
+# around it for a moment well above how it looks once the burst has died (the last frame).
+brightness() { "$pngstat" "$1" 510 190 100 100 | cut -d' ' -f4; }
+settled="$(brightness burst176.png)"
+brightest=0
+for shot in burst*.png; do
+    b="$(brightness "$shot")"
+    [ "$b" -gt "$brightest" ] && brightest="$b"
+done
+if [ "$brightest" -lt $((settled + 20)) ]; then
+    echo "no screenshot shows the finished sawmill's burst (brightest $brightest, settled $settled)"; exit 1
+fi
 [ -f statistics.png ] || { echo "no screenshot of the statistics window was written"; exit 1; }
 parchment statistics.png 240 400 || { echo "the statistics window is not on screen"; exit 1; }
 read -r r g b < <("$pngstat" statistics.png 706 612)
@@ -171,4 +182,4 @@ profile="$(tr -d '\r' < "save/VillageTime/profile.ini")"
 for line in "Test_level=2" "Test_perfect_level1=1"; do
     printf '%s\n' "$profile" | grep -qxF "$line" || { echo "profile.ini lacks $line after the won level"; exit 1; }
 done
-echo "e2e level_screenshot: ok ($colours colours, the won level's statistics window with its gold seal)"
+echo "e2e level_screenshot: ok ($colours colours, the sawmill's burst at brightness $brightest over $settled, the won level's statistics window with its gold seal)"

@@ -18,7 +18,7 @@ cd "$work"
 
 link_demo_data "$src" .
 printf '[main]\r\nname=E2E Full\r\npath=E2E Full\r\nxs=320\r\nys=200\r\nx=40\r\ny=30\r\nFullScreen=1\r\n' > game.ini
-printf 'time 10000 close\n' > input.txt
+printf 'time 110000 close\n' > input.txt
 
 export GAME_SAVE_ROOT="$work/save"
 export XDG_RUNTIME_DIR="$work"
@@ -28,18 +28,21 @@ export SDL_AUDIODRIVER=dummy
 export SDL_RENDER_DRIVER=software
 
 start_xvfb "$work" 1600x1000
-timeout 120 "$game" > game.out 2>&1 &
+timeout -k 10 120 "$game" > game.out 2>&1 &
 pid=$!
 geometry=""
-for i in $(seq 1 200); do
-    geometry="$(xwininfo -root -tree 2>/dev/null | grep '"E2E Full"' | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -n 1 || true)"
+for i in $(seq 1 1200); do
+    geometry="$(timeout 10 xwininfo -root -tree 2>/dev/null | grep '"E2E Full"' | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -n 1 || true)"
     if [ "$geometry" = "1600x1000+0+0" ]; then break; fi
     sleep 0.05
 done
 if [ "$geometry" != "1600x1000+0+0" ]; then
-    echo "the full-screen window is $geometry, not the 1600x1000 screen"; xwininfo -root -tree; cat game.out
+    echo "the full-screen window is $geometry, not the 1600x1000 screen"; timeout 10 xwininfo -root -tree; cat game.out
     kill $pid; exit 1
 fi
+# Closed once the window was seen, never at a fixed time (a loaded machine shows it late); SIGTERM
+# closes it as the player's close does.
+pkill -TERM -P $pid
 wait $pid || { status=$?; echo "the game exited with $status"; cat game.out; exit 1; }
 
 # Full screen keeps the windowed position read at start-up.

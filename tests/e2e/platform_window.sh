@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real binary under Xvfb: it opens its window from game.ini, the renderer sizes it, it takes
-# scripted input, lets a second copy leave at once, closes on the scripted close and writes the
-# window back to profgame.ini.
+# scripted input, lets a second copy leave at once, closes when told to (SIGTERM closes it as the
+# player's close does) and writes the window back to profgame.ini. The close is sent once the checks
+# are done, never at a fixed time: on a loaded machine the window has been seen to appear late.
 set -euo pipefail
 game="$1"
 src="$2"
@@ -28,7 +29,7 @@ time 450 keydown 0x41 0x001E0001
 time 460 char 'a'
 time 500 keyup 0x41 0xC01E0001
 time 550 wheel 0x00780000 10,10
-time 10000 close
+time 110000 close
 SCRIPT
 
 export GAME_SAVE_ROOT="$work/save"
@@ -49,23 +50,24 @@ start_xvfb "$work"
 
 bash -c '
 set -u
-timeout 120 "$GAME" > first.out 2>&1 &
+timeout -k 10 120 "$GAME" > first.out 2>&1 &
 pid=$!
-for i in $(seq 1 600); do
-    if xwininfo -root -tree 2>/dev/null | grep -q "\"E2E Window\""; then break; fi
+for i in $(seq 1 1200); do
+    if timeout 10 xwininfo -root -tree 2>/dev/null | grep -q "\"E2E Window\""; then break; fi
     sleep 0.05
 done
 # The window opens at the size game.ini asks for; the renderer then sizes it to its 1024 x 768.
-for i in $(seq 1 200); do
-    if xwininfo -root -tree 2>/dev/null | grep "\"E2E Window\"" | grep -q "1024x768"; then break; fi
+for i in $(seq 1 600); do
+    if timeout 10 xwininfo -root -tree 2>/dev/null | grep "\"E2E Window\"" | grep -q "1024x768"; then break; fi
     sleep 0.05
 done
-if ! xwininfo -root -tree | grep "\"E2E Window\"" | grep -q "1024x768"; then
-    echo "the 1024x768 window did not appear"; xwininfo -root -tree; cat first.out; kill $pid; exit 1
+if ! timeout 10 xwininfo -root -tree | grep "\"E2E Window\"" | grep -q "1024x768"; then
+    echo "the 1024x768 window did not appear"; timeout 10 xwininfo -root -tree; cat first.out; kill $pid; exit 1
 fi
 # A second copy with the same name leaves at once with status 0 and leaves the first running.
 GAME_INPUT_SCRIPT= timeout 20 "$GAME" > second.out 2>&1 || { echo "second copy failed: $?"; cat second.out; kill $pid; exit 1; }
 kill -0 $pid || { echo "the first copy ended early"; exit 1; }
+pkill -TERM -P $pid
 wait $pid || { status=$?; echo "the game exited with $status"; cat first.out; exit 1; }
 '
 }

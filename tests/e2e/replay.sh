@@ -121,13 +121,22 @@ from_hex() {
 # failure that depends on how far the writer got (it did, under load).
 # A lost level ends at its EV_GAME_OVER: the model goes on stepping it (score bonuses come and go)
 # under the statistics window for as long as the window stays open, which differs from run to run.
+# The tips' closings (EV_TIP_CLOSED) are left out: the player closes tips with clicks that are no
+# commands, so a playback, which takes no input, closes fewer of them; nothing in the game hears
+# them but the tips themselves, and the figures show that the game went the same way.
 level_log() {
     awk '
         { sub(/\r$/, "") }
         /^\[Event\] 1$/ { inits++ }
         inits >= 2 { exit }
+        /^\[Event\] 10$/ { next }
         /^\[Event\] / || /^ObjectCreated\. / { print }
         /^\[Event\] 8$/ { exit }' "$1/log.txt"
+}
+
+# How many tips the player closed in a run's level.
+tips_closed() {
+    awk '{ sub(/\r$/, "") } /^\[Event\] 1$/ { inits++ } inits >= 2 { exit } /^\[Event\] 10$/ { n++ } END { print n + 0 }' "$1/log.txt"
 }
 
 # How many levels started (EV_LEVEL_INIT lines) in a run's log.
@@ -187,6 +196,10 @@ scenario() {
     figures "$base/live" > "$base/live.figures"
     grep -qx "result: $expected_result" "$base/live.figures" \
         || fail "$name: the live game's $(grep '^result' "$base/live.figures"), not $expected_result"
+    # Level 1 runs its tips for the player, who has them on: its first click closes the first tip.
+    if [ "$name" = win ] && [ "$(tips_closed "$base/live")" -lt 1 ]; then
+        fail "$name: the live game showed no tips"
+    fi
     level_log "$base/record" > "$base/record.log"
     if ! head -n "$(wc -l < "$base/record.log")" <(level_log "$base/live") | cmp -s - "$base/record.log"; then
         fail "$name: two live games of the same clicks went different ways"

@@ -13,6 +13,7 @@
 #include "tools/datagen/Output.h"
 #include "tools/datagen/PanelGen.h"
 #include "tools/datagen/ParticleGen.h"
+#include "tools/datagen/QuestGen.h"
 #include "tools/datagen/ResultsGen.h"
 #include "tools/datagen/SoundGen.h"
 #include "tools/datagen/SpriteGen.h"
@@ -46,7 +47,8 @@ int main(int argc, char** argv)
     bool ok = datagen::GenerateFonts(out, fontFolder) && datagen::GenerateSprites(out)
         && datagen::GeneratePanelSprites(out) && datagen::GenerateInterfaceSprites(out)
         && datagen::GenerateResultsSprites(out) && datagen::GenerateSounds(out) && datagen::GenerateLogos(out)
-        && datagen::GenerateParticleInfos(out) && datagen::GenerateMenuSprites(out);
+        && datagen::GenerateParticleInfos(out) && datagen::GenerateMenuSprites(out)
+        && datagen::GenerateQuestSprites(out);
 
     ok = ok && out.Failures() == 0;
     // The build compares this file's time with the tool's, so it is written on every good run

@@ -78,16 +78,9 @@ public:
     bool TaskAnchor(uint32_t, IntPoint*) override { return false; }
     void SetCursorKind(int) override { }
     IntPoint CursorMouse() override { return IntPoint{}; }
-    void TipsUpdate(int) override { }
-    void TipsDraw() override { }
-    bool TipShown() override { return false; }
-    void TipsSetEnabled(bool) override { }
-    bool TipsKeyDown(int, int) override { return false; }
-    bool TipsKeyUp(int, int) override { return false; }
-    bool TipsMouseMove(int, int) override { return false; }
-    void TipsOnEvent(const Game::EventRecord&) override { }
     bool PlayerWantsTips() override { return Players().record.tips != 0; }
     void TurnPlayerTipsOff() override { Players().record.tips = 0; }
+    bool PlayerTipsShown(int level) override { return Players().record.tipsShown[level - 1] != 0; }
     const char16_t* PlayerName() override { return Players().GetName(Players().Current()); }
     void RecordLevelResult(int level, Game::LevelStatistics& statistics) override
     {
@@ -575,3 +568,43 @@ TEST(GameViewFocus, AllTasksDoneOrGameOverTakeTheFocusFromEveryObject)
         EXPECT_TRUE(unfocused.leaves.empty()) << ending;
     }
 }
+
+namespace {
+
+// The level's tips run for a player who has tips on and has not won the level with them yet; a tip
+// closed with the box ticked switches the player's option off.
+TEST(GameViewTips, LevelRunsItsTipsOnlyForAPlayerWhoHasThemOnAndUnseen)
+{
+    InstallFakes();
+    PlayerRecord& record = Players().record;
+    const PlayerRecord before = record;
+    struct Row {
+        uint8_t tips;
+        int32_t shown;
+        int level;
+        int expected;
+    };
+    for (const Row& row : {Row{1, 0, 1, 1}, Row{1, 1, 1, 0}, Row{0, 0, 1, 0}, Row{1, 0, 2, 2}}) {
+        record.tips = row.tips;
+        record.tipsShown[row.level - 1] = row.shown;
+        Game::cGameView view;
+        view.ArmTips(row.level);
+        EXPECT_EQ(view.tips.tipSet, row.expected) << "tips " << int(row.tips) << " shown " << row.shown;
+        record.tipsShown[row.level - 1] = 0;
+    }
+
+    record.tips = 1;
+    Game::cGameView view;
+    Game::EventRecord kept(Game::EV_TIP_CLOSED);
+    kept.valueB = 0;
+    view.OnEvent(kept);
+    EXPECT_EQ(record.tips, 1);
+    Game::EventRecord off(Game::EV_TIP_CLOSED);
+    off.valueB = 1;
+    view.OnEvent(off);
+    EXPECT_EQ(record.tips, 0);
+    record = before;
+    Game::SetGameScreenLinks(nullptr);
+}
+
+} // namespace

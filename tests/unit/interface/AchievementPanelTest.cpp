@@ -1,7 +1,13 @@
 #include "../engine/WidgetTestSupport.h"
 
+#include "core/util/DrawRandom.h"
+#include "core/util/Random.h"
+#include "effects/ParticleEffects.h"
+#include "effects/SimpleEffect.h"
+#include "effects/SpreadEffect.h"
 #include "engine/debug/ErrorLog.h"
 #include "interface/AchievementInterface.h"
+#include "unit/effects/EffectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +154,74 @@ TEST_F(AchievementPanelTest, AMedalFindingEveryPadBusyIsNotShown)
     panel->Pad(0).Start();
     EXPECT_EQ(panel->Pad(0).x, x);
     EXPECT_EQ(panel->Pad(0).timer.value, 500);
+}
+
+// The game's effects in place: each pad owns a copy of "medalFly" (a 40 x 30 box over a steady
+// emitter), fired where the medal starts and following it into the pad.
+class MedalTrailTest : public AchievementPanelTest {
+protected:
+    MedalTrailTest() { FxManager::SetEffects(&effects); }
+    ~MedalTrailTest() override
+    {
+        panel.reset();
+        FxManager::Effects().DestroyEffects();
+        FxManager::SetEffects(nullptr);
+        RandomSeed = 0;
+        DrawRandomSeed = 0;
+    }
+    void BuildWithTrail(int padsCount)
+    {
+        Build(padsCount);
+        layout_->Write("data/fx/trail.psi", effects_test::InfoBytes::Steady(25, -1).bytes);
+        layout_->Write("data/fx/effects.ini", "[medalFly]\npath=data/fx/trail.psi\nspreadX=40\nspreadY=30\n");
+        FxManager::Effects().CreateEffects();
+        // The pads copy the trail when they load.
+        panel->Load("ach.ini", "Main");
+    }
+
+    FxManager::cParticleEffects effects;
+};
+
+TEST_F(MedalTrailTest, EachPadOwnsATrailThatFollowsTheMedalWithoutTouchingTheGamesGenerator)
+{
+    BuildWithTrail(2);
+    FxManager::cSimpleEffect* first = panel->Pad(0).effect.Effect();
+    FxManager::cSimpleEffect* second = panel->Pad(1).effect.Effect();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    auto* spread = dynamic_cast<FxManager::cSpreadEffect*>(first);
+    ASSERT_NE(spread, nullptr);
+    EXPECT_TRUE(spread->UsesDrawGenerator());
+    EXPECT_TRUE(first->Emitter()->IsStopped());
+
+    panel->ShowAchievement(medal, nullptr, IntPoint{400, 300});
+    EXPECT_FALSE(first->Emitter()->IsStopped());
+    EXPECT_TRUE(second->Emitter()->IsStopped());
+
+    // The panel updates while the model is paused too: its trails must leave the game's numbers be.
+    RandomSeed = 1234;
+    Steps(20);
+    EXPECT_EQ(RandomSeed, 1234);
+    UIAchPad& pad = panel->Pad(0);
+    // The emitter jumps within the box right of and below the medal.
+    const float ex = first->Emitter()->x;
+    const float ey = first->Emitter()->y;
+    EXPECT_GE(ex, static_cast<float>(pad.medalPoint.x));
+    EXPECT_LT(ex, static_cast<float>(pad.medalPoint.x) + 40.0f);
+    EXPECT_GE(ey, static_cast<float>(pad.medalPoint.y));
+    EXPECT_LT(ey, static_cast<float>(pad.medalPoint.y) + 30.0f);
+    // 25 a second over half a second.
+    EXPECT_GE(first->Emitter()->liveCount, 12);
+}
+
+TEST_F(AchievementPanelTest, WithoutTheEffectsAPadHasNoTrailAndStillSlidesIn)
+{
+    Build(1);
+    EXPECT_EQ(panel->Pad(0).effect.Effect(), nullptr);
+    panel->ShowAchievement(medal, nullptr, IntPoint{400, 300});
+    Steps(40);
+    EXPECT_EQ(panel->Pad(0).state, UIAchPad::kShown);
 }
 
 } // namespace

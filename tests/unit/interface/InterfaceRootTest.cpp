@@ -96,6 +96,7 @@ class InterfaceLinks : public Interface::cInterfaceScreenLinks {
 public:
     bool PlayerWantsTips() override { return false; }
     void TurnPlayerTipsOff() override { }
+    bool PlayerTipsShown(int) override { return false; }
     const char16_t* PlayerName() override { return u""; }
     void RecordLevelResult(int, Game::LevelStatistics&) override { }
     void RestartLevel() override { }

@@ -4,7 +4,9 @@
 #include "map/objects/Totem.h"
 #include "core/events/EventIds.h"
 #include "effects/Effects.h"
+#include "effects/FireTotem.h"
 #include "map/Fog.h"
+#include "map/Map.h"
 #include "map/MapGlobals.h"
 #include "map/objects/AltarWell.h"
 #include "map/objects/RockTotem.h"
@@ -48,6 +50,7 @@ public:
         walkingPoints.push_back(firePoint);
     }
     void FireTotemWalkingFire(IntPoint) override { ++walkingFires; }
+    void ReleaseLevelEffects() override { ++releases; }
 
     char token = 0;
     FloatPoint placedAt;
@@ -56,6 +59,7 @@ public:
     std::vector<int> walking;
     std::vector<FloatPoint> walkingPoints;
     int walkingFires = 0;
+    int releases = 0;
 };
 
 void PostAltar(LevelScenario& level, const char* totemName)
@@ -180,6 +184,47 @@ TEST(Totem, FireSitsElevenPixelsToTheSideItFaces)
         effects.stage = 4;
         EXPECT_EQ(totem->GetFireStage(), 4);
     }
+}
+
+TEST(Totem, TheWalkingFireFindsTheLevelsTotemsByIdFromStartUpOn)
+{
+    FakeEffects effects;
+    LevelScenario level({{kMap,
+                            "[T]\ntype=totem\nx=500\ny=400\neffectOffsetY=30\nflipX=1\n"
+                            "[Rock]\ntype=rockTotem\nsubType=rock\nx=800\ny=600\n"}},
+        {});
+    auto* totem = As<Map::cTotem>(level.Load(kMap, "T"));
+    auto* rock = level.Load(kMap, "Rock");
+    ASSERT_NE(totem, nullptr);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(FxManager::FindFireTotem(totem->id), nullptr);
+    // The effects' start-up stage puts the map's lookup in place.
+    Map::InitStep(2);
+    FxManager::cFireTotem* found = FxManager::FindFireTotem(totem->id);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->FireTotemId(), totem->id);
+    // Facing left, the fire burns eleven pixels left of the totem and 30 above it.
+    EXPECT_EQ(found->FirePoint(), (IntPoint{489, 370}));
+    effects.stage = 3;
+    EXPECT_EQ(found->GetFireStage(), 3);
+    found->SetFireStage(4);
+    EXPECT_EQ(effects.stages.back(), 4);
+    // Not a totem, or nothing at all.
+    EXPECT_EQ(FxManager::FindFireTotem(rock->id), nullptr);
+    EXPECT_EQ(FxManager::FindFireTotem(987654), nullptr);
+    FxManager::SetFireTotemLookup(nullptr);
+}
+
+TEST(Totem, AMapsTeardownReleasesTheWalkingFireOnce)
+{
+    FakeEffects effects;
+    {
+        Map::cMap map;
+        EXPECT_EQ(effects.releases, 0);
+        map.Clear();
+        EXPECT_EQ(effects.releases, 0);
+    }
+    EXPECT_EQ(effects.releases, 1);
 }
 
 TEST(Totem, AltarsLightTheirTotemAndTheWalkingFireStartsWithTheLast)
