@@ -449,14 +449,22 @@ void cGameModel::OnEvent(const EventRecord& event)
             statistics.kindsShown[event.resource] = 1;
         }
         break;
+    // A refused order's hints only show the player where to look: a fast replay, which nobody
+    // watches, leaves them out.
     case EV_UNREACHABLE:
-        HintBlockedPath(event.objectId);
+        if (!fastPlayback) {
+            HintBlockedPath(event.objectId);
+        }
         break;
     case EV_REQUIREMENTS_MISSING:
-        HintRequirements(event.objectId);
+        if (!fastPlayback) {
+            HintRequirements(event.objectId);
+        }
         break;
     case EV_UPGRADE_UNAFFORDABLE:
-        HintUpgradeCost(event.objectId);
+        if (!fastPlayback) {
+            HintUpgradeCost(event.objectId);
+        }
         break;
     case EV_HARVEST_OPTION_NEEDED:
         HintHarvestOption(event.resource);

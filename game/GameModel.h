@@ -79,8 +79,8 @@ public:
     int32_t* achievementCounters = nullptr;
     TimeRecord timeRecord;
     LevelStatistics statistics;
-    // Set while the game screen replays fast; the step itself runs in full (only drawing and audio
-    // output are left out).
+    // Set while the game screen replays fast; the step itself runs in full (only drawing, audio
+    // output and the hints of refused orders are left out).
     uint8_t fastPlayback = 0;
 
     int32_t Score() const { return timeRecord.score; }

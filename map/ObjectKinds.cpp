@@ -25,6 +25,12 @@
 #include "map/objects/Gate.h"
 #include "map/objects/HarvestOptionBonus.h"
 #include "map/objects/Hospital.h"
+#include "map/objects/IconBar.h"
+#include "map/objects/IconBarnWorkers.h"
+#include "map/objects/IconFocusMarker.h"
+#include "map/objects/IconObjectHintMarker.h"
+#include "map/objects/IconOperationBar.h"
+#include "map/objects/IconUpgradeLevel.h"
 #include "map/objects/LavaBlob.h"
 #include "map/objects/MoneyChanger.h"
 #include "map/objects/MovingCreature.h"
@@ -223,16 +229,18 @@ constexpr KindRow kKinds[] = {
     {C::BuildingTable, "Map::cBuildingTable", kArena, Built<cBuildingTable>(), {{{K::kBuildingTable}}}, {}},
     {C::MoneyChanger, "Map::cMoneyChanger", kArena, Built<cMoneyChanger>(), {{{K::kMoneyChanger}}},
         kWorkerEvents},
-    {C::IconBar, "Icon::cBar", kHeap, NotBuilt, {{{K::kIcon, K::kBar}}}, {}},
-    {C::IconOperationBar, "Icon::cOperationBar", kHeap, NotBuilt, {{{K::kIcon, K::kOperation}}},
-        kOperationBarEvents},
-    {C::IconObjectHintMarker, "Icon::cObjectHintMarker", kArena, NotBuilt,
+    {C::IconBar, "Icon::cBar", kHeap, Built<Icon::cBar>(), {{{K::kIcon, K::kBar}}}, {}},
+    {C::IconOperationBar, "Icon::cOperationBar", kHeap, Built<Icon::cOperationBar>(),
+        {{{K::kIcon, K::kOperation}}}, kOperationBarEvents},
+    {C::IconObjectHintMarker, "Icon::cObjectHintMarker", kArena, Built<Icon::cObjectHintMarker>(),
         {{{K::kIcon, K::kObjectHintMarker}}}, {}},
-    {C::IconUpgradeLevel, "Icon::cUpgradeLevel", kArena, NotBuilt, {{{K::kIcon, K::kUpgradeLevel}}},
-        kUpgradeLevelEvents},
-    {C::IconBarnWorkers, "Icon::cBarnWorkers", kArena, NotBuilt, {{{K::kIcon, K::kBarnWorkers}}}, {}},
+    {C::IconUpgradeLevel, "Icon::cUpgradeLevel", kArena, Built<Icon::cUpgradeLevel>(),
+        {{{K::kIcon, K::kUpgradeLevel}}}, kUpgradeLevelEvents},
+    {C::IconBarnWorkers, "Icon::cBarnWorkers", kArena, Built<Icon::cBarnWorkers>(),
+        {{{K::kIcon, K::kBarnWorkers}}}, {}},
     {C::IconObjectInfo, "Icon::cObjectInfo", kHeap, NotBuilt, {{{K::kIcon, K::kHint}}}, {}},
-    {C::IconFocusMarker, "Icon::cFocusMarker", kHeap, NotBuilt, {{{K::kIcon, K::kFocusMarker}}}, {}},
+    {C::IconFocusMarker, "Icon::cFocusMarker", kHeap, Built<Icon::cFocusMarker>(),
+        {{{K::kIcon, K::kFocusMarker}}}, {}},
     {C::IconUpgradeInfo, "Icon::cUpgradeInfo", kArena, NotBuilt, {{{K::kIcon, K::kUpgradeHint}}}, {}},
     {C::FxFlyingMessage, "Fx::cFlyingMessage", kHeap, Built<Fx::cFlyingMessage>(),
         {{{K::kFx, K::kFlyingMessage}}}, {}},

@@ -10,6 +10,7 @@
 #include "map/objects/Bonus.h"
 #include "map/objects/BuildingPlace.h"
 #include "map/objects/HarvestOptionBonus.h"
+#include "map/objects/IconObjectHintMarker.h"
 #include "map/objects/ResourceBuilding.h"
 #include "map/objects/fx/FlyingMessage.h"
 #include "map/objects/fx/Meteor.h"
@@ -90,10 +91,14 @@ bool IsInactiveAltar(cObject*)
     return false;
 }
 
-bool ShowHintMarker(int, bool)
+bool ShowHintMarker(int objectId, bool force)
 {
-    LogNotBuilt("The object-hint marker");
-    return false;
+    if (!MainMap) {
+        return false;
+    }
+    auto* marker
+        = dynamic_cast<Icon::cObjectHintMarker*>(MainMap->FindObjectByType("icon", "objectHintMarker"));
+    return marker && marker->AddTarget(objectId, force);
 }
 
 // Only a Build order that was taken goes to the queue: a refused one is unpaid, and the queue

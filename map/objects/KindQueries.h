@@ -30,7 +30,7 @@ bool UpgradeCost(cObject* object, int32_t* cost12);
 bool MoneyChangerResource(cObject* object, int* kind);
 // A Map::cAltarWell in state 0, inactive (not built).
 bool IsInactiveAltar(cObject* object);
-// The level's object-hint marker points at the object; false when it did not take it (not built).
+// The level's object-hint marker points at the object; false when it did not light the arrow.
 bool ShowHintMarker(int objectId, bool force);
 
 // --- build orders

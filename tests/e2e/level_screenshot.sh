@@ -24,7 +24,8 @@ cp "$src/game.ini" game.ini
 printf '[main]\r\nGame_No_Menu=1\r\n' > data/test.ini
 # The level is on screen from the first frame. The window is made active at once: Xvfb runs no
 # window manager to give it the focus, and an inactive game runs no frames. Clicks on two piles
-# of wood send workers out; the picture is taken while they walk, with the cursor over the map.
+# of wood send workers out; the picture is taken while the first one works, with the cursor over the
+# building place.
 cat > input.txt <<SCRIPT
 frame 0 activate 1
 frame 5 mousemove 0 400,330
@@ -33,7 +34,7 @@ frame 7 lbuttonup 0 400,330
 frame 20 mousemove 0 640,560
 frame 21 lbuttondown 1 640,560
 frame 22 lbuttonup 0 640,560
-frame 60 mousemove 0 512,300
+frame 60 mousemove 0 560,250
 frame 80 screenshot $work/level.png
 frame 90 close
 SCRIPT
@@ -59,9 +60,6 @@ fi
 allowed=(
     # No sound card in the test run (SDL's dummy audio driver): the game plays silent.
     'sndInit: no audio device, sound is off'
-    # The object-hint marker of the map's hint icons is not built yet: the factory makes a plain
-    # map object in its place.
-    '[cObjectFactory] Icon::cObjectHintMarker is not built in: type icon subType objectHintMarker makes a plain map object'
 )
 if [ -f gerr.log ]; then
     unexpected="$(tail -n +3 gerr.log | tr -d '\r' | while IFS= read -r line; do
@@ -100,6 +98,24 @@ read -r width height colours < <("$pngstat" level.png)
 if [ "$width" != 1024 ] || [ "$height" != 768 ] || [ "$colours" -lt 64 ]; then
     echo "the screenshot is ${width}x${height} with $colours colours"; exit 1
 fi
+
+# The markers over the map: the first pile's operation bar (its dark frame over the grass, 50
+# pixels above the pile at 400,330) and the two yellow halves of the building place's focus marker
+# (both workers are out: the order would wait for one), 70 pixels either side of the place.
+pixel_is() {
+    local file="$1" x="$2" y="$3" want="$4" r g b
+    read -r r g b < <("$pngstat" "$file" "$x" "$y")
+    case "$want" in
+        frame) [ "$r" -gt "$g" ] && [ "$r" -lt 130 ] ;;
+        yellow) [ "$r" -ge 200 ] && [ "$g" -ge 150 ] && [ "$b" -le 100 ] ;;
+    esac
+}
+for check in "420 280 frame" "485 250 yellow" "635 250 yellow"; do
+    read -r x y want <<< "$check"
+    pixel_is level.png "$x" "$y" "$want" || {
+        echo "the screenshot lacks the $want marker pixel at $x,$y: $("$pngstat" level.png "$x" "$y")"; exit 1
+    }
+done
 
 # A won level: the clicks of the replay fixture's won demo level at 275 ms frames. While it runs the
 # wood medal's pad slides in at the right edge; at its end the statistics window counts the score,

@@ -52,7 +52,6 @@ run() {
     # gerr.log: its two header lines, then only what this build is known to write.
     local allowed=(
         'sndInit: no audio device, sound is off'
-        '[cObjectFactory] Icon::cObjectHintMarker is not built in: type icon subType objectHintMarker makes a plain map object'
     )
     local unexpected
     unexpected="$(tail -n +3 gerr.log | tr -d '\r' | while IFS= read -r line; do

@@ -2,6 +2,7 @@
 
 #include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/LivingSprites.h"
+#include "tools/datagen/MarkerSprites.h"
 #include "tools/datagen/SiteSprites.h"
 #include "tools/datagen/WeatherSprites.h"
 #include "tools/datagen/VehicleSprites.h"
@@ -818,6 +819,7 @@ std::vector<Strip> GameStrips()
     AddWeatherStrips(strips);
     AddVehicleStrips(strips);
     AddLivingStrips(strips);
+    AddMarkerStrips(strips);
     strips.push_back({"fx/caustic.png", 256, 256, 1, false, [](cCanvas& c, int) { DrawCaustic(c); }});
     // The particle sheet the effects cut 32 x 32 cells from (left to right, top to bottom): a soft
     // dot, a star, a smoke puff, a flame tongue, a snow flake, a glint, a ring and a spark. White, so
