@@ -5,6 +5,7 @@
 #include "game/LevelParts.h"
 #include "game/LevelStatistics.h"
 #include "interface/AchievementInterface.h"
+#include "interface/ChildClasses.h"
 #include "interface/HintPopups.h"
 #include "interface/Interface.h"
 #include "interface/InterfaceRoot.h"
@@ -13,6 +14,7 @@
 #include "interface/ScreenLinks.h"
 #include "map/HintPopups.h"
 #include "menu/GameLogo.h"
+#include "menu/GameMenu.h"
 #include "menu/MenuWidgets.h"
 #include "menu/PlayerList.h"
 #include "menu/ScreenFlow.h"
@@ -56,7 +58,14 @@ public:
     }
 };
 
+// The in-level interface's children, with the game menu of the menu layer.
+class cChildClasses : public Interface::cChildClasses {
+public:
+    UIWnd* CreateGameMenu() override { return new Menu::UIGameMenu(); }
+};
+
 Interface::cHintPopups hintPopups;
+cChildClasses childClasses;
 cAchievementLinks achievementLinks;
 Interface::cLevelInterfacePart levelInterface;
 cScreenLinks screenLinks;
@@ -72,6 +81,7 @@ void WireModules()
     Game::SetLevelInterface(&levelInterface);
     Game::SetGameScreenLinks(&screenLinks);
     Game::SetAchievementLinks(&achievementLinks);
+    Interface::SetChildClasses(&childClasses);
 }
 
 void UnwireModules()
@@ -80,4 +90,5 @@ void UnwireModules()
     Game::SetLevelInterface(nullptr);
     Game::SetGameScreenLinks(nullptr);
     Game::SetAchievementLinks(nullptr);
+    Interface::SetChildClasses(nullptr);
 }

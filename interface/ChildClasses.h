@@ -13,8 +13,8 @@ namespace Interface {
 // The interface root's children with classes of their own: the statistics window, the
 // achievements panel, the game menu, the build window, the quest window and the task panel. The
 // build window, the task panel, the statistics window and the achievements panel are the in-level
-// interface's own. The quest window is not built yet, and the game menu (Menu::UIGameMenu)
-// belongs to the menu layer above: each of those logs once and gives no window, which leaves a
+// interface's own. The game menu (Menu::UIGameMenu) belongs to the menu layer above, and the
+// quest window is not built yet: here each of those logs once and gives no window, which leaves a
 // plain window in its slot (loaded from the same section, so it keeps its name and rectangle), and
 // its operations report false. app/ hands down the classes that the layers above build (and tests
 // their own) through SetChildClasses.
