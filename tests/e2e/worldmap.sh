@@ -42,11 +42,11 @@ fail() {
 }
 
 # The player's progress: levels 1 and 2 won (1 in its bonus time, 2 in 2:05 after a total of 640),
-# level 3 open and chosen, and the wood counter past its bronze medal.
+# level 3 open and chosen, and the wood counter (achievement 2) past its bronze medal at 10.
 save="save/VillageTime"
 mkdir -p "$save"
 printf '[Players]\r\namount=1\r\nplayer1=Anna\r\ncurrent=0\r\n' > "$save/profgame.ini"
-printf '[Anna]\r\nmain_name=Anna\r\nAnna_level=3\r\nAnna_levelMax=3\r\nAnna_perfect_level1=1\r\nAnna_scores_level2=640\r\nAnna_scores_level3=1400\r\nAnna_time_level1=61\r\nAnna_time_level2=125\r\nAnna_achiv0=40\r\n' \
+printf '[Anna]\r\nmain_name=Anna\r\nAnna_level=3\r\nAnna_levelMax=3\r\nAnna_perfect_level1=1\r\nAnna_scores_level2=640\r\nAnna_scores_level3=1400\r\nAnna_time_level1=61\r\nAnna_time_level2=125\r\nAnna_achiv2=15\r\n' \
     > "$save/profile.ini"
 
 run() {
@@ -143,8 +143,54 @@ frame 1450 close
 SCRIPT
 run flow
 
-for shot in menu worldmap worldmap-panel worldmap-level1 level gamemenu menu-after-level worldmap-again book book-page2; do
+for shot in menu worldmap worldmap-panel worldmap-level1 level gamemenu gamemenu-options menu-after-level \
+    worldmap-again book book-page2; do
     count="$(colours "$shot")"
     [ "$count" -ge 64 ] || fail "$shot.png shows only $count colours"
 done
-echo "checks"
+
+pixel() {
+    "$pngstat" "$out/$1.png" "$2" "$3"
+}
+# The crown of a totem, 56 pixels above its foot and 10 left of its middle (beside the star): gold
+# when won in the bonus time, dark green when won, pale when it is the newest open level; a closed
+# level shows the lighter green ground.
+crown() {
+    local r g b
+    read -r r g b < <(pixel worldmap "$1" "$2")
+    case "$3" in
+        perfect) [ "$r" -gt 180 ] && [ "$g" -gt 140 ] && [ "$b" -lt 110 ] ;;
+        won) [ "$g" -gt $((r + 40)) ] && [ "$r" -lt 90 ] ;;
+        open) [ "$r" -gt 180 ] && [ "$g" -gt 180 ] && [ "$b" -gt 160 ] ;;
+        hidden) [ "$r" -gt 95 ] && [ "$r" -lt 180 ] && [ "$g" -gt 140 ] && [ "$b" -lt 120 ] ;;
+    esac || fail "the totem at $1,$2 is not $3: $r $g $b"
+}
+crown 190 504 perfect
+crown 345 346 won
+crown 500 461 open
+crown 655 491 hidden
+crown 810 274 hidden
+
+# Start led from the menu to the world map.
+[ "$(differing menu worldmap 0 0 1024 768)" -gt 100000 ] || fail "Start did not show the world map"
+# The mouse on totem 2 shows its panel above it (time 02:05, score 640).
+[ "$(differing worldmap worldmap-panel "${panel2[@]}")" -gt 4000 ] || fail "no panel over totem 2"
+# Play on the chosen totem 1 loaded the level.
+[ "$(differing worldmap-level1 level 0 0 1024 768)" -gt 100000 ] || fail "Play did not lead to the level"
+# Escape slid the game menu in over the right side of the level.
+[ "$(differing level gamemenu "${game_menu[@]}")" -gt 50000 ] || fail "Escape did not open the game menu"
+[ "$(differing gamemenu gamemenu-options 262 160 500 450)" -gt 20000 ] || fail "Options did not open"
+# Exit and Yes left the level for the main menu, which greets the player as before.
+[ "$(differing gamemenu menu-after-level 0 0 1024 768)" -gt 100000 ] || fail "Exit did not leave the level"
+[ "$(differing menu menu-after-level 20 140 270 40)" -eq 0 ] || fail "Exit did not lead to the main menu"
+# The world map again shows the same totems.
+[ "$(differing worldmap worldmap-again 150 250 720 330)" -eq 0 ] || fail "the totems changed"
+# Medals opened the book; the wood medal of bronze is earned (opaque), its silver neighbour is not.
+[ "$(differing worldmap-again book 0 0 1024 768)" -gt 100000 ] || fail "Medals did not open the book"
+read -r r1 g1 b1 < <(pixel book 164 545)
+read -r r2 g2 b2 < <(pixel book 266 545)
+[ $((r1 - r2)) -lt -40 ] || [ $((r1 - r2)) -gt 40 ] || [ $((g1 - g2)) -lt -40 ] || [ $((g1 - g2)) -gt 40 ] \
+    || fail "the wood medal is not earned: $r1 $g1 $b1 beside $r2 $g2 $b2"
+# The right arrow turned to the next page, whose medals differ.
+[ "$(differing book book-page2 100 110 830 520)" -gt 10000 ] || fail "the page did not turn"
+echo "e2e worldmap: ok"

@@ -30,6 +30,7 @@ int LParam(int x, int y)
 class WatchedModules : public testing_support::QuietFlowModules {
 public:
     void LoadLevelTasks(int level) override { loaded.push_back(level); }
+    UIWnd* CreateWorldMap() override { return cFlowModules::CreateWorldMap(); }
     std::vector<int> loaded;
 };
 
@@ -69,6 +70,10 @@ protected:
         screen_.reset();
         SetFlowModules(nullptr);
         Map::WorldMap = nullptr;
+        // Without the object factory the map leaves its objects to their maker.
+        for (int i = 0; i < map_->Count(); ++i) {
+            delete map_->At(i);
+        }
         map_.reset();
         MenuFixture::TearDown();
     }
@@ -274,6 +279,24 @@ TEST_F(GlobalMap, TheButtonsLeadToTheMenuTheLevelAndTheBook)
             RootWindow->RemoveChild(RootWindow->GetChild(0));
         }
     }
+}
+
+TEST_F(GlobalMap, AWonLevelLeadsBackToTheWorldMapWithTheNextLevelOpen)
+{
+    Record().levelMax = 2;
+    Record().level = 2;
+    Record().perfect[1] = 1;
+    OnLevelWon();
+    RunQueuedFlow();
+    ASSERT_EQ(RootWindow->GetChildCount(), 1);
+    auto* screen = dynamic_cast<Menu::UIGlobalMap*>(RootWindow->GetChild(0));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Record().level, 3);
+    EXPECT_EQ(Record().levelMax, 3);
+    EXPECT_EQ(Totem(2)->state, 3);
+    EXPECT_EQ(Totem(3)->state, 1);
+    EXPECT_TRUE(Totem(4)->HasFlag(Map::Hidden));
+    EXPECT_EQ(screen->current, Totem(3));
 }
 
 } // namespace
