@@ -157,19 +157,19 @@ pixel() {
 # level shows the lighter green ground.
 crown() {
     local r g b
-    read -r r g b < <(pixel worldmap "$1" "$2")
-    case "$3" in
+    read -r r g b < <(pixel "$1" "$2" "$3")
+    case "$4" in
         perfect) [ "$r" -gt 180 ] && [ "$g" -gt 140 ] && [ "$b" -lt 110 ] ;;
         won) [ "$g" -gt $((r + 40)) ] && [ "$r" -lt 90 ] ;;
         open) [ "$r" -gt 180 ] && [ "$g" -gt 180 ] && [ "$b" -gt 160 ] ;;
         hidden) [ "$r" -gt 95 ] && [ "$r" -lt 180 ] && [ "$g" -gt 140 ] && [ "$b" -lt 120 ] ;;
-    esac || fail "the totem at $1,$2 is not $3: $r $g $b"
+    esac || fail "$1.png: the totem at $2,$3 is not $4: $r $g $b"
 }
-crown 190 504 perfect
-crown 345 346 won
-crown 500 461 open
-crown 655 491 hidden
-crown 810 274 hidden
+crown worldmap 190 504 perfect
+crown worldmap 345 346 won
+crown worldmap 500 461 open
+crown worldmap 655 491 hidden
+crown worldmap 810 274 hidden
 
 # Start led from the menu to the world map.
 [ "$(differing menu worldmap 0 0 1024 768)" -gt 100000 ] || fail "Start did not show the world map"
@@ -193,4 +193,51 @@ read -r r2 g2 b2 < <(pixel book 266 545)
     || fail "the wood medal is not earned: $r1 $g1 $b1 beside $r2 $g2 $b2"
 # The right arrow turned to the next page, whose medals differ.
 [ "$(differing book book-page2 100 110 830 520)" -gt 10000 ] || fail "the page did not turn"
+
+# A won level leads back to the world map with the next level open. A new start for a player who
+# has won nothing: Start shows the first comic (two clicks), level 1 loads and is won with the
+# clicks of the replay fixture's won level, shifted to after the level is up; clicks on the
+# statistics window's OK end it. Frames of 275 ms (11 game steps), as the fixture's.
+rm -rf "$save" gerr.log
+mkdir -p "$save"
+printf '[Players]\r\namount=1\r\nplayer1=Anna\r\ncurrent=0\r\n' > "$save/profgame.ini"
+printf '[Anna]\r\nmain_name=Anna\r\nAnna_level=1\r\nAnna_levelMax=1\r\n' > "$save/profile.ini"
+shift_frames=130
+{
+    echo "frame 0 activate 1"
+    echo "frame 2 keydown 0x20 0x00390001"
+    echo "frame 3 keyup 0x20 0xC0390001"
+    echo "frame 40 mousemove 0 150,254"
+    echo "frame 41 lbuttondown 1 150,254"
+    echo "frame 42 lbuttonup 0 150,254"
+    for f in 70 80; do
+        echo "frame $f lbuttondown 1 500,500"
+        echo "frame $((f + 1)) lbuttonup 0 500,500"
+    done
+    grep -v '^#' "$src/tests/fixtures/replay/win.input" | while read -r word frame rest; do
+        echo "$word $((frame + shift_frames)) $rest"
+    done
+    for f in $(seq 330 8 450); do
+        echo "frame $f mousemove 0 512,671"
+        echo "frame $((f + 1)) lbuttondown 1 512,671"
+        echo "frame $((f + 2)) lbuttonup 0 512,671"
+    done
+    echo "frame 470 mousemove 0 600,200"
+    echo "frame 480 screenshot $out/worldmap-won.png"
+    echo "frame 482 close"
+} | sort -s -n -k2,2 > "$work/won.txt"
+export GAME_CLOCK_STEP=275
+run won
+profile="$(tr -d '\r' < "$save/profile.ini")"
+for line in "Anna_level=2" "Anna_levelMax=2"; do
+    printf '%s\n' "$profile" | grep -qxF "$line" || fail "profile.ini lacks $line after the won level: $profile"
+done
+count="$(colours worldmap-won)"
+[ "$count" -ge 64 ] || fail "worldmap-won.png shows only $count colours"
+# Level 1 won (in its bonus time or not), level 2 the newest open one, level 3 still closed.
+read -r r g b < <(pixel worldmap-won 190 504)
+{ [ "$g" -gt $((r + 40)) ] && [ "$r" -lt 90 ]; } || { [ "$r" -gt 180 ] && [ "$g" -gt 140 ] && [ "$b" -lt 110 ]; } \
+    || fail "the totem of the won level 1 shows $r $g $b"
+crown worldmap-won 355 338 open
+crown worldmap-won 500 461 hidden
 echo "e2e worldmap: ok"

@@ -6,6 +6,7 @@
 #include "menu/FlowModules.h"
 #include "menu/MainMenu.h"
 #include "menu/ScreenFlow.h"
+#include "menu/Scores.h"
 #include "support/QuietFlowModules.h"
 #include "unit/menu/MenuTestSupport.h"
 
@@ -65,6 +66,7 @@ public:
         ++worldMaps;
         return nullptr;
     }
+    UIWnd* CreateBook(int mode) override { return cFlowModules::CreateBook(mode); }
     int worldMaps = 0;
 };
 
@@ -270,6 +272,36 @@ TEST_F(Book, ClosingTheBookDestroysItsEffect)
     Make(2);
     book_.reset();
     EXPECT_EQ(effects_.destroyed, 1);
+}
+
+TEST_F(Book, TheWinSequenceShowsTheScoresToInsertThenTheBookThenGoesOnInExpertMode)
+{
+    Players().record.levelMax = 30;
+    Players().record.scores[30] = 4321;
+    Players().record.achievements[2] = 15;
+    ShowWinScores();
+    RunQueuedFlow();
+    ASSERT_EQ(RootWindow->GetChildCount(), 1);
+    auto* scores = dynamic_cast<Menu::UIScores*>(RootWindow->GetChild(0));
+    ASSERT_NE(scores, nullptr);
+    EXPECT_EQ(scores->insertMode, 1);
+
+    UIWnd ok;
+    ok.SetName("ScoresOk");
+    scores->OnCommand(&ok);
+    RunQueuedFlow();
+    ASSERT_EQ(RootWindow->GetChildCount(), 1);
+    auto* book = dynamic_cast<Menu::UIBook*>(RootWindow->GetChild(0));
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->mode, 1);
+
+    book->OnCommand(book->FindChild("BookClose"));
+    RunQueuedFlow();
+    EXPECT_EQ(Players().record.expert, 1);
+    EXPECT_EQ(Players().record.levelMax, 1);
+    EXPECT_EQ(Players().record.achievements[2], 0);
+    ASSERT_EQ(RootWindow->GetChildCount(), 1);
+    EXPECT_NE(dynamic_cast<Menu::UIMainMenu*>(RootWindow->GetChild(0)), nullptr);
 }
 
 } // namespace
