@@ -1,5 +1,6 @@
 #include "menu/GlobalMap.h"
 
+#include "core/debug/NotBuilt.h"
 #include "core/ui/WindowBuilders.h"
 #include "engine/util/StringUtil.h"
 #include "map/Map.h"
@@ -219,11 +220,16 @@ void UIGlobalMap::RefreshTotems()
             markerPoint = IntPoint{Nearest(totem->x), Nearest(totem->y + static_cast<float>(kMarkerDrop))};
         }
     }
-    if (Map::cObject* marker = map->FindObjectByType("icon", "focusMarker")) {
-        marker->x = static_cast<float>(markerPoint.x);
-        marker->y = static_cast<float>(markerPoint.y);
-        marker->SetHidden(false);
+    Map::cObject* marker = map->FindObjectByType("icon", "focusMarker");
+    if (!marker) {
+        // The marker is a focus-marker icon of the world map's own file; without its class the
+        // map cannot hold one.
+        LogNotBuilt("The world map's level marker");
+        return;
     }
+    marker->x = static_cast<float>(markerPoint.x);
+    marker->y = static_cast<float>(markerPoint.y);
+    marker->SetHidden(false);
 }
 
 int UIGlobalMap::Update(int ms)

@@ -5,8 +5,8 @@
 #include "effects/SimpleEffect.h"
 #include "menu/FlowModules.h"
 #include "menu/MainMenu.h"
-#include "menu/ScreenFlow.h"
 #include "menu/Scores.h"
+#include "menu/ScreenFlow.h"
 #include "support/QuietFlowModules.h"
 #include "unit/menu/MenuTestSupport.h"
 

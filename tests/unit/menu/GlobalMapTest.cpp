@@ -1,7 +1,9 @@
 #include "menu/GlobalMap.h"
 
+#include "core/util/NameKey.h"
 #include "map/Map.h"
 #include "map/MapGlobals.h"
+#include "map/Object.h"
 #include "map/objects/TotemForWorldMap.h"
 #include "menu/FlowModules.h"
 #include "menu/PlayerList.h"
@@ -140,6 +142,16 @@ TEST_F(GlobalMap, TheMarkerStandsBelowTheTotemOfTheLevelToPlay)
     EXPECT_EQ(screen->current, Totem(3));
     // To the nearest integer, halves to the even one: 355.5 -> 356, 412.4 -> 412.
     EXPECT_EQ(screen->markerPoint, (IntPoint{356, 412}));
+
+    // The world map's focus-marker icon moves there and shows.
+    auto* marker = new Map::cObject();
+    marker->typeKey = NameKeyOf("icon");
+    marker->subTypeKey = NameKeyOf("focusMarker");
+    marker->SetHidden(true);
+    map_->AddObject(marker);
+    screen->RefreshTotems();
+    EXPECT_EQ(marker->RoundedPosition(), (IntPoint{356, 412}));
+    EXPECT_FALSE(marker->HasFlag(Map::Hidden));
 
     Record().level = 31; // no totem for it
     screen->RefreshTotems();
