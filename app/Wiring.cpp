@@ -6,6 +6,7 @@
 #include "game/LevelParts.h"
 #include "game/LevelStatistics.h"
 #include "interface/AchievementInterface.h"
+#include "interface/ChildClasses.h"
 #include "interface/HintPopups.h"
 #include "interface/Interface.h"
 #include "interface/InterfaceRoot.h"
@@ -14,6 +15,7 @@
 #include "interface/ScreenLinks.h"
 #include "map/HintPopups.h"
 #include "menu/GameLogo.h"
+#include "menu/GameMenu.h"
 #include "menu/MenuWidgets.h"
 #include "menu/PlayerList.h"
 #include "menu/ScreenFlow.h"
@@ -62,7 +64,14 @@ public:
 };
 
 FxManager::cParticleEffects particleEffects;
+// The in-level interface's children, with the game menu of the menu layer.
+class cChildClasses : public Interface::cChildClasses {
+public:
+    UIWnd* CreateGameMenu() override { return new Menu::UIGameMenu(); }
+};
+
 Interface::cHintPopups hintPopups;
+cChildClasses childClasses;
 cAchievementLinks achievementLinks;
 Interface::cLevelInterfacePart levelInterface;
 cScreenLinks screenLinks;
@@ -79,6 +88,7 @@ void WireModules()
     Game::SetLevelInterface(&levelInterface);
     Game::SetGameScreenLinks(&screenLinks);
     Game::SetAchievementLinks(&achievementLinks);
+    Interface::SetChildClasses(&childClasses);
 }
 
 void UnwireModules()
@@ -88,4 +98,5 @@ void UnwireModules()
     Game::SetGameScreenLinks(nullptr);
     Game::SetAchievementLinks(nullptr);
     FxManager::SetEffects(nullptr);
+    Interface::SetChildClasses(nullptr);
 }

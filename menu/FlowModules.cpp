@@ -1,6 +1,5 @@
 #include "menu/FlowModules.h"
 
-#include "core/debug/NotBuilt.h"
 #include "core/ui/WindowBuilders.h"
 #include "game/GameLifecycle.h"
 #include "game/GameModel.h"
@@ -11,6 +10,9 @@
 #include "interface/LoadingTaskPads.h"
 #include "map/MapGlobals.h"
 #include "map/MapLoad.h"
+#include "menu/Book.h"
+#include "menu/GlobalMap.h"
+#include "menu/PlayerList.h"
 
 namespace {
 
@@ -146,14 +148,13 @@ void cFlowModules::DetachGameScreenFromRoot()
 
 UIWnd* cFlowModules::CreateWorldMap()
 {
-    LogNotBuilt("The world map screen");
-    return nullptr;
+    return Menu::UIGlobalMap::Create();
 }
 
-UIWnd* cFlowModules::CreateBook(int)
+UIWnd* cFlowModules::CreateBook(int mode)
 {
-    LogNotBuilt("The medals book");
-    return nullptr;
+    const PlayerList& players = Players();
+    return Menu::UIBook::Create(players.Current() >= 0 ? players.record.achievements : nullptr, mode);
 }
 
 void SetFlowModules(cFlowModules* modules)

@@ -5,12 +5,11 @@
 class UIWnd;
 
 // What the screen flow and the loaders run in the layers below them (the game core's lifecycle,
-// the map core's start-up and level map, the in-level interface and the game screen) and the two
-// screens of the menu layer that are not built yet (the world map and the medals book). Each call
-// goes straight to its module; each of the two screens logs once and gives no screen. The menu
-// layer's own screens (main menu, comics, win, high scores, last) the flow creates itself. The
-// methods are virtual so that a test can watch or pace a step (SetFlowModules), calling the module
-// through the base class.
+// the map core's start-up and level map, the in-level interface and the game screen), and the two
+// screens that show the map core's world map and the player's medals (the world map and the medals
+// book). Each call goes straight to its module. The menu layer's other screens (main menu, comics,
+// win, high scores, last) the flow creates itself. The methods are virtual so that a test can
+// watch or pace a step (SetFlowModules), calling the module through the base class.
 class cFlowModules {
 public:
     virtual ~cFlowModules() = default;
@@ -59,8 +58,8 @@ public:
     virtual UIWnd* GameScreen();
     virtual void DetachGameScreenFromRoot();
 
-    // Menu screens (not built): the world map, and the medals book in a mode (0: the main menu's
-    // dialog, 1 after the win, 2 from the world map).
+    // The world map, and the medals book over the current player's counters in a mode (0: the
+    // main menu's dialog, 1 after the win, 2 from the world map).
     virtual UIWnd* CreateWorldMap();
     virtual UIWnd* CreateBook(int mode);
 };

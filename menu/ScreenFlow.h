@@ -49,8 +49,7 @@ void QuitApplication();
 void ToggleFullScreen();
 void ShutdownGame();
 void PlayLevelMusic();
-// The medals book in a mode (0: the main menu's dialog, 1 after the win, 2 from the world map);
-// null while the book is not part of the build (logged once).
+// The medals book in a mode (0: the main menu's dialog, 1 after the win, 2 from the world map).
 UIWnd* CreateMedalsBook(int mode);
 
 // Start-up stages 0 to 10 (stage 10 and above: the in-level interface).

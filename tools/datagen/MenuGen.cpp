@@ -161,6 +161,89 @@ void DrawEnding(cCanvas& c, bool win)
     c.Fill(Polygon({0, h * 0.8f, w * 0.5f, h * 0.7f, w, h * 0.82f, w, h, 0, h}), Color(0x1E3A17));
 }
 
+// A level's totem on the world map: a carved post whose crown tells the level's state (open:
+// pale; won: green; won in the bonus time: gold with a star).
+void DrawWorldTotem(cCanvas& c, int look)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    const int crowns[3] = {0xD8D0C0, 0x50B040, 0xF0C030};
+    c.Fill(Ellipse(w / 2, h - 6, w * 0.4f, 5), Color(0x000000, 0.3f));
+    c.Fill(RoundRect(w * 0.3f, h * 0.3f, w * 0.7f, h - 6, 4),
+        Grain(Vertical(Color(0x9A6A3A), Color(0x5A3A1A), 0, h), 0.1f, 61));
+    for (int band = 0; band < 3; ++band) {
+        const float y = h * (0.45f + 0.15f * static_cast<float>(band));
+        c.Fill(Rect(w * 0.3f, y, w * 0.7f, y + 3), Color(0x2A1808));
+    }
+    c.Fill(
+        Ellipse(w / 2, h * 0.22f, w * 0.4f, h * 0.18f), Lit(Color(crowns[look]), w / 2, h * 0.2f, w * 0.4f));
+    c.Fill(Ellipse(w * 0.4f, h * 0.22f, 3, 3), Color(0x1E1610));
+    c.Fill(Ellipse(w * 0.6f, h * 0.22f, 3, 3), Color(0x1E1610));
+    if (look == 2) {
+        c.Fill(Polygon({w / 2, 2, w / 2 + 4, 10, w / 2 + 12, 10, w / 2 + 6, 15, w / 2 + 8, 23, w / 2, 18,
+                   w / 2 - 8, 23, w / 2 - 6, 15, w / 2 - 12, 10, w / 2 - 4, 10}),
+            Color(0xFFF6A0));
+    }
+    c.Outline(kInk, 1);
+}
+
+// The open book the medals lie in: two parchment pages on a leather cover.
+void DrawBook(cCanvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(Rect(0, 0, w, h), Vertical(Color(0x2A1C12), Color(0x140C08), 0, h));
+    c.Fill(RoundRect(60, 50, w - 60, h - 50, 24), Grain(Solid(Color(0x6A2A1A)), 0.08f, 71));
+    c.Fill(RoundRect(84, 70, w / 2 - 4, h - 70, 12), Paper(73));
+    c.Fill(RoundRect(w / 2 + 4, 70, w - 84, h - 70, 12), Paper(74));
+    c.Fill(Rect(w / 2 - 4, 70, w / 2 + 4, h - 70), Color(0x3A2410, 0.6f));
+}
+
+// The frame a medal row of the book stands in.
+void DrawMedalPad(cCanvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(1, 1, w - 1, h - 1, 14), Color(0x8A5A2C, 0.35f));
+    c.Fill(RoundRect(5, 5, w - 5, h - 5, 10), Color(0xFFF6DC, 0.5f));
+}
+
+// The pattern under a medal row: three faint rings where the medals go.
+void DrawMedalPattern(cCanvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    for (int i = 0; i < 3; ++i) {
+        const float x = w * (0.2f + 0.3f * static_cast<float>(i));
+        c.Fill(Ellipse(x, h / 2, h * 0.38f, h * 0.38f), Color(0x8A5A2C, 0.25f));
+    }
+}
+
+void DrawArrow(cCanvas& c, bool pointsLeft, float light)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    const float tip = pointsLeft ? 4.0f : w - 4.0f;
+    const float back = pointsLeft ? w - 4.0f : 4.0f;
+    c.Fill(
+        Polygon({tip, h / 2, back, 4, back, h - 4}), Lit(Shade(Color(0xC89040), light), w / 2, h / 2, w / 2));
+    c.Outline(kInk, 1);
+}
+
+// The turning page: a sheet that sweeps from the right page over the fold to the left one.
+void DrawTurningPage(cCanvas& c, int frame, int frames)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    const float t = static_cast<float>(frame) / static_cast<float>(frames - 1);
+    const float fold = w / 2;
+    const float edge = fold + (w / 2 - 8) * std::cos(t * kPi);
+    const float lift = 30.0f * std::sin(t * kPi);
+    c.Fill(Polygon({fold, 4, edge, 4 + lift, edge, h - 4 - lift, fold, h - 4}),
+        Paper(75 + static_cast<uint32_t>(frame)));
+    c.Outline(kInk, 1);
+}
+
 Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
 {
     return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
@@ -204,6 +287,25 @@ std::vector<Strip> MenuStrips()
         const uint32_t seed = static_cast<uint32_t>(101 + i);
         strips.push_back(Picture(path, 1024, 768, [look, seed](cCanvas& c) { DrawComic(c, look, seed); }));
     }
+    for (int look = 0; look < 3; ++look) {
+        const char* names[3] = {"open", "won", "perfect"};
+        strips.push_back(Picture(root + "worldmap/totem_" + names[look] + ".png", 40, 72,
+            [look](cCanvas& c) { DrawWorldTotem(c, look); }));
+    }
+    strips.push_back(Picture(root + "book/book.jpg", 1024, 768, DrawBook));
+    strips.push_back(Picture(root + "book/pad.png", 360, 130, DrawMedalPad));
+    strips.push_back(Picture(root + "book/pattern.png", 340, 110, DrawMedalPattern));
+    strips.push_back(
+        Picture(root + "book/left_normal.png", 48, 48, [](cCanvas& c) { DrawArrow(c, true, 1.0f); }));
+    strips.push_back(
+        Picture(root + "book/left_active.png", 48, 48, [](cCanvas& c) { DrawArrow(c, true, 1.3f); }));
+    strips.push_back(
+        Picture(root + "book/right_normal.png", 48, 48, [](cCanvas& c) { DrawArrow(c, false, 1.0f); }));
+    strips.push_back(
+        Picture(root + "book/right_active.png", 48, 48, [](cCanvas& c) { DrawArrow(c, false, 1.3f); }));
+    constexpr int kPageFrames = 8;
+    strips.push_back({root + "book/page_next.png", 420, 300, kPageFrames, false,
+        [](cCanvas& c, int f) { DrawTurningPage(c, f, kPageFrames); }});
     strips.push_back(Picture(root + "win.jpg", 1024, 768, [](cCanvas& c) { DrawEnding(c, true); }));
     strips.push_back(Picture(root + "last.jpg", 1024, 768, [](cCanvas& c) { DrawEnding(c, false); }));
     return strips;

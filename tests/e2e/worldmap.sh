@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# The real binary under Xvfb on the demo data, for a player who has won levels 1 and 2 (level 1
+# within its bonus time): the main menu's Start shows the world map with the totems of the three
+# open levels, the panel of a totem under the mouse, a click on totem 1 moving the marker there,
+# Play loading level 1; Escape slides the in-game menu in, its Options open and close, Exit asks
+# and, answered Yes, leaves to the main menu; Start shows the world map again and Medals opens the
+# book, whose right arrow turns a page. The screenshots stay in build/<preset>/e2e-worldmap.
+set -euo pipefail
+game="$1"
+src="$2"
+build="$3"
+source "$src/scripts/demo_data.sh"
+source "$src/tests/support/xvfb.sh"
+pngstat="$build/tools/pngstat"
+# SDL's X11 driver loads D-Bus, which keeps blocks to the process's end (see platform_window.sh).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+out="$build/e2e-worldmap"
+rm -rf "$out"
+mkdir -p "$out"
+work="$(mktemp -d)"
+xvfb=""
+trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+link_demo_data "$src" . test.ini
+cp "$src/game.ini" game.ini
+printf '[main]\r\n' > data/test.ini
+
+export GAME_SAVE_ROOT="$work/save"
+export XDG_RUNTIME_DIR="$work"
+export GAME_CLOCK_STEP=25
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+export SDL_RENDER_DRIVER=software
+start_xvfb "$work"
+
+fail() {
+    echo "$1"
+    echo "screenshots in $out"
+    cat gerr.log 2>/dev/null || true
+    exit 1
+}
+
+# The player's progress: levels 1 and 2 won (1 in its bonus time, 2 in 2:05 after a total of 640),
+# level 3 open and chosen, and the wood counter (achievement 2) past its bronze medal at 10.
+save="save/VillageTime"
+mkdir -p "$save"
+printf '[Players]\r\namount=1\r\nplayer1=Anna\r\ncurrent=0\r\n' > "$save/profgame.ini"
+printf '[Anna]\r\nmain_name=Anna\r\nAnna_level=3\r\nAnna_levelMax=3\r\nAnna_perfect_level1=1\r\nAnna_scores_level2=640\r\nAnna_scores_level3=1400\r\nAnna_time_level1=61\r\nAnna_time_level2=125\r\nAnna_achiv2=15\r\n' \
+    > "$save/profile.ini"
+
+run() {
+    local name="$1"
+    export GAME_INPUT_SCRIPT="$work/$name.txt"
+    local status=0
+    timeout 240 "$game" > "$out/$name.out" 2>&1 || status=$?
+    cp gerr.log "$out/$name-gerr.log" 2>/dev/null || true
+    if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" "$out/$name.out"; then
+        cat "$out/$name.out"; fail "$name: the game exited with $status"
+    fi
+    if grep -q "world map screen\|The game menu\|The medals book" gerr.log; then
+        fail "$name: gerr.log says a screen of this run is not built"
+    fi
+}
+
+colours() {
+    [ -f "$out/$1.png" ] || fail "no screenshot $1.png"
+    read -r width height count < <("$pngstat" "$out/$1.png")
+    [ "$width" = 1024 ] && [ "$height" = 768 ] || fail "$1.png is ${width}x${height}"
+    echo "$count"
+}
+
+differing() {
+    "$pngstat" "$out/$1.png" "$out/$2.png" "$3" "$4" "$5" "$6"
+}
+
+# Places on the world map (data/maps/55/map.ini, data/menu/globalMap.ini): totems 1 to 5 stand at
+# (200,560) (355,402) (510,517) (665,547) (820,330); the marker floats 110 pixels above a totem's
+# foot; the panel stands centred above the totem; Play and Medals are the bottom buttons.
+totem1=(180 470 44 100)
+totem4=(640 470 50 100)
+marker1=(176 410 50 70)
+marker3=(486 366 50 70)
+panel2=(255 200 200 110)
+game_menu=(724 50 300 718)
+
+cat > flow.txt <<SCRIPT
+frame 0 activate 1
+frame 10 keydown 0x20 0x00390001
+frame 11 keyup 0x20 0xC0390001
+frame 200 screenshot $out/menu.png
+frame 210 mousemove 0 150,254
+frame 211 lbuttondown 1 150,254
+frame 212 lbuttonup 0 150,254
+frame 280 mousemove 0 600,200
+frame 290 screenshot $out/worldmap.png
+frame 300 mousemove 0 355,380
+frame 340 screenshot $out/worldmap-panel.png
+frame 350 mousemove 0 200,540
+frame 351 lbuttondown 1 200,540
+frame 352 lbuttonup 0 200,540
+frame 380 mousemove 0 600,200
+frame 420 screenshot $out/worldmap-level1.png
+frame 430 mousemove 0 888,726
+frame 431 lbuttondown 1 888,726
+frame 432 lbuttonup 0 888,726
+frame 700 lbuttondown 1 500,500
+frame 701 lbuttonup 0 500,500
+frame 800 mousemove 0 500,300
+frame 810 screenshot $out/level.png
+frame 820 keydown 27 0x00010001
+frame 821 keyup 27 0xC0010001
+frame 900 screenshot $out/gamemenu.png
+frame 910 mousemove 0 870,386
+frame 911 lbuttondown 1 870,386
+frame 912 lbuttonup 0 870,386
+frame 960 screenshot $out/gamemenu-options.png
+frame 970 mousemove 0 392,543
+frame 971 lbuttondown 1 392,543
+frame 972 lbuttonup 0 392,543
+frame 1010 mousemove 0 870,518
+frame 1011 lbuttondown 1 870,518
+frame 1012 lbuttonup 0 870,518
+frame 1060 mousemove 0 392,434
+frame 1061 lbuttondown 1 392,434
+frame 1062 lbuttonup 0 392,434
+frame 1200 screenshot $out/menu-after-level.png
+frame 1210 mousemove 0 150,254
+frame 1211 lbuttondown 1 150,254
+frame 1212 lbuttonup 0 150,254
+frame 1300 mousemove 0 600,200
+frame 1310 screenshot $out/worldmap-again.png
+frame 1320 mousemove 0 512,726
+frame 1321 lbuttondown 1 512,726
+frame 1322 lbuttonup 0 512,726
+frame 1360 screenshot $out/book.png
+frame 1370 mousemove 0 904,664
+frame 1380 lbuttondown 1 904,664
+frame 1381 lbuttonup 0 904,664
+frame 1396 screenshot $out/book-turning.png
+frame 1440 screenshot $out/book-page2.png
+frame 1450 close
+SCRIPT
+run flow
+
+for shot in menu worldmap worldmap-panel worldmap-level1 level gamemenu gamemenu-options menu-after-level \
+    worldmap-again book book-page2; do
+    count="$(colours "$shot")"
+    [ "$count" -ge 64 ] || fail "$shot.png shows only $count colours"
+done
+
+pixel() {
+    "$pngstat" "$out/$1.png" "$2" "$3"
+}
+# The crown of a totem, 56 pixels above its foot and 10 left of its middle (beside the star): gold
+# when won in the bonus time, dark green when won, pale when it is the newest open level; a closed
+# level shows the lighter green ground.
+crown() {
+    local r g b
+    read -r r g b < <(pixel "$1" "$2" "$3")
+    case "$4" in
+        perfect) [ "$r" -gt 180 ] && [ "$g" -gt 140 ] && [ "$b" -lt 110 ] ;;
+        won) [ "$g" -gt $((r + 40)) ] && [ "$r" -lt 90 ] ;;
+        open) [ "$r" -gt 180 ] && [ "$g" -gt 180 ] && [ "$b" -gt 160 ] ;;
+        hidden) [ "$r" -gt 95 ] && [ "$r" -lt 180 ] && [ "$g" -gt 140 ] && [ "$b" -lt 120 ] ;;
+    esac || fail "$1.png: the totem at $2,$3 is not $4: $r $g $b"
+}
+crown worldmap 190 504 perfect
+crown worldmap 345 346 won
+crown worldmap 500 461 open
+crown worldmap 655 491 hidden
+crown worldmap 810 274 hidden
+
+# Start led from the menu to the world map.
+[ "$(differing menu worldmap 0 0 1024 768)" -gt 100000 ] || fail "Start did not show the world map"
+# The mouse on totem 2 shows its panel above it (time 02:05, score 640).
+[ "$(differing worldmap worldmap-panel "${panel2[@]}")" -gt 4000 ] || fail "no panel over totem 2"
+# Play on the chosen totem 1 loaded the level.
+[ "$(differing worldmap-level1 level 0 0 1024 768)" -gt 100000 ] || fail "Play did not lead to the level"
+# Escape slid the game menu in over the right side of the level.
+[ "$(differing level gamemenu "${game_menu[@]}")" -gt 50000 ] || fail "Escape did not open the game menu"
+[ "$(differing gamemenu gamemenu-options 262 160 500 450)" -gt 20000 ] || fail "Options did not open"
+# Exit and Yes left the level for the main menu, which greets the player as before.
+[ "$(differing gamemenu menu-after-level 0 0 1024 768)" -gt 100000 ] || fail "Exit did not leave the level"
+[ "$(differing menu menu-after-level 20 140 270 40)" -eq 0 ] || fail "Exit did not lead to the main menu"
+# The world map again shows the same totems.
+[ "$(differing worldmap worldmap-again 150 250 720 330)" -eq 0 ] || fail "the totems changed"
+# Medals opened the book; the wood medal of bronze is earned (opaque), its silver neighbour is not.
+[ "$(differing worldmap-again book 0 0 1024 768)" -gt 100000 ] || fail "Medals did not open the book"
+read -r r1 g1 b1 < <(pixel book 164 545)
+read -r r2 g2 b2 < <(pixel book 266 545)
+[ $((r1 - r2)) -lt -40 ] || [ $((r1 - r2)) -gt 40 ] || [ $((g1 - g2)) -lt -40 ] || [ $((g1 - g2)) -gt 40 ] \
+    || fail "the wood medal is not earned: $r1 $g1 $b1 beside $r2 $g2 $b2"
+# The right arrow turned to the next page, whose medals differ.
+[ "$(differing book book-page2 100 110 830 520)" -gt 10000 ] || fail "the page did not turn"
+
+echo "e2e worldmap: ok"
