@@ -112,11 +112,12 @@ TEST_F(FrozenBuilding, AWorkerWarmsItThenItsJoyPlaysAndItStands)
 // ---- production paused and resumed ------------------------------------------------------------
 
 // A standing sawMill: a product of 3 Wood every second, harvested after 1.5 s of production for
-// 1 Water; repaired for 1 Wood in 500 ms.
+// 1 Water; repaired for 1 Wood and put out for 1 Water, each in 500 ms.
 const char* kMill = "[Mill]\ntype=building\nsubType=sawMill\nx=500\ny=400\nsupportY=40\nresource=Wood\n"
                     "resourceValue=3\nresourcePeriod=1000\nresourcePeriod2=1500\nresourceDeltaX=60\n"
                     "resourceDeltaY=40\nPerson_Get_Resource_Time=500\nPerson_Get_Resource_Time_Water=1\n"
-                    "Person_Repair_Time=500\nPerson_Repair_Time_Wood=1\nisBreak=1\n";
+                    "Person_Repair_Time=500\nPerson_Repair_Time_Wood=1\nPerson_PutOutFire_Time=500\n"
+                    "Person_PutOutFire_Time_Water=1\nisBreak=1\n";
 const char* kBonuses = "[Wood]\ntype=bonus\nsubType=wood\nresource=Wood\nresourceValue=1\n"
                        "Person_Get_Resource_Time=500\n";
 
@@ -187,18 +188,23 @@ TEST_F(MillLevel, CancelledHarvestReturnsToHarvestReadyAndCanBeOrderedAgain)
     EXPECT_EQ(mill->productionState, Map::Producing);
 }
 
-TEST_F(MillLevel, BreakStopsProductionUntilTheRepairAndThenItGoesOn)
+// A strike breaks the mill or sets it on fire; either stops its production until a worker has
+// repaired it or put the fire out.
+class StruckMill : public MillLevel, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(StruckMill, StopsProducingUntilMendedAndThenGoesOn)
 {
+    const bool burn = GetParam();
     ASSERT_NE(mill, nullptr);
     level.Store().Add(Game::RES_WOOD, 1, false, IntPoint{});
-    // Half a period into production, a strike breaks it.
+    level.Store().Add(Game::RES_WATER, 1, false, IntPoint{});
+    // Half a period into production, the strike.
     for (int i = 0; i < Steps(500); ++i) {
         level.Step();
     }
     ASSERT_EQ(mill->product, -1);
-    mill->Strike(false);
-    ASSERT_EQ(mill->state, Map::BuildingBroken);
-    EXPECT_EQ(level.CountOf(Game::EV_BUILDING_BROKEN), 1);
+    mill->Strike(burn);
+    ASSERT_EQ(mill->state, burn ? Map::BuildingBurning : Map::BuildingBroken);
     int added = level.CountOf(Game::EV_OBJECT_ADDED);
     for (int i = 0; i < Steps(3000); ++i) {
         level.Step();
@@ -206,11 +212,13 @@ TEST_F(MillLevel, BreakStopsProductionUntilTheRepairAndThenItGoesOn)
     EXPECT_EQ(level.CountOf(Game::EV_OBJECT_ADDED), added);
     EXPECT_EQ(mill->product, -1);
 
-    // Repaired by a worker, it stands again and a product follows within a period.
+    // Mended by a worker, it stands again and a product follows within a period.
     ASSERT_TRUE(level.Order(mill));
     ASSERT_GT(StepUntilState(level, *mill, Map::BuildingNormal, 2000), 0);
-    EXPECT_EQ(level.StepUntilNext(Game::EV_OBJECT_ADDED, Steps(1000) + 1) > 0, true);
+    EXPECT_GT(level.StepUntilNext(Game::EV_OBJECT_ADDED, Steps(1000) + 1), 0);
     EXPECT_NE(mill->product, -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(BrokenOrBurning, StruckMill, ::testing::Bool());
 
 } // namespace
