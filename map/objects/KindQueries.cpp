@@ -6,11 +6,13 @@
 #include "map/Building.h"
 #include "map/Factory.h"
 #include "map/Map.h"
+#include "map/objects/AltarWell.h"
 #include "map/objects/Boat.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/BuildingPlace.h"
 #include "map/objects/HarvestOptionBonus.h"
 #include "map/objects/IconObjectHintMarker.h"
+#include "map/objects/MoneyChanger.h"
 #include "map/objects/ResourceBuilding.h"
 #include "map/objects/fx/FlyingMessage.h"
 #include "map/objects/fx/Meteor.h"
@@ -79,16 +81,20 @@ bool UpgradeCost(cObject* object, int32_t* cost12)
     return true;
 }
 
-bool MoneyChangerResource(cObject*, int*)
+bool MoneyChangerResource(cObject* object, int* kind)
 {
-    LogNotBuilt("The money changer");
-    return false;
+    auto* changer = dynamic_cast<cMoneyChanger*>(object);
+    if (!changer) {
+        return false;
+    }
+    *kind = changer->resource;
+    return true;
 }
 
-bool IsInactiveAltar(cObject*)
+bool IsInactiveAltar(cObject* object)
 {
-    LogNotBuilt("The altar");
-    return false;
+    auto* altar = dynamic_cast<cAltarWell*>(object);
+    return altar && !altar->active;
 }
 
 bool ShowHintMarker(int objectId, bool force)

@@ -26,9 +26,9 @@ int WorkingProducedResource(cObject* object);
 bool HarvestOptionResource(cObject* object, int* kind);
 // A Map::cBuilding: the cost of its next upgrade (operation kind 4 of its table).
 bool UpgradeCost(cObject* object, int32_t* cost12);
-// A Map::cMoneyChanger: the kind it gives (not built).
+// A Map::cMoneyChanger: the kind it gives.
 bool MoneyChangerResource(cObject* object, int* kind);
-// A Map::cAltarWell in state 0, inactive (not built).
+// A Map::cAltarWell in state 0, inactive.
 bool IsInactiveAltar(cObject* object);
 // The level's object-hint marker points at the object; false when it did not light the arrow.
 bool ShowHintMarker(int objectId, bool force);

@@ -1,15 +1,20 @@
 #include "support/LevelWorld.h"
 
+#include "app/Wiring.h"
 #include "core/events/EventIds.h"
+#include "map/Object.h"
 #include "map/ObjectClass.h"
 
 #include <filesystem>
 
 namespace testing_support {
 
-LevelWorld::LevelWorld()
-    : cwd(dir.Path())
+LevelWorld::LevelWorld(Folder folder)
 {
+    if (folder == Folder::Temporary) {
+        cwd.emplace(dir.Path());
+    }
+    WireModules();
     Game::EventManager = &bus;
     Map::ResetObjectClassRegistry();
 }
@@ -26,14 +31,16 @@ void LevelWorld::Write(const std::string& path, const std::string& text)
     WriteWholeFile(file.string(), text);
 }
 
-void LevelWorld::OpenMap()
+void LevelWorld::OpenMap(Paths paths)
 {
     factory = std::make_unique<Map::cObjectFactory>();
     Map::Factory = factory.get();
     map = std::make_unique<Map::cMap>();
     Map::MainMap = map.get();
-    finder.LoadGrid(IntPoint{1024, 768}, nullptr);
-    Map::MainPathFinder = &finder;
+    if (paths == Paths::FreeGrid) {
+        finder.LoadGrid(IntPoint{1024, 768}, nullptr);
+        Map::MainPathFinder = &finder;
+    }
 }
 
 void LevelWorld::StartWorkers(bool withQueue)
@@ -69,6 +76,7 @@ void LevelWorld::Close()
     factory.reset();
     Map::ResetObjectClassRegistry();
     Game::EventManager = nullptr;
+    UnwireModules();
 }
 
 void LevelWorld::Step()
@@ -79,6 +87,18 @@ void LevelWorld::Step()
     if (queue) {
         queue->Update();
     }
+}
+
+Map::cObject* LevelWorld::Add(int id, float x, float y, int layer, int parentId)
+{
+    auto* object = new Map::cObject();
+    object->id = id;
+    object->x = x;
+    object->y = y;
+    object->layer = layer;
+    object->parentId = parentId;
+    map->AddObject(object);
+    return object;
 }
 
 } // namespace testing_support

@@ -384,6 +384,85 @@ TEST(GameModelScore, NothingScoresAfterTheLevelEnded)
     EXPECT_EQ(f.model.Score(), 0);
 }
 
+// The player's achievement counters: which event adds to which counter, and by how much.
+TEST(GameModelAchievements, EventsCountIntoTheirCounters)
+{
+    struct Row {
+        int event;
+        const char* type;
+        const char* subType;
+        int valueA;
+        int resource;
+        int amount;
+        int counter; // -1: nothing counts
+        int step;
+    };
+    const Row rows[] = {
+        {Game::EV_OBJECT_REPAIRED, "building", "sawMill", 0, 12, 0, 19, 1},
+        {Game::EV_OBJECT_REPAIRED, "totem", "", 0, 12, 0, -1, 0},
+        {Game::EV_FIRE_PUT_OUT, "building", "barn", 0, 12, 0, 18, 1},
+        {Game::EV_FIRE_PUT_OUT, "fire", "", 0, 12, 0, 18, 1},
+        {Game::EV_FIRE_PUT_OUT, "lava", "", 0, 12, 0, -1, 0},
+        {Game::EV_BUILDING_UPGRADED, "building", "barn", 0, 12, 0, 0, 1},
+        {Game::EV_BUILDING_UPGRADED, "building", "quarry", 0, 12, 0, 20, 1},
+        // An upgrade read from the map file is no upgrade by the player.
+        {Game::EV_BUILDING_UPGRADED, "building", "quarry", 1, 12, 0, -1, 0},
+        {Game::EV_TOTEM_DONE, "totem", "", 0, 12, 0, 22, 1},
+        {Game::EV_RESOURCE_ADDED, "", "", 1, Game::RES_WOOD, 5, Game::RES_WOOD, 5},
+        {Game::EV_RESOURCE_ADDED, "", "", 1, Game::RES_COTTON, 2, Game::RES_COTTON, 2},
+        // The starting stock and refunds are not harvests.
+        {Game::EV_RESOURCE_ADDED, "", "", 0, Game::RES_WOOD, 5, -1, 0},
+        {Game::EV_RESOURCES_EXCHANGED, "moneyChanger", "", 0, 12, 0, 21, 1},
+        {Game::EV_OBSTACLE_REMOVED, "creature", "wasps", 0, 12, 0, 12, 1},
+        {Game::EV_OBSTACLE_REMOVED, "creature", "snake", 0, 12, 0, 13, 1},
+        {Game::EV_OBSTACLE_REMOVED, "bonus", "boar", 0, 12, 0, 14, 1},
+        {Game::EV_OBSTACLE_REMOVED, "bonus", "goat", 0, 12, 0, 15, 1},
+        {Game::EV_OBSTACLE_REMOVED, "bonus", "bear", 0, 12, 0, 16, 1},
+        {Game::EV_OBSTACLE_REMOVED, "bonus", "snowLeopard", 0, 12, 0, 17, 1},
+        {Game::EV_OBSTACLE_REMOVED, "bonus", "chest", 0, 12, 0, -1, 0},
+        {Game::EV_BUILDING_BUILT, "building", "barn", 0, 12, 0, -1, 0},
+    };
+    for (const Row& row : rows) {
+        ModelFixture f(100000, 100000, 1000);
+        int32_t counters[Game::cGameModel::kAchievementCounters] = {};
+        f.model.achievementCounters = counters;
+        Game::EventRecord event(row.event);
+        event.typeKey = NameKeyOf(row.type);
+        event.subTypeKey = NameKeyOf(row.subType);
+        event.valueA = row.valueA;
+        event.resource = row.resource;
+        event.amount = row.amount;
+        f.model.OnEvent(event);
+        f.model.OnEvent(event);
+        for (int counter = 0; counter < Game::cGameModel::kAchievementCounters; ++counter) {
+            int expected = counter == row.counter ? 2 * row.step : 0;
+            EXPECT_EQ(counters[counter], expected)
+                << "event " << row.event << " " << row.type << "/" << row.subType << " counter " << counter;
+        }
+        f.model.achievementCounters = nullptr;
+    }
+}
+
+TEST(GameModelAchievements, NothingCountsAfterTheLevelEndedOrWithoutAPlayer)
+{
+    Game::EventRecord totem(Game::EV_TOTEM_DONE);
+    {
+        ModelFixture f(100000, 100000, 1000);
+        // No counters: nothing to count into, and nothing breaks.
+        f.model.OnEvent(totem);
+    }
+    ModelFixture f(0, 0, 100, true);
+    int32_t counters[Game::cGameModel::kAchievementCounters] = {};
+    f.model.achievementCounters = counters;
+    for (int i = 0; i < 4; ++i) {
+        f.model.Update(kStep);
+    }
+    ASSERT_EQ(f.model.state, Game::MODEL_LOST);
+    f.model.OnEvent(totem);
+    EXPECT_EQ(counters[22], 0);
+    f.model.achievementCounters = nullptr;
+}
+
 TEST(GameModelScore, StatisticsOfTasksAndStock)
 {
     ModelFixture f(100000, 100000, 1000);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/events/EventManager.h"
 #include "support/EventRecorder.h"
+#include "support/LevelWorld.h"
 
 #include <initializer_list>
 
@@ -9,13 +9,14 @@ namespace model_test {
 
 using testing_support::EventRecorder;
 
-// A level's event bus installed as the running one for the test's lifetime.
-class BusFixture {
+// A level's event bus installed as the running one for the test's lifetime: the one level world,
+// in the current folder, with no map until the test opens one.
+class BusFixture : public testing_support::LevelWorld {
 public:
-    BusFixture() { Game::EventManager = &bus; }
-    ~BusFixture() { Game::EventManager = nullptr; }
-    BusFixture(const BusFixture&) = delete;
-    BusFixture& operator=(const BusFixture&) = delete;
+    BusFixture()
+        : LevelWorld(Folder::Current)
+    {
+    }
 
     // Subscribes the recorder to the event numbers.
     void Record(EventRecorder& recorder, std::initializer_list<int> types)
@@ -24,8 +25,6 @@ public:
             bus.Subscribe(type, &recorder);
         }
     }
-
-    Game::cEventManager bus;
 };
 
 } // namespace model_test

@@ -3,6 +3,7 @@
 #include "core/memory/Allocator.h"
 #include "core/stream/BinaryReader.h"
 #include "effects/Effects.h"
+#include "engine/debug/ErrorLog.h"
 #include "gamedata/WorkerServices.h"
 #include "map/Icon.h"
 #include "map/MapGlobals.h"
@@ -123,6 +124,10 @@ TEST(ObjectClassTest, ClassAndArenaRows)
 
 class FactoryTest : public ::testing::Test, public LevelFixture {
 protected:
+    // The level world logs while it is built (the factory asks the interface for its hint
+    // window) into the working folder of that moment; the test's own lines go to its folder.
+    FactoryTest() { dbgCloseLog(); }
+
     std::set<int> EventsOf(const cObject* object) const
     {
         std::set<int> events;

@@ -6,8 +6,8 @@
 #include "map/Map.h"
 #include "map/Object.h"
 #include "map/ObjectClass.h"
+#include "support/LevelWorld.h"
 
-#include <memory>
 #include <vector>
 
 namespace map_test {
@@ -31,44 +31,15 @@ public:
     std::vector<Game::EventRecord> events;
 };
 
-// A running level's bus, the factory and a level map, as the loader leaves them.
-class LevelFixture {
+// A running level's bus, the factory and a level map, as the loader leaves them: the one level
+// world, in the current folder and without a path grid.
+class LevelFixture : public testing_support::LevelWorld {
 public:
     LevelFixture()
+        : LevelWorld(Folder::Current)
     {
-        Map::ResetObjectClassRegistry();
-        Game::EventManager = &bus;
-        factory = std::make_unique<Map::cObjectFactory>();
-        Map::Factory = factory.get();
-        map = std::make_unique<Map::cMap>();
-        Map::MainMap = map.get();
+        OpenMap(Paths::None);
     }
-    ~LevelFixture()
-    {
-        map.reset();
-        Map::MainMap = nullptr;
-        factory.reset();
-        Map::Factory = nullptr;
-        Game::EventManager = nullptr;
-        Map::ResetObjectClassRegistry();
-    }
-
-    // A plain heap object with an id, at a position.
-    Map::cObject* Add(int id, float x, float y, int layer = 0, int parentId = -1)
-    {
-        auto* object = new Map::cObject();
-        object->id = id;
-        object->x = x;
-        object->y = y;
-        object->layer = layer;
-        object->parentId = parentId;
-        map->AddObject(object);
-        return object;
-    }
-
-    Game::cEventManager bus;
-    std::unique_ptr<Map::cObjectFactory> factory;
-    std::unique_ptr<Map::cMap> map;
 };
 
 } // namespace map_test
