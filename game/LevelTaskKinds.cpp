@@ -7,6 +7,9 @@
 #include "map/Map.h"
 #include "map/Object.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Task {
 
 namespace {
@@ -81,9 +84,11 @@ int cCollectResource::GetShortfall() const
     if (!store) {
         return 0;
     }
-    int stock = IsRealKind(resource) ? store->Amount(resource) : 0;
-    int shortfall = amount - stock;
-    return shortfall > 0 ? shortfall : 0;
+    // The amount comes from task.ini as written; a hostile or mistyped one near the int32 limits
+    // must not overflow the difference.
+    const int64_t stock = IsRealKind(resource) ? store->Amount(resource) : 0;
+    const int64_t shortfall = int64_t{amount} - stock;
+    return static_cast<int>(std::clamp<int64_t>(shortfall, 0, INT32_MAX));
 }
 
 // --- repair ------------------------------------------------------------------------------------

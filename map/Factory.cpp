@@ -12,9 +12,7 @@
 #include "map/HintPopups.h"
 #include "map/Map.h"
 #include "map/Object.h"
-#include "map/ObjectTypeKeys.h"
 
-#include <initializer_list>
 #include <mutex>
 #include <new>
 
@@ -22,7 +20,6 @@ namespace Map {
 
 cObjectFactory* Factory = nullptr;
 
-namespace K = ObjectTypeKeys;
 using namespace Game;
 
 namespace {
@@ -38,13 +35,6 @@ const char* Text(const char* text)
 bool IsEmpty(const char* text)
 {
     return !text || !*text;
-}
-
-void Subscribe(cObject* object, std::initializer_list<int> events)
-{
-    for (int event : events) {
-        EventManager->Subscribe(event, object);
-    }
 }
 
 } // namespace
@@ -224,73 +214,8 @@ void SubscribeObject(cObject* object)
     if (!object || !EventManager) {
         return;
     }
-    const NameKey type = object->typeKey;
-    const NameKey sub = object->subTypeKey;
-    if (type == K::kFrozenPerson) {
-        Subscribe(object,
-            {EV_WORKER_ARRIVED, EV_WORKER_JOY_DONE, EV_FIRE_WARMTH, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kFire || type == K::kAltar || type == K::kBrokenPath
-        || (type == K::kCreature && sub == K::kWasps)) {
-        Subscribe(object,
-            {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kTotem) {
-        Subscribe(object,
-            {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER,
-                EV_ALTAR_ACTIVATED});
-    } else if (type == K::kVegetableField) {
-        Subscribe(object,
-            {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_SHOW_QUEST, EV_ALL_TASKS_COMPLETED,
-                EV_GAME_OVER});
-    } else if (type == K::kBaloon) {
-        Subscribe(object, {EV_BUILDING_BUILT, EV_PART_STARTED, EV_PART_PRODUCED, EV_ALL_WORKERS_GATHERED});
-    } else if (type == K::kShip) {
-        Subscribe(object, {EV_PART_PRODUCED, EV_ALL_WORKERS_GATHERED});
-    } else if (type == K::kSledge) {
-        Subscribe(object, {EV_ALL_WORKERS_GATHERED, EV_PART_PRODUCED});
-    } else if (type == K::kBoat) {
-        Subscribe(object, {EV_SHAMAN_SATISFIED});
-    } else if (type == K::kBuildingPlace) {
-        Subscribe(
-            object, {EV_BUILDING_BUILT, EV_CONSTRUCTION_CANCELLED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kCreature && sub == K::kFlock) {
-        Subscribe(object, {EV_FIELD_WATERED, EV_SNAKE_LEAVING, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kCreature && sub == K::kSnake) {
-        Subscribe(object, {EV_BONUS_RESOURCE, EV_OBSTACLE_REMOVED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kCreature) {
-        Subscribe(object, {EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kLava || type == K::kBuildingFire || type == K::kMoneyChanger) {
-        // Like every other subject object they hear of their worker falling ill or being
-        // summoned: with the arrival alone an operation whose worker never comes stays taken.
-        Subscribe(object, {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED});
-    } else if (type == K::kBonusPlace) {
-        Subscribe(object, {EV_OBJECT_REMOVED});
-    } else if (type == K::kBonus && sub == K::kShaman) {
-        Subscribe(object,
-            {EV_FIELD_WATERED, EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_ALL_TASKS_COMPLETED,
-                EV_GAME_OVER});
-    } else if (type == K::kBonus) {
-        Subscribe(object,
-            {EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kBuilding && sub == K::kSchool) {
-        Subscribe(object,
-            {EV_PART_PRODUCED, EV_SHAMAN_SATISFIED, EV_BONUS_RESOURCE, EV_WORKER_ARRIVED, EV_WORKER_ILL,
-                EV_WORKER_SUMMONED, EV_FIRE_PUT_OUT, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kBuilding && sub == K::kHospital) {
-        Subscribe(object,
-            {EV_WORKER_JOY_DONE, EV_ILL_WORKER_ORDERED, EV_BONUS_RESOURCE, EV_WORKER_ARRIVED, EV_WORKER_ILL,
-                EV_WORKER_SUMMONED, EV_FIRE_PUT_OUT, EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kBuilding) {
-        Subscribe(object,
-            {EV_BONUS_RESOURCE, EV_WORKER_ARRIVED, EV_WORKER_ILL, EV_WORKER_SUMMONED, EV_FIRE_PUT_OUT,
-                EV_ALL_TASKS_COMPLETED, EV_GAME_OVER});
-    } else if (type == K::kIcon && sub == K::kOperation) {
-        Subscribe(object, {EV_OPERATION_STARTED});
-    } else if (type == K::kIcon && sub == K::kUpgradeLevel) {
-        Subscribe(object, {EV_BUILDING_UPGRADED});
-    } else if (type == K::kRockBridge || type == K::kGate) {
-        Subscribe(object, {EV_FIRE_LIT});
-    } else if (type == K::kRockTotem) {
-        Subscribe(object, {EV_ALTAR_ACTIVATED});
+    for (int event : ObjectKindEvents(object->typeKey, object->subTypeKey)) {
+        EventManager->Subscribe(event, object);
     }
 }
 

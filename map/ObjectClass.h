@@ -3,17 +3,17 @@
 #include "core/util/NameKey.h"
 
 #include <new>
+#include <span>
 
 namespace Map {
 
 class cObject;
 class cObjectFactory;
 
-// Every class the factory can make for a (type, subType) pair. The kinds of the later subsystems
-// live in their own folders; each fills in its row of the registration table (RegisterObjectClass),
-// so the factory never includes them. Rows are filled by explicit calls at start-up, before the
-// first map loads: a registering static object in a static library is dropped by the linker when
-// nothing else refers to its file. Until its row is filled, a class's pairs make plain objects.
+// Every class the factory can make for a (type, subType) pair. Each has its row in the kinds
+// table (map/ObjectKinds.cpp), in this order: its pairs, its name, its memory, how it is made and
+// the events it hears. The build fails when the table and this enum disagree. A kind whose class
+// is not written yet keeps its row, and its pairs make plain objects (logged once).
 enum class ObjectClass : int {
     Object, // Map::cObject: every pair without a class of its own
     Icon, // Map::cIcon
@@ -94,12 +94,18 @@ struct ObjectClassInfo {
 
 // The class the factory makes for the keys of a type and a subType name.
 ObjectClass ChooseObjectClass(NameKey typeKey, NameKey subTypeKey);
+// The events an object of the pair hears on the running level's bus, whether or not its class
+// is built.
+std::span<const int> ObjectKindEvents(NameKey typeKey, NameKey subTypeKey);
 // Whether the class is taken from the level's arena while one exists.
 bool IsArenaClass(ObjectClass objectClass);
 // The class's name as the code knows it ("Map::cPerson").
 const char* ObjectClassName(ObjectClass objectClass);
 
-// Fills in the class's row; a second registration replaces the first.
+// Fills in the class's row from the kinds table; false for a kind that is not built.
+bool RegisterObjectKind(ObjectClass objectClass);
+// Fills in the class's row with another creator (tests stand their own classes in); a second
+// registration replaces the first.
 void RegisterObjectClass(ObjectClass objectClass, const ObjectClassInfo& info);
 // The class's row, null while nobody registered it (Object and Icon are always there).
 const ObjectClassInfo* FindObjectClass(ObjectClass objectClass);

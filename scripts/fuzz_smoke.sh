@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# fuzz_smoke.sh BUILD_DIR SECONDS: runs every libFuzzer target of the build for SECONDS on a copy of
-# its seed corpus (the committed seeds stay as they are). A crash, a leak, a timeout or an
-# allocation above 1 GB fails the run; the input that did it is left in the work folder and named.
-# The mutations come from a fixed seed, so every run tries the same inputs in the same order: a
-# failure here is a real fault that reproduces, never a lucky draw.
+# fuzz_smoke.sh BUILD_DIR SECONDS: runs every libFuzzer target of the build on a copy of its seed
+# corpus (the committed seeds stay as they are): FUZZ_RUNS mutated inputs (default 5000), stopping
+# early after SECONDS. A crash, a leak, a timeout or an allocation above 1 GB fails the run; the
+# input that did it is left in the work folder and named. The mutations come from a fixed seed and
+# their number is fixed, so every run tries the same inputs in the same order on any machine (a
+# slow machine that hits the time limit tries a prefix of them): a failure here is a real fault
+# that reproduces, never a lucky draw, and a run that passed here passes in CI.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 seconds="$2"
@@ -27,7 +29,7 @@ for target in "${targets[@]}"; do
     corpus="$work/$name"
     mkdir -p "$corpus" "$work/$name.crashes"
     cp -r "$src/tests/fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
-    if (cd "$work" && "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=1024 -rss_limit_mb=2048 \
+    if (cd "$work" && "$target" -seed=1 -runs="${FUZZ_RUNS:-5000}" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=1024 -rss_limit_mb=2048 \
         -print_final_stats=0 -artifact_prefix="$work/$name.crashes/" "$corpus" > "$work/$name.log" 2>&1); then
         echo "fuzz $name: ok ($(grep -c '' "$work/$name.log") log lines)"
     else

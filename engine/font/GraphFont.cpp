@@ -20,6 +20,15 @@ void CGraphFont::LoadMetrics()
         if (!file.Empty()) {
             glyphs = ParseGlyphTable(reinterpret_cast<const char*>(file.Data()), size_t(file.Size()), width);
         }
+        // Without a table every glyph is zero wide and the font's texts are simply not there, which
+        // looks like a layout fault rather than a missing file: say which file it was.
+        if (file.Empty()) {
+            dbgPrintf(
+                "Font %s: glyph table %s is missing or empty; its texts cannot be shown\n", imagePath, path);
+        } else if (glyphs.lineHeight <= 0 && glyphs.largestY <= 0) {
+            dbgPrintf("Font %s: glyph table %s holds no line height or glyph; its texts cannot be shown\n",
+                imagePath, path);
+        }
     }
     spaceAdvance = glyphs.lineHeight / 2;
     const int imageHeight = frameCount * frameHeight;

@@ -292,16 +292,6 @@ bool cBonus::OnDepleted()
     return true;
 }
 
-void RegisterBonusKinds()
-{
-    RegisterObjectClass<cBonus>(ObjectClass::Bonus);
-    RegisterObjectClass<cBonusChest>(ObjectClass::BonusChest);
-    RegisterObjectClass<cChest>(ObjectClass::Chest);
-    RegisterObjectClass<cHarvestOptionBonus>(ObjectClass::HarvestOptionBonus);
-    RegisterObjectClass<cTreasure>(ObjectClass::Treasure);
-    RegisterObjectClass<cBonusPlace>(ObjectClass::BonusPlace);
-}
-
 int SpawnBonus(const char* bonusSection, IntPoint point, cObject* source, int lifetimeMs)
 {
     if (!bonusSection || !*bonusSection) {

@@ -69,9 +69,6 @@ protected:
     static FxManager::cSimpleEffect* CopyNamedEffect(const char* effectName);
 };
 
-// The bonus classes and what spawning a bonus needs of them, filled into the factory's table.
-void RegisterBonusKinds();
-
 // A bonus from "data/bonus/bonuses.ini" at the point, added to the level map: its id; -1 for an
 // empty name, 0 without a level map or factory or when the section gives no bonus.
 int SpawnBonus(const char* bonusSection, IntPoint point, cObject* source, int lifetimeMs);

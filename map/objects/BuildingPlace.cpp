@@ -11,6 +11,7 @@
 #include "map/Building.h"
 #include "map/Factory.h"
 #include "map/Map.h"
+#include "map/objects/ProductionKinds.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -22,8 +23,6 @@ const char* const BuildableKinds[kBuildableKindCount]
         "factory", "hospital", "weavery", "goatFarm", "sheepFarm"};
 
 namespace {
-
-PlaceResourceOptionHook resourceOptionHook = nullptr;
 
 // The smallest binary option record: an empty id, the 73 table values and 14 int32.
 constexpr int kMinOptionBytes = 1 + Game::WorkerOperationTable::kBinarySize + 14 * 4;
@@ -44,11 +43,6 @@ void OptionSection(char* out, int size, const char* section, int number)
 }
 
 } // namespace
-
-void SetPlaceResourceOptionHook(PlaceResourceOptionHook hook)
-{
-    resourceOptionHook = hook;
-}
 
 int CountBuildingsPlusOne(const char* subTypeName)
 {
@@ -220,9 +214,8 @@ void cBuildingPlace::ApplyOption(cBuilding& site, const Game::BuildingSettings& 
     }
     site.upgradeLevelMax = option.upgradeLevelMax;
     site.isBreak = option.canBeBroken;
-    if (IsProductionBuilding(&site) && option.placeResourcePeriod1 > 0 && option.placeResourcePeriod2 > 0
-        && resourceOptionHook) {
-        resourceOptionHook(&site, option);
+    if (IsProductionBuilding(&site) && option.placeResourcePeriod1 > 0 && option.placeResourcePeriod2 > 0) {
+        ApplyPlaceResourceOption(&site, option);
     }
 }
 

@@ -17,11 +17,6 @@ extern const char* const BuildableKinds[kBuildableKindCount];
 // The "building" objects of that subType on the level map, plus one.
 int CountBuildingsPlusOne(const char* subTypeName);
 
-// A production building's place option (both place periods above 0): the resource-building
-// module installs how the option's periods and product amounts reach its building.
-using PlaceResourceOptionHook = void (*)(cBuilding* building, const Game::BuildingSettings& option);
-void SetPlaceResourceOptionHook(PlaceResourceOptionHook hook);
-
 // An empty lot. A click opens the build window with the kinds it offers; choosing one turns the
 // lot into a construction site of that kind, set up by the lot's option for it. The lot goes when
 // the building is finished and comes back when its construction is cancelled.

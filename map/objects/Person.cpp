@@ -431,7 +431,7 @@ int cPerson::BeginOperation(bool byPlayer)
 
 void RegisterPersonClass()
 {
-    RegisterObjectClass<cPerson>(ObjectClass::Person);
+    RegisterObjectKind(ObjectClass::Person);
     InstallPersonAccess();
 }
 

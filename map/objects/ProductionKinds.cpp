@@ -1,8 +1,6 @@
 #include "map/objects/ProductionKinds.h"
 
 #include "gamedata/BuildingSettings.h"
-#include "map/ObjectClass.h"
-#include "map/objects/BuildingPlace.h"
 #include "map/objects/Plant.h"
 #include "map/objects/ResourceBuilding.h"
 
@@ -23,13 +21,6 @@ void ApplyPlaceResourceOption(cBuilding* building, const Game::BuildingSettings&
         producer->levels.values[level] = option.resourceValues.At(level);
     }
     producer->resourceValue = producer->levels.At(producer->upgradeLevel);
-}
-
-void RegisterProductionKinds()
-{
-    RegisterObjectClass<cResourceBuilding>(ObjectClass::ResourceBuilding);
-    RegisterObjectClass<cPlant>(ObjectClass::Plant);
-    SetPlaceResourceOptionHook(ApplyPlaceResourceOption);
 }
 
 } // namespace Map

@@ -13,8 +13,4 @@ class cBuilding;
 // file. Other buildings are left alone.
 void ApplyPlaceResourceOption(cBuilding* building, const Game::BuildingSettings& option);
 
-// The resource buildings and the factory, filled into the factory's table, and the building
-// place's resource-option hook.
-void RegisterProductionKinds();
-
 } // namespace Map

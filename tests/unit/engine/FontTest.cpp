@@ -1,3 +1,4 @@
+#include "engine/debug/ErrorLog.h"
 #include "engine/font/GlyphTable.h"
 #include "engine/font/GraphFont.h"
 #include "engine/render/Sprite.h"
@@ -203,7 +204,12 @@ TEST(Font, ImageHeightGivesTheVariantCount)
 TEST(Font, MissingTableDrawsNothingAndCountsOneVariant)
 {
     FontFixture f;
+    dbgCloseLog();
     CGraphFont* font = f.Font("data/bare", 64, 64, nullptr);
+    const std::string log = ReadWholeFile(f.dir.File("gerr.log"));
+    dbgCloseLog();
+    EXPECT_NE(log.find("Font data/bare.tga: glyph table data/bare.fh is missing or empty"), std::string::npos)
+        << log;
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->variantCount, 1);
     EXPECT_EQ(grGetTextWidth(font, "AB"), 0);
@@ -211,6 +217,20 @@ TEST(Font, MissingTableDrawsNothingAndCountsOneVariant)
     grDrawTextW(0x1E010202, font, 10, 10, u"AB", PackedColor::FromArgb(0xFFFFFFFF), 0, -1, -1);
     EXPECT_TRUE(f.Quads().empty());
     grReleaseFont(font);
+}
+
+TEST(Font, UnreadableTableIsNamedAndAGoodOneIsNot)
+{
+    FontFixture f;
+    dbgCloseLog();
+    grReleaseFont(f.Font("data/junk", 64, 64, "not a table"));
+    grReleaseFont(f.Font("data/good", 256, 96, kTable));
+    const std::string log = ReadWholeFile(f.dir.File("gerr.log"));
+    dbgCloseLog();
+    EXPECT_NE(log.find("Font data/junk.tga: glyph table data/junk.fh holds no line height or glyph"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("data/good"), std::string::npos) << log;
 }
 
 TEST(Font, AlignmentMovesTheWholeText)

@@ -190,6 +190,29 @@ TEST(LevelTaskKinds, BuildCountsOnlyBuildingsOfItsKind)
     EXPECT_TRUE(task->done);
 }
 
+TEST(LevelTaskKinds, CollectShortfallOfAmountsAtTheInt32LimitsDoesNotOverflow)
+{
+    struct Row {
+        const char* value;
+        int stock;
+        int shortfall;
+    } rows[] = {
+        {"-2147483648", 5, 0},
+        {"2147483647", 0, 2147483647},
+        {"2147483647", 7, 2147483640},
+    };
+    for (const Row& row : rows) {
+        TaskFixture f;
+        auto task = f.Make(
+            std::string("[Wood]\ntype=collectResource\nresource=wood\nresourceValue=") + row.value + "\n",
+            "Wood");
+        auto* collect = dynamic_cast<Task::cCollectResource*>(task.get());
+        ASSERT_NE(collect, nullptr);
+        Game::ResourceStore::Instance()->Add(2, row.stock, true, IntPoint{0, 0});
+        EXPECT_EQ(collect->GetShortfall(), row.shortfall) << row.value;
+    }
+}
+
 TEST(LevelTaskKinds, CollectResourceCompletesRevertsSilentlyAndCompletesAgain)
 {
     TaskFixture f;

@@ -17,7 +17,6 @@
 #include "map/ObjectTypeKeys.h"
 #include "map/objects/Barn.h"
 #include "map/objects/BuildingFire.h"
-#include "map/objects/BuildingKinds.h"
 #include "map/objects/BuildingPlace.h"
 #include "map/objects/Hospital.h"
 #include "map/objects/KindQueries.h"
@@ -141,7 +140,11 @@ protected:
         Write("data/buildings/place.ini", "[Place]\ncurrentAnimation=1\n");
         Write("map.ini", kLevel);
         Map::RegisterPersonClass();
-        Map::RegisterBuildingKinds();
+        for (Map::ObjectClass kind : {Map::ObjectClass::Barn, Map::ObjectClass::Hospital,
+                 Map::ObjectClass::School, Map::ObjectClass::BuildingPlace, Map::ObjectClass::BuildingFire,
+                 Map::ObjectClass::BuildingTable, Map::ObjectClass::BuildingForMenuMap}) {
+            Map::RegisterObjectKind(kind);
+        }
         // The sawMill's own production is not under test here: the building part stands in.
         Map::RegisterObjectClass<Map::cBuilding>(Map::ObjectClass::ResourceBuilding);
         OpenMap();

@@ -3,8 +3,20 @@
 #include "core/memory/Allocator.h"
 #include "core/stream/BinaryReader.h"
 #include "effects/Effects.h"
+#include "gamedata/WorkerServices.h"
 #include "map/Icon.h"
+#include "map/MapGlobals.h"
+#include "map/objects/Barn.h"
 #include "map/objects/Bonus.h"
+#include "map/objects/BuildingPlace.h"
+#include "map/objects/Chest.h"
+#include "map/objects/Fire.h"
+#include "map/objects/Gate.h"
+#include "map/objects/Hospital.h"
+#include "map/objects/Person.h"
+#include "map/objects/Plant.h"
+#include "map/objects/ResourceBuilding.h"
+#include "map/objects/School.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +163,11 @@ TEST_F(FactoryTest, SubscriptionRows)
         {"creature", "flock", {82, 83, 5, 8}},
         {"creature", "snake", {66, 71, 5, 8}},
         {"creature", "moving", {5, 8}},
+        // A creature or a building the game has no class for still hears its family's events.
+        {"creature", "dragon", {5, 8}},
+        {"building", "tower", {66, 51, 55, 53, 15, 5, 8}},
+        {"building", "", {66, 51, 55, 53, 15, 5, 8}},
+        {"bonus", "bear", {51, 55, 53, 5, 8}},
         // With the arrival alone an operation whose worker falls ill on the way would stay taken.
         {"lava", "", {51, 55, 53}},
         {"buildingFire", "", {51, 55, 53}},
@@ -169,6 +186,8 @@ TEST_F(FactoryTest, SubscriptionRows)
         {"rockTotem", "", {49}},
         {"person", "", {}},
         {"simple", "tree", {}},
+        {"globalTotem", "", {}},
+        {"fx", "rain", {}},
     };
     for (const Row& row : rows) {
         cObject* object = factory->Create(row.type, row.subType);
@@ -183,6 +202,43 @@ TEST_F(FactoryTest, SubscriptionRows)
     Game::EventManager = &bus;
     EXPECT_TRUE(EventsOf(object).empty());
     Map::DestroyObject(object);
+}
+
+// The game's start-up registration makes each built kind's own class, and leaves the kinds
+// without a class to plain objects.
+TEST_F(FactoryTest, StartUpRegistrationMakesEachBuiltKindsClass)
+{
+    Map::RegisterObjectKinds();
+    struct Row {
+        const char* type;
+        const char* subType;
+        const std::type_info& made;
+    };
+    const Row rows[] = {
+        {"person", "worker", typeid(Map::cPerson)},
+        {"fire", "", typeid(Map::cFire)},
+        {"building", "barn", typeid(Map::cBarn)},
+        {"building", "school", typeid(Map::cSchool)},
+        {"building", "hospital", typeid(Map::cHospital)},
+        {"building", "factory", typeid(Map::cPlant)},
+        {"building", "quarry", typeid(Map::cResourceBuilding)},
+        {"bonus", "wood", typeid(Map::cBonus)},
+        {"bonus", "chest", typeid(Map::cChest)},
+        {"buildingPlace", "", typeid(Map::cBuildingPlace)},
+        {"gate", "", typeid(Map::cGate)},
+        {"icon", "upgrade", typeid(Map::cIcon)},
+        {"simple", "tree", typeid(cObject)},
+        {"building", "tower", typeid(cObject)},
+    };
+    for (const Row& row : rows) {
+        cObject* object = factory->Create(row.type, row.subType);
+        EXPECT_EQ(typeid(*object), row.made) << row.type << "/" << row.subType;
+        Map::DestroyObject(object);
+    }
+    EXPECT_TRUE(Map::RegisterObjectKind(ObjectClass::Totem));
+    EXPECT_FALSE(Map::RegisterObjectKind(ObjectClass::Tree));
+    EXPECT_EQ(Map::FindObjectClass(ObjectClass::Tree), nullptr);
+    Game::WorkerAccess = nullptr;
 }
 
 TEST_F(FactoryTest, IdsCountFromOneAndTypesAreSet)
