@@ -5,6 +5,9 @@
 #include "MapFixtures.h"
 
 #include "core/events/EventManager.h"
+#include "effects/EffectRegistry.h"
+#include "effects/ParticleEffects.h"
+#include "effects/SimpleEffect.h"
 #include "game/OperationsQueue.h"
 #include "game/WorkersController.h"
 #include "gamedata/LevelBalance.h"
@@ -21,6 +24,7 @@
 #include "map/objects/PersonAccess.h"
 #include "map/path/PathFinder.h"
 #include "support/LevelWorld.h"
+#include "unit/effects/EffectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +262,59 @@ TEST_F(BuildingLevel, APlaceBecomesASiteThenABuilding)
     Step(2000 / kStepMs + 1);
     EXPECT_EQ(building->state, Map::BuildingNormal);
     EXPECT_EQ(map->FindObjectById(barn->id), barn);
+}
+
+// The game's own effects while they live: the named effects of a small effects.ini.
+class GameEffects {
+public:
+    explicit GameEffects(testing_support::LevelWorld& world)
+    {
+        world.Write("data/fx/created.psi", effects_test::InfoBytes::Steady(25, 2).bytes);
+        world.Write("data/fx/effects.ini", "[buildingCreated]\npath=data/fx/created.psi\n");
+        FxManager::SetEffects(&effects_);
+        FxManager::Effects().CreateEffects();
+    }
+    ~GameEffects()
+    {
+        FxManager::Effects().DestroyEffects();
+        FxManager::SetEffects(nullptr);
+    }
+    GameEffects(const GameEffects&) = delete;
+    GameEffects& operator=(const GameEffects&) = delete;
+
+private:
+    FxManager::cParticleEffects effects_;
+};
+
+TEST_F(BuildingLevel, AFinishedBuildingBurstsWithACopyOfItsOwnWhereItStands)
+{
+    GameEffects effects(*this);
+    Load("Barn");
+    auto* place = dynamic_cast<Map::cBuildingPlace*>(Load("Place"));
+    ASSERT_NE(place, nullptr);
+    PostLoadAll();
+    ASSERT_NE(controller->SpawnWorkerAtBarn(), nullptr);
+    Stock(Game::RES_WOOD, 10);
+    Record({Game::EV_BUILDING_BUILT});
+    const int site = Map::BuildAtPlace(place, NameKeyOf("sawMill"));
+    auto* building = Map::AsBuilding(map->FindObjectById(site));
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->AttachedEffect(), nullptr);
+    queue->Enqueue(site);
+    ASSERT_TRUE(StepUntil(Game::EV_BUILDING_BUILT, 30000));
+
+    FxManager::cSimpleEffect* burst = building->AttachedEffect();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_NE(burst, FxManager::Registry().buildingCreated.get());
+    ASSERT_NE(burst->Emitter(), nullptr);
+    EXPECT_FALSE(burst->Emitter()->IsStopped());
+    EXPECT_EQ(burst->Emitter()->x, static_cast<float>(building->RoundedPosition().x));
+    EXPECT_EQ(burst->Emitter()->y, static_cast<float>(building->RoundedPosition().y));
+    // The building's animation steps play it: 25 particles a second.
+    Step(4);
+    EXPECT_GE(burst->Emitter()->liveCount, 3);
+    // The map goes while the effects still stand, so the copy is deleted by its owner.
+    Close();
 }
 
 TEST_F(BuildingLevel, AnUnpaidBuildOrderIsNotQueued)
