@@ -2,6 +2,7 @@
 
 #include "app/Wiring.h"
 #include "core/events/EventIds.h"
+#include "effects/Effects.h"
 #include "map/Object.h"
 #include "map/ObjectClass.h"
 
@@ -14,7 +15,17 @@ LevelWorld::LevelWorld(Folder folder)
     if (folder == Folder::Temporary) {
         cwd.emplace(dir.Path());
     }
+    // A test that stands in for the effects installs its stand-in before the world: the wiring
+    // would put the real effects over it.
+    FxManager::cEffects* installed = &FxManager::Effects();
+    FxManager::SetEffects(nullptr);
+    if (installed != &FxManager::Effects()) {
+        effectsStandIn_ = installed;
+    }
     WireModules();
+    if (effectsStandIn_) {
+        FxManager::SetEffects(effectsStandIn_);
+    }
     Game::EventManager = &bus;
     Map::ResetObjectClassRegistry();
 }
@@ -77,6 +88,9 @@ void LevelWorld::Close()
     Map::ResetObjectClassRegistry();
     Game::EventManager = nullptr;
     UnwireModules();
+    if (effectsStandIn_) {
+        FxManager::SetEffects(effectsStandIn_);
+    }
 }
 
 void LevelWorld::Step()

@@ -9,6 +9,7 @@
 // StartWorkers.
 
 #include "core/events/EventManager.h"
+#include "effects/Effects.h"
 #include "game/OperationsQueue.h"
 #include "game/WorkersController.h"
 #include "map/Factory.h"
@@ -65,6 +66,8 @@ public:
 
 private:
     bool closed_ = false;
+    // The test's own effects, put back over the wiring's at both ends of the world.
+    FxManager::cEffects* effectsStandIn_ = nullptr;
 };
 
 } // namespace testing_support

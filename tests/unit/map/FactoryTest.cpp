@@ -8,6 +8,7 @@
 #include "map/Icon.h"
 #include "map/MapGlobals.h"
 #include "map/objects/Barn.h"
+#include "map/objects/Boat.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/BuildingPlace.h"
 #include "map/objects/Chest.h"
@@ -234,7 +235,8 @@ TEST_F(FactoryTest, StartUpRegistrationMakesEachBuiltKindsClass)
         {"gate", "", typeid(Map::cGate)},
         {"icon", "upgrade", typeid(Map::cIcon)},
         {"simple", "tree", typeid(Map::cTree)},
-        {"boat", "", typeid(cObject)},
+        {"boat", "", typeid(Map::cBoat)},
+        {"icon", "hint", typeid(cObject)},
         {"building", "tower", typeid(cObject)},
     };
     for (const Row& row : rows) {
@@ -243,8 +245,8 @@ TEST_F(FactoryTest, StartUpRegistrationMakesEachBuiltKindsClass)
         Map::DestroyObject(object);
     }
     EXPECT_TRUE(Map::RegisterObjectKind(ObjectClass::Totem));
-    EXPECT_FALSE(Map::RegisterObjectKind(ObjectClass::Boat));
-    EXPECT_EQ(Map::FindObjectClass(ObjectClass::Boat), nullptr);
+    EXPECT_FALSE(Map::RegisterObjectKind(ObjectClass::IconObjectInfo));
+    EXPECT_EQ(Map::FindObjectClass(ObjectClass::IconObjectInfo), nullptr);
     Game::WorkerAccess = nullptr;
 }
 
