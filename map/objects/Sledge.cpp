@@ -10,12 +10,15 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "map/objects/PointPathRecord.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace Map {
+
+static_assert(cSledge::kMaxPathPoints == kMaxPointPathLength);
 
 namespace {
 
@@ -54,15 +57,7 @@ bool cSledge::LoadBin(BinaryReader& in)
 {
     bool ok = cObject::LoadBin(in);
     path.Release();
-    int count = in.ReadInt8();
-    for (int i = 0; i < count && !in.Failed(); ++i) {
-        IntPoint point;
-        point.x = in.ReadInt32();
-        point.y = in.ReadInt32();
-        if (!in.Failed()) {
-            path.PushBack(point);
-        }
-    }
+    ReadPointPathBin(in, path);
     return ok && !in.Failed();
 }
 
@@ -72,28 +67,15 @@ bool cSledge::LoadIni(const char* iniPath, const char* section)
         return false;
     }
     path.Release();
-    int count = BoundedPathLength(iniGetInt(iniPath, section, "pathLen", 0), name.c_str());
-    for (int i = 0; i < count; ++i) {
-        char key[24];
-        IntPoint point;
-        std::snprintf(key, sizeof key, "path%dx", i);
-        point.x = iniGetInt(iniPath, section, key, 0);
-        std::snprintf(key, sizeof key, "path%dy", i);
-        point.y = iniGetInt(iniPath, section, key, 0);
-        path.PushBack(point);
-    }
+    ReadPointPathIni(
+        iniPath, section, BoundedPathLength(iniGetInt(iniPath, section, "pathLen", 0), name.c_str()), path);
     return true;
 }
 
 void cSledge::SaveBin(BinaryWriter& out)
 {
     cObject::SaveBin(out);
-    int count = std::min(path.Count(), kMaxPathPoints);
-    out.WriteUInt8(static_cast<uint8_t>(count));
-    for (int i = 0; i < count; ++i) {
-        out.WriteInt32(path[i].x);
-        out.WriteInt32(path[i].y);
-    }
+    WritePointPathBin(out, path);
 }
 
 void cSledge::SaveIni(const char* iniPath)
@@ -102,16 +84,7 @@ void cSledge::SaveIni(const char* iniPath)
     if (name.Empty() || !iniPath || !*iniPath) {
         return;
     }
-    const char* section = name.c_str();
-    int count = std::min(path.Count(), kMaxPathPoints);
-    iniSetInt(iniPath, section, "pathLen", count);
-    for (int i = 0; i < count; ++i) {
-        char key[24];
-        std::snprintf(key, sizeof key, "path%dx", i);
-        iniSetInt(iniPath, section, key, path[i].x);
-        std::snprintf(key, sizeof key, "path%dy", i);
-        iniSetInt(iniPath, section, key, path[i].y);
-    }
+    WritePointPathIni(iniPath, name.c_str(), path);
 }
 
 void cSledge::PostLoad()

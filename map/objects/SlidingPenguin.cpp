@@ -1,5 +1,7 @@
 #include "map/objects/SlidingPenguin.h"
 
+#include "map/objects/PointPathRecord.h"
+
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "core/util/Geometry.h"
@@ -11,6 +13,8 @@
 #include <cstdio>
 
 namespace Map {
+
+static_assert(cSlidingPenguin::kMaxPathPoints == kMaxPointPathLength);
 
 namespace {
 
@@ -28,14 +32,8 @@ constexpr float kQuarterTurn = 1.57f;
 bool cSlidingPenguin::LoadBin(BinaryReader& in)
 {
     bool ok = cSimpleCreature::LoadBin(in);
-    int count = in.ReadInt8();
     path = {};
-    for (int i = 0; i < count && !in.Failed(); ++i) {
-        IntPoint point;
-        point.x = in.ReadInt32();
-        point.y = in.ReadInt32();
-        path.PushBack(point);
-    }
+    ReadPointPathBin(in, path);
     return ok && !in.Failed();
 }
 
@@ -45,29 +43,16 @@ bool cSlidingPenguin::LoadIni(const char* iniPath, const char* section)
         return false;
     }
     isAnim = iniGetInt(iniPath, section, "isAnim", 0) != 0 ? 1 : 0;
-    int count = std::clamp(iniGetInt(iniPath, section, "pathLen", 0), 0, kMaxPathPoints);
     path = {};
-    for (int i = 0; i < count; ++i) {
-        char key[24];
-        IntPoint point;
-        std::snprintf(key, sizeof key, "path%dx", i);
-        point.x = iniGetInt(iniPath, section, key, 0);
-        std::snprintf(key, sizeof key, "path%dy", i);
-        point.y = iniGetInt(iniPath, section, key, 0);
-        path.PushBack(point);
-    }
+    ReadPointPathIni(
+        iniPath, section, std::clamp(iniGetInt(iniPath, section, "pathLen", 0), 0, kMaxPathPoints), path);
     return true;
 }
 
 void cSlidingPenguin::SaveBin(BinaryWriter& out)
 {
     cSimpleCreature::SaveBin(out);
-    int count = std::min(path.Count(), kMaxPathPoints);
-    out.WriteUInt8(static_cast<uint8_t>(count));
-    for (int i = 0; i < count; ++i) {
-        out.WriteInt32(path[i].x);
-        out.WriteInt32(path[i].y);
-    }
+    WritePointPathBin(out, path);
 }
 
 void cSlidingPenguin::SaveIni(const char* iniPath)
@@ -76,15 +61,7 @@ void cSlidingPenguin::SaveIni(const char* iniPath)
     if (name.Empty() || !iniPath || !*iniPath) {
         return;
     }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "pathLen", path.Count());
-    for (int i = 0; i < path.Count(); ++i) {
-        char key[24];
-        std::snprintf(key, sizeof key, "path%dx", i);
-        iniSetInt(iniPath, section, key, path[i].x);
-        std::snprintf(key, sizeof key, "path%dy", i);
-        iniSetInt(iniPath, section, key, path[i].y);
-    }
+    WritePointPathIni(iniPath, name.c_str(), path);
 }
 
 void cSlidingPenguin::PostLoad()
