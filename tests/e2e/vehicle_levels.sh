@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Demo levels 8 (a boat and the balloon), 10 (the sledge) and 11 (the ship) played live by
-# scripted clicks to their win: the factory builds the vehicle, the workers gather, the vehicle is
-# launched and its build task completes; the profile opens the
-# next level and the vehicles were made by their own classes (gerr.log names none of them as not
-# built). The factory of a level opens when the school's student arrives, and the school when its
-# shaman is satisfied; the run opens it with the factory's test switch instead.
+# scripted clicks to their win, with every test switch off: the shaman is talked to (its talk opens
+# a quest scene) and satisfied, by a payment or by two grown fields, which opens the school (and
+# on level 8 brings the boat); the school's student, taught, leaves for the factory and opens it;
+# the factory builds the vehicle, the workers gather, the vehicle is launched and its build task
+# completes. The profile opens the next level and the vehicles, the school and the shaman were
+# made by their own classes (gerr.log names none of them as not built).
 set -euo pipefail
 game="$1"
 src="$2"
@@ -26,7 +27,7 @@ play() {
     mkdir -p "$dir"
     link_demo_data "$src" "$dir" test.ini save.bin
     cp "$src/game.ini" "$dir/game.ini"
-    printf '[main]\r\nGame_No_Menu=1\r\nGame_Log_On_Playback=1\r\nGame_Dump_Animations=1\r\nGame_Map_Plant_Test=1\r\nGame_Test_Level=%d\r\n' \
+    printf '[main]\r\nGame_No_Menu=1\r\nGame_Log_On_Playback=1\r\nGame_Dump_Animations=1\r\nGame_Test_Level=%d\r\n' \
         "$level" > "$dir/data/test.ini"
     # A won level ends only when its statistics window is closed: OK is pressed every few frames
     # until the window has taken it (it ignores OK while it fades in).
@@ -60,28 +61,29 @@ play() {
     if [ -z "$profile" ] || ! tr -d '\r' < "$profile" | grep -qx "Test_levelMax=$((level + 1))"; then
         fail "level $level: the profile does not open level $((level + 1))"
     fi
-    for kind in cBoat cBaloon cShip cSledge; do
+    for kind in cBoat cBaloon cShip cSledge cSchool cShaman cCreaturesFlock cVegetableField cChest; do
         if grep -q "Map::$kind is not built in" "$dir/gerr.log" 2>/dev/null; then
             fail "level $level: Map::$kind made plain objects"
         fi
     done
     shift 2
-    # The ending in its order: the events, each after the one before.
+    # The play in its order: the events, each after the one before.
     local expected="$*" seen
     seen="$(echo "$log" | sed -n 's/^\[Event\] \([0-9]*\)$/\1/p' | grep -xE "$(echo "$expected" | tr ' ' '|')" \
         | awk '!seen[$0]++' | tr '\n' ' ' | sed 's/ $//')"
-    [ "$seen" = "$expected" ] || fail "level $level: the ending's events came as '$seen', not '$expected'"
+    [ "$seen" = "$expected" ] || fail "level $level: the events came as '$seen', not '$expected'"
     echo "level $level: won"
 }
 
-# Each level in its own folder, side by side. The ending of each in its order: the parts produced
+# Each level in its own folder, side by side. The play of each in its order: the shaman's quest
+# scene (9), on level 10 a field fully grown (82), the shaman satisfied (29), the parts produced
 # (27), the vehicle departed (43 balloon, 45 sledge, 47 ship), all workers gathered (54), the
 # vehicle built (44, 46, 48), its task completed (2) and all tasks done (5).
-( play 8 300 27 43 54 44 2 5; exit "$failures" ) > "$work/level8.out" 2>&1 &
+( play 8 260 9 29 27 43 54 44 2 5; exit "$failures" ) > "$work/level8.out" 2>&1 &
 level8=$!
-( play 10 260 27 45 54 46 2 5; exit "$failures" ) > "$work/level10.out" 2>&1 &
+( play 10 290 9 82 29 27 45 54 46 2 5; exit "$failures" ) > "$work/level10.out" 2>&1 &
 level10=$!
-( play 11 340 27 47 54 48 2 5; exit "$failures" ) > "$work/level11.out" 2>&1 &
+( play 11 330 9 29 27 47 54 48 2 5; exit "$failures" ) > "$work/level11.out" 2>&1 &
 level11=$!
 status=0
 wait "$level8" || status=1

@@ -3,9 +3,10 @@
 #include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/LivingSprites.h"
 #include "tools/datagen/MarkerSprites.h"
+#include "tools/datagen/SchoolSprites.h"
 #include "tools/datagen/SiteSprites.h"
-#include "tools/datagen/WeatherSprites.h"
 #include "tools/datagen/VehicleSprites.h"
+#include "tools/datagen/WeatherSprites.h"
 
 #include <algorithm>
 #include <cmath>
@@ -818,6 +819,7 @@ std::vector<Strip> GameStrips()
     AddSiteStrips(strips);
     AddWeatherStrips(strips);
     AddVehicleStrips(strips);
+    AddSchoolStrips(strips);
     AddLivingStrips(strips);
     AddMarkerStrips(strips);
     strips.push_back({"fx/caustic.png", 256, 256, 1, false, [](cCanvas& c, int) { DrawCaustic(c); }});
