@@ -219,3 +219,124 @@ TEST(DemoLevels, WorkerSetsUseCatalogueAnimations)
         }
     }
 }
+
+namespace {
+
+struct VehicleLevel {
+    int level;
+    int shamanWish; // the shaman's isPayment: 1 a payment, 0 two grown fields
+};
+
+// What a level's objects give: the stock it starts with and every bonus (chests too) on its map.
+std::map<std::string, int> Offered(const std::string& map, const std::string& balance)
+{
+    std::map<std::string, int> offered;
+    for (const char* resource : kResources) {
+        offered[resource] = GetInt(balance, "Resources", resource);
+    }
+    for (const std::string& section : IniSectionNames(map)) {
+        if (Get(map, section, "type") == "bonus" && !Get(map, section, "resource").empty()) {
+            offered[Get(map, section, "resource")] += GetInt(map, section, "resourceValue");
+        }
+    }
+    return offered;
+}
+
+void AddCosts(
+    std::map<std::string, int>& needed, const std::string& file, const std::string& section, int times)
+{
+    for (const char* resource : kResources) {
+        needed[resource]
+            += times * GetInt(file, section, std::string("Person_Get_Resource_Time_") + resource);
+    }
+}
+
+} // namespace
+
+// A vehicle level's factory opens only for the student of a school, and the school only for its
+// shaman: each such level holds the shaman its school names, offers what the shaman, the school's
+// requests and every part of the vehicle cost (the last part of a balloon or a ship is 15 cotton),
+// and a shaman who wants fields finds two of them and the quest that unlocks them.
+TEST(DemoLevels, VehicleLevelsOpenTheirFactoryThroughASchoolAndItsShaman)
+{
+    const VehicleLevel levels[] = {{8, 1}, {10, 0}, {11, 1}};
+    for (const VehicleLevel& level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level.level));
+        const std::string dir = "data/maps/" + std::to_string(level.level) + "/";
+        const std::string map = SourcePath(dir + "map.ini");
+        const std::string balance = SourcePath(dir + "balance.ini");
+        std::string factory, school;
+        std::vector<std::string> fields;
+        bool fieldQuest = false;
+        for (const std::string& section : IniSectionNames(map)) {
+            const std::string subType = Get(map, section, "subType");
+            if (Get(map, section, "type") == "building" && subType == "factory") {
+                EXPECT_TRUE(factory.empty()) << "a second factory " << section;
+                factory = section;
+            } else if (Get(map, section, "type") == "building" && subType == "school") {
+                EXPECT_TRUE(school.empty()) << "a second school " << section;
+                school = section;
+            } else if (Get(map, section, "type") == "vegetableField") {
+                fields.push_back(section);
+            }
+            if ((subType == "shaman" || subType == "chest") && GetInt(map, section, "quest") == 6) {
+                fieldQuest = true;
+            }
+        }
+        ASSERT_FALSE(factory.empty());
+        ASSERT_FALSE(school.empty());
+        const std::string shaman = Get(map, school, "shaman");
+        ASSERT_FALSE(shaman.empty()) << "a school without a shaman never opens";
+        EXPECT_EQ(Get(map, shaman, "subType"), "shaman") << "[" << shaman << "]";
+        EXPECT_EQ(GetInt(map, shaman, "isPayment"), level.shamanWish);
+
+        std::map<std::string, int> needed;
+        if (level.shamanWish == 1) {
+            AddCosts(needed, map, shaman, 1);
+        } else {
+            EXPECT_GE(fields.size(), 2u);
+            EXPECT_TRUE(fieldQuest) << "the fields stay locked without quest 6";
+            for (const std::string& field : fields) {
+                EXPECT_GE(GetInt(map, field, "stageMax"), 1) << field;
+                AddCosts(needed, map, field, GetInt(map, field, "stageMax"));
+            }
+        }
+        const std::string first = Get(map, school, "resourceType1");
+        EXPECT_NE(std::find(std::begin(kResources), std::end(kResources), first), std::end(kResources))
+            << first;
+        for (int request = 1; request <= 4; ++request) {
+            const std::string resource = Get(map, school, "resourceType" + std::to_string(request));
+            if (resource.empty()) {
+                break;
+            }
+            needed[resource] += GetInt(map, school, "resourceValue" + std::to_string(request));
+        }
+        const int parts = GetInt(map, factory, "stageMax");
+        EXPECT_GE(parts, 1);
+        const bool lastIsCotton
+            = GetInt(map, factory, "isBaloon") != 0 || GetInt(map, factory, "isShip") != 0;
+        AddCosts(needed, map, factory, lastIsCotton ? parts - 1 : parts);
+        if (lastIsCotton) {
+            needed["Cotton"] += 15;
+        }
+        std::map<std::string, int> offered = Offered(map, balance);
+        for (const auto& [resource, amount] : needed) {
+            EXPECT_GE(offered[resource], amount) << resource;
+        }
+    }
+}
+
+// The school plays these scenes from its animation script; a missing one would leave the school
+// still where it should show its lesson, its bell or the result of a lesson.
+TEST(DemoLevels, SchoolScriptHasEveryScene)
+{
+    std::set<std::string> ids = CatalogueIds();
+    const std::string script
+        = SourcePath(Get(SourcePath("data/buildings/buildings.ini"), "school", "animScript"));
+    for (const char* state : {"Idle", "Idle2", "WorkerOperation", "WorkerSuccess", "WorkerFailure"}) {
+        EXPECT_GT(GetInt(script, state, "period"), 0) << state;
+        const std::string layer = Get(script, state, "1");
+        ASSERT_FALSE(layer.empty()) << state;
+        EXPECT_TRUE(ids.count(Get(script, layer, "anim"))) << state << ": " << layer;
+    }
+}
