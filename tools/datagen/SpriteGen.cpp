@@ -788,6 +788,8 @@ std::vector<Strip> GameStrips()
     strips.push_back(Still("bonus/chest.png", 64, 56, false, [](cCanvas& c) { DrawChest(c, 0); }));
     strips.push_back(
         {"bonus/chest_open.png", 64, 56, 6, false, [](cCanvas& c, int f) { DrawChest(c, (f + 1) / 6.0f); }});
+    // An opened chest stays open: its last opening frame, as a still.
+    strips.push_back(Still("bonus/chest_opened.png", 64, 56, false, [](cCanvas& c) { DrawChest(c, 1.0f); }));
     strips.push_back({"bonus/bonus_add.png", 64, 64, 8, false, DrawSparkle});
     strips.push_back(Still("buildings/factory.png", 176, 150, false, DrawFactory));
     for (int part = 1; part <= 4; ++part) {
