@@ -460,12 +460,15 @@ void SampleSpan(const Rasterizer::Stage& st, int64_t u, int64_t v, int64_t du, i
     int end = n;
     while (end > first && !FourInside(t, u + (end - 1) * du, v + (end - 1) * dv)) {
         --end;
-        out[end] = Sample(st, u + end * du, v + end * dv, true);
     }
     if (first < end) {
         row(t.texels, t.width, t.height, t.alphaOr, static_cast<uint32_t>(u + first * du),
             static_cast<uint32_t>(v + first * dv), static_cast<uint32_t>(du), static_cast<uint32_t>(dv),
             end - first, out + first);
+    }
+    // After the run: its last group of lanes may have been stored whole over these.
+    for (int k = end; k < n; ++k) {
+        out[k] = Sample(st, u + k * du, v + k * dv, true);
     }
 }
 #endif
@@ -736,7 +739,7 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
 #endif
         if (texelKernel) {
             constexpr int kChunk = 64;
-            uint32_t texels[kChunk];
+            alignas(32) uint32_t texels[kChunk + 8]; // the sampler's last group is stored whole
             int64_t u = s.tex[0][0], w = s.tex[0][1];
             for (int i = 0; i < n; i += kChunk) {
                 int m = std::min(kChunk, n - i);

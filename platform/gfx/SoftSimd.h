@@ -341,7 +341,9 @@ inline bool HaveAvx2()
 #endif
 
 // Bilinear sampling along a span whose every sample has its four texels inside the texture (the
-// caller samples the others through Sample). u and v are the texel coordinates minus 0.5 in 16.16
+// caller samples the others through Sample). The last group of lanes is stored whole: out has room
+// for eight samples past n (a store of a few lanes would stop the next read of the group from
+// being forwarded from the store). u and v are the texel coordinates minus 0.5 in 16.16
 // at the first pixel and du, dv their steps, all taken modulo 2^32: every coordinate of the span
 // lies in 0 .. 2^31, so the wrapped sums are the exact values. The width is below 2^15, so a texel's
 // offset is one multiply-add of 16-bit halves. Per channel the arithmetic is LerpTexel's:
@@ -432,12 +434,8 @@ inline void BilinearRowSse2(const uint32_t* texels, int width, int, uint32_t alp
         uint32_t ui = u + du * static_cast<uint32_t>(i), vi = v + dv * static_cast<uint32_t>(i);
         uu = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(ui)), TimesLane(du, last));
         vv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(vi)), TimesLane(dv, last));
-        alignas(16) uint32_t tmp[4];
-        _mm_store_si128(
-            reinterpret_cast<__m128i*>(tmp), _mm_or_si128(BilinearFour(texels, width, uu, vv, stride), orv));
-        for (int k = 0; i + k < n; ++k) {
-            out[i + k] = tmp[k];
-        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+            _mm_or_si128(BilinearFour(texels, width, uu, vv, stride), orv));
     }
 }
 
@@ -589,14 +587,10 @@ GFX_TARGET_AVX2 inline void BilinearRowAvx2(const uint32_t* texels, int width, i
         uint32_t ui = u + du * static_cast<uint32_t>(i), vi = v + dv * static_cast<uint32_t>(i);
         uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ui)), _mm256_mullo_epi32(duv, last));
         vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vi)), _mm256_mullo_epi32(dvv, last));
-        alignas(32) uint32_t tmp[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(tmp),
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
             _mm256_or_si256(BilinearEightAny(texels, top, bottom, along, step, lastBase, uu, vv, ui, n - i,
                                 stride, widthv, fy, ify),
                 orv));
-        for (int k = 0; i + k < n; ++k) {
-            out[i + k] = tmp[k];
-        }
     }
 }
 #endif
