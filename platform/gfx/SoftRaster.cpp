@@ -207,6 +207,25 @@ TexPlane MakeTexPlane(const Plane& pl, int64_t x0, int64_t y0)
     return t;
 }
 
+// The texture planes (u, v) of a stage over a triangle; returns whether it samples linearly there.
+bool StageTexPlanes(const Rasterizer::Stage& st, const Oriented& o, const Setup& su, TexPlane tp[2])
+{
+    const Vertex* const* v = o.v;
+    int set = st.coordSet;
+    double w = st.tex.width, h = st.tex.height;
+    Plane pu = su.Make(v[0]->uv[set][0] * w, v[1]->uv[set][0] * w, v[2]->uv[set][0] * w);
+    Plane pv = su.Make(v[0]->uv[set][1] * h, v[1]->uv[set][1] * h, v[2]->uv[set][1] * h);
+    tp[0] = MakeTexPlane(pu, o.X[0], o.Y[0]);
+    tp[1] = MakeTexPlane(pv, o.X[0], o.Y[0]);
+    double scale = std::max({std::fabs(pu.dx), std::fabs(pu.dy), std::fabs(pv.dx), std::fabs(pv.dy)});
+    return scale > 1.0 ? st.linearMin : st.linearMag;
+}
+
+bool SamePlane(const TexPlane& a, const TexPlane& b)
+{
+    return a.r0 == b.r0 && a.dx == b.dx && a.dy == b.dy;
+}
+
 // floor(m(y) / p) for m(y) = m0 + d (y - y0), stepped a row at a time without dividing.
 struct FloorWalk {
     int64_t q = 0, r = 0, qs = 0, rs = 0, p = 1;
@@ -441,12 +460,15 @@ void SampleSpan(const Rasterizer::Stage& st, int64_t u, int64_t v, int64_t du, i
     int end = n;
     while (end > first && !FourInside(t, u + (end - 1) * du, v + (end - 1) * dv)) {
         --end;
-        out[end] = Sample(st, u + end * du, v + end * dv, true);
     }
     if (first < end) {
         row(t.texels, t.width, t.height, t.alphaOr, static_cast<uint32_t>(u + first * du),
             static_cast<uint32_t>(v + first * dv), static_cast<uint32_t>(du), static_cast<uint32_t>(dv),
             end - first, out + first);
+    }
+    // After the run: its last group of lanes may have been stored whole over these.
+    for (int k = end; k < n; ++k) {
+        out[k] = Sample(st, u + k * du, v + k * dv, true);
     }
 }
 #endif
@@ -624,19 +646,10 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
     bool linear[2] = {true, true};
     TexPlane tp[2][2];
     for (int s = 0; s < kStageCount; ++s) {
-        const Stage& st = cfg_.stage[s];
-        tex[s] = st.usesTexture;
-        if (!tex[s]) {
-            continue;
+        tex[s] = cfg_.stage[s].usesTexture;
+        if (tex[s]) {
+            linear[s] = StageTexPlanes(cfg_.stage[s], o, su, tp[s]);
         }
-        int set = st.coordSet;
-        double w = st.tex.width, h = st.tex.height;
-        Plane pu = su.Make(v[0]->uv[set][0] * w, v[1]->uv[set][0] * w, v[2]->uv[set][0] * w);
-        Plane pv = su.Make(v[0]->uv[set][1] * h, v[1]->uv[set][1] * h, v[2]->uv[set][1] * h);
-        tp[s][0] = MakeTexPlane(pu, o.X[0], o.Y[0]);
-        tp[s][1] = MakeTexPlane(pv, o.X[0], o.Y[0]);
-        double scale = std::max({std::fabs(pu.dx), std::fabs(pu.dy), std::fabs(pv.dx), std::fabs(pv.dy)});
-        linear[s] = scale > 1.0 ? st.linearMin : st.linearMag;
     }
 
     SpanState step{};
@@ -726,7 +739,7 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
 #endif
         if (texelKernel) {
             constexpr int kChunk = 64;
-            uint32_t texels[kChunk];
+            alignas(32) uint32_t texels[kChunk + 8]; // the sampler's last group is stored whole
             int64_t u = s.tex[0][0], w = s.tex[0][1];
             for (int i = 0; i < n; i += kChunk) {
                 int m = std::min(kChunk, n - i);
@@ -855,12 +868,177 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
     return true;
 }
 
+// An axis-aligned quad of one colour whose texture coordinates follow its axes, sampled bilinearly
+// from stage 0 alone (a sprite scaled or mirrored). Its two triangles' u planes are the same and
+// depend on the column alone, their v planes on the row alone (each triangle keeps its own, which
+// may differ from the other's by a rounding): a column's texels and weight are the same in every
+// row, and a row's in every column. So each texel row the quad reads is filtered across once and
+// each triangle's span of a pixel row is filtered down between two of them, then shaded and
+// blended by the row kernel, as the triangles' spans are.
+bool Rasterizer::TryAxisQuad(const Vertex* v)
+{
+#if defined(__SSE2__)
+    if (!(v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y)) {
+        return false;
+    }
+    const Stage& st = cfg_.stage[0];
+    if (!st.usesTexture || cfg_.stage[1].usesTexture) {
+        return false;
+    }
+    const uint32_t dif = v[0].diffuse, spec = v[0].specular;
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].diffuse != dif || v[i].specular != spec) {
+            return false;
+        }
+    }
+    const bool noSpecular = !cfg_.specular || (spec & 0xFFFFFFu) == 0;
+    RowKernelFn kernel = noSpecular ? quadKernel_ : PickRowKernel(ClassifyStage0(cfg_, spec), cfg_.blendKind);
+    if (!kernel) {
+        return false;
+    }
+    Oriented o[2];
+    if (!Orient(v[0], v[1], v[2], o[0]) || !Orient(v[1], v[2], v[3], o[1])) {
+        return false;
+    }
+    TexPlane p[2][2];
+    const bool linear = StageTexPlanes(st, o[0], MakeSetup(o[0]), p[0]);
+    if (!linear || StageTexPlanes(st, o[1], MakeSetup(o[1]), p[1]) != linear || !SamePlane(p[0][0], p[1][0])
+        || p[0][0].dy != 0 || p[0][1].dx != 0 || p[1][1].dx != 0 || p[0][1].dy != p[1][1].dy) {
+        return false;
+    }
+    RowBounds bounds[2];
+    const bool some[2] = {bounds[0].Init(o[0], cy0_, cy1_), bounds[1].Init(o[1], cy0_, cy1_)};
+    ++stats.axisQuads;
+    if (!some[0] && !some[1]) {
+        return true;
+    }
+    // The columns either triangle may cover.
+    const int64_t xa = Snap(v[0].x), xb = Snap(v[2].x);
+    const int x0 = static_cast<int>(std::max<int64_t>(FloorDiv(std::min(xa, xb), kSubPixel), cx0_));
+    const int x1 = static_cast<int>(std::min<int64_t>(CeilDiv(std::max(xa, xb), kSubPixel) + 1, cx1_));
+    if (x0 >= x1) {
+        return true;
+    }
+    const TextureView& t = st.tex;
+    const size_t n = static_cast<size_t>(x1 - x0);
+    if (axisLeft_.size() < n) {
+        axisLeft_.resize(n);
+        axisRight_.resize(n);
+        axisWeight_.resize(n);
+        axisLane_.resize(n);
+        axisNear_.resize(n / 8 + 1);
+    }
+    constexpr int kSlots = 4;
+    if (axisRows_.size() < (kSlots + 1) * n) {
+        axisRows_.resize((kSlots + 1) * n);
+    }
+    auto addressU = [&](int64_t i) { return st.wrapU ? WrapIndex(i, t.width) : ClampIndex(i, t.width); };
+    auto addressV = [&](int64_t i) { return st.wrapV ? WrapIndex(i, t.height) : ClampIndex(i, t.height); };
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t tu = p[0][0].At(x0 + static_cast<int>(i), 0);
+        const int64_t left = tu >> 16;
+        axisLeft_[i] = static_cast<int32_t>(addressU(left));
+        axisRight_[i] = static_cast<int32_t>(addressU(left + 1));
+        axisWeight_[i] = (static_cast<uint32_t>(tu >> 8) & 0xFF) * 0x10001u;
+    }
+    // Groups of eight columns whose texel pairs lie in nine neighbours of one texel row (a quad at
+    // most 1:1 across, inside the texture), read with row loads that stay inside the row.
+    for (size_t g = 0; g * 8 + 8 <= n; ++g) {
+        const int32_t* left = axisLeft_.data() + g * 8;
+        const int32_t* right = axisRight_.data() + g * 8;
+        int32_t near = *std::min_element(left, left + 8);
+        bool fits = near + 9 <= t.width;
+        for (int k = 0; k < 8 && fits; ++k) {
+            fits = right[k] == left[k] + 1 && left[k] - near < 8;
+            axisLane_[g * 8 + k] = left[k] - near;
+        }
+        axisNear_[g] = fits ? near : -1;
+    }
+    const AcrossColumns columns{
+        axisLeft_.data(), axisRight_.data(), axisWeight_.data(), axisNear_.data(), axisLane_.data()};
+    const AcrossRowFn across = PickAcrossRow();
+    const DownRowFn down = PickDownRow();
+    // Texel rows filtered across: which row of the texture each slot holds and when it was last used.
+    int64_t held[kSlots];
+    int64_t used[kSlots] = {};
+    std::fill(held, held + kSlots, int64_t(-1));
+    int64_t clock = 0;
+    uint32_t* out = axisRows_.data() + kSlots * n;
+    auto filtered = [&](int64_t want) -> const uint32_t* {
+        int k = 0;
+        for (int i = 0; i < kSlots; ++i) {
+            if (held[i] == want) {
+                used[i] = ++clock;
+                return axisRows_.data() + i * n;
+            }
+            if (used[i] < used[k]) {
+                k = i;
+            }
+        }
+        // The least recently used slot: a pixel row reads at most four, each marked as it is read.
+        uint32_t* row = axisRows_.data() + k * n;
+        across(t.texels + want * t.width, columns, static_cast<int>(n), t.alphaOr, row);
+        held[k] = want;
+        used[k] = ++clock;
+        return row;
+    };
+    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
+    const int yStart = std::min(
+        some[0] ? bounds[0].yStart : bounds[1].yStart, some[1] ? bounds[1].yStart : bounds[0].yStart);
+    const int yEnd
+        = std::max(some[0] ? bounds[0].yEnd : bounds[1].yEnd, some[1] ? bounds[1].yEnd : bounds[0].yEnd);
+    for (int y = yStart; y <= yEnd; ++y) {
+        // Each triangle's span of the row and the texel row and weight it filters down from.
+        struct Part {
+            int64_t lo, hi, top;
+            uint32_t f;
+        } part[2];
+        int parts = 0;
+        for (int k = 0; k < 2; ++k) {
+            if (!some[k] || y < bounds[k].yStart || y > bounds[k].yEnd) {
+                continue;
+            }
+            int64_t lo = cx0_, hi = cx1_ - 1;
+            bounds[k].Span(lo, hi);
+            if (lo > hi) {
+                continue;
+            }
+            const int64_t tv = p[k][1].At(0, y);
+            part[parts++] = {lo, hi, tv >> 16, static_cast<uint32_t>(tv >> 8) & 0xFF};
+        }
+        // Side by side with the same texel row and weight (the usual case): one span.
+        if (parts == 2 && part[0].top == part[1].top && part[0].f == part[1].f
+            && (part[0].hi + 1 == part[1].lo || part[1].hi + 1 == part[0].lo)) {
+            part[0].lo = std::min(part[0].lo, part[1].lo);
+            part[0].hi = std::max(part[0].hi, part[1].hi);
+            parts = 1;
+        }
+        uint32_t* row = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+        for (int k = 0; k < parts; ++k) {
+            const Part& s = part[k];
+            const int at = static_cast<int>(s.lo) - x0;
+            const int len = static_cast<int>(s.hi - s.lo + 1);
+            const uint32_t* src = filtered(addressV(s.top)) + at;
+            if (s.f != 0) {
+                down(src, filtered(addressV(s.top + 1)) + at, s.f, len, out + at);
+                src = out + at;
+            }
+            kernel(row + s.lo, 0, src, 0, len, 1, 0, dif, cfg_.alphaTest, ref);
+        }
+    }
+    return true;
+#else
+    (void)v;
+    return false;
+#endif
+}
+
 void Rasterizer::Quad(const Vertex* v)
 {
     if (cx0_ >= cx1_ || cy0_ >= cy1_) {
         return;
     }
-    if (cfg_.fastPaths && TryQuadFastPath(v)) {
+    if (cfg_.fastPaths && (TryQuadFastPath(v) || TryAxisQuad(v))) {
         return;
     }
     Triangle(v[0], v[1], v[2]);

@@ -48,6 +48,7 @@ struct Stats {
     long long flatSpans = 0; // triangles drawn with one colour per triangle
     long long gouraudStrips = 0; // strips of axis-aligned untextured quads drawn row by row
     long long alphaStrips = 0; // of those, strips of one colour whose alpha alone varies
+    long long axisQuads = 0; // scaled axis-aligned quads filtered a texel row at a time
 };
 
 // Lets the AVX2 kernels be chosen where the processor has them (the default); off, the SSE2 kernels
@@ -111,6 +112,7 @@ public:
 private:
     bool TryQuadFastPath(const Vertex* v);
     bool TryGouraudStrip(const Vertex* v, int count);
+    bool TryAxisQuad(const Vertex* v);
 
     // One quad of a Gouraud strip: its columns, its diagonal and the colours of its two triangles in
     // the current row, the first at column x0 and the second at the split (lanes b g r a, 16.16).
@@ -141,6 +143,10 @@ private:
     bool AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb);
     std::vector<AlphaQuad> alphaQuads_;
     std::vector<uint32_t> rowBuffer_;
+    // An axis quad's columns (left and right texel, weight) and its filtered rows: two texel rows
+    // filtered across and the pixel row filtered down.
+    std::vector<int32_t> axisLeft_, axisRight_, axisLane_, axisNear_;
+    std::vector<uint32_t> axisWeight_, axisRows_;
 
     // The inputs of the last Begin, which an equal Begin leaves in force.
     bool begun_ = false;

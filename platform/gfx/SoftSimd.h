@@ -341,7 +341,9 @@ inline bool HaveAvx2()
 #endif
 
 // Bilinear sampling along a span whose every sample has its four texels inside the texture (the
-// caller samples the others through Sample). u and v are the texel coordinates minus 0.5 in 16.16
+// caller samples the others through Sample). The last group of lanes is stored whole: out has room
+// for eight samples past n (a store of a few lanes would stop the next read of the group from
+// being forwarded from the store). u and v are the texel coordinates minus 0.5 in 16.16
 // at the first pixel and du, dv their steps, all taken modulo 2^32: every coordinate of the span
 // lies in 0 .. 2^31, so the wrapped sums are the exact values. The width is below 2^15, so a texel's
 // offset is one multiply-add of 16-bit halves. Per channel the arithmetic is LerpTexel's:
@@ -432,12 +434,8 @@ inline void BilinearRowSse2(const uint32_t* texels, int width, int, uint32_t alp
         uint32_t ui = u + du * static_cast<uint32_t>(i), vi = v + dv * static_cast<uint32_t>(i);
         uu = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(ui)), TimesLane(du, last));
         vv = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(vi)), TimesLane(dv, last));
-        alignas(16) uint32_t tmp[4];
-        _mm_store_si128(
-            reinterpret_cast<__m128i*>(tmp), _mm_or_si128(BilinearFour(texels, width, uu, vv, stride), orv));
-        for (int k = 0; i + k < n; ++k) {
-            out[i + k] = tmp[k];
-        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+            _mm_or_si128(BilinearFour(texels, width, uu, vv, stride), orv));
     }
 }
 
@@ -589,17 +587,145 @@ GFX_TARGET_AVX2 inline void BilinearRowAvx2(const uint32_t* texels, int width, i
         uint32_t ui = u + du * static_cast<uint32_t>(i), vi = v + dv * static_cast<uint32_t>(i);
         uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ui)), _mm256_mullo_epi32(duv, last));
         vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vi)), _mm256_mullo_epi32(dvv, last));
-        alignas(32) uint32_t tmp[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(tmp),
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
             _mm256_or_si256(BilinearEightAny(texels, top, bottom, along, step, lastBase, uu, vv, ui, n - i,
                                 stride, widthv, fy, ify),
                 orv));
-        for (int k = 0; i + k < n; ++k) {
-            out[i + k] = tmp[k];
-        }
     }
 }
 #endif
+
+// The two passes of bilinear sampling for a quad whose texture coordinates follow its axes (u by
+// column, v by row): each texel row the quad reads is filtered across once, into a row of the
+// quad's width, and each pixel row is the filter down between two such rows. Per channel this is
+// LerpTexel across and then down, as Sample does it, so the bytes are the same; a texel row serves
+// every pixel row that reads it (a quad scaled up reads each about twice).
+//
+// Across: for each column i, the texels left[i] and right[i] of the row (indices already wrapped
+// or clamped) weighed by weight[i], as LerpTexel(row[left] | alphaOr, row[right] | alphaOr, weight).
+// The weights are stored twice in a 32-bit lane (weight * 0x10001) for the vector forms. For each
+// group of eight columns, near[g] is -1 or the first of nine neighbouring texels that hold all the
+// group's pairs (each right texel next to its left one), which the vector form then reads with two
+// row loads instead of gathering; lane[i] is column i's left texel less near[i / 8].
+struct AcrossColumns {
+    const int32_t* left;
+    const int32_t* right;
+    const uint32_t* weight;
+    const int32_t* near;
+    const int32_t* lane;
+};
+using AcrossRowFn
+    = void (*)(const uint32_t* row, const AcrossColumns& c, int n, uint32_t alphaOr, uint32_t* out);
+// Down: LerpTexel(top[i], bottom[i], f) for n pixels.
+using DownRowFn = void (*)(const uint32_t* top, const uint32_t* bottom, uint32_t f, int n, uint32_t* out);
+
+inline void AcrossSpan(const uint32_t* row, const int32_t* left, const int32_t* right, const uint32_t* weight,
+    int n, uint32_t alphaOr, uint32_t* out)
+{
+    for (int i = 0; i < n; ++i) {
+        out[i] = LerpTexel(row[left[i]] | alphaOr, row[right[i]] | alphaOr, weight[i] & 0xFF);
+    }
+}
+
+inline void AcrossRowScalar(
+    const uint32_t* row, const AcrossColumns& c, int n, uint32_t alphaOr, uint32_t* out)
+{
+    AcrossSpan(row, c.left, c.right, c.weight, n, alphaOr, out);
+}
+
+inline void DownRowSse2(const uint32_t* top, const uint32_t* bottom, uint32_t f, int n, uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fv = _mm_set1_epi16(static_cast<short>(f));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - f));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+        __m128i lo = LerpWords(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fv, inv);
+        __m128i hi = LerpWords(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fv, inv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) {
+        out[i] = LerpTexel(top[i], bottom[i], f);
+    }
+}
+
+#if defined(GFX_SOFT_AVX2)
+GFX_TARGET_AVX2 inline void AcrossRowAvx2(
+    const uint32_t* row, const AcrossColumns& c, int n, uint32_t alphaOr, uint32_t* out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+    const int* base = reinterpret_cast<const int*>(row);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i l, r;
+        const int32_t near = c.near[i / 8];
+        if (near >= 0) {
+            __m256i lane = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.lane + i));
+            l = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + near)), lane);
+            r = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + near + 1)), lane);
+        } else {
+            l = _mm256_i32gather_epi32(
+                base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.left + i)), 4);
+            r = _mm256_i32gather_epi32(
+                base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.right + i)), 4);
+        }
+        l = _mm256_or_si256(l, orv);
+        r = _mm256_or_si256(r, orv);
+        __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.weight + i));
+        // The unpacks take pixels 0 1 | 4 5 and 2 3 | 6 7; so do the weights' 32-bit unpacks.
+        __m256i flo = _mm256_unpacklo_epi32(f, f), fhi = _mm256_unpackhi_epi32(f, f);
+        __m256i lo = LerpWordsWide(
+            _mm256_unpacklo_epi8(l, zero), _mm256_unpacklo_epi8(r, zero), flo, _mm256_sub_epi16(k256, flo));
+        __m256i hi = LerpWordsWide(
+            _mm256_unpackhi_epi8(l, zero), _mm256_unpackhi_epi8(r, zero), fhi, _mm256_sub_epi16(k256, fhi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    AcrossSpan(row, c.left + i, c.right + i, c.weight + i, n - i, alphaOr, out + i);
+}
+
+GFX_TARGET_AVX2 inline void DownRowAvx2(
+    const uint32_t* top, const uint32_t* bottom, uint32_t f, int n, uint32_t* out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i fv = _mm256_set1_epi16(static_cast<short>(f));
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(256 - f));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
+        __m256i lo = LerpWordsWide(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fv, inv);
+        __m256i hi = LerpWordsWide(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fv, inv);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    DownRowSse2(top + i, bottom + i, f, n - i, out + i);
+}
+#endif
+
+inline AcrossRowFn PickAcrossRow()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return AcrossRowAvx2;
+    }
+#endif
+    return AcrossRowScalar;
+}
+
+inline DownRowFn PickDownRow()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return DownRowAvx2;
+    }
+#endif
+    return DownRowSse2;
+}
 
 inline BilinearRowFn PickBilinearRow()
 {

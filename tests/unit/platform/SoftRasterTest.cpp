@@ -205,6 +205,131 @@ TEST(SoftRaster, GouraudBandCoversItsQuadsOnceWithTheTopLeftRule)
     }
 }
 
+namespace {
+
+// A texture of w x h texels with clear, solid and partly clear runs.
+std::vector<uint32_t> Texels(int w, int h)
+{
+    std::vector<uint32_t> t(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t a
+                = (x / 8 + y / 8) % 4 == 0 ? 0 : ((x / 4) % 3 ? 255 : uint32_t((x * 13 + y * 5) & 255));
+            t[size_t(y) * w + x] = a << 24 | uint32_t(x * 3 % 256) << 16 | uint32_t(y * 7 % 256) << 8
+                | uint32_t((x ^ y) & 255);
+        }
+    }
+    return t;
+}
+
+struct StageWords {
+    uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+};
+
+// Axis-aligned sprites scaled up and down, mirrored, at fractional places, partly off their
+// texture (clamped or wrapped there) and under clip rectangles, through every stage-0 setting the
+// row kernels know and a few they do not, every blend, with and without the alpha test.
+Result DrawSprites(unsigned seed, bool fastPaths, long long& axisQuads)
+{
+    std::mt19937 r(seed);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * double(r() % 100000) / 100000.0; };
+    Result out;
+    out.pixels.assign(size_t(kW) * kH, 0);
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+    }
+    Target target{out.pixels.data(), kW, kH, kW};
+    static const std::vector<uint32_t> big = Texels(64, 64), odd = Texels(37, 23);
+    const TextureView views[]
+        = {{big.data(), 64, 64, 0}, {odd.data(), 37, 23, 0}, {big.data(), 64, 64, 0xFF000000u}};
+    const StageWords stages[] = {
+        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_ADD, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE}, // the general path's
+    };
+    const Blend blends[] = {{true, BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {true, BLEND_SRCALPHA, BLEND_ONE},
+        {true, BLEND_ONE, BLEND_ONE}, {false, BLEND_ONE, BLEND_ZERO}, {true, BLEND_DESTCOLOR, BLEND_ZERO}};
+    Rasterizer raster;
+    for (int n = 0; n < 120; ++n) {
+        PipelineState st = VertexColourState(blends[r() % 5], r() % 2 == 0, r() % 6 == 0, false);
+        const StageWords& w = stages[r() % 6];
+        auto ts = [&](StageState k, uint32_t v) { st.tss[0][static_cast<int>(k)] = v; };
+        ts(StageState::ColorOp, w.colorOp);
+        ts(StageState::ColorArg1, w.colorArg1);
+        ts(StageState::ColorArg2, w.colorArg2);
+        ts(StageState::AlphaOp, w.alphaOp);
+        ts(StageState::AlphaArg1, w.alphaArg1);
+        ts(StageState::AlphaArg2, w.alphaArg2);
+        const uint32_t filters[] = {FILTER_LINEAR, FILTER_LINEAR, FILTER_LINEAR, FILTER_POINT};
+        ts(StageState::MinFilter, filters[r() % 4]);
+        ts(StageState::MagFilter, filters[r() % 4]);
+        ts(StageState::AddressU, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
+        ts(StageState::AddressV, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
+        st.tex[0] = views[r() % 3];
+        if (r() % 4 == 0) {
+            st.clipX0 = int(r() % 60);
+            st.clipY0 = int(r() % 40);
+            st.clipX1 = st.clipX0 + int(r() % 120);
+            st.clipY1 = st.clipY0 + int(r() % 90);
+        }
+        // A texture rectangle now and then past the texture's edges, mirrored one time in five.
+        double u0 = uniform(-0.2, 0.9), v0 = uniform(-0.2, 0.9);
+        double u1 = u0 + uniform(0.05, 0.8) * (r() % 5 ? 1 : -1),
+               v1 = v0 + uniform(0.05, 0.8) * (r() % 5 ? 1 : -1);
+        float x = float(uniform(-30, kW)), y = float(uniform(-30, kH));
+        if (r() % 2) { // whole pixels, as the blitters place sprites
+            x = std::floor(x) - 0.5f;
+            y = std::floor(y) - 0.5f;
+        }
+        float wd = float(uniform(1, 130)), ht = float(uniform(1, 100));
+        uint32_t colour = r() % 3 ? (r() | 0x01000000u) : 0xFFFFFFFFu;
+        uint32_t spec = r() % 4 ? 0u : (r() & 0x00FFFFFFu);
+        // Strip order top-left, bottom-left, top-right, bottom-right; one time in four drawn from the
+        // right (the quad's corners mirrored on the screen).
+        bool flip = r() % 4 == 0;
+        float xl = flip ? x + wd : x, xr = flip ? x : x + wd;
+        Vertex v[4];
+        const float px[4] = {xl, xl, xr, xr}, py[4] = {y, y + ht, y, y + ht};
+        for (int k = 0; k < 4; ++k) {
+            v[k].x = px[k];
+            v[k].y = py[k];
+            v[k].diffuse = colour;
+            v[k].specular = spec;
+            v[k].uv[0][0] = float(k < 2 ? u0 : u1);
+            v[k].uv[0][1] = float(k % 2 ? v1 : v0);
+        }
+        if (r() % 10 == 0) {
+            v[3].diffuse ^= 0x00010000u; // not one colour: the triangles draw it
+        }
+        raster.Begin(target, st, fastPaths);
+        raster.Quad(v);
+    }
+    axisQuads += raster.stats.axisQuads;
+    return out;
+}
+
+} // namespace
+
+TEST(SoftRaster, ScaledSpritesGiveTheSameBytesARowPairAtATimeAndThroughTriangles)
+{
+    long long axisQuads = 0;
+    for (unsigned seed = 200; seed < 216; ++seed) {
+        long long none = 0;
+        Result general = DrawSprites(seed, false, none);
+        EXPECT_EQ(none, 0);
+        for (bool wide : {true, false}) {
+            AllowWideKernels(wide);
+            Result fast = DrawSprites(seed, true, axisQuads);
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
+        }
+        AllowWideKernels(true);
+    }
+    EXPECT_GT(axisQuads, 1000);
+}
+
 TEST(SoftRaster, FillSetsExactlyTheRangeWhateverItsAlignment)
 {
     for (size_t start = 0; start < 5; ++start) {
