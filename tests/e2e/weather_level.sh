@@ -15,64 +15,32 @@ pngstat="$build/tools/pngstat"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+source "$src/tests/e2e/lib/play_level.sh"
 dir="$work/level9"
 mkdir -p "$dir"
-link_demo_data "$src" "$dir" test.ini save.bin
-cp "$src/game.ini" "$dir/game.ini"
-printf '[main]\r\nGame_No_Menu=1\r\nGame_Log_On_Playback=1\r\nGame_Dump_Animations=1\r\nGame_Test_Level=9\r\n' \
-    > "$dir/data/test.ini"
-# A won level ends only when its statistics window is closed: after the last order, OK is pressed
-# every few frames until the window has taken it (it ignores OK while it fades in).
 {
-    grep -v '^#' "$src/tests/fixtures/weather/level9.input"
+    cat "$src/tests/fixtures/weather/level9.input"
     echo "frame 6 screenshot $dir/clear.png"
     echo "frame 120 screenshot $dir/rain.png"
     # While each quest window is up (the fixture says when they open), and once they are all shut.
     printf 'frame 35 screenshot %s/pick.png\nframe 165 screenshot %s/map1.png\n' "$dir" "$dir"
     printf 'frame 205 screenshot %s/map2.png\nframe 230 screenshot %s/key.png\n' "$dir" "$dir"
     echo "frame 270 screenshot $dir/shut.png"
-    for f in $(seq 360 8 520); do
-        printf 'frame %d mousemove 0 512,671\nframe %d lbuttondown 1 512,671\nframe %d lbuttonup 0 512,671\n' \
-            "$f" "$((f + 1))" "$((f + 2))"
-    done
-    echo "frame 560 close"
-} | sort -s -n -k2,2 > "$dir/input.txt"
-status=0
-(
-    cd "$dir"
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP=275 GAME_INPUT_SCRIPT="$dir/input.txt" \
-        GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 240 "$game" > "$dir/game.out" 2>&1
-) || status=$?
-if [ "$status" != 0 ] || grep -q "Sanitizer\|runtime error" "$dir/game.out"; then
-    echo "the game exited with $status"
-    tail -40 "$dir/game.out"
+} > "$work/input.txt"
+if ! play_level "$dir" 9 "$work/input.txt" 360; then
     echo "e2e weather level: failed"
     exit 1
 fi
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# The level's log: what comes before the next level's EV_LEVEL_INIT.
-log="$(tr -d '\r' < "$dir/log.txt" | awk '/^\[Event\] 1$/ { inits++ } inits >= 2 { exit } { print }')"
-events="$(grep '^\[Event\] ' <<< "$log" || true)"
-grep -qx '\[Event\] 5' <<< "$events" || fail "the tasks were not all completed"
-[ "$(tr -d '\r' < "$dir/log.txt" | grep -cx '\[Event\] 1')" -ge 2 ] || fail "the next level was not opened"
+check_won "$dir" 9
+log="$level_log"
+events="$level_events"
 # Rain started (35), lightning struck (39) and hit (40), which broke the bee garden (20); the
 # workers repaired it (13); snow started (37), a meteor fell (41) and hit (42), in that order. The
-# snow's pause outlasts the rain storm's strike, since the snow's first stop (38) would end it.
-order="$(grep -x '\[Event\] \(13\|20\|35\|37\|39\|40\|41\|42\)' <<< "$events" | awk '!seen[$0]++ { print $2 }' | tr '\n' ' ')"
-[ "$order" = "35 39 40 20 13 37 41 42 " ] || fail "the weather's events came as: $order"
+# snow's first pause outlasts the rain storm's strike, since the snow's first stop (38) ends it.
+check_events_in_order 9 35 39 40 20 13 37 41 42
 messages="$(grep -c '^ObjectCreated\. .* type:fx subtype:flyingMessage$' <<< "$log" || true)"
 [ "$messages" -ge 3 ] || fail "only $messages flying messages rose"
-for kind in Rain Snow Thunder Meteor Birds Flies Caustic FlyingMessage; do
-    if grep -q "Fx::c$kind is not built in" "$dir/gerr.log" 2>/dev/null; then
-        fail "Fx::c$kind made plain objects"
-    fi
-done
+check_kinds_built "$dir" 9 Fx cRain cSnow cThunder cMeteor cBirds cFlies cCaustic cFlyingMessage
 grep -q "Not built: The \(thunder bolt\|meteor\|flying message\)" "$dir/gerr.log" 2>/dev/null \
     && fail "gerr.log says a strike or the flying message is not built"
 
@@ -91,11 +59,11 @@ fi
 # The harvest option, the two map halves and the key each opened their quest.
 quests="$(grep -cx '\[Event\] 9' <<< "$events" || true)"
 [ "$quests" = 4 ] || fail "$quests quest windows opened, not 4"
+shots=1
 for picture in pick map1 map2 key shut; do
-    [ -f "$dir/$picture.png" ] || fail "no $picture screenshot was written"
+    [ -f "$dir/$picture.png" ] || { fail "no $picture screenshot was written"; shots=0; }
 done
-if [ -f "$dir/pick.png" ] && [ -f "$dir/map1.png" ] && [ -f "$dir/map2.png" ] && [ -f "$dir/key.png" ] \
-    && [ -f "$dir/shut.png" ]; then
+if [ "$shots" = 1 ]; then
     # The window's left frame edge: the map and key scenes share the first frame style, the harvest
     # option has the third, and the rainy ground shows there once the windows are shut.
     for picture in map2 key; do
