@@ -237,6 +237,28 @@ TEST(Storms, SnowTurnsMeteorModeOnForTheRestOfTheLevel)
     EXPECT_EQ(storms.meteorMode, 1);
 }
 
+// Either weather's stop ends the running storm, whichever spell began it: a snowfall's first stop
+// (its spell that never began) ends a rain storm still waiting to strike.
+TEST(Storms, EitherSpellsStopEndsTheRunningStorm)
+{
+    for (int stop : {Game::EV_RAIN_STOPPED, Game::EV_SNOW_STOPPED}) {
+        Game::cThunderController storms;
+        const int32_t weights[5] = {100, 0, 0, 0, 0};
+        storms.SetStrikeWeights(weights);
+        RandomSeed = SeedGiving(0); // r 1: one strike
+        storms.OnEvent(Game::EventRecord(Game::EV_RAIN_STARTED));
+        ASSERT_FALSE(storms.strikeTimer.IsStopped()) << stop;
+        storms.Update(1000);
+        storms.OnEvent(Game::EventRecord(stop));
+        EXPECT_TRUE(storms.strikeTimer.IsStopped()) << stop;
+        // A timer that fired would look for a target and draw the next wait.
+        int32_t seed = RandomSeed;
+        storms.Update(20000);
+        EXPECT_EQ(RandomSeed, seed) << stop;
+        EXPECT_EQ(storms.strikesDone, 0) << stop;
+    }
+}
+
 // --- endings
 // -------------------------------------------------------------------------------------------------
 
