@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real binary under Xvfb on the demo data, for a player who has won levels 1 and 2 (level 1
-# within its bonus time): the main menu's Start shows the world map with the totems of the three
-# open levels, the panel of a totem under the mouse, a click on totem 1 moving the marker there,
-# Play loading level 1; Escape slides the in-game menu in, its Options open and close, Exit asks
+# within its bonus time): the application-loading screen shows the game logo and its bar; the main
+# menu's Start shows the world map with the totems of the three open levels and the marker ring
+# around the level to play, the panel of a totem under the mouse, a click on totem 1 moving the
+# marker there, Play showing the level-loading screen (logo, loading hint, the level's task pads,
+# bar) and then level 1; Escape slides the in-game menu in, its Options open and close, Exit asks
 # and, answered Yes, leaves to the main menu; Start shows the world map again and Medals opens the
 # book, whose right arrow turns a page. The screenshots stay in build/<preset>/e2e-worldmap.
 set -euo pipefail
@@ -29,12 +31,9 @@ run() {
 }
 
 # Places on the world map (data/maps/55/map.ini, data/menu/globalMap.ini): totems 1 to 5 stand at
-# (200,560) (355,402) (510,517) (665,547) (820,330); the marker floats 110 pixels above a totem's
-# foot; the panel stands centred above the totem; Play and Medals are the bottom buttons.
-totem1=(180 470 44 100)
-totem4=(640 470 50 100)
-marker1=(176 410 50 70)
-marker3=(486 366 50 70)
+# (200,560) (355,402) (510,517) (665,547) (820,330); the marker is a golden ring 80 pixels wide
+# around the point 10 below a totem's foot, whose left band stays on x - 31 while it swells and
+# shrinks by a tenth; the panel stands centred above the totem; Play and Medals are the bottom buttons.
 panel2=(255 200 200 110)
 game_menu=(724 50 300 718)
 
@@ -42,6 +41,7 @@ cat > flow.txt <<SCRIPT
 frame 0 activate 1
 frame 10 keydown 0x20 0x00390001
 frame 11 keyup 0x20 0xC0390001
+frame 56 screenshot $out/app-loading.png
 frame 200 screenshot $out/menu.png
 frame 210 mousemove 0 150,254
 frame 211 lbuttondown 1 150,254
@@ -58,6 +58,7 @@ frame 420 screenshot $out/worldmap-level1.png
 frame 430 mousemove 0 888,726
 frame 431 lbuttondown 1 888,726
 frame 432 lbuttonup 0 888,726
+frame 468 screenshot $out/level-loading.png
 frame 700 lbuttondown 1 500,500
 frame 701 lbuttonup 0 500,500
 frame 800 mousemove 0 500,300
@@ -97,7 +98,7 @@ frame 1450 close
 SCRIPT
 run flow
 
-for shot in menu worldmap worldmap-panel worldmap-level1 level gamemenu gamemenu-options menu-after-level \
+for shot in app-loading level-loading menu worldmap worldmap-panel worldmap-level1 level gamemenu gamemenu-options menu-after-level \
     worldmap-again book book-page2; do
     count="$(colours "$shot")"
     [ "$count" -ge 64 ] || fail "$shot.png shows only $count colours"
@@ -107,6 +108,53 @@ crown worldmap 345 346 won
 crown worldmap 500 461 open
 crown worldmap 655 491 hidden
 crown worldmap 810 274 hidden
+
+# The application-loading screen (data/menu/applicationLoading.ini): the game logo's sign with its
+# pale stones over black, and below it the bar, its green part grown with the start-up stages run.
+shows() {
+    local r g b
+    read -r r g b < <(pixel "$1" "$2" "$3")
+    case "$4" in
+        black) [ "$r" -lt 10 ] && [ "$g" -lt 10 ] && [ "$b" -lt 10 ] ;;
+        stone | paper) [ "$r" -gt 180 ] && [ "$g" -gt 170 ] && [ "$b" -gt 120 ] && [ "$b" -lt "$r" ] ;;
+        wood) [ "$r" -gt 90 ] && [ "$r" -lt 160 ] && [ "$g" -lt "$r" ] && [ "$b" -lt "$g" ] ;;
+        green) [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 60)) ] ;;
+        sky) [ "$b" -gt $((r + 40)) ] ;;
+        red) [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ] ;;
+        night) [ "$r" -lt 70 ] && [ "$b" -gt "$r" ] ;;
+    esac || fail "$1.png: $2,$3 is not $4: $r $g $b"
+}
+shows app-loading 368 374 stone
+shows app-loading 330 420 wood
+shows app-loading 100 100 black
+shows app-loading 390 570 green
+# The level-loading screen of level 1 (data/menu/levelLoading.ini): the logo in its frame over the
+# evening backdrop, the loading hint 1 (a board with the picture of a pile of wood under a sky), a
+# pad with the red dot of an open task for each of the level's three tasks, and the bar's pad.
+shows level-loading 368 215 stone
+shows level-loading 100 100 night
+shows level-loading 80 640 paper
+shows level-loading 290 420 sky
+shows level-loading 290 520 green
+for y in 386 444 502; do
+    shows level-loading 630 "$y" red
+done
+shows level-loading 375 715 wood
+
+# The marker ring stands around the foot of the level to play: totem 3, then totem 1 once chosen.
+ring() {
+    local r g b
+    read -r r g b < <(pixel "$1" "$2" "$3")
+    case "$4" in
+        on) [ "$r" -gt 200 ] && [ "$g" -gt 150 ] && [ "$b" -lt 120 ] ;;
+        off) ! { [ "$r" -gt 200 ] && [ "$g" -gt 150 ] && [ "$b" -lt 120 ]; } ;;
+    esac || fail "$1.png: the level marker at $2,$3 is not $4: $r $g $b"
+}
+ring worldmap 479 527 on
+ring worldmap 169 570 off
+ring worldmap-level1 169 570 on
+ring worldmap-level1 479 527 off
+ring worldmap-again 169 570 on
 
 # Start led from the menu to the world map.
 [ "$(differing menu worldmap 0 0 1024 768)" -gt 100000 ] || fail "Start did not show the world map"
@@ -121,7 +169,8 @@ crown worldmap 810 274 hidden
 [ "$(differing gamemenu menu-after-level 0 0 1024 768)" -gt 100000 ] || fail "Exit did not leave the level"
 [ "$(differing menu menu-after-level 20 140 270 40)" -eq 0 ] || fail "Exit did not lead to the main menu"
 # The world map again shows the same totems.
-[ "$(differing worldmap worldmap-again 150 250 720 330)" -eq 0 ] || fail "the totems changed"
+# (Above the marker ring, which swings.)
+[ "$(differing worldmap worldmap-again 150 250 720 255)" -eq 0 ] || fail "the totems changed"
 # Medals opened the book; the wood medal of bronze is earned (opaque), its silver neighbour is not.
 [ "$(differing worldmap-again book 0 0 1024 768)" -gt 100000 ] || fail "Medals did not open the book"
 read -r r1 g1 b1 < <(pixel book 164 545)

@@ -12,6 +12,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 const Rgba kInk = Color(0x1E1610);
+// Pages of data/menu/LoadingHints (its hints.ini names as many in "hintsMax").
+constexpr int kLoadingHints = 6;
 
 Shader Wood(uint32_t seed)
 {
@@ -187,6 +189,30 @@ void DrawWorldTotem(cCanvas& c, int look)
     c.Outline(kInk, 1);
 }
 
+// An elliptical band between two ellipses of the same centre.
+Shape EllipseBand(float cx, float cy, float rx, float ry, float width)
+{
+    Shape band = Ellipse(cx, cy, rx, ry);
+    band.inside = [=](float x, float y) {
+        const auto within = [&](float ax, float ay) {
+            const float dx = (x - cx) / ax, dy = (y - cy) / ay;
+            return dx * dx + dy * dy <= 1.0f;
+        };
+        return within(rx, ry) && !within(rx - width, ry - width * ry / rx);
+    };
+    return band;
+}
+
+// The ring on the ground around the foot of the totem of the level to play: a golden band with a
+// dark rim, drawn under the totem.
+void DrawWorldMarker(cCanvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(EllipseBand(w / 2, h / 2, w / 2 - 2, h / 2 - 2, 9), Lit(Color(0xFFD040), w / 2, h * 0.3f, w / 2));
+    c.Outline(Color(0x5A3A00, 0.9f), 1);
+}
+
 // The open book the medals lie in: two parchment pages on a leather cover.
 void DrawBook(cCanvas& c)
 {
@@ -244,6 +270,87 @@ void DrawTurningPage(cCanvas& c, int frame, int frames)
     c.Outline(kInk, 1);
 }
 
+// The level-loading screen's backdrop: an evening valley under a dark sky, quiet enough for the
+// logo, the hint and the task pads standing on it.
+void DrawLoadingBack(cCanvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(Rect(0, 0, w, h), Vertical(Color(0x1A2440), Color(0x4A3A30), 0, h * 0.55f));
+    c.Fill(Polygon({0, h * 0.55f, w * 0.3f, h * 0.42f, w * 0.6f, h * 0.5f, w, h * 0.4f, w, h, 0, h}),
+        Grain(Vertical(Color(0x2E4A22), Color(0x1A2A12), h * 0.4f, h), 0.06f, 91));
+    c.Fill(Rect(0, h * 0.8f, w, h), Color(0x000000, 0.35f));
+}
+
+// A wooden rim around a rectangle that stays transparent, drawn over what it frames.
+void DrawRim(cCanvas& c, float thickness)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    Shape rim = RoundRect(0, 0, w, h, thickness);
+    const Shape inner = RoundRect(thickness, thickness, w - thickness, h - thickness, thickness / 2);
+    const auto outer = rim.inside;
+    rim.inside = [outer, inner](float x, float y) { return outer(x, y) && !inner.inside(x, y); };
+    c.Fill(rim, Wood(29));
+    c.Outline(kInk, 1);
+}
+
+// The hint page's board: parchment in a thin wooden rim.
+void DrawHintBoard(cCanvas& c)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(RoundRect(0, 0, w, h, 14), Wood(37));
+    c.Fill(RoundRect(8, 8, w - 8, h - 8, 8), Paper(41));
+    c.Outline(kInk, 1);
+}
+
+// The picture of loading hint n (1 to kLoadingHints): a small scene under a sky, with the one
+// thing the hint is about in front.
+void DrawLoadingHint(cCanvas& c, int n)
+{
+    const float w = static_cast<float>(c.Width());
+    const float h = static_cast<float>(c.Height());
+    c.Fill(Rect(0, 0, w, h), Vertical(Color(0x8AB0E0), Color(0xD0E0F0), 0, h * 0.6f));
+    c.Fill(Rect(0, h * 0.6f, w, h), Grain(Solid(Color(0x5C8B3E)), 0.08f, 200 + static_cast<uint32_t>(n)));
+    const float cx = w / 2, cy = h * 0.62f;
+    switch (n) {
+    case 1: // a pile of wood
+        for (int i = 0; i < 3; ++i) {
+            const float y = cy - 10.0f * static_cast<float>(i);
+            c.Fill(RoundRect(cx - 40 + 8.0f * static_cast<float>(i), y - 8,
+                       cx + 40 - 8.0f * static_cast<float>(i), y + 2, 5),
+                Color(0x8A5A2C));
+        }
+        break;
+    case 2: // a building place with its stakes
+        c.Fill(Ellipse(cx, cy, 60, 18), Color(0xA08050));
+        for (float dx : {-50.0f, 50.0f}) {
+            c.Fill(Rect(cx + dx - 3, cy - 40, cx + dx + 3, cy), Color(0x6A4420));
+        }
+        break;
+    case 3: // a fire
+        c.Fill(Polygon({cx - 26, cy, cx, cy - 60, cx + 26, cy}), Color(0xF07020));
+        c.Fill(Polygon({cx - 12, cy, cx, cy - 32, cx + 12, cy}), Color(0xFFE060));
+        break;
+    case 4: // a hut with the upgrade sign over it
+        c.Fill(Rect(cx - 40, cy - 40, cx + 40, cy), Color(0x9A6A3A));
+        c.Fill(Polygon({cx - 50, cy - 40, cx, cy - 75, cx + 50, cy - 40}), Color(0x7A3A1A));
+        c.Fill(Ellipse(cx + 52, cy - 72, 12, 12), Color(0x3C9A3C));
+        break;
+    case 5: // a totem
+        c.Fill(RoundRect(cx - 12, cy - 70, cx + 12, cy, 4), Color(0x7A5A3A));
+        c.Fill(Ellipse(cx, cy - 74, 18, 14), Color(0xF0C030));
+        break;
+    default: // the sun over the clock's bonus time
+        c.Fill(Ellipse(cx, cy - 40, 30, 30), Color(0xFFD040));
+        c.Fill(Segment(cx, cy - 40, cx, cy - 62, 4), Color(0x5A3A00));
+        c.Fill(Segment(cx, cy - 40, cx + 16, cy - 40, 4), Color(0x5A3A00));
+        break;
+    }
+    c.Outline(kInk, 1);
+}
+
 Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
 {
     return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
@@ -292,6 +399,7 @@ std::vector<Strip> MenuStrips()
         strips.push_back(Picture(root + "worldmap/totem_" + names[look] + ".png", 40, 72,
             [look](cCanvas& c) { DrawWorldTotem(c, look); }));
     }
+    strips.push_back(Picture(root + "worldmap/marker.png", 80, 32, DrawWorldMarker));
     strips.push_back(Picture(root + "book/book.jpg", 1024, 768, DrawBook));
     strips.push_back(Picture(root + "book/pad.png", 360, 130, DrawMedalPad));
     strips.push_back(Picture(root + "book/pattern.png", 340, 110, DrawMedalPattern));
@@ -306,6 +414,14 @@ std::vector<Strip> MenuStrips()
     constexpr int kPageFrames = 8;
     strips.push_back({root + "book/page_next.png", 420, 300, kPageFrames, false,
         [](cCanvas& c, int f) { DrawTurningPage(c, f, kPageFrames); }});
+    strips.push_back(Picture(root + "loading/back.jpg", 1024, 768, DrawLoadingBack));
+    strips.push_back(Picture(root + "loading/logo_frame.png", 540, 300, [](cCanvas& c) { DrawRim(c, 14); }));
+    strips.push_back(Picture(root + "loading/bar_pad.png", 284, 44, [](cCanvas& c) { DrawRim(c, 10); }));
+    strips.push_back(Picture(root + "LoadingHints/board.png", 460, 330, DrawHintBoard));
+    for (int n = 1; n <= kLoadingHints; ++n) {
+        strips.push_back(Picture(root + "LoadingHints/hint" + std::to_string(n) + ".png", 200, 150,
+            [n](cCanvas& c) { DrawLoadingHint(c, n); }));
+    }
     strips.push_back(Picture(root + "win.jpg", 1024, 768, [](cCanvas& c) { DrawEnding(c, true); }));
     strips.push_back(Picture(root + "last.jpg", 1024, 768, [](cCanvas& c) { DrawEnding(c, false); }));
     return strips;

@@ -2,6 +2,7 @@
 // barn's free workers, the focus marker, the level's hint arrow and a building's upgrade display.
 
 #include "core/events/EventIds.h"
+#include "core/util/NameKey.h"
 #include "core/util/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -16,6 +17,7 @@
 #include "support/ImageFixtures.h"
 #include "support/ObjectRecords.h"
 #include "support/RenderHarness.h"
+#include "support/TempDir.h"
 #include "unit/map/LevelScenario.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +321,31 @@ TEST(FocusMarkerTest, TheIniFormIsWrittenBackInTheSameKeys)
     EXPECT_FLOAT_EQ(iniGetFloat("out.ini", "Set", "scale", -1.0f), 0.5f);
     EXPECT_EQ(iniGetInt("out.ini", "Set", "isGreen", -1), 1);
     EXPECT_EQ(iniGetInt("out.ini", "Set", "isSaveble", -1), 1);
+    testing_support::DestroyObjects(created);
+}
+
+// The world map keeps one marker for the level to play: a small one in its first frame, hidden
+// until the world-map screen moves it to a totem, and drawn under the totems it stands around.
+TEST(FocusMarkerTest, TheWorldMapsLevelMarkerIsASmallShownFrameUnderTheTotems)
+{
+    const std::string worldMap
+        = testing_support::ReadWholeFile(testing_support::SourcePath("data/maps/55/map.ini"));
+    ASSERT_FALSE(worldMap.empty());
+    LevelScenario level({{kMap, worldMap}}, {});
+    Map::ObjectList created;
+    auto* marker
+        = As<Icon::cFocusMarker>(level.factory->CreateFromIni(kMap, "LevelMarker", created, -1, IntPoint{}));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->typeKey, NameKeyOf("icon"));
+    EXPECT_EQ(marker->subTypeKey, NameKeyOf("focusMarker"));
+    EXPECT_EQ(marker->isSmall, 1);
+    EXPECT_FLOAT_EQ(marker->scale, 1.0f);
+    EXPECT_EQ(marker->frame, 0);
+    EXPECT_TRUE(marker->HasFlag(Map::Hidden));
+    EXPECT_FALSE(marker->HasFlag(Map::Operable));
+    for (const char* totem : {"Totem1", "Totem2", "Totem3", "Totem4", "Totem5"}) {
+        EXPECT_LT(marker->layer, iniGetInt(kMap, totem, "layer", 0)) << totem;
+    }
     testing_support::DestroyObjects(created);
 }
 
