@@ -151,8 +151,8 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
         png_destroy_read_struct(&png, &info, nullptr);
         return Refuse("PNG: %d-bit images of colour type %d are not supported", depth, colorType);
     }
-    std::vector<uint8_t>& target = paletted ? indices_ : pixels_;
-    target.assign(pitch * height, 0);
+    PixelBytes& target = paletted ? indices_ : pixels_;
+    target.resize(pitch * height);
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) {
         rows[y] = target.data() + y * pitch;
@@ -166,7 +166,7 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
     bitsPerPixel_ = 8 * channels;
     pitch_ = int(width) * channels;
     if (paletted) {
-        pixels_.assign(size_t(pitch_) * height, 0);
+        pixels_.resize(size_t(pitch_) * height);
         uint8_t* out = pixels_.data();
         for (uint8_t index : indices_) {
             const png_color& c = palette[index < paletteSize ? index : paletteSize - 1];
