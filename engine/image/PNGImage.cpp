@@ -99,6 +99,11 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
     // pixels do not change, since no transform here looks at those chunks.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(png, &reader, ReadFromMemory);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+    // Every chunk's CRC already covers the compressed image data, so damage is still refused; zlib's
+    // second checksum over the inflated bytes was a tenth of start-up's processor time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);

@@ -283,6 +283,54 @@ bool FastAlpha(const PixelSpan& dst, PixelChannel d, const PixelSpan& src, Pixel
     return true;
 }
 
+// Indices at the source's size into 4-byte pixels whose written channels are whole bytes: each index
+// looks up the finished bits of its pixel, built once from the palette.
+bool FastPalette(
+    const PixelSpan& dst, const PixelChannel* d, const PixelSpan& src, const uint8_t* palette, uint32_t keep)
+{
+    if (dst.bytesPerPixel != 4 || src.bytesPerPixel != 1 || !SameSize(dst, src)) {
+        return false;
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (d[c].bits != 0 && !ByteChannel(d[c], 4)) {
+            return false;
+        }
+    }
+    uint32_t bits[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* entry = palette + i * 3;
+        uint32_t v = 0;
+        for (int c = 0; c < 3; ++c) {
+            if (d[c].bits) {
+                v |= uint32_t(entry[2 - c]) << d[c].shift; // red, green, blue of a blue-green-red map
+            }
+        }
+        bits[i] = v;
+    }
+    const int w = std::abs(src.width);
+    const int h = std::abs(src.height);
+    const int colBytes = src.width < 0 ? -1 : 1;
+    const int rowBytes = src.height < 0 ? -src.pitch : src.pitch;
+    const uint8_t* origin = src.pixels;
+    if (src.width < 0) {
+        origin += w - 1;
+    }
+    if (src.height < 0) {
+        origin += ptrdiff_t(h - 1) * src.pitch;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = origin + ptrdiff_t(y) * rowBytes;
+        uint8_t* out = dst.pixels + ptrdiff_t(y) * dst.pitch;
+        for (int x = 0; x < w; ++x, p += colBytes, out += 4) {
+            uint32_t v;
+            std::memcpy(&v, out, 4);
+            v = (v & keep) | bits[*p];
+            std::memcpy(out, &v, 4);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 const uint8_t* imgGreyPalette()
@@ -355,6 +403,9 @@ void imgConvertPalette(
         return;
     }
     const uint32_t keep = ClearMask(dstChannels, 3);
+    if (FastPalette(dst, dstChannels, src, palette, keep)) {
+        return;
+    }
     const int db = dst.bytesPerPixel;
     WalkBoxes(dst, src, [&](uint8_t* out, const Box& box) {
         uint32_t sum[3] = {0, 0, 0};

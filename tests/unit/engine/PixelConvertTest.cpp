@@ -203,3 +203,20 @@ TEST(PixelConvert, ByteSourcesIntoFourBytePixelsAtTheSameSize)
         EXPECT_EQ(alphaDst, c.alpha) << c.name;
     }
 }
+
+TEST(PixelConvert, PaletteIntoTheAlphaChannelAloneKeepsTheColour)
+{
+    // An 8-bit alpha image: only the alpha channel is written, from each entry's first byte, and a
+    // mirrored, flipped source walks backwards on both axes.
+    std::vector<uint8_t> palette(256 * 3, 0);
+    for (int i = 0; i < 256; ++i) {
+        palette[i * 3] = uint8_t(255 - i);
+        palette[i * 3 + 1] = 0x77;
+        palette[i * 3 + 2] = 0x99;
+    }
+    std::vector<uint8_t> src = {0, 1, 9, 9, 2, 3, 9, 9}; // 2 x 2, rows 4 bytes apart
+    const PixelChannel alphaOnly[3] = {{}, {}, {8, 24}};
+    std::vector<uint32_t> dst(4, 0x00123456);
+    imgConvertPalette(Span(dst, 2, 2, 2), alphaOnly, {src.data(), 1, 4, -2, -2}, palette.data());
+    EXPECT_EQ(dst, (std::vector<uint32_t>{0xFC123456, 0xFD123456, 0xFE123456, 0xFF123456}));
+}
