@@ -106,6 +106,37 @@ void BM_Jpeg(benchmark::State& state)
     DecodeAndConvert<cJPGImage>(state, EncodeJpeg(kSide, kSide, 3, RgbPixels(), 90), false);
 }
 
+// The conversion alone, as the loaders call it: decoded red, green, blue (and alpha) bytes into an
+// A8R8G8B8 page rectangle at the image's size.
+void ConvertOnly(benchmark::State& state, int sourceBytes)
+{
+    const Bytes source = sourceBytes == 3 ? RgbPixels() : RgbaRows();
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide);
+    const PixelSpan dst{reinterpret_cast<uint8_t*>(pixels.data()), 4, kSide * 4, kSide, kSide};
+    const PixelSpan src{const_cast<uint8_t*>(source.data()), sourceBytes, kSide * sourceBytes, kSide, kSide};
+    static const PixelChannel kRgb[3] = {{8, 0}, {8, 8}, {8, 16}};
+    static const PixelChannel kArgb[3] = {{8, 16}, {8, 8}, {8, 0}};
+    for (auto _ : state) {
+        imgConvert(dst, kArgb, src, kRgb);
+        if (sourceBytes == 4) {
+            imgConvertAlpha(dst, {8, 24}, src, {8, 24});
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.counters["MP/s"] = benchmark::Counter(
+        double(kSide) * kSide * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_ConvertRgb(benchmark::State& state)
+{
+    ConvertOnly(state, 3);
+}
+
+void BM_ConvertRgba(benchmark::State& state)
+{
+    ConvertOnly(state, 4);
+}
+
 bool HeadlessRenderer()
 {
     static const bool ok = [] {
@@ -157,4 +188,6 @@ BENCHMARK(BM_Tga24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tga32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngRgba)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertRgb)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertRgba)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AtlasPlacement)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);

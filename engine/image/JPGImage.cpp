@@ -150,7 +150,7 @@ bool cJPGImage::Decode()
     height_ = int(info.output_height);
     bitsPerPixel_ = 8 * info.output_components;
     pitch_ = width_ * info.output_components;
-    pixels_.assign(size_t(pitch_) * size_t(height_), 0);
+    pixels_.resize(size_t(pitch_) * size_t(height_));
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = pixels_.data() + size_t(info.output_scanline) * size_t(pitch_);
         jpeg_read_scanlines(&info, &row, 1);

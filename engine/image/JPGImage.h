@@ -20,7 +20,7 @@ public:
 private:
     bool Decode();
 
-    std::vector<uint8_t> pixels_;
+    PixelBytes pixels_;
     std::vector<uint8_t> file_;
     int pitch_ = 0;
 };

@@ -99,6 +99,11 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
     // pixels do not change, since no transform here looks at those chunks.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(png, &reader, ReadFromMemory);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+    // Every chunk's CRC already covers the compressed image data, so damage is still refused; zlib's
+    // second checksum over the inflated bytes was a tenth of start-up's processor time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -151,8 +156,8 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
         png_destroy_read_struct(&png, &info, nullptr);
         return Refuse("PNG: %d-bit images of colour type %d are not supported", depth, colorType);
     }
-    std::vector<uint8_t>& target = paletted ? indices_ : pixels_;
-    target.assign(pitch * height, 0);
+    PixelBytes& target = paletted ? indices_ : pixels_;
+    target.resize(pitch * height);
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) {
         rows[y] = target.data() + y * pitch;
@@ -166,7 +171,7 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
     bitsPerPixel_ = 8 * channels;
     pitch_ = int(width) * channels;
     if (paletted) {
-        pixels_.assign(size_t(pitch_) * height, 0);
+        pixels_.resize(size_t(pitch_) * height);
         uint8_t* out = pixels_.data();
         for (uint8_t index : indices_) {
             const png_color& c = palette[index < paletteSize ? index : paletteSize - 1];

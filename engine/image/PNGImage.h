@@ -19,7 +19,7 @@ private:
     bool Decode(const std::vector<uint8_t>& data);
     PixelSpan SourceSpan(const ImageRect& source) const;
 
-    std::vector<uint8_t> pixels_;
-    std::vector<uint8_t> indices_;
+    PixelBytes pixels_;
+    PixelBytes indices_;
     int pitch_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/image/PixelConvert.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -168,6 +169,168 @@ const uint8_t* BuildGreyPalette()
     return palette;
 }
 
+// The loaders' common case: whole bytes in, 8-bit channels at whole-byte shifts of a 4-byte pixel out,
+// at the source's size. Each destination pixel is one 32-bit read-modify-write instead of a walk through
+// the general channel arithmetic, which gives the same bits for this case (an 8-bit value placed at
+// 8 bits is itself).
+bool ByteChannel(PixelChannel c, int pixelBytes)
+{
+    return c.bits == 8 && c.shift % 8 == 0 && c.shift / 8 < pixelBytes;
+}
+
+template <int kSourceBytes, int kChannels>
+inline __attribute__((always_inline)) void CopyBytesOneToOne(const PixelSpan& dst, const PixelSpan& src,
+    const int (&sourceByte)[kChannels], const int (&targetShift)[kChannels], uint32_t keep)
+{
+    const int w = std::abs(src.width);
+    const int h = std::abs(src.height);
+    const int colBytes = src.width < 0 ? -kSourceBytes : kSourceBytes;
+    const int rowBytes = src.height < 0 ? -src.pitch : src.pitch;
+    const uint8_t* origin = src.pixels;
+    if (src.width < 0) {
+        origin += ptrdiff_t(w - 1) * kSourceBytes;
+    }
+    if (src.height < 0) {
+        origin += ptrdiff_t(h - 1) * src.pitch;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = origin + ptrdiff_t(y) * rowBytes;
+        uint8_t* out = dst.pixels + ptrdiff_t(y) * dst.pitch;
+        for (int x = 0; x < w; ++x, p += colBytes, out += 4) {
+            uint32_t v;
+            std::memcpy(&v, out, 4);
+            v &= keep;
+            for (int c = 0; c < kChannels; ++c) {
+                v |= uint32_t(p[sourceByte[c]]) << targetShift[c];
+            }
+            std::memcpy(out, &v, 4);
+        }
+    }
+}
+
+bool SameSize(const PixelSpan& dst, const PixelSpan& src)
+{
+    const int sw = std::abs(src.width);
+    const int sh = std::abs(src.height);
+    return dst.pixels && src.pixels && sw > 0 && sh > 0 && (dst.width < 0 ? sw : dst.width) == sw
+        && (dst.height < 0 ? sh : dst.height) == sh;
+}
+
+// Little-endian pixels only: the byte at shift s is byte s / 8 of the pixel.
+bool FastColour(
+    const PixelSpan& dst, const PixelChannel* d, const PixelSpan& src, const PixelChannel* s, uint32_t keep)
+{
+    if (dst.bytesPerPixel != 4 || (src.bytesPerPixel != 3 && src.bytesPerPixel != 4) || !SameSize(dst, src)) {
+        return false;
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (!ByteChannel(d[c], 4) || !ByteChannel(s[c], src.bytesPerPixel)) {
+            return false;
+        }
+    }
+    const int bytes[3] = {s[0].shift / 8, s[1].shift / 8, s[2].shift / 8};
+    const int shifts[3] = {d[0].shift, d[1].shift, d[2].shift};
+    // Red, green, blue bytes into an X8R8G8B8 or A8R8G8B8 page, the case of nearly every image: with
+    // the layout known at compile time the loop runs several times faster.
+    if (bytes[0] == 0 && bytes[1] == 1 && bytes[2] == 2 && shifts[0] == 16 && shifts[1] == 8
+        && shifts[2] == 0) {
+        static constexpr int kBytes[3] = {0, 1, 2};
+        static constexpr int kShifts[3] = {16, 8, 0};
+        if (src.bytesPerPixel == 3) {
+            CopyBytesOneToOne<3>(dst, src, kBytes, kShifts, keep);
+        } else {
+            CopyBytesOneToOne<4>(dst, src, kBytes, kShifts, keep);
+        }
+        return true;
+    }
+    if (src.bytesPerPixel == 3) {
+        CopyBytesOneToOne<3>(dst, src, bytes, shifts, keep);
+    } else {
+        CopyBytesOneToOne<4>(dst, src, bytes, shifts, keep);
+    }
+    return true;
+}
+
+bool FastAlpha(const PixelSpan& dst, PixelChannel d, const PixelSpan& src, PixelChannel s, uint32_t keep)
+{
+    if (dst.bytesPerPixel != 4 || src.bytesPerPixel < 1 || src.bytesPerPixel > 4 || !SameSize(dst, src)
+        || !ByteChannel(d, 4) || !ByteChannel(s, src.bytesPerPixel)) {
+        return false;
+    }
+    const int bytes[1] = {s.shift / 8};
+    const int shifts[1] = {d.shift};
+    // The alpha byte of a red, green, blue, alpha image into the top byte of the page's pixels.
+    if (src.bytesPerPixel == 4 && bytes[0] == 3 && shifts[0] == 24) {
+        static constexpr int kByte[1] = {3};
+        static constexpr int kShift[1] = {24};
+        CopyBytesOneToOne<4>(dst, src, kByte, kShift, keep);
+        return true;
+    }
+    switch (src.bytesPerPixel) {
+    case 1:
+        CopyBytesOneToOne<1>(dst, src, bytes, shifts, keep);
+        break;
+    case 2:
+        CopyBytesOneToOne<2>(dst, src, bytes, shifts, keep);
+        break;
+    case 3:
+        CopyBytesOneToOne<3>(dst, src, bytes, shifts, keep);
+        break;
+    default:
+        CopyBytesOneToOne<4>(dst, src, bytes, shifts, keep);
+        break;
+    }
+    return true;
+}
+
+// Indices at the source's size into 4-byte pixels whose written channels are whole bytes: each index
+// looks up the finished bits of its pixel, built once from the palette.
+bool FastPalette(
+    const PixelSpan& dst, const PixelChannel* d, const PixelSpan& src, const uint8_t* palette, uint32_t keep)
+{
+    if (dst.bytesPerPixel != 4 || src.bytesPerPixel != 1 || !SameSize(dst, src)) {
+        return false;
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (d[c].bits != 0 && !ByteChannel(d[c], 4)) {
+            return false;
+        }
+    }
+    uint32_t bits[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* entry = palette + i * 3;
+        uint32_t v = 0;
+        for (int c = 0; c < 3; ++c) {
+            if (d[c].bits) {
+                v |= uint32_t(entry[2 - c]) << d[c].shift; // red, green, blue of a blue-green-red map
+            }
+        }
+        bits[i] = v;
+    }
+    const int w = std::abs(src.width);
+    const int h = std::abs(src.height);
+    const int colBytes = src.width < 0 ? -1 : 1;
+    const int rowBytes = src.height < 0 ? -src.pitch : src.pitch;
+    const uint8_t* origin = src.pixels;
+    if (src.width < 0) {
+        origin += w - 1;
+    }
+    if (src.height < 0) {
+        origin += ptrdiff_t(h - 1) * src.pitch;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = origin + ptrdiff_t(y) * rowBytes;
+        uint8_t* out = dst.pixels + ptrdiff_t(y) * dst.pitch;
+        for (int x = 0; x < w; ++x, p += colBytes, out += 4) {
+            uint32_t v;
+            std::memcpy(&v, out, 4);
+            v = (v & keep) | bits[*p];
+            std::memcpy(out, &v, 4);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 const uint8_t* imgGreyPalette()
@@ -185,6 +348,9 @@ void imgConvert(const PixelSpan& dst, const PixelChannel dstChannels[3], const P
     const uint32_t keep = ClearMask(dstChannels, 3);
     const PixelChannel d0 = dstChannels[0], d1 = dstChannels[1], d2 = dstChannels[2];
     const PixelChannel s0 = srcChannels[0], s1 = srcChannels[1], s2 = srcChannels[2];
+    if (FastColour(dst, dstChannels, src, srcChannels, keep)) {
+        return;
+    }
     const int sb = src.bytesPerPixel, db = dst.bytesPerPixel;
     // A box of one pixel: its sum is its value and the reciprocal 65536 (images load at their size).
     const bool oneToOne = WalkOneToOne(dst, src, [&](uint8_t* out, const uint8_t* p) {
@@ -237,6 +403,9 @@ void imgConvertPalette(
         return;
     }
     const uint32_t keep = ClearMask(dstChannels, 3);
+    if (FastPalette(dst, dstChannels, src, palette, keep)) {
+        return;
+    }
     const int db = dst.bytesPerPixel;
     WalkBoxes(dst, src, [&](uint8_t* out, const Box& box) {
         uint32_t sum[3] = {0, 0, 0};
@@ -267,6 +436,9 @@ void imgConvertAlpha(
         return;
     }
     const uint32_t keep = ClearMask(&dstChannel, 1);
+    if (FastAlpha(dst, dstChannel, src, srcChannel, keep)) {
+        return;
+    }
     const int sb = src.bytesPerPixel, db = dst.bytesPerPixel;
     const bool oneToOne = WalkOneToOne(dst, src, [&](uint8_t* out, const uint8_t* p) {
         uint32_t a = To8(ReadPixel(p, sb), srcChannel);

@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -493,6 +494,12 @@ intptr_t appWndProc(uint32_t message, uint32_t wparam, int32_t lparam)
 
 int appMain()
 {
+    // Start-up decodes a few hundred images into buffers of up to several megabytes, one after the
+    // other. By default each buffer past glibc's mapping threshold is a mapping of its own, returned at
+    // its release, so every image paid page faults for all of its memory again; kept in the heap, the
+    // next image reuses the pages the last one touched.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     plat::InstallTerminationHandlers();
     plat::ClockConfigureFromEnvironment();
     if (appCreateWindow() == 1) {

@@ -3,6 +3,7 @@
 #include "platform/gfx/GfxSystem.h"
 #include "platform/gfx/Presenter.h"
 #include "platform/gfx/SoftRaster.h"
+#include "platform/gfx/TextureMemory.h"
 
 #include <SDL.h>
 
@@ -127,20 +128,16 @@ private:
     std::vector<uint32_t> pixels_;
 };
 
-// Texel memory that starts zeroed: from calloc, which takes fresh pages that are zero already instead
-// of writing them (a level's atlas pages are many megabytes, and only the cells in use get written).
-struct FreeBytes {
-    void operator()(uint8_t* p) const { std::free(p); }
+// Texel memory that starts zeroed, from the texture pool (a level's atlas pages are many megabytes).
+struct ReleaseTexels {
+    size_t bytes = 0;
+    void operator()(uint8_t* p) const { TextureMemory::Shared().Release(p, bytes); }
 };
-using ZeroedBuffer = std::unique_ptr<uint8_t, FreeBytes>;
+using ZeroedBuffer = std::unique_ptr<uint8_t, ReleaseTexels>;
 
 ZeroedBuffer ZeroedBytes(size_t n)
 {
-    auto* p = static_cast<uint8_t*>(std::calloc(n ? n : 1, 1));
-    if (!p) {
-        throw std::bad_alloc();
-    }
-    return ZeroedBuffer(p);
+    return ZeroedBuffer(TextureMemory::Shared().Allocate(n), ReleaseTexels{n});
 }
 
 class SoftTexture final : public Texture {

@@ -69,6 +69,7 @@ bool WritePng(png_structp png, png_infop info, Bytes* bytes, int width, int heig
     }
     png_set_write_fn(png, bytes, AppendPngData, FlushNothing);
     png_set_compression_level(png, 6);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, rowPointers);

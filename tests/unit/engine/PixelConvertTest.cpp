@@ -166,3 +166,57 @@ TEST(PixelConvert, DitherClampsAtTheTopAndBottomLevels)
     imgDither(unchanged.data(), 4, 4, 1, 1, 8, 8, 8);
     EXPECT_EQ(unchanged, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
+
+TEST(PixelConvert, ByteSourcesIntoFourBytePixelsAtTheSameSize)
+{
+    // 2 x 2 sources, rows padded to 8 bytes; the loaders' case: red, green, blue (and alpha) bytes
+    // into the channels of an A8R8G8B8 page whose alpha (0x5A) the colour copy keeps.
+    const std::vector<uint8_t> rgb = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    const std::vector<uint8_t> rgba = {1, 2, 3, 40, 4, 5, 6, 50, 7, 8, 9, 60, 10, 11, 12, 70};
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>* src;
+        int bytes;
+        int w, h;
+        std::vector<uint32_t> colour; // the destination after the colour copy
+        std::vector<uint32_t> alpha; // after the alpha copy (from byte 3, or byte 0 of 3-byte pixels)
+    };
+    const Case cases[] = {
+        {"rgb", &rgb, 3, 2, 2, {0x5A010203, 0x5A040506, 0x5A070809, 0x5A0A0B0C},
+            {0x01FFFFFF, 0x04FFFFFF, 0x07FFFFFF, 0x0AFFFFFF}},
+        {"rgb mirrored", &rgb, 3, -2, 2, {0x5A040506, 0x5A010203, 0x5A0A0B0C, 0x5A070809},
+            {0x04FFFFFF, 0x01FFFFFF, 0x0AFFFFFF, 0x07FFFFFF}},
+        {"rgba flipped", &rgba, 4, 2, -2, {0x5A070809, 0x5A0A0B0C, 0x5A010203, 0x5A040506},
+            {0x3CFFFFFF, 0x46FFFFFF, 0x28FFFFFF, 0x32FFFFFF}},
+        {"rgba both", &rgba, 4, -2, -2, {0x5A0A0B0C, 0x5A070809, 0x5A040506, 0x5A010203},
+            {0x46FFFFFF, 0x3CFFFFFF, 0x32FFFFFF, 0x28FFFFFF}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> src = *c.src;
+        const PixelSpan source{src.data(), c.bytes, 8, c.w, c.h};
+        std::vector<uint32_t> dst(4, 0x5A000000);
+        imgConvert(Span(dst, 2, 2, 2), kArgbColour, source, kRgbBytes);
+        EXPECT_EQ(dst, c.colour) << c.name;
+        std::vector<uint32_t> alphaDst(4, 0x00FFFFFF);
+        const PixelChannel from = c.bytes == 4 ? PixelChannel{8, 24} : PixelChannel{8, 0};
+        imgConvertAlpha(Span(alphaDst, 2, 2, 2), {8, 24}, source, from);
+        EXPECT_EQ(alphaDst, c.alpha) << c.name;
+    }
+}
+
+TEST(PixelConvert, PaletteIntoTheAlphaChannelAloneKeepsTheColour)
+{
+    // An 8-bit alpha image: only the alpha channel is written, from each entry's first byte, and a
+    // mirrored, flipped source walks backwards on both axes.
+    std::vector<uint8_t> palette(256 * 3, 0);
+    for (int i = 0; i < 256; ++i) {
+        palette[i * 3] = uint8_t(255 - i);
+        palette[i * 3 + 1] = 0x77;
+        palette[i * 3 + 2] = 0x99;
+    }
+    std::vector<uint8_t> src = {0, 1, 9, 9, 2, 3, 9, 9}; // 2 x 2, rows 4 bytes apart
+    const PixelChannel alphaOnly[3] = {{}, {}, {8, 24}};
+    std::vector<uint32_t> dst(4, 0x00123456);
+    imgConvertPalette(Span(dst, 2, 2, 2), alphaOnly, {src.data(), 1, 4, -2, -2}, palette.data());
+    EXPECT_EQ(dst, (std::vector<uint32_t>{0xFC123456, 0xFD123456, 0xFE123456, 0xFF123456}));
+}
