@@ -8,47 +8,12 @@ set -euo pipefail
 game="$1"
 src="$2"
 build="$3"
-source "$src/scripts/demo_data.sh"
-source "$src/tests/support/xvfb.sh"
-pngstat="$build/tools/pngstat"
-# SDL's X11 driver loads D-Bus, which keeps blocks to the process's end (see platform_window.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-out="$build/e2e-menus"
-rm -rf "$out"
-mkdir -p "$out"
-work="$(mktemp -d)"
-xvfb=""
-trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work"
-link_demo_data "$src" . test.ini
-cp "$src/game.ini" game.ini
-printf '[main]\r\n' > data/test.ini
-
-export GAME_SAVE_ROOT="$work/save"
-export XDG_RUNTIME_DIR="$work"
-export GAME_CLOCK_STEP=25
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-export SDL_RENDER_DRIVER=software
-start_xvfb "$work"
-
-fail() {
-    echo "$1"
-    echo "screenshots in $out"
-    cat gerr.log 2>/dev/null || true
-    exit 1
-}
+source "$src/tests/e2e/lib/screen_run.sh"
+begin_screen_run e2e-menus 25 "" test.ini
 
 run() {
     local name="$1"
-    export GAME_INPUT_SCRIPT="$work/$name.txt"
-    local status=0
-    timeout 120 "$game" > "$out/$name.out" 2>&1 || status=$?
-    cp gerr.log "$out/$name-gerr.log" 2>/dev/null || true
-    if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" "$out/$name.out"; then
-        cat "$out/$name.out"; fail "$name: the game exited with $status"
-    fi
+    run_game "$name" 120
     # gerr.log: its two header lines, then only what this build is known to write.
     local allowed=(
         'sndInit: no audio device, sound is off'
@@ -64,18 +29,6 @@ run() {
         [ "$known" -eq 1 ] || printf '%s\n' "$line"
     done)"
     [ -z "$unexpected" ] || fail "$name: gerr.log holds unexpected lines: $unexpected"
-}
-
-colours() {
-    [ -f "$out/$1.png" ] || fail "no screenshot $1.png"
-    read -r width height count < <("$pngstat" "$out/$1.png")
-    [ "$width" = 1024 ] && [ "$height" = 768 ] || fail "$1.png is ${width}x${height}"
-    echo "$count"
-}
-
-# Pixels that differ between two screenshots in a rectangle (x y w h).
-differing() {
-    "$pngstat" "$out/$1.png" "$out/$2.png" "$3" "$4" "$5" "$6"
 }
 
 # The board of the name dialog, and the line of the greeting.

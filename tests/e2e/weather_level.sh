@@ -13,48 +13,21 @@ pngstat="$build/tools/pngstat"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+source "$src/tests/e2e/lib/play_level.sh"
 dir="$work/level9"
 mkdir -p "$dir"
-link_demo_data "$src" "$dir" test.ini save.bin
-cp "$src/game.ini" "$dir/game.ini"
-printf '[main]\r\nGame_No_Menu=1\r\nGame_Log_On_Playback=1\r\nGame_Dump_Animations=1\r\nGame_Test_Level=9\r\n' \
-    > "$dir/data/test.ini"
-# A won level ends only when its statistics window is closed: after the last order, OK is pressed
-# every few frames until the window has taken it (it ignores OK while it fades in).
 {
-    grep -v '^#' "$src/tests/fixtures/weather/level9.input"
+    cat "$src/tests/fixtures/weather/level9.input"
     echo "frame 6 screenshot $dir/clear.png"
     echo "frame 60 screenshot $dir/rain.png"
-    for f in $(seq 260 8 420); do
-        printf 'frame %d mousemove 0 512,671\nframe %d lbuttondown 1 512,671\nframe %d lbuttonup 0 512,671\n' \
-            "$f" "$((f + 1))" "$((f + 2))"
-    done
-    echo "frame 460 close"
-} | sort -s -n -k2,2 > "$dir/input.txt"
-status=0
-(
-    cd "$dir"
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP=275 GAME_INPUT_SCRIPT="$dir/input.txt" \
-        GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 240 "$game" > "$dir/game.out" 2>&1
-) || status=$?
-if [ "$status" != 0 ] || grep -q "Sanitizer\|runtime error" "$dir/game.out"; then
-    echo "the game exited with $status"
-    tail -40 "$dir/game.out"
+} > "$work/input.txt"
+if ! play_level "$dir" 9 "$work/input.txt" 260; then
     echo "e2e weather level: failed"
     exit 1
 fi
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# The level's log: what comes before the next level's EV_LEVEL_INIT.
-log="$(tr -d '\r' < "$dir/log.txt" | awk '/^\[Event\] 1$/ { inits++ } inits >= 2 { exit } { print }')"
-events="$(grep '^\[Event\] ' <<< "$log" || true)"
-grep -qx '\[Event\] 5' <<< "$events" || fail "the tasks were not all completed"
-[ "$(tr -d '\r' < "$dir/log.txt" | grep -cx '\[Event\] 1')" -ge 2 ] || fail "the next level was not opened"
+check_won "$dir" 9
+log="$level_log"
+events="$level_events"
 # Rain started (35), lightning struck (39) and hit (40); snow started (37), a meteor fell (41) and
 # hit (42), in that order.
 order="$(grep -x '\[Event\] \(35\|37\|39\|40\|41\|42\)' <<< "$events" | awk '!seen[$0]++ { print $2 }' | tr '\n' ' ')"
@@ -68,11 +41,7 @@ case "$order" in
 esac
 messages="$(grep -c '^ObjectCreated\. .* type:fx subtype:flyingMessage$' <<< "$log" || true)"
 [ "$messages" -ge 3 ] || fail "only $messages flying messages rose"
-for kind in Rain Snow Thunder Meteor Birds Flies Caustic FlyingMessage; do
-    if grep -q "Fx::c$kind is not built in" "$dir/gerr.log" 2>/dev/null; then
-        fail "Fx::c$kind made plain objects"
-    fi
-done
+check_kinds_built "$dir" 9 Fx cRain cSnow cThunder cMeteor cBirds cFlies cCaustic cFlyingMessage
 grep -q "Not built: The \(thunder bolt\|meteor\|flying message\)" "$dir/gerr.log" 2>/dev/null \
     && fail "gerr.log says a strike or the flying message is not built"
 

@@ -9,37 +9,8 @@ set -euo pipefail
 game="$1"
 src="$2"
 build="$3"
-source "$src/scripts/demo_data.sh"
-source "$src/tests/support/xvfb.sh"
-pngstat="$build/tools/pngstat"
-# SDL's X11 driver loads D-Bus, which keeps blocks to the process's end (see platform_window.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-out="$build/e2e-worldmap"
-rm -rf "$out"
-mkdir -p "$out"
-work="$(mktemp -d)"
-xvfb=""
-trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work"
-link_demo_data "$src" . test.ini
-cp "$src/game.ini" game.ini
-printf '[main]\r\n' > data/test.ini
-
-export GAME_SAVE_ROOT="$work/save"
-export XDG_RUNTIME_DIR="$work"
-export GAME_CLOCK_STEP=25
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-export SDL_RENDER_DRIVER=software
-start_xvfb "$work"
-
-fail() {
-    echo "$1"
-    echo "screenshots in $out"
-    cat gerr.log 2>/dev/null || true
-    exit 1
-}
+source "$src/tests/e2e/lib/screen_run.sh"
+begin_screen_run e2e-worldmap 25 "" test.ini
 
 # The player's progress: levels 1 and 2 won (1 in its bonus time, 2 in 2:05 after a total of 640),
 # level 3 open and chosen, and the wood counter (achievement 2) past its bronze medal at 10.
@@ -51,27 +22,10 @@ printf '[Anna]\r\nmain_name=Anna\r\nAnna_level=3\r\nAnna_levelMax=3\r\nAnna_perf
 
 run() {
     local name="$1"
-    export GAME_INPUT_SCRIPT="$work/$name.txt"
-    local status=0
-    timeout 240 "$game" > "$out/$name.out" 2>&1 || status=$?
-    cp gerr.log "$out/$name-gerr.log" 2>/dev/null || true
-    if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" "$out/$name.out"; then
-        cat "$out/$name.out"; fail "$name: the game exited with $status"
-    fi
+    run_game "$name" 240
     if grep -q "world map screen\|The game menu\|The medals book" gerr.log; then
         fail "$name: gerr.log says a screen of this run is not built"
     fi
-}
-
-colours() {
-    [ -f "$out/$1.png" ] || fail "no screenshot $1.png"
-    read -r width height count < <("$pngstat" "$out/$1.png")
-    [ "$width" = 1024 ] && [ "$height" = 768 ] || fail "$1.png is ${width}x${height}"
-    echo "$count"
-}
-
-differing() {
-    "$pngstat" "$out/$1.png" "$out/$2.png" "$3" "$4" "$5" "$6"
 }
 
 # Places on the world map (data/maps/55/map.ini, data/menu/globalMap.ini): totems 1 to 5 stand at
@@ -148,23 +102,6 @@ for shot in menu worldmap worldmap-panel worldmap-level1 level gamemenu gamemenu
     count="$(colours "$shot")"
     [ "$count" -ge 64 ] || fail "$shot.png shows only $count colours"
 done
-
-pixel() {
-    "$pngstat" "$out/$1.png" "$2" "$3"
-}
-# The crown of a totem, 56 pixels above its foot and 10 left of its middle (beside the star): gold
-# when won in the bonus time, dark green when won, pale when it is the newest open level; a closed
-# level shows the lighter green ground.
-crown() {
-    local r g b
-    read -r r g b < <(pixel "$1" "$2" "$3")
-    case "$4" in
-        perfect) [ "$r" -gt 180 ] && [ "$g" -gt 140 ] && [ "$b" -lt 110 ] ;;
-        won) [ "$g" -gt $((r + 40)) ] && [ "$r" -lt 90 ] ;;
-        open) [ "$r" -gt 180 ] && [ "$g" -gt 180 ] && [ "$b" -gt 160 ] ;;
-        hidden) [ "$r" -gt 95 ] && [ "$r" -lt 180 ] && [ "$g" -gt 140 ] && [ "$b" -lt 120 ] ;;
-    esac || fail "$1.png: the totem at $2,$3 is not $4: $r $g $b"
-}
 crown worldmap 190 504 perfect
 crown worldmap 345 346 won
 crown worldmap 500 461 open
