@@ -63,9 +63,8 @@ class cHintPopups {
 public:
     virtual ~cHintPopups() = default;
 
-    // Created and loaded from "data/hint/hint.ini" section "Main"; null when there is none. The
-    // factory asks on the loading thread: a window is made under the render lock. The caller
-    // owns the window.
+    // Created and loaded from "data/hint/hint.ini" section "Main" when the factory is made; null
+    // when there is none. The caller owns the window.
     virtual cHintWindow* CreateWindow() = 0;
 };
 
