@@ -1,24 +1,18 @@
 #include "interface/HintPopups.h"
 
-#include "core/debug/NotBuilt.h"
+#include "interface/HintInfo.h"
+
+#include <memory>
 
 namespace Interface {
 
-void* cHintPopups::CreateWindow()
+// The window's sprites and fonts load through the toolkit's services, which take the render lock
+// themselves on the loading thread; the factory is made during the start-up stages.
+Map::cHintWindow* cHintPopups::CreateWindow()
 {
-    LogNotBuilt("The hint popup window");
-    return nullptr;
-}
-
-void cHintPopups::DestroyWindow(void*)
-{
-    LogNotBuilt("The hint popup window");
-}
-
-bool cHintPopups::FadeOut(Map::cObject*, bool)
-{
-    LogNotBuilt("The hint popups");
-    return false;
+    auto window = std::make_unique<Icon::cHintInfo>();
+    window->Load(Icon::cHintInfo::kHintIni, "Main");
+    return window.release();
 }
 
 } // namespace Interface

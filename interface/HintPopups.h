@@ -4,13 +4,10 @@
 
 namespace Interface {
 
-// The hint popup window and the popups' fade, which the map's hint icons use. Not built yet: each
-// call logs once; there is no window and no popup fades.
+// The program's one hint popup window, which the map's hint icons fill and draw.
 class cHintPopups : public Map::cHintPopups {
 public:
-    void* CreateWindow() override;
-    void DestroyWindow(void* window) override;
-    bool FadeOut(Map::cObject* hintChild, bool delay) override;
+    Map::cHintWindow* CreateWindow() override;
 };
 
 } // namespace Interface

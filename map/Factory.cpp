@@ -41,7 +41,7 @@ bool IsEmpty(const char* text)
 
 cObjectFactory::cObjectFactory()
 {
-    hintWindow_ = HintPopups().CreateWindow();
+    hintWindow_.reset(HintPopups().CreateWindow());
     templates_ = std::make_unique<cChildScriptTable>(kTemplateTableCapacity);
     templates_->SetFactory(this);
 }
@@ -49,10 +49,7 @@ cObjectFactory::cObjectFactory()
 cObjectFactory::~cObjectFactory()
 {
     arena_ = nullptr;
-    if (hintWindow_) {
-        HintPopups().DestroyWindow(hintWindow_);
-    }
-    hintWindow_ = nullptr;
+    hintWindow_.reset();
     templates_.reset();
 }
 

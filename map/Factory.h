@@ -13,6 +13,7 @@ class cArenaAllocator;
 namespace Map {
 
 class cObject;
+class cHintWindow;
 
 // The objects one create call made: the object first, then its icon children.
 using ObjectList = InlineArray<cObject*, 10>;
@@ -51,7 +52,7 @@ public:
     int NextId() const { return nextId_; }
     void SetMenuFlag(bool on) { menuFlag_ = on ? 1 : 0; }
     bool MenuFlag() const { return menuFlag_ != 0; }
-    void* HintWindow() const { return hintWindow_; }
+    cHintWindow* HintWindow() const { return hintWindow_.get(); }
     cChildScriptTable& Templates() { return *templates_; }
     // Reads an icons file into the template table.
     void LoadIconTemplates(const char* iconsFile);
@@ -60,7 +61,8 @@ private:
     cObject* Make(const char* typeName, const char* subTypeName, bool useArena);
 
     cArenaAllocator* arena_ = nullptr;
-    void* hintWindow_ = nullptr;
+    // The program's one hint popup window, made by the interface; the factory owns it.
+    std::unique_ptr<cHintWindow> hintWindow_;
     std::unique_ptr<cChildScriptTable> templates_;
     int nextId_ = 1;
     uint8_t menuFlag_ = 0;

@@ -1,16 +1,16 @@
 #include "map/HintPopups.h"
 
+#include "map/objects/IconObjectInfo.h"
+
 namespace Map {
 
 namespace {
 
 // Stands in until app/ hands the interface's popups down (the program does so before anything
-// else: app/Wiring), as in a test that builds no interface: no window, and no popup fades.
+// else: app/Wiring), as in a test that builds no interface: no window.
 class cNoHintPopups : public cHintPopups {
 public:
-    void* CreateWindow() override { return nullptr; }
-    void DestroyWindow(void*) override { }
-    bool FadeOut(cObject*, bool) override { return false; }
+    cHintWindow* CreateWindow() override { return nullptr; }
 };
 
 cNoHintPopups none;
@@ -26,6 +26,16 @@ void SetHintPopups(cHintPopups* popups)
 cHintPopups& HintPopups()
 {
     return *current;
+}
+
+bool FadeOutHint(cObject* hintChild, bool delay)
+{
+    auto* popup = dynamic_cast<Icon::cObjectInfo*>(hintChild);
+    if (!popup) {
+        return false;
+    }
+    popup->FadeOut(delay);
+    return true;
 }
 
 } // namespace Map

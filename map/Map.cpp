@@ -6,6 +6,7 @@
 #include "effects/Effects.h"
 #include "engine/debug/ErrorLog.h"
 #include "map/Factory.h"
+#include "map/HintPopups.h"
 #include "map/Object.h"
 #include "map/ObjectTypeKeys.h"
 #include "map/path/PathFinder.h"
@@ -195,6 +196,11 @@ void cMap::UpdateAnimations(int ms)
         if (!object->HasFlag(Removed)) {
             object->UpdateAnimation(ms);
         }
+    }
+    // The hint popups draw the shared hint window over the map; belonging to no window tree, it
+    // animates only from here.
+    if (Factory && Factory->HintWindow()) {
+        Factory->HintWindow()->Animate(ms);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "map/MapGlobals.h"
 
 #include "core/events/EventIds.h"
+#include "map/Factory.h"
 #include "map/Icon.h"
 #include "map/Object.h"
 #include "map/ObjectClass.h"
@@ -29,7 +30,9 @@
 #include "map/objects/IconBarnWorkers.h"
 #include "map/objects/IconFocusMarker.h"
 #include "map/objects/IconObjectHintMarker.h"
+#include "map/objects/IconObjectInfo.h"
 #include "map/objects/IconOperationBar.h"
+#include "map/objects/IconUpgradeInfo.h"
 #include "map/objects/IconUpgradeLevel.h"
 #include "map/objects/LavaBlob.h"
 #include "map/objects/MoneyChanger.h"
@@ -96,6 +99,14 @@ template <typename T> constexpr ObjectClassInfo Built()
 {
     return ObjectClassInfo{static_cast<int>(sizeof(T)),
         [](void* memory, cObjectFactory&) -> cObject* { return new (memory) T(); }};
+}
+// The hint popups draw the factory's one shared window.
+template <typename T> constexpr ObjectClassInfo WithHintWindow()
+{
+    return ObjectClassInfo{
+        static_cast<int>(sizeof(T)), [](void* memory, cObjectFactory& factory) -> cObject* {
+            return new (memory) T(factory.HintWindow());
+        }};
 }
 // A kind whose class is not written yet: its pairs make plain map objects, and the factory says
 // so once in gerr.log. Building the kind turns this into Built<itsClass>().
@@ -238,10 +249,12 @@ constexpr KindRow kKinds[] = {
         {{{K::kIcon, K::kUpgradeLevel}}}, kUpgradeLevelEvents},
     {C::IconBarnWorkers, "Icon::cBarnWorkers", kArena, Built<Icon::cBarnWorkers>(),
         {{{K::kIcon, K::kBarnWorkers}}}, {}},
-    {C::IconObjectInfo, "Icon::cObjectInfo", kHeap, NotBuilt, {{{K::kIcon, K::kHint}}}, {}},
+    {C::IconObjectInfo, "Icon::cObjectInfo", kHeap, WithHintWindow<Icon::cObjectInfo>(),
+        {{{K::kIcon, K::kHint}}}, {}},
     {C::IconFocusMarker, "Icon::cFocusMarker", kHeap, Built<Icon::cFocusMarker>(),
         {{{K::kIcon, K::kFocusMarker}}}, {}},
-    {C::IconUpgradeInfo, "Icon::cUpgradeInfo", kArena, NotBuilt, {{{K::kIcon, K::kUpgradeHint}}}, {}},
+    {C::IconUpgradeInfo, "Icon::cUpgradeInfo", kArena, WithHintWindow<Icon::cUpgradeInfo>(),
+        {{{K::kIcon, K::kUpgradeHint}}}, {}},
     {C::FxFlyingMessage, "Fx::cFlyingMessage", kHeap, Built<Fx::cFlyingMessage>(),
         {{{K::kFx, K::kFlyingMessage}}}, {}},
     {C::FxFlies, "Fx::cFlies", kArena, Built<Fx::cFlies>(), {{{K::kFx, K::kFlies}}}, {}},

@@ -440,7 +440,7 @@ bool cSubjectObject::OnFocusEnter(IntPoint)
 void cSubjectObject::OnFocusLeave(IntPoint)
 {
     if (cObject* hint = FindChild(GetHintChildName())) {
-        bool faded = refusalCount >= 1 && HintPopups().FadeOut(hint, true);
+        bool faded = refusalCount >= 1 && FadeOutHint(hint, true);
         if (!faded) {
             hint->SetHidden(true);
         }

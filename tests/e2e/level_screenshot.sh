@@ -25,7 +25,7 @@ printf '[main]\r\nGame_No_Menu=1\r\n' > data/test.ini
 # The level is on screen from the first frame. The window is made active at once: Xvfb runs no
 # window manager to give it the focus, and an inactive game runs no frames. Clicks on two piles
 # of wood send workers out; the picture is taken while the first one works, with the cursor over the
-# building place.
+# building place. Then the mouse rests on a third pile until its hint popup has faded in.
 cat > input.txt <<SCRIPT
 frame 0 activate 1
 frame 5 mousemove 0 400,330
@@ -36,7 +36,10 @@ frame 21 lbuttondown 1 640,560
 frame 22 lbuttonup 0 640,560
 frame 60 mousemove 0 560,250
 frame 80 screenshot $work/level.png
-frame 90 close
+frame 82 mousemove 0 520,620
+frame 84 screenshot $work/waiting.png
+frame 112 screenshot $work/hint.png
+frame 120 close
 SCRIPT
 
 export GAME_SAVE_ROOT="$work/save"
@@ -117,6 +120,22 @@ for check in "420 280 frame" "485 250 yellow" "635 250 yellow"; do
     }
 done
 
+# The popup over the third pile (at 520,620), which the mouse reached at frame 82: nothing during
+# its 300 ms wait, then, once it has faded in, the popup's paper above the pile where the grass
+# showed before.
+# parchment <file> <x> <y>: the pixel is the pale paper of a popup, a pad or the board, not the map.
+parchment() {
+    local r g b
+    read -r r g b < <("$pngstat" "$1" "$2" "$3")
+    [ "$r" -ge 180 ] && [ "$g" -ge 160 ] && [ "$b" -ge 110 ]
+}
+for shot in level.png waiting.png; do
+    if parchment "$shot" 465 530; then
+        echo "$shot shows a popup over the third pile before its wait ended: $("$pngstat" "$shot" 465 530)"; exit 1
+    fi
+done
+parchment hint.png 465 530 || { echo "no hint popup over the third pile: $("$pngstat" hint.png 465 530)"; exit 1; }
+
 # A won level: the clicks of the replay fixture's won demo level at 275 ms frames. While it runs the
 # wood medal's pad slides in at the right edge; at its end the statistics window counts the score,
 # the finished sawmill bursts, a click on the board shows everything at once with the gold seal of a perfect level, and OK ends
@@ -148,12 +167,6 @@ if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" game.out; then
     echo "the won level's game exited with $status"; cat game.out; cat gerr.log 2>/dev/null || true; exit 1
 fi
 
-# parchment <file> <x> <y>: the pixel is the pale paper of a pad or the board, not the green map.
-parchment() {
-    local r g b
-    read -r r g b < <("$pngstat" "$1" "$2" "$3")
-    [ "$r" -ge 180 ] && [ "$g" -ge 160 ] && [ "$b" -ge 110 ]
-}
 pad_seen=0
 for shot in pad*.png; do
     parchment "$shot" 730 250 && pad_seen=1

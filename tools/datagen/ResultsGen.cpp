@@ -170,6 +170,48 @@ std::vector<Strip> ResultsStrips()
         strips.push_back(Picture(
             ach + "icon_" + emblem.name + ".png", 36, 36, [hex, s](cCanvas& c) { DrawEmblem(c, hex, s); }));
     }
+
+    // The hint popup: its frame (the second set outlines a refused order in red), the compact
+    // bubble with its two dots, the row line, the exchange arrow and the row signs.
+    const std::string hint = "interface/hint/";
+    const struct {
+        const char* suffix;
+        int ink;
+    } hintFrames[] = {{"", 0x4A2E14}, {"2", 0xB02010}};
+    for (const auto& set : hintFrames) {
+        const int ink = set.ink;
+        const std::string tail = std::string(set.suffix) + ".png";
+        strips.push_back(
+            Picture(hint + "left" + tail, 8, 8, [ink](cCanvas& c) { c.Fill(Rect(0, 0, 8, 8), Color(ink)); }));
+        strips.push_back(
+            Picture(hint + "up" + tail, 8, 8, [ink](cCanvas& c) { c.Fill(Rect(0, 0, 8, 8), Color(ink)); }));
+        strips.push_back(Picture(hint + "corner" + tail, 8, 8,
+            [ink](cCanvas& c) { c.Fill(RoundRect(0, 0, 16, 16, 6), Color(ink)); }));
+    }
+    strips.push_back(
+        Picture(hint + "center.png", 8, 8, [](cCanvas& c) { c.Fill(Rect(0, 0, 8, 8), Parchment(11)); }));
+    strips.push_back(Picture(
+        hint + "bubble_edge.png", 8, 8, [](cCanvas& c) { c.Fill(Rect(0, 0, 8, 8), Color(0x6A4A24)); }));
+    strips.push_back(Picture(hint + "bubble_corner.png", 8, 8,
+        [](cCanvas& c) { c.Fill(RoundRect(0, 0, 16, 16, 7), Color(0x6A4A24)); }));
+    strips.push_back(Picture(hint + "dot.png", 14, 14, [](cCanvas& c) {
+        c.Fill(Ellipse(7, 7, 7, 7), Color(0x6A4A24));
+        c.Fill(Ellipse(7, 7, 5, 5), Parchment(13));
+    }));
+    strips.push_back(
+        Picture(hint + "line.png", 8, 2, [](cCanvas& c) { c.Fill(Rect(0, 0, 8, 2), Color(0x8A6A40)); }));
+    strips.push_back(Picture(hint + "arrow.png", 24, 16, [](cCanvas& c) {
+        c.Fill(Polygon({0, 5, 14, 5, 14, 0, 24, 8, 14, 16, 14, 11, 0, 11}), Color(0x4A7A20));
+    }));
+    strips.push_back(Picture(hint + "spend_sign.png", 14, 14, [](cCanvas& c) {
+        c.Fill(Ellipse(7, 7, 7, 7), Color(0xB03020));
+        c.Fill(Rect(3, 6, 11, 8), Color(0xFFFFFF));
+    }));
+    strips.push_back(Picture(hint + "get_sign.png", 14, 14, [](cCanvas& c) {
+        c.Fill(Ellipse(7, 7, 7, 7), Color(0x3A8A20));
+        c.Fill(Rect(3, 6, 11, 8), Color(0xFFFFFF));
+        c.Fill(Rect(6, 3, 8, 11), Color(0xFFFFFF));
+    }));
     return strips;
 }
 

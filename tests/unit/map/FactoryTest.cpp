@@ -15,6 +15,8 @@
 #include "map/objects/Fire.h"
 #include "map/objects/Gate.h"
 #include "map/objects/Hospital.h"
+#include "map/objects/IconObjectInfo.h"
+#include "map/objects/IconUpgradeInfo.h"
 #include "map/objects/Person.h"
 #include "map/objects/Plant.h"
 #include "map/objects/ResourceBuilding.h"
@@ -211,8 +213,8 @@ TEST_F(FactoryTest, SubscriptionRows)
     Map::DestroyObject(object);
 }
 
-// The game's start-up registration makes each built kind's own class, and leaves the kinds
-// without a class to plain objects.
+// The game's start-up registration makes each kind's own class; a pair that names no kind makes a
+// plain object.
 TEST_F(FactoryTest, StartUpRegistrationMakesEachBuiltKindsClass)
 {
     Map::RegisterObjectKinds();
@@ -236,7 +238,8 @@ TEST_F(FactoryTest, StartUpRegistrationMakesEachBuiltKindsClass)
         {"icon", "upgrade", typeid(Map::cIcon)},
         {"simple", "tree", typeid(Map::cTree)},
         {"boat", "", typeid(Map::cBoat)},
-        {"icon", "hint", typeid(cObject)},
+        {"icon", "hint", typeid(Icon::cObjectInfo)},
+        {"icon", "upgradeHint", typeid(Icon::cUpgradeInfo)},
         {"building", "tower", typeid(cObject)},
     };
     for (const Row& row : rows) {
@@ -245,8 +248,7 @@ TEST_F(FactoryTest, StartUpRegistrationMakesEachBuiltKindsClass)
         Map::DestroyObject(object);
     }
     EXPECT_TRUE(Map::RegisterObjectKind(ObjectClass::Totem));
-    EXPECT_FALSE(Map::RegisterObjectKind(ObjectClass::IconObjectInfo));
-    EXPECT_EQ(Map::FindObjectClass(ObjectClass::IconObjectInfo), nullptr);
+    EXPECT_FALSE(Map::RegisterObjectKind(ObjectClass::Count)) << "no kind of the table";
     Game::WorkerAccess = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "map/HintPopups.h"
 #include "map/SubjectObject.h"
 #include "map/WorkersQuery.h"
+#include "map/objects/IconObjectInfo.h"
 #include "map/objects/Person.h"
 #include "map/objects/PersonAccess.h"
 #include "support/TempDir.h"
@@ -382,41 +383,49 @@ TEST_F(SubjectObjectTest, RefusalSoundsAtMostTwiceInAWindow)
 
 TEST_F(SubjectObjectTest, FocusShowsTheChildrenAndLeavingFadesTheHintOnlyAfterARefusal)
 {
-    Map::cObject* hint = AddChild(10, "hint");
+    auto* hint = new Icon::cObjectInfo(nullptr);
+    hint->id = 10;
+    hint->parentId = subject->id;
+    hint->SetSubType("hint");
+    map->AddObject(hint);
     Map::cObject* marker = AddChild(11, "focusMarker");
-    struct FadingPopups : Map::cHintPopups {
-        void* CreateWindow() override { return nullptr; }
-        void DestroyWindow(void*) override { }
-        bool FadeOut(Map::cObject* child, bool delay) override
-        {
-            faded.push_back(delay ? child->id : -child->id);
-            return true;
-        }
-        std::vector<int> faded;
-    } popups;
-    Map::SetHintPopups(&popups);
-    std::vector<int>& faded = popups.faded;
 
     subject->orderPending = 1;
     EXPECT_TRUE(subject->OnFocusEnter(IntPoint{}));
     EXPECT_FALSE(hint->HasFlag(Map::Hidden));
+    EXPECT_FALSE(hint->fadingOut);
     EXPECT_FALSE(marker->HasFlag(Map::Hidden));
     EXPECT_EQ(subject->orderPending, 0);
     subject->OnFocusLeave(IntPoint{});
-    EXPECT_TRUE(hint->HasFlag(Map::Hidden)) << "no refusal: at once";
+    EXPECT_TRUE(hint->fadingOut) << "no refusal: the fade starts at once";
+    EXPECT_TRUE(hint->delay.IsStopped());
+    EXPECT_FALSE(hint->fade.timer.IsStopped());
     EXPECT_TRUE(marker->HasFlag(Map::Hidden));
-    EXPECT_TRUE(faded.empty());
 
     subject->OnFocusEnter(IntPoint{});
+    EXPECT_FALSE(hint->fadingOut);
     subject->ShowRefusal();
     subject->OnFocusLeave(IntPoint{});
-    EXPECT_EQ(faded, std::vector<int>{10}) << "faded with the delay";
+    EXPECT_TRUE(hint->fadingOut);
+    EXPECT_FALSE(hint->delay.IsStopped()) << "the refusal stays readable first";
+    EXPECT_EQ(hint->delay.period, Map::cSubjectObject::kHintFadeDelayMs);
+    EXPECT_TRUE(hint->fade.timer.IsStopped());
     EXPECT_FALSE(hint->HasFlag(Map::Hidden)) << "the popup fades itself";
     EXPECT_TRUE(marker->HasFlag(Map::Hidden));
     EXPECT_EQ(subject->refusalCount, 0);
 
     subject->operation.state = WorkerOperation::STATE_WORKER_ON_WAY;
     EXPECT_FALSE(subject->OnFocusEnter(IntPoint{})) << "busy objects take no focus";
+}
+
+TEST_F(SubjectObjectTest, AHintChildThatIsNoPopupIsHiddenAtOnceAfterARefusal)
+{
+    Map::cObject* hint = AddChild(10, "hint");
+    subject->OnFocusEnter(IntPoint{});
+    EXPECT_FALSE(hint->HasFlag(Map::Hidden));
+    subject->ShowRefusal();
+    subject->OnFocusLeave(IntPoint{});
+    EXPECT_TRUE(hint->HasFlag(Map::Hidden));
 }
 
 TEST_F(SubjectObjectTest, WorkHidesTheHintOfAFocusedObjectAndDoneShowsIt)

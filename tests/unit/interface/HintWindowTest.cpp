@@ -1,0 +1,333 @@
+// The shared hint popup window over the demo data's layout: its two forms, the rows, the shortfall
+// list, the exchange box, the layout's height and the children's animation.
+
+#include "core/ui/BoxLayout.h"
+#include "engine/ini/Ini.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "gamedata/ResourceNames.h"
+#include "interface/HintInfo.h"
+#include "support/RenderHarness.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Rows = Map::HintContent::Rows;
+using testing_support::SourcePath;
+
+void IgnoreBox(const char*, const char*) { }
+
+std::u16string Text(const UIWnd* window)
+{
+    return window ? std::u16string(window->text) : std::u16string();
+}
+
+class HintWindowTest : public ::testing::Test {
+protected:
+    HintWindowTest()
+        : cwd(dir.Path())
+    {
+        std::filesystem::create_directory_symlink(SourcePath("data"), dir.Path() / "data");
+        iniFreeCache();
+        grSetSpriteMessageBox(IgnoreBox);
+        Game::ResourceNames::Create();
+        window = std::make_unique<Icon::cHintInfo>();
+        window->Load(Icon::cHintInfo::kHintIni, "Main");
+        grBeginFrame();
+    }
+    ~HintWindowTest() override
+    {
+        window.reset();
+        Game::ResourceNames::Destroy();
+        grSetSpriteMessageBox(nullptr);
+        iniFreeCache();
+    }
+
+    // A popup of the normal form at (500, 400), 160 wide.
+    static Map::HintContent Content()
+    {
+        Map::HintContent content;
+        content.name = u"Sawmill";
+        content.point = IntPoint{500, 400};
+        content.halfWidth = 80;
+        content.halfHeight = 60;
+        return content;
+    }
+    const Icon::cHintInfo::Parts& Parts() const { return window->GetParts(); }
+
+    testing_support::TempDir dir;
+    testing_support::ScopedCwd cwd;
+    testing_support::RenderHarness harness;
+    std::unique_ptr<Icon::cHintInfo> window;
+};
+
+TEST_F(HintWindowTest, LoadsHiddenAsHintWithEveryChildOfTheFiles)
+{
+    EXPECT_STREQ(window->GetName(), "Hint");
+    EXPECT_TRUE(window->IsHidden());
+    const auto& parts = Parts();
+    for (const UIWnd* child : {parts.name, parts.status, parts.operationStatus, parts.spend, parts.spendSign,
+             parts.get, parts.getSign, parts.line, parts.shortFall, parts.arrow, parts.frame, parts.frame2,
+             parts.dot1, parts.dot2}) {
+        EXPECT_NE(child, nullptr);
+    }
+    EXPECT_NE(parts.resourcesBox, nullptr);
+    EXPECT_NE(parts.resourcesBox2, nullptr);
+    EXPECT_NE(parts.exchangeBox, nullptr);
+    for (int k = 0; k < Game::kResourceCount; ++k) {
+        SCOPED_TRACE(Game::ResourceNames::GetName(k));
+        ASSERT_NE(parts.row0[k], nullptr);
+        EXPECT_STREQ(parts.row0[k]->GetName(), Game::ResourceNames::GetName(k));
+        ASSERT_NE(parts.row1[k], nullptr);
+        EXPECT_EQ(std::string(parts.row1[k]->GetName()), std::string(Game::ResourceNames::GetName(k)) + "2");
+        ASSERT_NE(parts.pays[k], nullptr);
+        ASSERT_NE(parts.gives[k], nullptr);
+        EXPECT_EQ(std::string(parts.gives[k]->GetName()), std::string(Game::ResourceNames::GetName(k)) + "4");
+    }
+}
+
+TEST_F(HintWindowTest, AShortFallWidthOfZeroIsReadAsTen)
+{
+    std::ofstream(dir.Path() / "zero.ini") << "[Main]\r\n[ShortFall]\r\nsizeIncrease=0\r\n";
+    std::ofstream(dir.Path() / "wide.ini") << "[Main]\r\n[ShortFall]\r\nsizeIncrease=25\r\n";
+    iniFreeCache();
+    Icon::cHintInfo zero;
+    zero.Load("zero.ini", "Main");
+    EXPECT_EQ(zero.sizeIncrease, 10);
+    Icon::cHintInfo wide;
+    wide.Load("wide.ini", "Main");
+    EXPECT_EQ(wide.sizeIncrease, 25);
+}
+
+TEST_F(HintWindowTest, TheCompactFormIsThirtyPixelsNarrowerUnlessItShowsTwoResources)
+{
+    struct Case {
+        bool compact;
+        int count;
+        int width;
+        int left;
+        int frame2Offset;
+    } cases[] = {
+        {true, 1, 130, 450, -15},
+        {true, 2, 160, 420, 0},
+        {true, 3, 130, 450, 0},
+        {true, 0, 130, 450, 0},
+        {false, 1, 160, 420, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "compact " << c.compact << " count " << c.count);
+        window->frame2Offset = 0;
+        Map::HintContent content = Content();
+        content.compact = c.compact;
+        content.count = c.count;
+        content.rows = Rows::kCost;
+        content.cost[Game::RES_WOOD] = 2;
+        window->Show(content);
+        EXPECT_FALSE(window->IsHidden());
+        EXPECT_EQ(window->xs, c.width);
+        EXPECT_EQ(window->x, c.left);
+        EXPECT_EQ(window->x + window->xs, 580) << "the right edge stays";
+        EXPECT_EQ(window->frame2Offset, c.frame2Offset);
+        const auto& parts = Parts();
+        EXPECT_EQ(parts.frame->IsHidden(), c.compact);
+        EXPECT_EQ(parts.frame2->IsHidden(), !c.compact);
+        EXPECT_EQ(parts.name->IsHidden(), c.compact) << "the compact form has no name";
+        if (c.compact) {
+            EXPECT_EQ(parts.frame2->x, c.left + c.frame2Offset);
+            EXPECT_FALSE(parts.dot1->IsHidden());
+            EXPECT_FALSE(parts.dot2->IsHidden());
+        }
+    }
+    Map::HintContent top = Content();
+    top.compact = true;
+    top.count = 1;
+    top.nearTop = true;
+    window->Show(top);
+    EXPECT_TRUE(Parts().dot1->IsHidden()) << "pushed down from the top: no tail";
+    EXPECT_TRUE(Parts().dot2->IsHidden());
+}
+
+TEST_F(HintWindowTest, ABuildingShortOfTwoResourcesListsOnlyWhatIsMissing)
+{
+    Map::HintContent content = Content();
+    content.rows = Rows::kCostAndGain;
+    content.cost[Game::RES_WOOD] = 3;
+    content.cost[Game::RES_STONE] = 4;
+    content.gain[Game::RES_GRAIN] = 5;
+    content.count = 2;
+    content.shortfallMode = true;
+
+    window->Show(content);
+    const auto& parts = Parts();
+    EXPECT_TRUE(parts.shortFall->IsHidden()) << "nothing missing";
+    EXPECT_FALSE(parts.spend->IsHidden());
+    EXPECT_FALSE(parts.get->IsHidden());
+    EXPECT_FALSE(parts.row1[Game::RES_GRAIN]->IsHidden());
+    EXPECT_EQ(Text(parts.row1[Game::RES_GRAIN]), u"5");
+    EXPECT_FALSE(parts.line->IsHidden()) << "between the two rows";
+    EXPECT_EQ(parts.frame->state, 0);
+    EXPECT_EQ(parts.frame->xs, 160);
+
+    content.shortfall = true;
+    content.refused = true;
+    window->Show(content);
+    EXPECT_FALSE(parts.shortFall->IsHidden());
+    for (const UIWnd* caption : {parts.spend, parts.spendSign, parts.get, parts.getSign, parts.line}) {
+        EXPECT_TRUE(caption->IsHidden()) << caption->GetName();
+    }
+    for (int k = 0; k < Game::kResourceCount; ++k) {
+        SCOPED_TRACE(Game::ResourceNames::GetName(k));
+        bool missing = k == Game::RES_WOOD || k == Game::RES_STONE;
+        EXPECT_EQ(parts.row0[k]->IsHidden(), !missing);
+        EXPECT_TRUE(parts.row1[k]->IsHidden());
+    }
+    EXPECT_EQ(Text(parts.row0[Game::RES_WOOD]), u"3");
+    EXPECT_EQ(Text(parts.row0[Game::RES_STONE]), u"4");
+    EXPECT_EQ(parts.frame->state, 1) << "refused";
+    // The shortfall widens the frame by sizeIncrease on each side.
+    EXPECT_EQ(parts.frame->x, 420 - 10);
+    EXPECT_EQ(parts.frame->xs, 180);
+    EXPECT_EQ(window->x, 420) << "the window itself keeps its place";
+    EXPECT_EQ(window->xs, 160);
+}
+
+TEST_F(HintWindowTest, AnOperationLineReplacesTheRowsAndTheCompactFormHasNone)
+{
+    Map::HintContent content = Content();
+    content.rows = Rows::kCostAndGain;
+    content.cost[Game::RES_WOOD] = 3;
+    content.gain[Game::RES_WOOD] = 1;
+    content.operationKey = "#OBJECT_HINT_NOPATH";
+    content.stateKey = "#OBJECT_HINT_BROKEN";
+    window->Show(content);
+    const auto& parts = Parts();
+    EXPECT_EQ(Text(parts.operationStatus), u"No path there");
+    EXPECT_EQ(Text(parts.status), u"Broken");
+    EXPECT_EQ(Text(parts.name), u"Sawmill");
+    EXPECT_TRUE(parts.spend->IsHidden());
+    EXPECT_TRUE(parts.get->IsHidden());
+    EXPECT_TRUE(parts.row0[Game::RES_WOOD]->IsHidden());
+    EXPECT_TRUE(parts.row1[Game::RES_WOOD]->IsHidden());
+
+    content.compact = true;
+    window->Show(content);
+    EXPECT_TRUE(parts.operationStatus->IsHidden());
+    EXPECT_TRUE(parts.status->IsHidden());
+    EXPECT_FALSE(parts.row0[Game::RES_WOOD]->IsHidden());
+
+    content.compact = false;
+    content.stateKey = nullptr;
+    content.operationKey = "";
+    window->Show(content);
+    EXPECT_TRUE(parts.status->IsHidden()) << "no state key";
+    EXPECT_TRUE(parts.operationStatus->IsHidden()) << "an empty key";
+}
+
+TEST_F(HintWindowTest, AnExchangeShowsWhatIsPaidTheArrowAndWhatIsReceived)
+{
+    Map::HintContent content = Content();
+    content.rows = Rows::kExchange;
+    content.cost[Game::RES_GRAIN] = 4;
+    content.gain[Game::RES_WOOD] = 2;
+    window->Show(content);
+    const auto& parts = Parts();
+    EXPECT_FALSE(parts.exchangeBox->IsHidden());
+    EXPECT_FALSE(parts.arrow->IsHidden());
+    EXPECT_EQ(Text(parts.pays[Game::RES_GRAIN]), u"4");
+    EXPECT_FALSE(parts.pays[Game::RES_GRAIN]->IsHidden());
+    EXPECT_TRUE(parts.pays[Game::RES_WOOD]->IsHidden());
+    EXPECT_EQ(Text(parts.gives[Game::RES_WOOD]), u"2");
+    EXPECT_FALSE(parts.gives[Game::RES_WOOD]->IsHidden());
+    EXPECT_TRUE(parts.row0[Game::RES_GRAIN]->IsHidden());
+    EXPECT_TRUE(parts.spend->IsHidden());
+
+    // The next object is no exchange: the box goes.
+    content.rows = Rows::kCost;
+    window->Show(content);
+    EXPECT_TRUE(parts.exchangeBox->IsHidden());
+    EXPECT_TRUE(parts.arrow->IsHidden());
+    EXPECT_TRUE(parts.pays[Game::RES_GRAIN]->IsHidden());
+    EXPECT_FALSE(parts.row0[Game::RES_GRAIN]->IsHidden());
+
+    // A reason alone (no rows filled) leaves no exchange box behind either.
+    content.rows = Rows::kExchange;
+    window->Show(content);
+    content.rows = Rows::kNone;
+    content.operationKey = "#OBJECT_HINT_NOPATH";
+    window->Show(content);
+    EXPECT_TRUE(parts.exchangeBox->IsHidden());
+    EXPECT_TRUE(parts.gives[Game::RES_WOOD]->IsHidden());
+}
+
+TEST_F(HintWindowTest, TheLayoutGivesTheWindowTheHeightOfWhatItShows)
+{
+    // The demo layout: 8 above the name (20 high), 2 between name and status (16 high), 4 after
+    // them; the operation line is 18 high.
+    struct Case {
+        const char* what;
+        const char* stateKey;
+        const char* operationKey;
+        bool bar;
+        int height;
+        int nameTop;
+    } cases[] = {
+        {"the name alone", nullptr, nullptr, false, 8 + 20 + 4 + 8 + 10, 8 + 5},
+        {"name and state", "#OBJECT_HINT_BROKEN", nullptr, false, 8 + 20 + 2 + 16 + 4 + 8, 8},
+        {"an operation with its bar", nullptr, "#OBJECT_HINT_UPGRADING", true, 8 + 20 + 4 + 18 + 12 + 10, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Map::HintContent content = Content();
+        content.stateKey = c.stateKey;
+        content.operationKey = c.operationKey;
+        content.barShown = c.bar;
+        content.barRatio = 0.5f;
+        content.rows = Rows::kCost; // nothing to pay: no row
+        int height = window->Show(content);
+        const int top = 400 - 60;
+        EXPECT_EQ(window->y, top);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(window->ys, c.height);
+        EXPECT_EQ(Parts().frame->ys, c.height);
+        EXPECT_EQ(Parts().name->y, top + c.nameTop);
+        EXPECT_EQ(Parts().name->x + Parts().name->xs / 2, 500) << "centred";
+    }
+}
+
+TEST_F(HintWindowTest, TheAlphaReachesTheWindowAndEveryChild)
+{
+    Map::HintContent content = Content();
+    content.alpha = 85;
+    window->Show(content);
+    EXPECT_EQ(window->color.alpha, 85);
+    for (int i = 0; i < window->GetChildCount(); ++i) {
+        EXPECT_EQ(window->GetChild(i)->color.alpha, 85) << window->GetChild(i)->GetName();
+    }
+}
+
+TEST_F(HintWindowTest, AnimatingTheWindowUpdatesItsChildren)
+{
+    struct Counting : UIWnd {
+        int Update(int ms) override
+        {
+            total += ms;
+            return 0;
+        }
+        int total = 0;
+    };
+    auto* child = new Counting();
+    ASSERT_EQ(window->AddChild(child), child);
+    Map::cHintWindow& shared = *window;
+    shared.Animate(25);
+    shared.Animate(25);
+    EXPECT_EQ(child->total, 50);
+}
+
+} // namespace
