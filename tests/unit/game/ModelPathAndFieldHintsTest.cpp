@@ -166,25 +166,28 @@ struct HintWorld {
     Game::cGameModel model;
 };
 
-TEST(BlockedPathHint, TheStoneWithTheShortestDetourFromTheBarnIsLitAndPointedAt)
+TEST(BlockedPathHint, TheObstacleWithTheShortestDetourFromTheBarnIsLitAndPointedAt)
 {
-    HintWorld world;
-    ASSERT_NE(world.marker, nullptr);
-    world.BuildPen(kBothGaps);
-    world.Load({"Goal", "Far", "Near"});
-    world.AskBlocked("Goal");
-    EXPECT_EQ(world.Highlighted(), (std::set<std::string>{"Near"}));
-    EXPECT_EQ(world.MarkerTargets(), (std::vector<std::string>{"Near"}));
-}
-
-TEST(BlockedPathHint, AStoneThatCannotBeWalkedToIsPassedOverForTheNextNearest)
-{
-    HintWorld world;
-    world.BuildPen(kBothGaps);
-    world.Load({"Goal", "Far", "NearOnCliff"});
-    world.AskBlocked("Goal");
-    EXPECT_EQ(world.Highlighted(), (std::set<std::string>{"Far"}));
-    EXPECT_EQ(world.MarkerTargets(), (std::vector<std::string>{"Far"}));
+    struct Row {
+        const char* what;
+        std::initializer_list<const char*> sections;
+        const char* lit;
+    };
+    const Row rows[] = {
+        {"the nearer gap", {"Goal", "Far", "Near"}, "Near"},
+        {"a stone that cannot be walked to is passed over", {"Goal", "Far", "NearOnCliff"}, "Far"},
+        {"an obstacle drawn over the winner takes its place", {"Goal", "Far", "Near", "Boar"}, "Boar"},
+        {"what is drawn over it blocks nothing", {"Goal", "Far", "Near", "Pile"}, "Near"},
+    };
+    for (const Row& row : rows) {
+        HintWorld world;
+        ASSERT_NE(world.marker, nullptr);
+        world.BuildPen(kBothGaps);
+        world.Load(row.sections);
+        world.AskBlocked("Goal");
+        EXPECT_EQ(world.Highlighted(), (std::set<std::string>{row.lit})) << row.what;
+        EXPECT_EQ(world.MarkerTargets(), (std::vector<std::string>{row.lit})) << row.what;
+    }
 }
 
 TEST(BlockedPathHint, WithoutAnObstacleThatWouldOpenTheWayNothingIsPointedAt)
@@ -209,27 +212,6 @@ TEST(BlockedPathHint, WithoutAnObstacleThatWouldOpenTheWayNothingIsPointedAt)
         world.AskBlocked(row.asked);
         EXPECT_TRUE(world.Highlighted().empty()) << row.what;
         EXPECT_TRUE(world.MarkerTargets().empty()) << row.what;
-    }
-}
-
-TEST(BlockedPathHint, AnObstacleDrawnOverTheWinnerTakesItsPlace)
-{
-    struct Row {
-        const char* top;
-        const char* lit;
-    };
-    const Row rows[] = {
-        {"Boar", "Boar"},
-        // Not an obstacle: the stone stays the one pointed at.
-        {"Pile", "Near"},
-    };
-    for (const Row& row : rows) {
-        HintWorld world;
-        world.BuildPen(kBothGaps);
-        world.Load({"Goal", "Far", "Near", row.top});
-        world.AskBlocked("Goal");
-        EXPECT_EQ(world.Highlighted(), (std::set<std::string>{row.lit})) << row.top;
-        EXPECT_EQ(world.MarkerTargets(), (std::vector<std::string>{row.lit})) << row.top;
     }
 }
 
