@@ -78,12 +78,17 @@ cScreenLinks screenLinks;
 
 } // namespace
 
-void WireModules()
+FxManager::cEffects& GameEffects()
+{
+    return particleEffects;
+}
+
+void WireModules(FxManager::cEffects& effects)
 {
     Interface::RegisterResourceValueWidget();
     Menu::RegisterGameLogoWidget();
     Menu::RegisterMenuWidgets();
-    FxManager::SetEffects(&particleEffects);
+    FxManager::SetEffects(&effects);
     Map::SetHintPopups(&hintPopups);
     Game::SetLevelInterface(&levelInterface);
     Game::SetGameScreenLinks(&screenLinks);

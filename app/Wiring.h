@@ -6,5 +6,15 @@
 // screen flow) to the game layer, and the widgets of the interface and the menus to the window
 // builders. Called once at start-up before the shell runs, and by the tests that build a whole
 // level; UnwireModules takes everything back (tests).
-void WireModules();
+
+namespace FxManager {
+class cEffects;
+}
+
+// The particle effects the game plays, alive for the whole program.
+FxManager::cEffects& GameEffects();
+
+// The effects installed for the layers below are the game's own, or the stand-in of a test that
+// watches what the objects ask of them.
+void WireModules(FxManager::cEffects& effects = GameEffects());
 void UnwireModules();

@@ -24,9 +24,6 @@ using namespace Game;
 
 namespace {
 
-// One line per class in gerr.log: a level holds many objects of one kind.
-bool fallbackLogged[static_cast<int>(ObjectClass::Count)];
-
 const char* Text(const char* text)
 {
     return text ? text : "";
@@ -76,8 +73,8 @@ cObject* cObjectFactory::Make(const char* typeName, const char* subTypeName, boo
     lastWasFallback_ = info == nullptr;
     if (!info) {
         int index = static_cast<int>(objectClass);
-        if (!fallbackLogged[index]) {
-            fallbackLogged[index] = true;
+        if (!fallbackLogged_[static_cast<size_t>(index)]) {
+            fallbackLogged_[static_cast<size_t>(index)] = true;
             dbgPrintf("[cObjectFactory] %s is not built in: type %s subType %s makes a plain map object\n",
                 ObjectClassName(objectClass), Text(typeName), Text(subTypeName));
         }

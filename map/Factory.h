@@ -5,6 +5,8 @@
 #include "map/ChildScriptTable.h"
 #include "map/ObjectClass.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 class BinaryReader;
@@ -68,6 +70,9 @@ private:
     uint8_t menuFlag_ = 0;
     // Whether the last Make fell back to a plain object for a class nobody registered.
     bool lastWasFallback_ = false;
+    // One line per class in gerr.log from the game's one factory: a level holds many objects of
+    // one kind.
+    std::array<bool, static_cast<size_t>(ObjectClass::Count)> fallbackLogged_{};
 };
 
 // The one factory, from start-up to shutdown.

@@ -10,22 +10,12 @@
 
 namespace testing_support {
 
-LevelWorld::LevelWorld(Folder folder)
+LevelWorld::LevelWorld(Folder folder, FxManager::cEffects& effects)
 {
     if (folder == Folder::Temporary) {
         cwd.emplace(dir.Path());
     }
-    // A test that stands in for the effects installs its stand-in before the world: the wiring
-    // would put the real effects over it.
-    FxManager::cEffects* installed = &FxManager::Effects();
-    FxManager::SetEffects(nullptr);
-    if (installed != &FxManager::Effects()) {
-        effectsStandIn_ = installed;
-    }
-    WireModules();
-    if (effectsStandIn_) {
-        FxManager::SetEffects(effectsStandIn_);
-    }
+    WireModules(effects);
     Game::EventManager = &bus;
     Map::ResetObjectClassRegistry();
 }
@@ -88,9 +78,6 @@ void LevelWorld::Close()
     Map::ResetObjectClassRegistry();
     Game::EventManager = nullptr;
     UnwireModules();
-    if (effectsStandIn_) {
-        FxManager::SetEffects(effectsStandIn_);
-    }
 }
 
 void LevelWorld::Step()

@@ -8,6 +8,7 @@
 // after construction and places what must come before the workers (a barn) between OpenMap and
 // StartWorkers.
 
+#include "app/Wiring.h"
 #include "core/events/EventManager.h"
 #include "effects/Effects.h"
 #include "game/OperationsQueue.h"
@@ -30,9 +31,10 @@ public:
     enum class Folder { Temporary, Current };
     enum class Paths { FreeGrid, None };
 
-    // The modules wired, the bus installed as the running one and the object class registry
-    // emptied; the working folder changed to the temporary one unless asked to stay.
-    explicit LevelWorld(Folder folder = Folder::Temporary);
+    // The modules wired with the effects (a test's stand-in, or the game's own), the bus installed
+    // as the running one and the object class registry emptied; the working folder changed to
+    // the temporary one unless asked to stay.
+    explicit LevelWorld(Folder folder = Folder::Temporary, FxManager::cEffects& effects = GameEffects());
     virtual ~LevelWorld();
     LevelWorld(const LevelWorld&) = delete;
     LevelWorld& operator=(const LevelWorld&) = delete;
@@ -66,8 +68,6 @@ public:
 
 private:
     bool closed_ = false;
-    // The test's own effects, put back over the wiring's at both ends of the world.
-    FxManager::cEffects* effectsStandIn_ = nullptr;
 };
 
 } // namespace testing_support

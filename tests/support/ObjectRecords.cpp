@@ -61,4 +61,14 @@ void ExpectRecordReadsBack(Map::cObjectFactory& factory, const char* iniPath, co
     DestroyObjects(created);
 }
 
+void ExpectCutRecordRefused(Map::cObjectFactory& factory, const std::string& record, std::size_t keep)
+{
+    Map::ObjectList created;
+    RecordRead read = LoadObjectRecord(factory, record.substr(0, keep), created);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.remaining, 0);
+    EXPECT_NE(read.object, nullptr);
+    DestroyObjects(created);
+}
+
 } // namespace testing_support

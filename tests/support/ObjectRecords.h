@@ -5,6 +5,9 @@
 #include "map/Factory.h"
 #include "map/Object.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -35,5 +38,41 @@ void ExpectIniForm(Map::cObjectFactory& factory, const char* iniPath, const char
 // byte, and check is handed the object read.
 void ExpectRecordReadsBack(Map::cObjectFactory& factory, const char* iniPath, const char* section,
     const std::function<void(Map::cObject*)>& check);
+
+// The record cut to its first keep bytes: the read is refused yet takes every byte, and the
+// object the record begins with was made all the same (then destroyed again).
+void ExpectCutRecordRefused(Map::cObjectFactory& factory, const std::string& record, std::size_t keep);
+
+// The two forms of a kind's object: made from its ini section, and read back from the binary
+// record written from that section.
+enum class Form { Ini, Record };
+
+namespace detail {
+template <class Case> const char* CaseName(const Case& c)
+{
+    if constexpr (requires { c.name; }) {
+        return c.name;
+    } else {
+        return c.section;
+    }
+}
+} // namespace detail
+
+// Every case of a kinds' table, each in a fresh level (Level built from the files, no events
+// recorded, no workers): the object of the case's section in the form asked is handed to the
+// case's check. A case holds a section and a check, and is traced by its name when it has one.
+template <class Level, class Cases>
+void ExpectEachForm(Form form, const Cases& cases, const typename Level::Files& files, const char* iniPath)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(detail::CaseName(c));
+        Level level(files, {}, 0);
+        if (form == Form::Ini) {
+            ExpectIniForm(*level.factory, iniPath, c.section, c.check);
+        } else {
+            ExpectRecordReadsBack(*level.factory, iniPath, c.section, c.check);
+        }
+    }
+}
 
 } // namespace testing_support

@@ -24,6 +24,24 @@ const char* const kKeys[43] = {"Game_No_Binary_Load", "Game_Visible_Playback", "
     "Game_No_Menu", "Game_Map_Show_Path_Cache", "Game_Profile", "Game_Show_Level", "Game_Map_Hide_Fog",
     "Game_Map_Show_Object_Support_Point", "Game_Show_Fps"};
 
+// Every switch off while a test reads switches from its files, and off again after it: the
+// switches are the program's globals.
+class AllSwitchesOff {
+public:
+    AllSwitchesOff() { Clear(); }
+    ~AllSwitchesOff() { Clear(); }
+    AllSwitchesOff(const AllSwitchesOff&) = delete;
+    AllSwitchesOff& operator=(const AllSwitchesOff&) = delete;
+
+private:
+    static void Clear()
+    {
+        for (TestFlagValue& flag : TestFlags) {
+            flag = 0;
+        }
+    }
+};
+
 } // namespace
 
 TEST(TestFlags, KeysInIndexOrder)
@@ -40,6 +58,7 @@ TEST(TestFlags, KeysInIndexOrder)
 
 TEST(TestFlags, EverySwitchIsReadFromTheDefaultFile)
 {
+    AllSwitchesOff off;
     TempDir dir;
     ScopedCwd cwd(dir.Path());
     std::filesystem::create_directory(dir.Path() / "data");
@@ -56,6 +75,7 @@ TEST(TestFlags, EverySwitchIsReadFromTheDefaultFile)
 
 TEST(TestFlags, OnlyTheCameSpellingSetsSwitch33)
 {
+    AllSwitchesOff off;
     TempDir dir;
     WriteWholeFile(dir.File("a.ini"), "[main]\r\nGame_Map_Ignore_Path_Obstacles=1\r\n");
     LoadTestFlags(dir.File("a.ini").c_str());
@@ -67,6 +87,7 @@ TEST(TestFlags, OnlyTheCameSpellingSetsSwitch33)
 
 TEST(TestFlags, LevelFileReplacesEverySwitchUnlistedOnesBecomeZero)
 {
+    AllSwitchesOff off;
     TempDir dir;
     WriteWholeFile(dir.File("test.ini"), "[main]\r\nGame_Save=1\r\nGame_No_Time=1\r\nGame_Test_Level=7\r\n");
     LoadTestFlags(dir.File("test.ini").c_str());
@@ -82,6 +103,7 @@ TEST(TestFlags, LevelFileReplacesEverySwitchUnlistedOnesBecomeZero)
 
 TEST(TestFlags, MissingFileLeavesEverySwitchZero)
 {
+    AllSwitchesOff off;
     TempDir dir;
     TestFlags[Game_Chit] = 1;
     LoadTestFlags(dir.File("none.ini").c_str());

@@ -86,8 +86,27 @@ UIWnd* MakeFire()
     return new Registered("fire");
 }
 
+// The kinds of the layers above unregistered while a test registers its own, and again after it:
+// the registrations are the program's globals.
+class LayerKindsUnregistered {
+public:
+    LayerKindsUnregistered() { Clear(); }
+    ~LayerKindsUnregistered() { Clear(); }
+    LayerKindsUnregistered(const LayerKindsUnregistered&) = delete;
+    LayerKindsUnregistered& operator=(const LayerKindsUnregistered&) = delete;
+
+private:
+    static void Clear()
+    {
+        for (const char* kind : {"resourceValue", "gameLogo", "comicsFire"}) {
+            RegisterWidgetCreator(kind, nullptr);
+        }
+    }
+};
+
 TEST(WidgetFactory, KindsOfTheLayersAboveComeThroughRegistration)
 {
+    LayerKindsUnregistered unregistered;
     EXPECT_EQ(CreateWidgetByType("gameLogo"), nullptr) << "unregistered: neither factory knows it";
     EXPECT_EQ(CreateWidgetByType("resourceValue"), nullptr);
     EXPECT_TRUE(RegisterWidgetCreator("GameLogo", MakeLogo));

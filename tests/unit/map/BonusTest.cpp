@@ -23,12 +23,7 @@ namespace {
 
 using map_test::As;
 using map_test::LevelScenario;
-using testing_support::DestroyObjects;
-using testing_support::ExpectIniForm;
-using testing_support::ExpectRecordReadsBack;
-using testing_support::LoadObjectRecord;
-using testing_support::RecordRead;
-using testing_support::SaveObjectRecord;
+using namespace testing_support;
 
 constexpr const char* kMap = "map.ini";
 
@@ -199,11 +194,7 @@ TEST(BonusForms, BinaryRecordsReadBackWhole)
                 EXPECT_EQ(p->isOnce, 1);
             }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.section);
-        LevelScenario level({{kMap, kRecords}}, {}, 0);
-        ExpectRecordReadsBack(*level.factory, kMap, c.section, c.check);
-    }
+    ExpectEachForm<LevelScenario>(Form::Record, cases, {{kMap, kRecords}}, kMap);
 }
 
 // The record with the byte-length string at the offset from the end replaced by the bytes.

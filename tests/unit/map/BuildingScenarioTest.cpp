@@ -274,9 +274,11 @@ public:
         FxManager::SetEffects(&effects_);
         FxManager::Effects().CreateEffects();
     }
+    // Its own effects destroyed, whatever is installed by then: the world may have taken its
+    // wiring back first, and the named effects live on after the test otherwise.
     ~GameEffects()
     {
-        FxManager::Effects().DestroyEffects();
+        effects_.DestroyEffects();
         FxManager::SetEffects(nullptr);
     }
     GameEffects(const GameEffects&) = delete;

@@ -48,7 +48,10 @@ public:
     // The files map.ini and the data files the objects read, as (relative path, text).
     using Files = std::vector<std::pair<std::string, std::string>>;
 
-    explicit LevelScenario(const Files& files, std::initializer_list<int> recorded, int workers = 1)
+    // The effects are the game's own unless the test stands in for them.
+    explicit LevelScenario(const Files& files, std::initializer_list<int> recorded, int workers = 1,
+        FxManager::cEffects& effects = GameEffects())
+        : LevelWorld(Folder::Temporary, effects)
     {
         iniFreeCache();
         Write("data/person/persons.ini", "[Worker1]\ntype=person\nsubType=worker\n");

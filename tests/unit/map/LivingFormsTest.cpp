@@ -31,12 +31,7 @@ namespace {
 
 using map_test::As;
 using map_test::LevelScenario;
-using testing_support::DestroyObjects;
-using testing_support::ExpectIniForm;
-using testing_support::ExpectRecordReadsBack;
-using testing_support::LoadObjectRecord;
-using testing_support::RecordRead;
-using testing_support::SaveObjectRecord;
+using namespace testing_support;
 
 constexpr const char* kMap = "map.ini";
 
@@ -223,20 +218,12 @@ const FormCase kCases[] = {
 
 TEST(LivingForms, IniKeysOfEachKind)
 {
-    for (const FormCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        LevelScenario level({{kMap, kSections}}, {}, 0);
-        ExpectIniForm(*level.factory, kMap, c.section, c.check);
-    }
+    ExpectEachForm<LevelScenario>(Form::Ini, kCases, {{kMap, kSections}}, kMap);
 }
 
 TEST(LivingForms, BinaryRecordsReadBackWhole)
 {
-    for (const FormCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        LevelScenario level({{kMap, kSections}}, {}, 0);
-        ExpectRecordReadsBack(*level.factory, kMap, c.section, c.check);
-    }
+    ExpectEachForm<LevelScenario>(Form::Record, kCases, {{kMap, kSections}}, kMap);
 }
 
 int ChildScriptBytes(const char* childScript)
@@ -251,12 +238,8 @@ TEST(LivingForms, RecordsCutInsideTheirFieldsAreRefused)
         SCOPED_TRACE(c.name);
         LevelScenario level({{kMap, kSections}}, {}, 0);
         std::string record = SaveObjectRecord(*level.factory, kMap, c.section);
-        size_t keep = record.size() - static_cast<size_t>(ChildScriptBytes(c.childScript)) - 1;
-        Map::ObjectList created;
-        RecordRead read = LoadObjectRecord(*level.factory, record.substr(0, keep), created);
-        EXPECT_FALSE(read.ok);
-        EXPECT_NE(read.object, nullptr);
-        DestroyObjects(created);
+        ExpectCutRecordRefused(
+            *level.factory, record, record.size() - static_cast<size_t>(ChildScriptBytes(c.childScript)) - 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/anim/AnimationManager.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "support/TempDir.h"
 
@@ -172,7 +173,18 @@ void ExpectSameBase(const cObject& a, const cObject& b)
 
 class ObjectRecordTest : public ::testing::Test {
 protected:
-    void SetUp() override { Core::AnimationManager().LoadFromText(kCatalogue); }
+    // The log opens where the first message of the process is written: each test starts its own.
+    void SetUp() override
+    {
+        dbgCloseLog();
+        Core::AnimationManager().LoadFromText(kCatalogue);
+    }
+    // The catalogue is the program's: the next test finds it empty.
+    void TearDown() override
+    {
+        Core::AnimationManager().LoadFromText("<Animations></Animations>");
+        dbgCloseLog();
+    }
     TempDir dir;
     ScopedCwd cwd{dir.Path()};
 };

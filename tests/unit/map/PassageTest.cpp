@@ -212,7 +212,7 @@ const char* kGateWall = "[Gate]\ntype=gate\nsubType=g\nx=600\ny=384\nfires=2\nis
 TEST(Gate, CrossfadesOpensAndFreesTheWayAfterItsFires)
 {
     BurstWatch effects;
-    LevelScenario level({{kMap, std::string(kGateWall) + "fires=0\n"}}, {Game::EV_FOG_REVEAL}, 0);
+    LevelScenario level({{kMap, std::string(kGateWall) + "fires=0\n"}}, {Game::EV_FOG_REVEAL}, 0, effects);
     auto* gate = As<Map::cGate>(level.Load(kMap, "Gate"));
     ASSERT_NE(gate, nullptr);
     gate->fires = 0;

@@ -335,10 +335,16 @@ TEST_F(PersonTest, IllWorkerPlacesItsHintAndMarkerOnFocus)
     EXPECT_FALSE(hint->HasFlag(Map::Hidden));
 }
 
+// Empties the program's animation catalogue when the test ends, for the next test.
+struct CatalogueEmptiedAfter {
+    ~CatalogueEmptiedAfter() { Core::AnimationManager().LoadFromText("<Animations></Animations>"); }
+};
+
 TEST(PersonAnimationsTest, SetsLoadByTheirKeysAndTheExtraSetsOnlyOnDemand)
 {
     testing_support::TempDir dir;
     testing_support::ScopedCwd cwd(dir.Path());
+    CatalogueEmptiedAfter emptied;
     Core::AnimationManager().LoadFromText(R"(<Animations>
         <Animation id="W_stay0" path="none.png" frames="4" period="2000" isLoop="1"/>
         <Animation id="W_move4" path="none.png" frames="8" period="720" isLoop="1"/>

@@ -21,12 +21,7 @@ namespace {
 
 using map_test::As;
 using map_test::LevelScenario;
-using testing_support::DestroyObjects;
-using testing_support::ExpectIniForm;
-using testing_support::ExpectRecordReadsBack;
-using testing_support::LoadObjectRecord;
-using testing_support::RecordRead;
-using testing_support::SaveObjectRecord;
+using namespace testing_support;
 
 constexpr const char* kMap = "map.ini";
 const char* kBonuses = "[Wood]\ntype=bonus\nsubType=wood\nresource=Wood\nresourceValue=1\n"
@@ -103,20 +98,12 @@ const FormCase kFormCases[] = {
 
 TEST(ProductionForms, IniKeysOfEachKind)
 {
-    for (const FormCase& c : kFormCases) {
-        SCOPED_TRACE(c.section);
-        LevelScenario level({{kMap, kForms}}, {}, 0);
-        ExpectIniForm(*level.factory, kMap, c.section, c.check);
-    }
+    ExpectEachForm<LevelScenario>(Form::Ini, kFormCases, {{kMap, kForms}}, kMap);
 }
 
 TEST(ProductionForms, BinaryRecordsReadBackWhole)
 {
-    for (const FormCase& c : kFormCases) {
-        SCOPED_TRACE(c.section);
-        LevelScenario level({{kMap, kForms}}, {}, 0);
-        ExpectRecordReadsBack(*level.factory, kMap, c.section, c.check);
-    }
+    ExpectEachForm<LevelScenario>(Form::Record, kFormCases, {{kMap, kForms}}, kMap);
 }
 
 // Offsets from the end of a record: the building child script is a length byte, 24 letters and
@@ -161,11 +148,7 @@ TEST(ProductionForms, BadKindsAndCountsAreRefused)
     {
         // Cut inside the factory's fields: the record is short.
         std::string bytes = SaveObjectRecord(*level.factory, kMap, "Factory");
-        bytes.resize(bytes.size() - kChildScriptBytes - 3);
-        Map::ObjectList created;
-        RecordRead read = LoadObjectRecord(*level.factory, bytes, created);
-        EXPECT_FALSE(read.ok);
-        DestroyObjects(created);
+        ExpectCutRecordRefused(*level.factory, bytes, bytes.size() - kChildScriptBytes - 3);
     }
 }
 

@@ -28,12 +28,7 @@ namespace {
 
 using map_test::As;
 using map_test::LevelScenario;
-using testing_support::DestroyObjects;
-using testing_support::ExpectIniForm;
-using testing_support::ExpectRecordReadsBack;
-using testing_support::LoadObjectRecord;
-using testing_support::RecordRead;
-using testing_support::SaveObjectRecord;
+using namespace testing_support;
 
 constexpr const char* kMap = "map.ini";
 
@@ -185,20 +180,12 @@ const FormCase kCases[] = {
 
 TEST(SiteForms, IniKeysOfEachKind)
 {
-    for (const FormCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        LevelScenario level({{kMap, kSections}}, {}, 0);
-        ExpectIniForm(*level.factory, kMap, c.section, c.check);
-    }
+    ExpectEachForm<LevelScenario>(Form::Ini, kCases, {{kMap, kSections}}, kMap);
 }
 
 TEST(SiteForms, BinaryRecordsReadBackWhole)
 {
-    for (const FormCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        LevelScenario level({{kMap, kSections}}, {}, 0);
-        ExpectRecordReadsBack(*level.factory, kMap, c.section, c.check);
-    }
+    ExpectEachForm<LevelScenario>(Form::Record, kCases, {{kMap, kSections}}, kMap);
 }
 
 // The record's tail: the kind's own fields, then the child script as a length byte, its letters
@@ -233,13 +220,8 @@ TEST(SiteForms, RecordsCutInsideTheirFieldsAreRefused)
         LevelScenario level({{kMap, kSections}}, {}, 0);
         std::string record = SaveObjectRecord(*level.factory, kMap, c.section);
         // The last byte of the kind's own fields and everything after it are missing.
-        size_t keep = record.size() - static_cast<size_t>(ChildScriptBytes(c.childScript)) - 1;
-        Map::ObjectList created;
-        RecordRead read = LoadObjectRecord(*level.factory, record.substr(0, keep), created);
-        EXPECT_FALSE(read.ok);
-        EXPECT_EQ(read.remaining, 0);
-        EXPECT_NE(read.object, nullptr);
-        DestroyObjects(created);
+        ExpectCutRecordRefused(
+            *level.factory, record, record.size() - static_cast<size_t>(ChildScriptBytes(c.childScript)) - 1);
     }
 }
 

@@ -79,7 +79,8 @@ TEST(Totem, GlowsUpAfterItsAltarsWithTheDarknessLightAt600Ms)
     FakeEffects effects;
     LevelScenario level({{kMap, kTotems}},
         {Game::EV_OBJECT_REPAIRED, Game::EV_FOG_REVEAL, Game::EV_DARKNESS_LIGHT, Game::EV_TOTEM_DONE,
-            Game::EV_ALTARS_NEEDED});
+            Game::EV_ALTARS_NEEDED},
+        1, effects);
     auto* totem = As<Map::cTotem>(level.Load(kMap, "Totem"));
     auto* other = As<Map::cTotem>(level.Load(kMap, "Other"));
     ASSERT_NE(totem, nullptr);
@@ -175,7 +176,7 @@ TEST(Totem, FireSitsElevenPixelsToTheSideItFaces)
         {"[T]\ntype=totem\nx=500\ny=400\neffectOffsetY=30\nflipX=1\n", 489.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
-        LevelScenario level({{kMap, c.section}}, {});
+        LevelScenario level({{kMap, c.section}}, {}, 1, effects);
         auto* totem = As<Map::cTotem>(level.Load(kMap, "T"));
         ASSERT_NE(totem, nullptr);
         EXPECT_NE(totem->AttachedEffect(), nullptr);
@@ -192,7 +193,7 @@ TEST(Totem, TheWalkingFireFindsTheLevelsTotemsByIdFromStartUpOn)
     LevelScenario level({{kMap,
                             "[T]\ntype=totem\nx=500\ny=400\neffectOffsetY=30\nflipX=1\n"
                             "[Rock]\ntype=rockTotem\nsubType=rock\nx=800\ny=600\n"}},
-        {});
+        {}, 1, effects);
     auto* totem = As<Map::cTotem>(level.Load(kMap, "T"));
     auto* rock = level.Load(kMap, "Rock");
     ASSERT_NE(totem, nullptr);
@@ -238,7 +239,7 @@ TEST(Totem, AltarsLightTheirTotemAndTheWalkingFireStartsWithTheLast)
                       "[Rock]\ntype=rockTotem\nsubType=rock\nx=800\ny=600\n";
     FakeEffects effects;
     LevelScenario level(
-        {{kMap, map}}, {Game::EV_ALTAR_ACTIVATED, Game::EV_OBJECT_REPAIRED, Game::EV_TOTEM_DONE}, 2);
+        {{kMap, map}}, {Game::EV_ALTAR_ACTIVATED, Game::EV_OBJECT_REPAIRED, Game::EV_TOTEM_DONE}, 2, effects);
     Map::cFog fog;
     fog.InitGrid(1024, 768);
     fog.SetTotemCount(2);

@@ -22,12 +22,7 @@ namespace {
 
 using map_test::As;
 using map_test::LevelScenario;
-using testing_support::DestroyObjects;
-using testing_support::ExpectIniForm;
-using testing_support::ExpectRecordReadsBack;
-using testing_support::LoadObjectRecord;
-using testing_support::RecordRead;
-using testing_support::SaveObjectRecord;
+using namespace testing_support;
 
 constexpr const char* kMap = "map.ini";
 constexpr int kStep = LevelScenario::kStep;
@@ -137,11 +132,7 @@ const FormCase kCases[] = {
 
 TEST_F(VehicleTest, IniKeysOfEachKind)
 {
-    for (const FormCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        LevelScenario level({{kMap, kSections}}, {}, 0);
-        ExpectIniForm(*level.factory, kMap, c.section, c.check);
-    }
+    ExpectEachForm<LevelScenario>(Form::Ini, kCases, {{kMap, kSections}}, kMap);
 }
 
 TEST_F(VehicleTest, RecordsReadBackWholeWithTheirFieldSizesAndAnEmptyChildScript)
@@ -157,11 +148,7 @@ TEST_F(VehicleTest, RecordsReadBackWholeWithTheirFieldSizesAndAnEmptyChildScript
             continue;
         }
         // Cut inside the kind's own fields: refused, every byte taken.
-        Map::ObjectList created;
-        RecordRead read = LoadObjectRecord(*level.factory, record.substr(0, record.size() - 2), created);
-        EXPECT_FALSE(read.ok);
-        EXPECT_EQ(read.remaining, 0);
-        DestroyObjects(created);
+        ExpectCutRecordRefused(*level.factory, record, record.size() - 2);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/sound/Sound.h"
 #include "engine/ui/Wnd.h"
 #include "menu/PlayerList.h"
+#include "menu/ScreenFlow.h"
 #include "support/TempDir.h"
 #include "support/UiFakes.h"
 
@@ -32,10 +33,13 @@ protected:
         profInit();
         sndInitHeadless(false);
         Players() = PlayerList();
+        DropQueuedFlow();
         RootWindow = new UIWnd();
     }
     void TearDown() override
     {
+        // A dialog closed by the test may have asked for a switch that no frame ran.
+        DropQueuedFlow();
         delete RootWindow;
         RootWindow = nullptr;
         uiDeletePending();

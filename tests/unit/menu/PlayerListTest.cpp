@@ -21,7 +21,8 @@ using testing_support::WriteWholeFile;
 
 namespace {
 
-// A working folder with a game.ini and an empty save folder of its own (each test is its own process).
+// A working folder with a game.ini and an empty save folder of its own; the installation's list,
+// the switch and the screen request that the tests touch start and end cleared.
 class Players : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,12 +32,20 @@ protected:
         WriteWholeFile(work_.File("game.ini"), "[main]\r\nname=Test Game\r\n");
         Restart();
         sndInitHeadless(false);
+        ClearGlobals();
     }
     void TearDown() override
     {
+        ClearGlobals();
         sndDone();
         iniFreeCache();
         cwd_.reset();
+    }
+    static void ClearGlobals()
+    {
+        ::Players() = PlayerList();
+        GetTestFlag(Game_Open_All_Levels) = 0;
+        Game::FullScreenToggleRequested = false;
     }
     // What a new run of the program sees: nothing cached.
     void Restart()

@@ -99,6 +99,12 @@ protected:
         WriteWholeFile(work_.File("game.ini"), "[main]\r\nname=Flow Test\r\n");
         sndInitHeadless(false);
         g_calls.clear();
+        // The installation's players and the switches are the program's globals: each test
+        // starts from none and leaves none behind.
+        Players() = PlayerList();
+        TestFlags[Game_Test_Level] = 0;
+        Game::FullScreenToggleRequested = false;
+        DropQueuedFlow();
         SetFlowModules(&recordingModules);
         RootWindow = new UIWnd();
     }
@@ -108,7 +114,11 @@ protected:
         delete RootWindow;
         RootWindow = nullptr;
         uiDeletePending();
+        DropQueuedFlow();
         SetFlowModules(nullptr);
+        Players() = PlayerList();
+        TestFlags[Game_Test_Level] = 0;
+        Game::FullScreenToggleRequested = false;
         sndDone();
         iniFreeCache();
         cwd_.reset();
