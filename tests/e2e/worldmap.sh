@@ -31,9 +31,9 @@ run() {
 }
 
 # Places on the world map (data/maps/55/map.ini, data/menu/globalMap.ini): totems 1 to 5 stand at
-# (200,560) (355,402) (510,517) (665,547) (820,330); the marker is a golden ring 80 pixels wide
-# around the point 10 below a totem's foot, whose left band stays on x - 31 while it swells and
-# shrinks by a tenth; the panel stands centred above the totem; Play and Medals are the bottom buttons.
+# (200,560) (355,402) (510,517) (665,547) (820,330), totem 6 at (665,330); the marker is a golden
+# ring 80 pixels wide around the point 10 below a totem's foot, whose left band stays on x - 31 while
+# it swells and shrinks by a tenth; the panel stands centred above the totem; Play and Medals are the bottom buttons.
 panel2=(255 200 200 110)
 game_menu=(724 50 300 718)
 
@@ -108,6 +108,7 @@ crown worldmap 345 346 won
 crown worldmap 500 461 open
 crown worldmap 655 491 hidden
 crown worldmap 810 274 hidden
+crown worldmap 655 274 hidden
 
 # The application-loading screen (data/menu/applicationLoading.ini): the game logo's sign with its
 # pale stones over black, and below it the bar, its green part grown with the start-up stages run.

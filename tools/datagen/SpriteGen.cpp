@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace datagen {
 
@@ -706,6 +707,18 @@ void DrawWorldMap(cCanvas& c)
         float t = i / 59.0f;
         float x = 200 + t * 620, y = 560 - std::sin(t * kPi * 2.2f) * 120 - t * 160;
         c.Fill(Ellipse(x, y, 4, 3), Color(0x7A4A20));
+    }
+    // From the last site of that road on to the later ones, foot to foot (data/maps/55/map.ini).
+    const float sites[][2]
+        = {{820, 330}, {665, 330}, {510, 330}, {590, 215}, {430, 215}, {215, 350}, {355, 580}};
+    for (size_t s = 1; s < std::size(sites); ++s) {
+        const float* a = sites[s - 1];
+        const float* b = sites[s];
+        const int dots = static_cast<int>(std::hypot(b[0] - a[0], b[1] - a[1]) / 12.0f);
+        for (int i = 1; i < dots; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(dots);
+            c.Fill(Ellipse(a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), 4, 3), Color(0x7A4A20));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -338,5 +339,109 @@ TEST(DemoLevels, SchoolScriptHasEveryScene)
         const std::string layer = Get(script, state, "1");
         ASSERT_FALSE(layer.empty()) << state;
         EXPECT_TRUE(ids.count(Get(script, layer, "anim"))) << state << ": " << layer;
+    }
+}
+
+namespace {
+
+struct WorldTotem {
+    std::string section;
+    int level;
+    int x;
+    int y;
+};
+
+std::vector<WorldTotem> WorldMapTotems()
+{
+    const std::string file = SourcePath("data/maps/55/map.ini");
+    std::vector<WorldTotem> totems;
+    for (const std::string& section : IniSectionNames(file)) {
+        if (Get(file, section, "type") == "globalTotem") {
+            totems.push_back({section, GetInt(file, section, "level"), GetInt(file, section, "x"),
+                GetInt(file, section, "y")});
+        }
+    }
+    return totems;
+}
+
+struct Box {
+    int left, top, right, bottom;
+    bool Overlaps(const Box& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+
+// The totem picture is 40 x 72 standing on its foot; the marker ring is 80 x 32 around the point 10
+// below the foot and swells by a tenth; the panel is 200 x 100, centred, 50 above the totem's top.
+Box TotemBox(const WorldTotem& t)
+{
+    return {t.x - 20, t.y - 72, t.x + 20, t.y};
+}
+Box RingBox(const WorldTotem& t)
+{
+    return {t.x - 44, t.y + 10 - 18, t.x + 44, t.y + 10 + 18};
+}
+Box PanelBox(const WorldTotem& t)
+{
+    return {t.x - 100, t.y - 150, t.x + 100, t.y - 50};
+}
+
+} // namespace
+
+// Each numbered level that the demo ships (the menu maps from 50 on aside, and level 30, which only
+// the test switch reaches) has the totem of its level on the world map, else a player who wins the
+// level before it through the menus finds nothing to click.
+TEST(DemoLevels, EveryPlayedLevelHasItsTotemOnTheWorldMap)
+{
+    std::set<int> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("data/maps"))) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() && !name.empty()
+            && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+            const int level = std::stoi(name);
+            if (level < 30) {
+                shipped.insert(level);
+            }
+        }
+    }
+    std::set<int> expected;
+    for (int level = 1; level <= 11; ++level) {
+        expected.insert(level);
+    }
+    EXPECT_EQ(shipped, expected);
+
+    const std::string file = SourcePath("data/maps/55/map.ini");
+    std::map<int, int> totemsOf;
+    for (const WorldTotem& t : WorldMapTotems()) {
+        ++totemsOf[t.level];
+        EXPECT_EQ(Get(file, t.section, "subType"), "level" + std::to_string(t.level)) << t.section;
+        EXPECT_EQ(Get(file, t.section, "anim1"), "GlobalTotem_Open") << t.section;
+    }
+    for (int level : shipped) {
+        EXPECT_EQ(totemsOf[level], 1) << "level " << level;
+    }
+}
+
+// No totem stands on another or in its marker ring, and every totem's panel and ring stay on the
+// screen, the ring above the bottom buttons.
+TEST(DemoLevels, WorldMapTotemsKeepClearOfEachOther)
+{
+    const std::vector<WorldTotem> totems = WorldMapTotems();
+    ASSERT_GE(totems.size(), 11u);
+    const Box screen{0, 0, 1024, 702};
+    for (const WorldTotem& a : totems) {
+        const Box panel = PanelBox(a);
+        EXPECT_TRUE(panel.left >= screen.left && panel.top >= screen.top && panel.right <= screen.right
+            && RingBox(a).bottom <= screen.bottom)
+            << a.section;
+        for (const WorldTotem& b : totems) {
+            if (&a == &b) {
+                continue;
+            }
+            EXPECT_FALSE(TotemBox(a).Overlaps(TotemBox(b))) << a.section << " on " << b.section;
+            EXPECT_FALSE(TotemBox(a).Overlaps(RingBox(b))) << a.section << " in the ring of " << b.section;
+            EXPECT_FALSE(RingBox(a).Overlaps(RingBox(b))) << a.section << " and " << b.section;
+        }
     }
 }
