@@ -108,10 +108,6 @@ template <typename T> constexpr ObjectClassInfo WithHintWindow()
             return new (memory) T(factory.HintWindow());
         }};
 }
-// A kind whose class is not written yet: its pairs make plain map objects, and the factory says
-// so once in gerr.log. Building the kind turns this into Built<itsClass>().
-constexpr ObjectClassInfo NotBuilt{};
-
 // One row per ObjectClass, in the enum's order.
 struct KindRow {
     ObjectClass objectClass;
