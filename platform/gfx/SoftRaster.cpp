@@ -1502,6 +1502,20 @@ VeilRowFn PickVeilRow(uint32_t rgb)
     return VeilRowFor<kVeilOther>();
 }
 
+// StepFixed(v, 2^31 - 1) of two values at once, with the same clamp and rounding (half away from
+// zero); the clamped values fit 32 bits.
+inline __m128i StepFixedPair(__m128d perPixel)
+{
+    const __m128d limit = _mm_set1_pd(2147483647.0), one = _mm_set1_pd(1.0);
+    __m128d x = _mm_mul_pd(perPixel, _mm_set1_pd(65536.0));
+    x = _mm_min_pd(_mm_max_pd(x, _mm_sub_pd(_mm_setzero_pd(), limit)), limit);
+    __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+    __m128d f = _mm_sub_pd(x, t);
+    t = _mm_add_pd(t, _mm_and_pd(_mm_cmpge_pd(f, _mm_set1_pd(0.5)), one));
+    t = _mm_sub_pd(t, _mm_and_pd(_mm_cmple_pd(f, _mm_set1_pd(-0.5)), one));
+    return _mm_cvttpd_epi32(t);
+}
+
 } // namespace
 
 bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb)
@@ -1511,8 +1525,15 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     texels.ok = true;
     RowKernelFn blend = PickRowKernel(texels, cfg_.blendKind);
     ++stats.gouraudStrips;
+    if (y0 >= y1) {
+        return true;
+    }
     if (alphaQuads_.size() < static_cast<size_t>(quads)) {
         alphaQuads_.resize(static_cast<size_t>(quads));
+        alphaCorners_.resize(static_cast<size_t>(quads));
+        // Two spare steps for the last pair.
+        alphaSteps_.resize(4 * static_cast<size_t>(quads) + 2);
+        alphaFixed_.resize(4 * static_cast<size_t>(quads) + 2);
     }
     size_t used = 0;
     int rowX0 = cx1_, rowX1 = cx0_;
@@ -1520,11 +1541,18 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     // the same roundings), with the differences of this shape filled in: the first triangle (top-left,
     // top-right, bottom-left once oriented) has the sides w, 0 and 0, h; the second (bottom-left,
     // top-right, bottom-right) w, -h and w, 0; both have the area w h (the second computes it as
-    // 0 w - (-h) w, which rounds to the same double).
+    // 0 w - (-h) w, which rounds to the same double). Plane::Make with the corners' alphas f0 f1 f2
+    // steps by ((f1 - f0) sy2 - (f2 - f0) sy1) / area across and ((f2 - f0) sx1 - (f1 - f0) sx2) /
+    // area down. With these sides the products are exact (alphas times multiples of 1/256 below
+    // 2^29), and so are the differences the zero sides leave: across (tr - tl) h and (br - bl) h,
+    // down (bl - tl) w and (br - tr) w.
+    //
+    // Three passes, each of short independent steps: the quads' columns and their steps per pixel,
+    // the steps to fixed point, the planes and splits.
     const double h = yb / double(kSubPixel) - yt / double(kSubPixel);
-    const double zero = 0.0;
+    const int64_t p = (yb - yt) * kSubPixel;
     int64_t xr = Snap(v[0].x);
-    double right = xr / double(kSubPixel);
+    int x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
     // A strip's columns are mostly of one or two widths: the divisions by the width are kept for
     // the last two (the split's step depends on the width alone, the areas on it and h).
     struct ByWidth {
@@ -1532,70 +1560,79 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         double invArea = 0;
         int64_t qs = 0, rs = 0;
     } byWidth[2];
-    for (int k = 0; k < quads && y0 < y1; ++k) {
+    double* steps = alphaSteps_.data();
+    for (int k = 0; k < quads; ++k) {
         const Vertex* c = v + 2 * k;
         const int64_t xl = xr;
-        const double left = right;
+        const int x0 = x1;
         xr = Snap(c[2].x);
-        right = xr / double(kSubPixel);
-        int x0 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xl, kSubPixel), cx0_, cx1_));
-        int x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
+        x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
         if (x0 >= x1) {
             continue;
         }
-        const double w = right - left;
-        const int64_t cellW = xr - xl; // w is exactly cellW / 256
+        const int64_t cellW = xr - xl;
+        const double w = xr / double(kSubPixel) - xl / double(kSubPixel); // exactly cellW / 256
         if (byWidth[0].w != cellW) {
             if (byWidth[1].w == cellW) {
                 std::swap(byWidth[0], byWidth[1]);
             } else {
                 byWidth[1] = byWidth[0];
                 byWidth[0].w = cellW;
-                byWidth[0].invArea = 1.0 / (w * h - zero * zero);
+                byWidth[0].invArea = 1.0 / (w * h - 0.0 * 0.0);
                 FloorWalk along;
-                along.Init(0, cellW * kSubPixel, (yb - yt) * kSubPixel);
+                along.Init(0, cellW * kSubPixel, p);
                 byWidth[0].qs = along.qs;
                 byWidth[0].rs = along.rs;
             }
         }
         const ByWidth& cell = byWidth[0];
         const double invArea = cell.invArea;
-        const double tl = c[0].diffuse >> 24, bl = c[1].diffuse >> 24;
-        const double tr = c[2].diffuse >> 24, br = c[3].diffuse >> 24;
-        // Plane::Make with f0 f1 f2 and the sides (x1 - x0, y1 - y0), (x2 - x0, y2 - y0).
-        auto step = [&](double f0, double f1, double f2, double sx1, double sy1, double sx2, double sy2,
-                        uint32_t c0, int64_t X0, int64_t Y0, uint32_t& r0, uint32_t& dx, uint32_t& dy) {
-            int64_t ex = 0, ey = 0;
-            if (f0 != f1 || f0 != f2) {
-                ex = StepFixed(((f1 - f0) * sy2 - (f2 - f0) * sy1) * invArea, 2147483647.0);
-                ey = StepFixed(((f2 - f0) * sx1 - (f1 - f0) * sx2) * invArea, 2147483647.0);
-            }
-            int64_t f = (int64_t(c0) << 24) + (int64_t(1) << 23);
-            r0 = static_cast<uint32_t>((f - ex * X0 - ey * Y0) >> 8);
-            dx = static_cast<uint32_t>(ex);
-            dy = static_cast<uint32_t>(ey);
-        };
+        const int tl = static_cast<int>(c[0].diffuse >> 24), bl = static_cast<int>(c[1].diffuse >> 24);
+        const int tr = static_cast<int>(c[2].diffuse >> 24), br = static_cast<int>(c[3].diffuse >> 24);
+        double* s = steps + 4 * used;
+        s[0] = (tr - tl) * h * invArea;
+        s[1] = (bl - tl) * w * invArea;
+        s[2] = (br - bl) * h * invArea;
+        s[3] = (br - tr) * w * invArea;
+        alphaCorners_[used] = {xl, tl, bl};
         AlphaQuad& q = alphaQuads_[used++];
-        uint32_t r1, r2;
-        step(tl, tr, bl, w, zero, zero, h, c[0].diffuse >> 24, xl, yt, r1, q.dx1, q.dy1);
-        step(bl, tr, br, w, -h, w, zero, c[1].diffuse >> 24, xl, yb, r2, q.dx2, q.dy2);
         q.x0 = x0;
         q.x1 = x1;
         // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
         // w = xr - xl and h = yb - yt is at least 0 (its top-left edge) from column
         // ceil((h xl - w (256 y - yb)) / (256 h)) on.
-        const int64_t m0 = (xr - xl) * (int64_t(y0) * kSubPixel - yb) - (yb - yt) * xl;
-        q.p = (yb - yt) * kSubPixel;
-        q.q = FloorDiv(m0, q.p);
-        q.r = m0 - q.q * q.p;
+        const int64_t m0 = cellW * (int64_t(y0) * kSubPixel - yb) - (yb - yt) * xl;
+        q.p = p;
+        q.q = FloorDiv(m0, p);
+        q.r = m0 - q.q * p;
         q.qs = cell.qs;
         q.rs = cell.rs;
         q.split = static_cast<int>(std::clamp<int64_t>(-q.q, x0, x1));
-        // The planes at (x0, y0) (the arithmetic wraps).
-        q.a1 = r1 + q.dx1 * static_cast<uint32_t>(x0) + q.dy1 * static_cast<uint32_t>(y0);
-        q.a2 = r2 + q.dx2 * static_cast<uint32_t>(x0) + q.dy2 * static_cast<uint32_t>(y0);
         rowX0 = std::min(rowX0, x0);
         rowX1 = std::max(rowX1, x1);
+    }
+    int32_t* fixed = alphaFixed_.data();
+    for (size_t i = 0; i < 4 * used; i += 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(fixed + i), StepFixedPair(_mm_loadu_pd(steps + i)));
+    }
+    for (size_t k = 0; k < used; ++k) {
+        AlphaQuad& q = alphaQuads_[k];
+        const Corners& corner = alphaCorners_[k];
+        const int64_t ex1 = fixed[4 * k], ey1 = fixed[4 * k + 1];
+        const int64_t ex2 = fixed[4 * k + 2], ey2 = fixed[4 * k + 3];
+        q.dx1 = static_cast<uint32_t>(ex1);
+        q.dy1 = static_cast<uint32_t>(ey1);
+        q.dx2 = static_cast<uint32_t>(ex2);
+        q.dy2 = static_cast<uint32_t>(ey2);
+        // The planes at the origin from the first corner's values, then at (x0, y0) (the arithmetic
+        // wraps).
+        const int64_t half = int64_t(1) << 23;
+        const uint32_t r1
+            = static_cast<uint32_t>(((int64_t(corner.tl) << 24) + half - ex1 * corner.xl - ey1 * yt) >> 8);
+        const uint32_t r2
+            = static_cast<uint32_t>(((int64_t(corner.bl) << 24) + half - ex2 * corner.xl - ey2 * yb) >> 8);
+        q.a1 = r1 + q.dx1 * static_cast<uint32_t>(q.x0) + q.dy1 * static_cast<uint32_t>(y0);
+        q.a2 = r2 + q.dx2 * static_cast<uint32_t>(q.x0) + q.dy2 * static_cast<uint32_t>(y0);
     }
     if (used == 0) {
         return true;

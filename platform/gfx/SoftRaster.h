@@ -142,6 +142,15 @@ public:
 private:
     bool AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb);
     std::vector<AlphaQuad> alphaQuads_;
+    // The setup's scratch per quad: the corners the planes start from, the planes' steps per pixel
+    // and in fixed point.
+    struct Corners {
+        int64_t xl;
+        int tl, bl;
+    };
+    std::vector<Corners> alphaCorners_;
+    std::vector<double> alphaSteps_;
+    std::vector<int32_t> alphaFixed_;
     std::vector<uint8_t> bandBuffer_;
     std::vector<uint32_t> rowBuffer_;
     // An axis quad's columns (left and right texel, weight) and its filtered rows: two texel rows
