@@ -1321,18 +1321,18 @@ inline __m128i VeilFour(__m128i d, __m128i a0, __m128i a1, __m128i c16, bool tes
 // One row of the band into the target: n pixels of the colour rgb under their alpha bytes.
 // Clear pixels keep the target (the blend weighs it by 255, and the test drops them); solid ones
 // take the colour.
-template <int kColour>
-void VeilRowSse2(uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb, bool test, uint32_t ref)
+template <int kColour, bool kTest>
+void VeilRowSse2(uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb, uint32_t ref)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
     const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb | 0xFF000000u));
     const __m128i ref16 = _mm_set1_epi16(static_cast<short>(std::min<uint32_t>(ref, 255)));
-    const bool solidPasses = !test || ref < 255;
+    const bool solidPasses = !kTest || ref < 255;
     auto four = [&](uint32_t bits, __m128i d) {
         __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bits)), zero);
         w = _mm_unpacklo_epi16(w, w);
-        return VeilFour<kColour>(d, _mm_unpacklo_epi32(w, w), _mm_unpackhi_epi32(w, w), c16, test, ref16);
+        return VeilFour<kColour>(d, _mm_unpacklo_epi32(w, w), _mm_unpackhi_epi32(w, w), c16, kTest, ref16);
     };
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -1416,9 +1416,8 @@ GFX_TARGET_AVX2 void AlphaBandAvx2(
 
 // VeilRowSse2 eight pixels at a time; the alpha bytes are spread to the 16-bit lanes of the
 // unpacked pixels (the low unpack holds pixels 0, 1 and 4, 5; the high one 2, 3 and 6, 7).
-template <int kColour>
-GFX_TARGET_AVX2 void VeilRowAvx2(
-    uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb, bool test, uint32_t ref)
+template <int kColour, bool kTest>
+GFX_TARGET_AVX2 void VeilRowAvx2(uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb, uint32_t ref)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(rgb)), zero);
@@ -1431,7 +1430,7 @@ GFX_TARGET_AVX2 void VeilRowAvx2(
         0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z, 4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z);
     const __m256i spreadHi = _mm256_setr_epi8(
         2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z, 6, z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z);
-    const bool solidPasses = !test || ref < 255;
+    const bool solidPasses = !kTest || ref < 255;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t bits;
@@ -1456,20 +1455,20 @@ GFX_TARGET_AVX2 void VeilRowAvx2(
             r1 = _mm256_add_epi16(r1, Div255x16(_mm256_mullo_epi16(c16, a1)));
         }
         __m256i out = _mm256_or_si256(_mm256_packus_epi16(r0, r1), opaque);
-        if (test) {
+        if constexpr (kTest) {
             __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(a0, ref16), _mm256_cmpgt_epi16(a1, ref16));
             out = _mm256_blendv_epi8(d, out, keep);
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
     }
     if (i < n) {
-        VeilRowSse2<kColour>(dst + i, alpha + i, n - i, rgb, test, ref);
+        VeilRowSse2<kColour, kTest>(dst + i, alpha + i, n - i, rgb, ref);
     }
 }
 #endif
 
 using AlphaBandFn = void (*)(AlphaQuad*, size_t, int, uint8_t*, std::ptrdiff_t, int);
-using VeilRowFn = void (*)(uint32_t*, const uint8_t*, int, uint32_t, bool, uint32_t);
+using VeilRowFn = void (*)(uint32_t*, const uint8_t*, int, uint32_t, uint32_t);
 
 AlphaBandFn PickAlphaBand()
 {
@@ -1481,25 +1480,30 @@ AlphaBandFn PickAlphaBand()
     return AlphaBandSse2;
 }
 
-template <int kColour> VeilRowFn VeilRowFor()
+template <int kColour, bool kTest> VeilRowFn VeilRowFor()
 {
 #if defined(GFX_SOFT_AVX2)
     if (HaveAvx2()) {
-        return VeilRowAvx2<kColour>;
+        return VeilRowAvx2<kColour, kTest>;
     }
 #endif
-    return VeilRowSse2<kColour>;
+    return VeilRowSse2<kColour, kTest>;
 }
 
-VeilRowFn PickVeilRow(uint32_t rgb)
+template <bool kTest> VeilRowFn PickVeilRow(uint32_t rgb)
 {
     if (rgb == 0) {
-        return VeilRowFor<kVeilBlack>();
+        return VeilRowFor<kVeilBlack, kTest>();
     }
     if (rgb == 0xFFFFFFu) {
-        return VeilRowFor<kVeilWhite>();
+        return VeilRowFor<kVeilWhite, kTest>();
     }
-    return VeilRowFor<kVeilOther>();
+    return VeilRowFor<kVeilOther, kTest>();
+}
+
+VeilRowFn PickVeilRow(uint32_t rgb, bool test)
+{
+    return test ? PickVeilRow<true>(rgb) : PickVeilRow<false>(rgb);
 }
 
 // StepFixed(v, 2^31 - 1) of two values at once, with the same clamp and rounding (half away from
@@ -1648,7 +1652,7 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
     // The alpha blend of one colour has a kernel of its own; the others take the colour under each
     // alpha through the blend's row kernel.
-    VeilRowFn veil = cfg_.blendKind == kBlendAlpha ? PickVeilRow(rgb) : nullptr;
+    VeilRowFn veil = cfg_.blendKind == kBlendAlpha ? PickVeilRow(rgb, cfg_.alphaTest) : nullptr;
     if (!veil && rowBuffer_.size() < static_cast<size_t>(span) + 8) {
         rowBuffer_.resize(static_cast<size_t>(span) + 8);
     }
@@ -1659,7 +1663,7 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
             uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y + r) * target_.pitch + rowX0;
             const uint8_t* alpha = band + r * stride;
             if (veil) {
-                veil(dst, alpha, span, rgb, cfg_.alphaTest, ref);
+                veil(dst, alpha, span, rgb, ref);
                 continue;
             }
             uint32_t* px = rowBuffer_.data();
