@@ -4,7 +4,9 @@
 # spends all the wood on a new sawmill and then orders the broken mill's repair: refused, its popup
 # lists what is missing. With the wood of a second pile the mill is repaired, and the mouse rests on
 # its upgrade sign: the upgrade popup shows the upgrade's cost and the next level's output; a click
-# on the sign orders the upgrade. The screenshots stay in build/<preset>/e2e-hint-popups.
+# on the sign orders the upgrade. Once it is done, the next upgrade, the last, shows no output and,
+# without wood, is refused for what is missing. The screenshots stay in
+# build/<preset>/e2e-hint-popups.
 set -euo pipefail
 game="$1"
 src="$2"
@@ -50,10 +52,16 @@ click() {
     echo "frame 206 lbuttondown 1 122,248"
     echo "frame 207 lbuttonup 0 122,248"
     echo "frame 215 screenshot $out/upgrading.png"
-    echo "frame 218 close"
+    echo "frame 216 mousemove 0 700,700"
+    echo "frame 245 mousemove 0 122,248"
+    echo "frame 250 screenshot $out/upgrade2.png"
+    echo "frame 251 lbuttondown 1 122,248"
+    echo "frame 252 lbuttonup 0 122,248"
+    echo "frame 254 screenshot $out/upgrade2-refused.png"
+    echo "frame 257 close"
 } > "$work/popups.txt"
 run_game popups 240
-for shot in cost shortfall upgrade upgrading; do
+for shot in cost shortfall upgrade upgrading upgrade2 upgrade2-refused; do
     colours "$shot" > /dev/null
 done
 
@@ -129,4 +137,17 @@ done
 expect_not upgrading 81 180 red "the cost sign, gone while the upgrade runs"
 expect upgrading 110 208 ink "the upgrade's bar"
 expect upgrading 84 214 green "the upgrade's bar filling"
-echo "e2e hint_popups: ok (the refused repair's shortfall list, the sawmill's upgrade popup and its order)"
+# At level 1 of 2 the next level is the last: its yield shows as nothing and the yield row goes, so
+# the popup is 68 high (top 166). With no wood left a click on the sign is refused: the popup lists
+# the missing wood under the widened red frame, as the refused repair did.
+expect upgrade2 100 167 ink "the top of the last upgrade's popup"
+expect_not upgrade2 100 150 paper "above the last upgrade's popup"
+expect upgrade2 18 200 ink "the last upgrade's popup frame"
+expect upgrade2 81 208 red "the last upgrade's cost sign"
+expect upgrade2 84 211 white "the last upgrade's cost sign's bar"
+expect upgrade2 142 212 bark "the wood the last upgrade costs"
+expect upgrade2-refused 8 200 red "the refused upgrade's widened frame"
+expect upgrade2-refused 18 200 paper "inside the refused upgrade's frame"
+expect_not upgrade2-refused 81 208 red "the cost sign, gone for the missing wood"
+expect upgrade2-refused 142 212 bark "the missing wood of the upgrade"
+echo "e2e hint_popups: ok (the refused repair's shortfall list, the sawmill's upgrade popups, its order and refusal)"
