@@ -61,6 +61,9 @@ click() {
     echo "frame 257 close"
 } > "$work/popups.txt"
 run_game popups 240
+# gerr.log: its two header lines, then only the silent sound of the test run (no sound card).
+unexpected="$(tail -n +3 gerr.log | tr -d '\r' | grep -vxF 'sndInit: no audio device, sound is off' || true)"
+[ -z "$unexpected" ] || fail "gerr.log holds unexpected lines: $unexpected"
 for shot in cost shortfall upgrade upgrading upgrade2 upgrade2-refused; do
     colours "$shot" > /dev/null
 done
