@@ -425,8 +425,9 @@ void cGameModel::HoverObject(int objectId, IntPoint point)
 
 void cGameModel::OnIconAction(const EventRecord& event)
 {
+    // Read as the icon writes it: its kind in typeKey, who clicked in valueB.
     Map::cObject* parent = Map::MainMap ? Map::MainMap->FindObjectById(event.otherId) : nullptr;
-    if (parent && parent->RequestViaChild(event.objectId, event.subTypeKey, event.valueA != 0)) {
+    if (parent && parent->RequestViaChild(event.objectId, event.typeKey, event.valueB != 0)) {
         Enqueue(parent->id);
     }
 }

@@ -198,8 +198,9 @@ std::vector<Strip> ResultsStrips()
         c.Fill(Ellipse(7, 7, 7, 7), Color(0x6A4A24));
         c.Fill(Ellipse(7, 7, 5, 5), Parchment(13));
     }));
+    // One pixel high: as the row line's corners and edges it makes a line two pixels high.
     strips.push_back(
-        Picture(hint + "line.png", 8, 2, [](cCanvas& c) { c.Fill(Rect(0, 0, 8, 2), Color(0x8A6A40)); }));
+        Picture(hint + "line.png", 8, 1, [](cCanvas& c) { c.Fill(Rect(0, 0, 8, 1), Color(0x8A6A40)); }));
     strips.push_back(Picture(hint + "arrow.png", 24, 16, [](cCanvas& c) {
         c.Fill(Polygon({0, 5, 14, 5, 14, 0, 24, 8, 14, 16, 14, 11, 0, 11}), Color(0x4A7A20));
     }));

@@ -7,6 +7,7 @@
 #include "gamedata/LevelBalance.h"
 #include "gamedata/ResourceStore.h"
 #include "map/Fog.h"
+#include "map/Icon.h"
 #include "map/Map.h"
 #include "map/Object.h"
 #include "unit/game/ModelTestSupport.h"
@@ -571,5 +572,66 @@ TEST(GameModelHover, HoverFocusesTheTargetAndTakesTheFocusFromEveryOther)
     EXPECT_TRUE(a.Take().empty());
     EXPECT_EQ(b.Take(), (Calls{"leave 40,50"}));
     Map::Fog = nullptr;
+    Map::MainMap = nullptr;
+}
+
+// --- the icons' clicks
+// ------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Records what its icon children ask of it; takes no order.
+class ChildRequestProbe : public Map::cObject {
+public:
+    struct Request {
+        int childId;
+        NameKey childSubTypeKey;
+        bool byPlayer;
+        bool operator==(const Request&) const = default;
+    };
+    bool RequestViaChild(int childId, NameKey childSubTypeKey, bool byPlayer) override
+    {
+        heard.push_back({childId, childSubTypeKey, byPlayer});
+        return false;
+    }
+    std::vector<Request> heard;
+};
+
+} // namespace
+
+// The upgrade sign is such an icon: its parent building upgrades only for the player's click on
+// an icon of that kind, so both must reach it as the icon posted them.
+TEST(GameModelIcons, AnIconsClickReachesItsParentWithTheIconsKindAndWhoClicked)
+{
+    ModelFixture f(1000, 2000, 0);
+    f.bus.Subscribe(Game::EV_ICON_ACTION, &f.model);
+    Map::cMap map;
+    Map::MainMap = &map;
+    ChildRequestProbe parent;
+    parent.id = 7;
+    map.AddObject(&parent);
+    constexpr NameKey kSign = NameKeyOf("upgradeLevel");
+    Map::cIcon icon;
+    icon.id = 8;
+    icon.parentId = 7;
+    icon.subTypeKey = kSign;
+    icon.SetFlag(Map::Hidden, false);
+
+    using Request = ChildRequestProbe::Request;
+    const struct {
+        bool byPlayer;
+        Request expected;
+    } rows[] = {
+        {true, {8, kSign, true}},
+        {false, {8, kSign, false}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.byPlayer ? "by the player" : "not by the player");
+        parent.heard.clear();
+        EXPECT_FALSE(icon.RequestOperation(row.byPlayer));
+        ASSERT_EQ(parent.heard.size(), 1u);
+        EXPECT_EQ(parent.heard[0], row.expected);
+    }
+    f.bus.UnsubscribeEverywhere(&f.model);
     Map::MainMap = nullptr;
 }

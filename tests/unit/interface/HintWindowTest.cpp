@@ -198,6 +198,69 @@ TEST_F(HintWindowTest, ABuildingShortOfTwoResourcesListsOnlyWhatIsMissing)
     EXPECT_EQ(window->xs, 160);
 }
 
+TEST_F(HintWindowTest, ALineSeparatesTheCostFromTheGain)
+{
+    // The line's colour in the demo set.
+    constexpr uint32_t kLine = 0x8A6A40;
+    auto rgb = [&](int x, int y) { return harness.Pixel(x, y) & 0xFFFFFF; };
+    Map::HintContent content = Content();
+    content.rows = Rows::kCostAndGain;
+    content.cost[Game::RES_WOOD] = 3;
+    content.gain[Game::RES_WOOD] = 3;
+    content.count = 1;
+    window->Show(content);
+    ASSERT_FALSE(Parts().line->IsHidden());
+    // The window's top is 340 and the cost row's caption (28 high) 32 below it: the line, 2 high,
+    // lies 2 above the caption's bottom, from 15 inside the window's left edge (420) to 15 inside
+    // its right edge (580).
+    const struct {
+        int x;
+        int y;
+        bool line;
+    } points[] = {
+        {500, 398, true},
+        {500, 399, true},
+        {435, 398, true},
+        {564, 399, true},
+        {500, 397, false},
+        {500, 400, false},
+        {434, 398, false},
+        {565, 398, false},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(rgb(p.x, p.y) == kLine, p.line) << std::hex << rgb(p.x, p.y);
+    }
+}
+
+TEST_F(HintWindowTest, TheAmountsStandLevelWithTheirCaption)
+{
+    auto middle = [](const UIWnd* window) { return window->y + window->ys / 2; };
+    Map::HintContent content = Content();
+    content.rows = Rows::kCostAndGain;
+    content.cost[Game::RES_WOOD] = 3;
+    content.gain[Game::RES_STONE] = 2;
+    content.count = 1;
+    content.shortfallMode = true;
+    const struct {
+        const char* what;
+        bool shortfall;
+    } cases[] = {{"cost and gain", false}, {"what is missing", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        content.shortfall = c.shortfall;
+        window->Show(content);
+        const auto& parts = Parts();
+        const UIWnd* costCaption = c.shortfall ? parts.shortFall : parts.spend;
+        ASSERT_FALSE(costCaption->IsHidden());
+        EXPECT_NEAR(middle(parts.row0[Game::RES_WOOD]), middle(costCaption), 2);
+        if (!c.shortfall) {
+            // Below the line the gain's box stands 3 pixels lower.
+            EXPECT_NEAR(middle(parts.row1[Game::RES_STONE]), middle(parts.get), 2 + 3);
+        }
+    }
+}
+
 TEST_F(HintWindowTest, AnOperationLineReplacesTheRowsAndTheCompactFormHasNone)
 {
     Map::HintContent content = Content();
