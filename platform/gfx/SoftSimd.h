@@ -243,10 +243,17 @@ GFX_TARGET_AVX2 inline __m256i StageWide(__m256i t16, __m256i d16, ColorSrc colo
     return _mm256_or_si256(_mm256_andnot_si256(alphaMask, c), _mm256_and_si256(alphaMask, a));
 }
 
-GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
+// Alpha of each of the four pixels in 16-bit lanes, spread over its four lanes (one byte shuffle).
+GFX_TARGET_AVX2 inline __m256i SpreadAlphaWide(__m256i px16)
 {
-    __m256i a = _mm256_shufflehi_epi16(
-        _mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i pick = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+        6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(px16, pick);
+}
+
+// BlendWide with the source's alpha already spread (a = SpreadAlphaWide(s16)).
+GFX_TARGET_AVX2 inline __m256i BlendWideSpread(__m256i s16, __m256i a, __m256i d16, int kind)
+{
     switch (kind) {
     case kBlendAlpha: {
         __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
@@ -262,21 +269,30 @@ GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
     }
 }
 
-// Eight pixels: stage, alpha test, blend.
+GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
+{
+    return BlendWideSpread(s16, SpreadAlphaWide(s16), d16, kind);
+}
+
+// Eight pixels: stage, alpha test, blend. ref16 is the alpha reference in every 16-bit lane; a pixel
+// whose source alpha is not above it keeps the target's bytes.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEight(
-    __m256i t, __m256i d, __m256i dif16, bool test, __m256i refv)
+    __m256i t, __m256i d, __m256i dif16, bool test, __m256i ref16)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i s0 = StageWide(_mm256_unpacklo_epi8(t, zero), dif16, kColor, kAlpha);
     __m256i s1 = StageWide(_mm256_unpackhi_epi8(t, zero), dif16, kColor, kAlpha);
-    __m256i r0 = BlendWide(s0, _mm256_unpacklo_epi8(d, zero), kKind);
-    __m256i r1 = BlendWide(s1, _mm256_unpackhi_epi8(d, zero), kKind);
+    const __m256i a0 = SpreadAlphaWide(s0), a1 = SpreadAlphaWide(s1);
+    __m256i r0 = BlendWideSpread(s0, a0, _mm256_unpacklo_epi8(d, zero), kKind);
+    __m256i r1 = BlendWideSpread(s1, a1, _mm256_unpackhi_epi8(d, zero), kKind);
     __m256i out
         = _mm256_or_si256(_mm256_packus_epi16(r0, r1), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
     if (test) {
-        __m256i keep = _mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(s0, s1), 24), refv);
-        out = _mm256_or_si256(_mm256_and_si256(keep, out), _mm256_andnot_si256(keep, d));
+        // The stage's alpha is at most 255, so the comparison of words is the comparison of bytes; the
+        // masks pack to whole pixels in the order the results pack in.
+        __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(a0, ref16), _mm256_cmpgt_epi16(a1, ref16));
+        out = _mm256_blendv_epi8(d, out, keep);
     }
     return out;
 }
@@ -288,7 +304,7 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(
     const __m256i zero = _mm256_setzero_si256();
     __m256i dif16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), zero);
     __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
-    __m256i refv = _mm256_set1_epi32(static_cast<int>(ref));
+    __m256i refv = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
     constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
