@@ -206,6 +206,18 @@ inline void OpaqueRow(uint32_t* dst, const uint32_t* src, int n)
     }
 }
 
+// OpaqueRow over rows rows; dst and src step by their pitches (in pixels).
+using OpaqueBlockFn = void (*)(
+    uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n, int rows);
+
+inline void OpaqueBlock(
+    uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n, int rows)
+{
+    for (int y = 0; y < rows; ++y) {
+        OpaqueRow(dst + y * dstPitch, src + y * srcPitch, n);
+    }
+}
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define GFX_SOFT_AVX2 1
 #define GFX_TARGET_AVX2 __attribute__((target("avx2")))
@@ -349,12 +361,37 @@ GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, con
             dst + y * dstPitch, src + y * srcPitch, n, alphaOr, dif, test, ref);
     }
 }
+GFX_TARGET_AVX2 inline void OpaqueBlockWide(
+    uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n, int rows)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int y = 0; y < rows; ++y) {
+        uint32_t* d = dst + y * dstPitch;
+        const uint32_t* t = src + y * srcPitch;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(v, alpha));
+        }
+        OpaqueRow(d + i, t + i, n - i);
+    }
+}
 #else
 inline bool HaveAvx2()
 {
     return false;
 }
 #endif
+
+inline OpaqueBlockFn PickOpaqueBlock()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return OpaqueBlockWide;
+    }
+#endif
+    return OpaqueBlock;
+}
 
 // Bilinear sampling along a span whose every sample has its four texels inside the texture (the
 // caller samples the others through Sample). The last group of lanes is stored whole: out has room
