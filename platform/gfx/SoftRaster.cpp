@@ -1060,7 +1060,8 @@ void Rasterizer::Strip(const Vertex* v, int count)
     if (count < 3 || cx0_ >= cx1_ || cy0_ >= cy1_) {
         return;
     }
-    if (cfg_.fastPaths && TryGouraudStrip(v, count)) {
+    // Textured strips are never drawn row by row (the sprites and glyphs skip the test).
+    if (cfg_.fastPaths && !cfg_.stage[0].usesTexture && TryGouraudStrip(v, count)) {
         return;
     }
     int i = 0;

@@ -317,22 +317,20 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(
     __m256i dif16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), zero);
     __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
     __m256i refv = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i t = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), orv);
         if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
-            if (kClearKeepsTarget || test) {
-                __m256i alpha = _mm256_srli_epi32(t, 24);
-                if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) {
-                    continue;
-                }
+            // Every alpha byte zero.
+            if ((kClearKeepsTarget || test) && _mm256_testz_si256(t, alphaBytes)) {
+                continue;
             }
         }
         if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
-            __m256i alpha = _mm256_srli_epi32(t, 24);
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1
-                && (!test || ref < 255)) {
+            // Every alpha byte 255.
+            if (_mm256_testc_si256(t, alphaBytes) && (!test || ref < 255)) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), t);
                 continue;
             }
@@ -356,7 +354,15 @@ template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
     std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
 {
+    // A quad's rows are a page or more apart in the target and a texture row apart in the texture,
+    // too far for the processor to fetch ahead by itself.
     for (int y = 0; y < rows; ++y) {
+        if (y + 2 < rows) {
+            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 2) * dstPitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 2) * dstPitch + n - 1), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 2) * srcPitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 2) * srcPitch + n - 1), _MM_HINT_T0);
+        }
         RowKernelWide<kColor, kAlpha, kKind>(
             dst + y * dstPitch, src + y * srcPitch, n, alphaOr, dif, test, ref);
     }
