@@ -357,11 +357,11 @@ GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, con
     // A quad's rows are a page or more apart in the target and a texture row apart in the texture,
     // too far for the processor to fetch ahead by itself.
     for (int y = 0; y < rows; ++y) {
-        if (y + 2 < rows) {
-            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 2) * dstPitch), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 2) * dstPitch + n - 1), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 2) * srcPitch), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 2) * srcPitch + n - 1), _MM_HINT_T0);
+        if (y + 4 < rows) {
+            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch + n - 1), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch + n - 1), _MM_HINT_T0);
         }
         RowKernelWide<kColor, kAlpha, kKind>(
             dst + y * dstPitch, src + y * srcPitch, n, alphaOr, dif, test, ref);
