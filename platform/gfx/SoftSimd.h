@@ -310,13 +310,9 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEight(
 }
 
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(
-    uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(uint32_t* dst, const uint32_t* src,
+    int n, __m256i orv, __m256i dif16, bool test, uint32_t ref, __m256i refv)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i dif16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), zero);
-    __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
-    __m256i refv = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
     int i = 0;
@@ -354,6 +350,10 @@ template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
     std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
 {
+    const __m256i dif16
+        = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), _mm256_setzero_si256());
+    const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+    const __m256i refv = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
     // A quad's rows are a page or more apart in the target and a texture row apart in the texture,
     // too far for the processor to fetch ahead by itself.
     for (int y = 0; y < rows; ++y) {
@@ -364,7 +364,7 @@ GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, con
             _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch + n - 1), _MM_HINT_T0);
         }
         RowKernelWide<kColor, kAlpha, kKind>(
-            dst + y * dstPitch, src + y * srcPitch, n, alphaOr, dif, test, ref);
+            dst + y * dstPitch, src + y * srcPitch, n, orv, dif16, test, ref, refv);
     }
 }
 GFX_TARGET_AVX2 inline void OpaqueBlockWide(
