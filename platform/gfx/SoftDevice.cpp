@@ -644,29 +644,30 @@ bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
         static_assert(offsetof(soft::Vertex, y) == 4 && offsetof(soft::Vertex, diffuse) == 8
             && offsetof(soft::Vertex, specular) == 12 && offsetof(soft::Vertex, uv) == 16);
         for (soft::Vertex* v = verts.data(); v != end; ++v, p += stride_) {
-            std::memcpy(&v->x, p, 8);
-            std::memcpy(&v->diffuse, p + 16, 8);
-            std::memcpy(v->uv[0], p + 24, 8);
+            auto* bytes = reinterpret_cast<unsigned char*>(v);
+            std::memcpy(bytes, p, 8);
+            std::memcpy(bytes + 8, p + 16, 8);
+            std::memcpy(bytes + 16, p + 24, 8);
             v->uv[1][0] = v->uv[1][1] = 0.0f;
         }
-        p = nullptr;
-    }
-    for (soft::Vertex* v = verts.data(); p && v != end; ++v, p += stride_) {
-        std::memcpy(&v->x, p, 4);
-        std::memcpy(&v->y, p + 4, 4);
-        v->diffuse = 0xFFFFFFFFu;
-        v->specular = 0;
-        if (layout.diffuse >= 0) {
-            std::memcpy(&v->diffuse, p + layout.diffuse, 4);
-        }
-        if (layout.specular >= 0) {
-            std::memcpy(&v->specular, p + layout.specular, 4);
-        }
-        for (int t = 0; t < 2; ++t) {
-            if (layout.tex[t] >= 0) {
-                std::memcpy(v->uv[t], p + layout.tex[t], 8);
-            } else {
-                v->uv[t][0] = v->uv[t][1] = 0.0f;
+    } else {
+        for (soft::Vertex* v = verts.data(); v != end; ++v, p += stride_) {
+            std::memcpy(&v->x, p, 4);
+            std::memcpy(&v->y, p + 4, 4);
+            v->diffuse = 0xFFFFFFFFu;
+            v->specular = 0;
+            if (layout.diffuse >= 0) {
+                std::memcpy(&v->diffuse, p + layout.diffuse, 4);
+            }
+            if (layout.specular >= 0) {
+                std::memcpy(&v->specular, p + layout.specular, 4);
+            }
+            for (int t = 0; t < 2; ++t) {
+                if (layout.tex[t] >= 0) {
+                    std::memcpy(v->uv[t], p + layout.tex[t], 8);
+                } else {
+                    v->uv[t][0] = v->uv[t][1] = 0.0f;
+                }
             }
         }
     }
