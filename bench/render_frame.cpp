@@ -600,6 +600,43 @@ void BM_FramePart(benchmark::State& state)
 }
 BENCHMARK(BM_FramePart)->DenseRange(0, kParts - 1)->Unit(benchmark::kMillisecond);
 
+// Each part timed inside whole frames (the clear, the parts, the flip), medians over the frames: the
+// parts alone run with their textures and the target left warm by the part before, which a whole
+// frame does not give them.
+void BM_FramePartsInFrame(benchmark::State& state)
+{
+    Ours o;
+    if (!o.ok) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    static const char* const names[kParts + 1]
+        = {"clear", "background", "sprites", "glyphs", "particles", "veils", "flip"};
+    std::vector<double> t[kParts + 1];
+    for (auto _ : state) {
+        double a = ThreadMs();
+        grBeginFrame();
+        double b = ThreadMs();
+        t[kPartClear].push_back(b - a);
+        for (int part = kPartBackground; part < kParts; ++part) {
+            OurPart(o, part);
+            double c = ThreadMs();
+            t[part].push_back(c - b);
+            b = c;
+        }
+        grFlip();
+        t[kParts].push_back(ThreadMs() - b);
+    }
+    double sum = 0;
+    for (int part = 0; part <= kParts; ++part) {
+        double ms = Median(t[part]);
+        sum += ms;
+        state.counters[names[part]] = ms;
+    }
+    state.counters["sum_of_medians"] = sum;
+}
+BENCHMARK(BM_FramePartsInFrame)->Unit(benchmark::kMillisecond);
+
 // Medians of the three in one run, and the ratios the targets are stated in.
 void BM_FrameRatios(benchmark::State& state)
 {

@@ -26,6 +26,8 @@ constexpr int kMaxSurfaceSize = 4096;
 
 SoftFaults g_faults;
 std::atomic<bool> g_fastPaths{true};
+// The source of the pipeline states' serials, shared by all devices so that no two states share one.
+std::atomic<uint64_t> g_stateSerials{0};
 SystemFactory g_factory;
 
 // The live devices. Never destroyed: a device still owned by another file's static object is
@@ -408,6 +410,8 @@ public:
             return false;
         }
         viewport_ = vp;
+        SetClip();
+        StateChanged();
         return true;
     }
     Viewport GetViewport() const override { return viewport_; }
@@ -418,7 +422,10 @@ public:
         if (i < 0 || i >= kRenderStateCount) {
             return false;
         }
-        state_.rs[i] = value;
+        if (state_.rs[i] != value) {
+            state_.rs[i] = value;
+            StateChanged();
+        }
         return true;
     }
     uint32_t GetRenderState(RenderState s) const override
@@ -432,7 +439,10 @@ public:
         if (stage < 0 || stage >= kStageCount || i < 0 || i >= kStageStateCount) {
             return false;
         }
-        state_.tss[stage][i] = value;
+        if (state_.tss[stage][i] != value) {
+            state_.tss[stage][i] = value;
+            StateChanged();
+        }
         return true;
     }
     uint32_t GetTextureStageState(int stage, StageState s) const override
@@ -448,7 +458,11 @@ public:
         if (stage < 0 || stage >= kStageCount) {
             return false;
         }
-        textures_[stage] = Ref<Texture>::Share(texture);
+        if (textures_[stage].Get() != texture) {
+            textures_[stage] = Ref<Texture>::Share(texture);
+            state_.tex[stage] = texture ? static_cast<SoftTexture*>(texture)->View() : soft::TextureView{};
+            StateChanged();
+        }
         return true;
     }
     Texture* GetTexture(int stage) const override
@@ -458,6 +472,7 @@ public:
     bool SetVertexShader(uint32_t fvf) override
     {
         fvf_ = fvf;
+        layout_ = LayoutOf(fvf);
         return true;
     }
     bool SetStreamSource(int stream, VertexBuffer* buffer, int stride) override
@@ -547,12 +562,27 @@ private:
             ts(StageState::MinFilter, FILTER_POINT);
             ts(StageState::MipFilter, FILTER_NONE);
             textures_[s].Reset();
+            state_.tex[s] = soft::TextureView{};
         }
         stream_.Reset();
         stride_ = 0;
         fvf_ = 0;
+        layout_ = LayoutOf(fvf_);
         viewport_ = Viewport{0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
+        SetClip();
+        StateChanged();
     }
+
+    void SetClip()
+    {
+        state_.clipX0 = viewport_.x;
+        state_.clipY0 = viewport_.y;
+        state_.clipX1 = viewport_.x + viewport_.width;
+        state_.clipY1 = viewport_.y + viewport_.height;
+    }
+
+    // The state a draw hands the rasterizer (its words, the bound textures, the viewport) changed.
+    void StateChanged() { state_.serial = g_stateSerials.fetch_add(1, std::memory_order_relaxed) + 1; }
 
     PresentParams params_;
     Ref<SoftSurface> backBuffer_;
@@ -563,6 +593,7 @@ private:
     Ref<VertexBuffer> stream_;
     int stride_ = 0;
     uint32_t fvf_ = 0;
+    VertexLayout layout_; // of fvf_
     Viewport viewport_;
     bool inScene_ = false;
     bool lost_ = false;
@@ -579,7 +610,7 @@ bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
     if (vb->Locked()) {
         return false;
     }
-    VertexLayout layout = LayoutOf(fvf_);
+    const VertexLayout& layout = layout_;
     if (!layout.ok || stride_ < layout.size) {
         return false;
     }
@@ -602,38 +633,46 @@ bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
     }
 
     std::vector<soft::Vertex>& verts = scratch_;
-    verts.resize(static_cast<size_t>(needed));
-    const uint8_t* base = vb->Data() + static_cast<std::ptrdiff_t>(start) * stride_;
-    for (long long i = 0; i < needed; ++i) {
-        const uint8_t* p = base + i * stride_;
-        soft::Vertex& v = verts[static_cast<size_t>(i)];
-        std::memcpy(&v.x, p, 4);
-        std::memcpy(&v.y, p + 4, 4);
-        v.diffuse = 0xFFFFFFFFu;
-        v.specular = 0;
-        if (layout.diffuse >= 0) {
-            std::memcpy(&v.diffuse, p + layout.diffuse, 4);
+    if (verts.size() < static_cast<size_t>(needed)) {
+        verts.resize(static_cast<size_t>(needed));
+    }
+    const uint8_t* p = vb->Data() + static_cast<std::ptrdiff_t>(start) * stride_;
+    soft::Vertex* const end = verts.data() + needed;
+    if (layout.diffuse == 16 && layout.specular == 20 && layout.tex[0] == 24 && layout.tex[1] < 0) {
+        // The renderer's single-texture vertex: position, both colours and the coordinates lie as
+        // in soft::Vertex.
+        static_assert(offsetof(soft::Vertex, y) == 4 && offsetof(soft::Vertex, diffuse) == 8
+            && offsetof(soft::Vertex, specular) == 12 && offsetof(soft::Vertex, uv) == 16);
+        for (soft::Vertex* v = verts.data(); v != end; ++v, p += stride_) {
+            auto* bytes = reinterpret_cast<unsigned char*>(v);
+            std::memcpy(bytes, p, 8);
+            std::memcpy(bytes + 8, p + 16, 8);
+            std::memcpy(bytes + 16, p + 24, 8);
+            v->uv[1][0] = v->uv[1][1] = 0.0f;
         }
-        if (layout.specular >= 0) {
-            std::memcpy(&v.specular, p + layout.specular, 4);
-        }
-        for (int t = 0; t < 2; ++t) {
-            if (layout.tex[t] >= 0) {
-                std::memcpy(v.uv[t], p + layout.tex[t], 8);
-            } else {
-                v.uv[t][0] = v.uv[t][1] = 0.0f;
+    } else {
+        for (soft::Vertex* v = verts.data(); v != end; ++v, p += stride_) {
+            std::memcpy(&v->x, p, 4);
+            std::memcpy(&v->y, p + 4, 4);
+            v->diffuse = 0xFFFFFFFFu;
+            v->specular = 0;
+            if (layout.diffuse >= 0) {
+                std::memcpy(&v->diffuse, p + layout.diffuse, 4);
+            }
+            if (layout.specular >= 0) {
+                std::memcpy(&v->specular, p + layout.specular, 4);
+            }
+            for (int t = 0; t < 2; ++t) {
+                if (layout.tex[t] >= 0) {
+                    std::memcpy(v->uv[t], p + layout.tex[t], 8);
+                } else {
+                    v->uv[t][0] = v->uv[t][1] = 0.0f;
+                }
             }
         }
     }
 
-    for (int s = 0; s < kStageCount; ++s) {
-        state_.tex[s]
-            = textures_[s] ? static_cast<SoftTexture*>(textures_[s].Get())->View() : soft::TextureView{};
-    }
-    state_.clipX0 = viewport_.x;
-    state_.clipY0 = viewport_.y;
-    state_.clipX1 = viewport_.x + viewport_.width;
-    state_.clipY1 = viewport_.y + viewport_.height;
+    // The textures' views and the clip rectangle are kept in state_ as they are set.
     soft::Target target{
         backBuffer_->Pixels(), backBuffer_->Width(), backBuffer_->Height(), backBuffer_->Pitch()};
     raster_.Begin(target, state_, g_fastPaths.load(std::memory_order_relaxed));

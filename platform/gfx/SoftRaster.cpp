@@ -27,20 +27,27 @@ int64_t CeilDiv(int64_t a, int64_t b) // b > 0
     return -FloorDiv(-a, b);
 }
 
+// CeilDiv(a, kSubPixel) by a shift (right shifts of negative numbers round down).
+inline int64_t CeilSubPixels(int64_t a)
+{
+    static_assert(kSubPixel == 256);
+    return -((-a) >> 8);
+}
+
 bool Usable(float v)
 {
     return std::isfinite(v) && std::fabs(v) < kMaxCoord;
 }
 
 // Rounds half away from zero, like llround, without the library call (|v| below 2^62).
-inline int64_t RoundToInt(double v)
+inline __attribute__((always_inline)) int64_t RoundToInt(double v)
 {
     int64_t t = static_cast<int64_t>(v);
     double f = v - static_cast<double>(t);
     return t + (f >= 0.5 ? 1 : 0) - (f <= -0.5 ? 1 : 0);
 }
 
-inline int64_t Snap(float v)
+inline __attribute__((always_inline)) int64_t Snap(float v)
 {
     return RoundToInt(static_cast<double>(v) * kSubPixel);
 }
@@ -511,11 +518,15 @@ bool SameView(const TextureView& a, const TextureView& b)
     return a.texels == b.texels && a.width == b.width && a.height == b.height && a.alphaOr == b.alphaOr;
 }
 
+bool SameTarget(const Target& a, const Target& b)
+{
+    return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.pitch == b.pitch;
+}
+
 bool SameInputs(const Target& ta, const PipelineState& a, const Target& tb, const PipelineState& b)
 {
-    return ta.pixels == tb.pixels && ta.width == tb.width && ta.height == tb.height && ta.pitch == tb.pitch
-        && a.clipX0 == b.clipX0 && a.clipY0 == b.clipY0 && a.clipX1 == b.clipX1 && a.clipY1 == b.clipY1
-        && SameView(a.tex[0], b.tex[0]) && SameView(a.tex[1], b.tex[1])
+    return SameTarget(ta, tb) && a.clipX0 == b.clipX0 && a.clipY0 == b.clipY0 && a.clipX1 == b.clipX1
+        && a.clipY1 == b.clipY1 && SameView(a.tex[0], b.tex[0]) && SameView(a.tex[1], b.tex[1])
         && std::memcmp(a.rs, b.rs, sizeof(a.rs)) == 0 && std::memcmp(a.tss, b.tss, sizeof(a.tss)) == 0;
 }
 
@@ -525,9 +536,14 @@ void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastP
 {
     // Runs of draw calls in one state (sprites of one page, glyphs of one font) decode it once.
     const bool wide = HaveAvx2();
-    if (begun_ && fastPaths == lastFastPaths_ && wide == lastWide_
-        && SameInputs(target, st, lastTarget_, lastState_)) {
-        return;
+    if (begun_ && fastPaths == lastFastPaths_ && wide == lastWide_) {
+        if (st.serial != 0 && st.serial == lastState_.serial && SameTarget(target, lastTarget_)) {
+            return;
+        }
+        if (SameInputs(target, st, lastTarget_, lastState_)) {
+            lastState_.serial = st.serial;
+            return;
+        }
     }
     begun_ = true;
     lastTarget_ = target;
@@ -764,28 +780,24 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
     if (!(v[0].x < v[2].x && v[0].y < v[1].y)) {
         return false;
     }
-    for (int i = 0; i < 4; ++i) {
-        if (!Usable(v[i].x) || !Usable(v[i].y)) {
-            return false;
-        }
-    }
-    uint32_t dif = v[0].diffuse, spec = v[0].specular;
-    for (int i = 1; i < 4; ++i) {
-        if (v[i].diffuse != dif || v[i].specular != spec) {
-            return false;
-        }
-    }
-    if (cfg_.flat) {
+    if (cfg_.flat || cfg_.stage[1].usesTexture) {
         return false;
     }
-    if (cfg_.stage[1].usesTexture) {
+    // The corners share their coordinates pairwise (and are no NaN): two of each to check.
+    if (!Usable(v[0].x) || !Usable(v[2].x) || !Usable(v[0].y) || !Usable(v[1].y)) {
+        return false;
+    }
+    uint32_t dif = v[0].diffuse, spec = v[0].specular;
+    if (((v[1].diffuse ^ dif) | (v[2].diffuse ^ dif) | (v[3].diffuse ^ dif) | (v[1].specular ^ spec)
+            | (v[2].specular ^ spec) | (v[3].specular ^ spec))
+        != 0) {
         return false;
     }
     int64_t XL = Snap(v[0].x), XR = Snap(v[2].x), YT = Snap(v[0].y), YB = Snap(v[1].y);
-    int x0 = static_cast<int>(std::max<int64_t>(CeilDiv(XL, kSubPixel), cx0_));
-    int x1 = static_cast<int>(std::min<int64_t>(CeilDiv(XR, kSubPixel), cx1_));
-    int y0 = static_cast<int>(std::max<int64_t>(CeilDiv(YT, kSubPixel), cy0_));
-    int y1 = static_cast<int>(std::min<int64_t>(CeilDiv(YB, kSubPixel), cy1_));
+    int x0 = static_cast<int>(std::max<int64_t>(CeilSubPixels(XL), cx0_));
+    int x1 = static_cast<int>(std::min<int64_t>(CeilSubPixels(XR), cx1_));
+    int y0 = static_cast<int>(std::max<int64_t>(CeilSubPixels(YT), cy0_));
+    int y1 = static_cast<int>(std::min<int64_t>(CeilSubPixels(YB), cy1_));
 
     const Stage& st = cfg_.stage[0];
     if (!st.usesTexture) {
@@ -807,8 +819,6 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
         return false;
     }
     int set = st.coordSet;
-    const float(*uv)[2] = nullptr;
-    (void)uv;
     double u0 = v[0].uv[set][0], u2 = v[2].uv[set][0];
     double t0 = v[0].uv[set][1], t1 = v[1].uv[set][1];
     if (v[1].uv[set][0] != v[0].uv[set][0] || v[3].uv[set][0] != v[2].uv[set][0]
@@ -826,7 +836,8 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
     // Texel index of pixel px: u0 * W + (px - xl) - 0.5, which must be a whole number.
     double bx = u0 * tv.width - xl - 0.5;
     double by = t0 * tv.height - yt - 0.5;
-    if (bx != std::floor(bx) || by != std::floor(by) || std::fabs(bx) > 1e9 || std::fabs(by) > 1e9) {
+    if (!(std::fabs(bx) <= 1e9 && std::fabs(by) <= 1e9) || bx != static_cast<double>(static_cast<int64_t>(bx))
+        || by != static_cast<double>(static_cast<int64_t>(by))) {
         return false;
     }
     if (x0 >= x1 || y0 >= y1) {
@@ -845,10 +856,15 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
     bool opaqueCopy = kernel && tv.alphaOr == 0xFF000000u && kind.color == ColorSrc::Texture
         && kind.alpha == ColorSrc::Texture && (cfg_.blendKind == kBlendAlpha || cfg_.blendKind == kBlendNone)
         && (!cfg_.alphaTest || cfg_.alphaRef < 255);
-    if (kernel && !opaqueCopy) {
-        kernel(target_.pixels + static_cast<std::ptrdiff_t>(y0) * target_.pitch + x0, target_.pitch,
-            tv.texels + static_cast<std::ptrdiff_t>(ty0) * tv.width + tx0, tv.width, x1 - x0, y1 - y0,
-            tv.alphaOr, dif, cfg_.alphaTest, cfg_.alphaTest ? cfg_.alphaRef : 0);
+    if (kernel) {
+        uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y0) * target_.pitch + x0;
+        const uint32_t* src = tv.texels + static_cast<std::ptrdiff_t>(ty0) * tv.width + tx0;
+        if (opaqueCopy) {
+            PickOpaqueBlock()(dst, target_.pitch, src, tv.width, x1 - x0, y1 - y0);
+        } else {
+            kernel(dst, target_.pitch, src, tv.width, x1 - x0, y1 - y0, tv.alphaOr, dif, cfg_.alphaTest,
+                cfg_.alphaTest ? cfg_.alphaRef : 0);
+        }
         ++stats.quadFastPath;
         return true;
     }
@@ -856,12 +872,6 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
     for (int y = y0; y < y1; ++y) {
         const uint32_t* src = tv.texels + static_cast<std::ptrdiff_t>(ty0 + (y - y0)) * tv.width + tx0;
         uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch + x0;
-#if defined(__SSE2__)
-        if (opaqueCopy) {
-            OpaqueRow(dst, src, x1 - x0);
-            continue;
-        }
-#endif
         CopyRow(cfg_, dst, src, x1 - x0, tv.alphaOr, dif, spec);
     }
     ++stats.quadFastPath;
@@ -1050,7 +1060,8 @@ void Rasterizer::Strip(const Vertex* v, int count)
     if (count < 3 || cx0_ >= cx1_ || cy0_ >= cy1_) {
         return;
     }
-    if (cfg_.fastPaths && TryGouraudStrip(v, count)) {
+    // Textured strips are never drawn row by row (the sprites and glyphs skip the test).
+    if (cfg_.fastPaths && !cfg_.stage[0].usesTexture && TryGouraudStrip(v, count)) {
         return;
     }
     int i = 0;

@@ -34,6 +34,9 @@ struct PipelineState {
     TextureView tex[kStageCount];
     // Scissor: pixels x0 <= x < x1, y0 <= y < y1.
     int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    // 0, or a number that its owner changes whenever any field above changes: a Begin with the serial
+    // of the previous one keeps its decoding without comparing the fields.
+    uint64_t serial = 0;
 };
 
 struct Vertex {

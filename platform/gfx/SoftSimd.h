@@ -206,6 +206,18 @@ inline void OpaqueRow(uint32_t* dst, const uint32_t* src, int n)
     }
 }
 
+// OpaqueRow over rows rows; dst and src step by their pitches (in pixels).
+using OpaqueBlockFn = void (*)(
+    uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n, int rows);
+
+inline void OpaqueBlock(
+    uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n, int rows)
+{
+    for (int y = 0; y < rows; ++y) {
+        OpaqueRow(dst + y * dstPitch, src + y * srcPitch, n);
+    }
+}
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define GFX_SOFT_AVX2 1
 #define GFX_TARGET_AVX2 __attribute__((target("avx2")))
@@ -243,10 +255,17 @@ GFX_TARGET_AVX2 inline __m256i StageWide(__m256i t16, __m256i d16, ColorSrc colo
     return _mm256_or_si256(_mm256_andnot_si256(alphaMask, c), _mm256_and_si256(alphaMask, a));
 }
 
-GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
+// Alpha of each of the four pixels in 16-bit lanes, spread over its four lanes (one byte shuffle).
+GFX_TARGET_AVX2 inline __m256i SpreadAlphaWide(__m256i px16)
 {
-    __m256i a = _mm256_shufflehi_epi16(
-        _mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i pick = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+        6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(px16, pick);
+}
+
+// BlendWide with the source's alpha already spread (a = SpreadAlphaWide(s16)).
+GFX_TARGET_AVX2 inline __m256i BlendWideSpread(__m256i s16, __m256i a, __m256i d16, int kind)
+{
     switch (kind) {
     case kBlendAlpha: {
         __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
@@ -262,49 +281,52 @@ GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
     }
 }
 
-// Eight pixels: stage, alpha test, blend.
+GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
+{
+    return BlendWideSpread(s16, SpreadAlphaWide(s16), d16, kind);
+}
+
+// Eight pixels: stage, alpha test, blend. ref16 is the alpha reference in every 16-bit lane; a pixel
+// whose source alpha is not above it keeps the target's bytes.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEight(
-    __m256i t, __m256i d, __m256i dif16, bool test, __m256i refv)
+    __m256i t, __m256i d, __m256i dif16, bool test, __m256i ref16)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i s0 = StageWide(_mm256_unpacklo_epi8(t, zero), dif16, kColor, kAlpha);
     __m256i s1 = StageWide(_mm256_unpackhi_epi8(t, zero), dif16, kColor, kAlpha);
-    __m256i r0 = BlendWide(s0, _mm256_unpacklo_epi8(d, zero), kKind);
-    __m256i r1 = BlendWide(s1, _mm256_unpackhi_epi8(d, zero), kKind);
+    const __m256i a0 = SpreadAlphaWide(s0), a1 = SpreadAlphaWide(s1);
+    __m256i r0 = BlendWideSpread(s0, a0, _mm256_unpacklo_epi8(d, zero), kKind);
+    __m256i r1 = BlendWideSpread(s1, a1, _mm256_unpackhi_epi8(d, zero), kKind);
     __m256i out
         = _mm256_or_si256(_mm256_packus_epi16(r0, r1), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
     if (test) {
-        __m256i keep = _mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(s0, s1), 24), refv);
-        out = _mm256_or_si256(_mm256_and_si256(keep, out), _mm256_andnot_si256(keep, d));
+        // The stage's alpha is at most 255, so the comparison of words is the comparison of bytes; the
+        // masks pack to whole pixels in the order the results pack in.
+        __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(a0, ref16), _mm256_cmpgt_epi16(a1, ref16));
+        out = _mm256_blendv_epi8(d, out, keep);
     }
     return out;
 }
 
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(
-    uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(uint32_t* dst, const uint32_t* src,
+    int n, __m256i orv, __m256i dif16, bool test, uint32_t ref, __m256i refv)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i dif16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), zero);
-    __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
-    __m256i refv = _mm256_set1_epi32(static_cast<int>(ref));
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i t = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), orv);
         if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
-            if (kClearKeepsTarget || test) {
-                __m256i alpha = _mm256_srli_epi32(t, 24);
-                if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) {
-                    continue;
-                }
+            // Every alpha byte zero.
+            if ((kClearKeepsTarget || test) && _mm256_testz_si256(t, alphaBytes)) {
+                continue;
             }
         }
         if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
-            __m256i alpha = _mm256_srli_epi32(t, 24);
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1
-                && (!test || ref < 255)) {
+            // Every alpha byte 255.
+            if (_mm256_testc_si256(t, alphaBytes) && (!test || ref < 255)) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), t);
                 continue;
             }
@@ -328,9 +350,36 @@ template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
     std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
 {
+    const __m256i dif16
+        = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), _mm256_setzero_si256());
+    const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+    const __m256i refv = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
+    // A quad's rows are a page or more apart in the target and a texture row apart in the texture,
+    // too far for the processor to fetch ahead by itself.
     for (int y = 0; y < rows; ++y) {
+        if (y + 4 < rows) {
+            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch + n - 1), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch + n - 1), _MM_HINT_T0);
+        }
         RowKernelWide<kColor, kAlpha, kKind>(
-            dst + y * dstPitch, src + y * srcPitch, n, alphaOr, dif, test, ref);
+            dst + y * dstPitch, src + y * srcPitch, n, orv, dif16, test, ref, refv);
+    }
+}
+GFX_TARGET_AVX2 inline void OpaqueBlockWide(
+    uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n, int rows)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int y = 0; y < rows; ++y) {
+        uint32_t* d = dst + y * dstPitch;
+        const uint32_t* t = src + y * srcPitch;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(v, alpha));
+        }
+        OpaqueRow(d + i, t + i, n - i);
     }
 }
 #else
@@ -339,6 +388,16 @@ inline bool HaveAvx2()
     return false;
 }
 #endif
+
+inline OpaqueBlockFn PickOpaqueBlock()
+{
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return OpaqueBlockWide;
+    }
+#endif
+    return OpaqueBlock;
+}
 
 // Bilinear sampling along a span whose every sample has its four texels inside the texture (the
 // caller samples the others through Sample). The last group of lanes is stored whole: out has room

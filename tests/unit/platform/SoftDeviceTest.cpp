@@ -8,10 +8,12 @@
 #endif
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace gfx;
 
@@ -338,4 +340,60 @@ TEST(SoftDevice, TheWindowMayGoBeforeTheDeviceThatPresentsIntoIt)
     EXPECT_TRUE(d->Present()) << "a frame with nowhere to go is dropped";
     d.Reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The rasterizer keeps its decoding of the state from draw to draw until the device reports a change:
+// each kind of change made between two draws must reach the second one.
+TEST(SoftDevice, EachStateChangeBetweenTwoDrawsReachesTheSecond)
+{
+    struct Case {
+        const char* name;
+        void (*change)(Device& d, Texture* green);
+        uint32_t right; // the second quad's pixel
+    };
+    const Case cases[] = {
+        {"no change", [](Device&, Texture*) {}, 0xFFFF0000u},
+        {"texture", [](Device& d, Texture* green) { d.SetTexture(0, green); }, 0xFF00FF00u},
+        {"stage state",
+            [](Device& d, Texture*) {
+                d.SetTextureStageState(0, StageState::ColorOp, TOP_SELECTARG2);
+                d.SetTextureStageState(0, StageState::ColorArg2, TA_DIFFUSE);
+            },
+            0xFFFFFFFFu},
+        {"render state",
+            [](Device& d, Texture*) {
+                d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+                d.SetRenderState(RenderState::SrcBlend, BLEND_ZERO);
+                d.SetRenderState(RenderState::DestBlend, BLEND_ONE);
+            },
+            0xFF000000u},
+        {"viewport",
+            [](Device& d, Texture*) {
+                d.SetViewport(Viewport{0, 0, 20, 32, 0, 1});
+            },
+            0xFF000000u},
+    };
+    for (const Case& c : cases) {
+        Ref<System> sys;
+        Ref<Device> d = MakeDevice(sys);
+        Ref<Texture> red = d->CreateTexture(8, 8, 1, 0, Format::X8R8G8B8, Pool::Managed);
+        Ref<Texture> green = d->CreateTexture(8, 8, 1, 0, Format::X8R8G8B8, Pool::Managed);
+        for (auto [t, colour] : {std::pair{red.Get(), 0x00FF0000u}, std::pair{green.Get(), 0x0000FF00u}}) {
+            LockedRect lr;
+            ASSERT_TRUE(t->LockRect(lr, 0));
+            std::fill_n(static_cast<uint32_t*>(lr.bits), 64, colour);
+            t->UnlockRect();
+        }
+        Ref<VertexBuffer> vb = d->CreateVertexBuffer(4 * sizeof(V), USAGE_WRITEONLY, 0x1C4, Pool::Default);
+        d->BeginScene();
+        d->Clear(CLEAR_TARGET, 0xFF000000u, 1, 0);
+        TextureOnly(*d);
+        d->SetTexture(0, red.Get());
+        DrawQuad(*d, *vb, 1.5f, 1.5f, 9.5f, 9.5f);
+        c.change(*d, green.Get());
+        DrawQuad(*d, *vb, 31.5f, 1.5f, 39.5f, 9.5f);
+        EXPECT_EQ(BackPixel(*d, 5, 5), 0xFFFF0000u) << c.name;
+        EXPECT_EQ(BackPixel(*d, 35, 5), c.right) << std::hex << c.name;
+        d->EndScene();
+    }
 }

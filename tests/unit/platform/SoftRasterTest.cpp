@@ -435,3 +435,98 @@ TEST(SoftRaster, VeilGridsGiveTheSameBytesRowByRowAndThroughTriangles)
         AllowWideKernels(true);
     }
 }
+
+namespace {
+
+// Quads copying their texels 1:1 (whole-pixel corners, texel centres on pixel centres), which the
+// row kernels draw, through every stage-0 setting they know and one they do not, every blend, the
+// alpha test at references from 0 to 255, tints with and without alpha, specular colour now and
+// then, under clip rectangles, on textures with and without alpha and widths that leave every tail.
+Result DrawCopies(unsigned seed, bool fastPaths, long long& copies)
+{
+    std::mt19937 r(seed);
+    Result out;
+    out.pixels.assign(size_t(kW) * kH, 0);
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+    }
+    Target target{out.pixels.data(), kW, kH, kW};
+    static const std::vector<uint32_t> texels = Texels(128, 64);
+    const TextureView views[] = {{texels.data(), 128, 64, 0}, {texels.data(), 128, 64, 0xFF000000u}};
+    const StageWords stages[] = {
+        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_MODULATE, TA_DIFFUSE, TA_TEXTURE, TOP_MODULATE, TA_DIFFUSE, TA_TEXTURE},
+        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_DISABLE, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_ADD, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE}, // the general path's
+    };
+    const Blend blends[] = {{true, BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {true, BLEND_SRCALPHA, BLEND_ONE},
+        {true, BLEND_ONE, BLEND_ONE}, {false, BLEND_ONE, BLEND_ZERO}, {true, BLEND_DESTCOLOR, BLEND_ZERO}};
+    const uint32_t refs[] = {0, 1, 2, 127, 128, 200, 254, 255};
+    Rasterizer raster;
+    for (int n = 0; n < 150; ++n) {
+        PipelineState st = VertexColourState(blends[r() % 5], r() % 3 != 0, r() % 6 == 0, false);
+        st.rs[static_cast<int>(RenderState::AlphaRef)] = refs[r() % 8];
+        const StageWords& w = stages[r() % 8];
+        auto ts = [&](StageState k, uint32_t v) { st.tss[0][static_cast<int>(k)] = v; };
+        ts(StageState::ColorOp, w.colorOp);
+        ts(StageState::ColorArg1, w.colorArg1);
+        ts(StageState::ColorArg2, w.colorArg2);
+        ts(StageState::AlphaOp, w.alphaOp);
+        ts(StageState::AlphaArg1, w.alphaArg1);
+        ts(StageState::AlphaArg2, w.alphaArg2);
+        ts(StageState::MinFilter, FILTER_LINEAR);
+        ts(StageState::MagFilter, FILTER_LINEAR);
+        st.tex[0] = views[r() % 2];
+        if (r() % 4 == 0) {
+            st.clipX0 = int(r() % 60);
+            st.clipY0 = int(r() % 40);
+            st.clipX1 = st.clipX0 + int(r() % 120);
+            st.clipY1 = st.clipY0 + int(r() % 90);
+        }
+        const int wd = 1 + int(r() % 70), ht = 1 + int(r() % 40);
+        const int tx = int(r() % uint32_t(128 - wd + 1)), ty = int(r() % uint32_t(64 - ht + 1));
+        const float x = float(int(r() % (kW + 40)) - 30) - 0.5f, y = float(int(r() % (kH + 40)) - 30) - 0.5f;
+        const uint32_t tints[]
+            = {0xFFFFFFFFu, uint32_t(r()) | 0xFF000000u, uint32_t(r()), uint32_t(r()) & 0x00FFFFFFu};
+        const uint32_t colour = tints[r() % 4];
+        const uint32_t spec = r() % 5 ? 0u : (uint32_t(r()) & 0x00FFFFFFu);
+        Vertex v[4];
+        const float px[4] = {x, x, x + float(wd), x + float(wd)},
+                    py[4] = {y, y + float(ht), y, y + float(ht)};
+        for (int k = 0; k < 4; ++k) {
+            v[k].x = px[k];
+            v[k].y = py[k];
+            v[k].diffuse = colour;
+            v[k].specular = spec;
+            v[k].uv[0][0] = float(k < 2 ? tx : tx + wd) / 128.0f;
+            v[k].uv[0][1] = float(k % 2 ? ty + ht : ty) / 64.0f;
+        }
+        raster.Begin(target, st, fastPaths);
+        raster.Quad(v);
+    }
+    copies += raster.stats.quadFastPath;
+    return out;
+}
+
+} // namespace
+
+TEST(SoftRaster, OneToOneCopiesGiveTheSameBytesThroughTheRowKernelsAndThroughTriangles)
+{
+    long long copies = 0;
+    for (unsigned seed = 300; seed < 316; ++seed) {
+        long long none = 0;
+        Result general = DrawCopies(seed, false, none);
+        EXPECT_EQ(none, 0);
+        for (bool wide : {true, false}) {
+            AllowWideKernels(wide);
+            Result fast = DrawCopies(seed, true, copies);
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
+        }
+        AllowWideKernels(true);
+    }
+    EXPECT_GT(copies, 3000);
+}
