@@ -1400,6 +1400,23 @@ GFX_TARGET_AVX2 void AlphaBandAvx2(
         int64_t quot = q.q, rem = q.r;
         int split = q.split;
         uint8_t* out = band + (q.x0 - origin);
+        if (w <= 16) { // one group a row (the usual cell of a veil)
+            for (int row = 0; row < rows; ++row, out += stride) {
+                const __m256i r = _mm256_set1_epi32(split - walk.x0);
+                __m256i a = _mm256_blendv_epi8(p2a, p1a, _mm256_cmpgt_epi32(r, laneA));
+                __m256i b = _mm256_blendv_epi8(p2b, p1b, _mm256_cmpgt_epi32(r, laneB));
+                __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(a, 16), _mm256_srai_epi32(b, 16));
+                __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+                p1a = _mm256_add_epi32(p1a, down1);
+                p1b = _mm256_add_epi32(p1b, down1);
+                p2a = _mm256_add_epi32(p2a, down2);
+                p2b = _mm256_add_epi32(p2b, down2);
+                StepSplit(walk, quot, rem, split);
+            }
+            FinishBand(q, rows, quot, rem, split);
+            continue;
+        }
         for (int row = 0; row < rows; ++row, out += stride) {
             __m256i v1a = p1a, v1b = p1b, v2a = p2a, v2b = p2b;
             const int rel = split - walk.x0;
