@@ -167,13 +167,16 @@ int CIniFile::FindKey(int sectionPos, const char* key) const
     // The scan starts on the header's own line (text may follow its "]"); every later line it
     // looks at starts a line of the table.
     const std::vector<int>& starts = LineStarts();
+    const unsigned char first = keyLength > 0 ? FoldName(static_cast<unsigned char>(key[0])) : 0;
     int pos = SkipSpace(sectionPos);
     auto next = std::upper_bound(starts.begin(), starts.end(), pos < length ? LineEnd(pos) : length);
     for (; pos < length; pos = next == starts.end() ? length : *next++) {
-        if (Char(pos) == '[') {
+        const unsigned c = Char(pos);
+        if (c == '[') {
             return -1;
         }
-        if (!MatchesName(pos, key)) {
+        // Most lines differ at their first character.
+        if ((keyLength > 0 && FoldName(c) != first) || !MatchesName(pos, key)) {
             continue;
         }
         int at = pos + keyLength;

@@ -19,20 +19,32 @@ int CellsFor(int pixels)
     return (pixels + kPageCell - 1) / kPageCell;
 }
 
-// Bit c set when cell c of the row is used.
-uint32_t UsedBits(const uint8_t* row)
+// Bit c of used[r] set when cell c of row r is used; returns the number of free cells.
+int UsedBits(const uint8_t* cells, uint32_t used[kPageCells])
 {
 #if defined(__SSE2__)
     static_assert(kPageCells == 16);
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-    const __m128i free = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
-    return ~uint32_t(_mm_movemask_epi8(free)) & 0xFFFFu;
-#else
-    uint32_t bits = 0;
-    for (int c = 0; c < kPageCells; ++c) {
-        bits |= uint32_t(row[c] != 0) << c;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i freeCount = zero; // per column, 0 to 16
+    for (int r = 0; r < kPageCells; ++r) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r * kPageCells));
+        const __m128i free = _mm_cmpeq_epi8(row, zero); // 0xFF, that is -1, for a free cell
+        used[r] = ~uint32_t(_mm_movemask_epi8(free)) & 0xFFFFu;
+        freeCount = _mm_sub_epi8(freeCount, free);
     }
-    return bits;
+    const __m128i sums = _mm_sad_epu8(freeCount, zero);
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+    int freeCells = 0;
+    for (int r = 0; r < kPageCells; ++r) {
+        uint32_t bits = 0;
+        for (int c = 0; c < kPageCells; ++c) {
+            bits |= uint32_t(cells[r * kPageCells + c] != 0) << c;
+            freeCells += cells[r * kPageCells + c] == 0;
+        }
+        used[r] = bits;
+    }
+    return freeCells;
 #endif
 }
 
@@ -49,8 +61,9 @@ bool CTexturePage::FindFree(int w, int h, PageRect& out) const
     // its columns are taken. Candidates are tried in the same order, rows first.
     static_assert(kPageCells <= 32);
     uint32_t used[kPageCells];
-    for (int r = 0; r < kPageCells; ++r) {
-        used[r] = UsedBits(cells + r * kPageCells);
+    // Most pages a search passes over are (nearly) full.
+    if (UsedBits(cells, used) < columns * rows) {
+        return false;
     }
     // Bit c of the starts: columns c to c + columns - 1 are free in every row of the candidate.
     const uint32_t firstColumns = (uint32_t(1) << (kPageCells - columns + 1)) - 1;
