@@ -11,6 +11,7 @@
 #include "game/GameView.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,15 @@ double CpuMs(clockid_t clock)
     timespec ts{};
     clock_gettime(clock, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Page faults of the calling thread so far: first touches of memory, which cost the start-up more
+// than most of its instructions.
+long ThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 double WallMs()
@@ -92,6 +102,7 @@ struct RunResult {
     double startCpuMs = -1; // the main thread's processor time
     double startProcessCpuMs = -1; // all threads' (the audio and loading threads too)
     double initCpuMs = -1; // the main thread's processor time up to the first frame (the start hook)
+    long startFaults = -1; // the main thread's page faults up to the end of the first level frame
     int frames = 0; // frames run up to the first level frame
     double fastSteps = 0; // model steps of the fast-playback frame
     double fastCpuMs = 0;
@@ -100,6 +111,7 @@ struct RunResult {
 
 RunResult g_result;
 double g_wall0 = 0, g_cpu0 = 0, g_processCpu0 = 0;
+long g_faults0 = 0;
 int (*g_frame)() = nullptr;
 bool g_untilPlaybackEnds = false;
 
@@ -126,6 +138,7 @@ int TimedFrame()
         g_result.startWallMs = WallMs() - g_wall0;
         g_result.startCpuMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - g_cpu0;
         g_result.startProcessCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - g_processCpu0;
+        g_result.startFaults = ThreadFaults() - g_faults0;
         if (!g_untilPlaybackEnds) {
             return 1;
         }
@@ -170,6 +183,7 @@ bool RunChild(const std::vector<std::string>& switches, const std::string& recor
         g_wall0 = WallMs();
         g_cpu0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         g_processCpu0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        g_faults0 = ThreadFaults();
         appMain();
         ssize_t n = write(fds[1], &g_result, sizeof g_result);
         _exit(n == static_cast<ssize_t>(sizeof g_result) ? 0 : 1);
@@ -198,7 +212,7 @@ double Median(std::vector<double> v)
 
 void BM_StartToFirstLevelFrame(benchmark::State& state)
 {
-    std::vector<double> wall, cpu, processCpu, init;
+    std::vector<double> wall, cpu, processCpu, init, faults;
     int frames = 0;
     for (auto _ : state) {
         for (int i = 0; i < 7; ++i) {
@@ -211,6 +225,7 @@ void BM_StartToFirstLevelFrame(benchmark::State& state)
             cpu.push_back(r.startCpuMs);
             processCpu.push_back(r.startProcessCpuMs);
             init.push_back(r.initCpuMs);
+            faults.push_back(double(r.startFaults));
             frames = r.frames;
         }
     }
@@ -219,9 +234,12 @@ void BM_StartToFirstLevelFrame(benchmark::State& state)
     state.counters["start_process_cpu_ms"] = Median(processCpu);
     state.counters["start_hook_cpu_ms"] = Median(init);
     state.counters["frames"] = frames;
-    std::printf("start to the first frame of demo level 1: median %.1f ms wall, %.1f ms processor time of "
-                "the main thread (%.1f ms all threads; %.1f ms of it before the first of %d frames)\n",
-        Median(wall), Median(cpu), Median(processCpu), Median(init), frames);
+    state.counters["start_page_faults"] = Median(faults);
+    std::printf(
+        "start to the first frame of demo level 1: median %.1f ms wall, %.1f ms processor time of "
+        "the main thread (%.1f ms all threads; %.1f ms of it before the first of %d frames), %.0f page "
+        "faults of the main thread\n",
+        Median(wall), Median(cpu), Median(processCpu), Median(init), frames, Median(faults));
 }
 BENCHMARK(BM_StartToFirstLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -60,6 +60,14 @@ public:
     // Decodes the buffer, which the reader may keep. Non-zero on failure, with width 0.
     virtual int LoadFromMemory(std::vector<uint8_t> data);
     int LoadFromMemory(const void* data, size_t size);
+    // As LoadFromMemory, but the pixels may wait in the kept buffer until DecodePixels: the header
+    // and the file's structure are read and checked, so what LoadFromMemory refuses is refused here
+    // too, except damage that only decoding finds. Readers whose pixels cost nothing to reach load
+    // whole.
+    virtual int LoadHeader(std::vector<uint8_t> data) { return LoadFromMemory(std::move(data)); }
+    // Decodes the pixels LoadHeader left waiting; 0 when they are there. On failure the reader keeps
+    // its header but holds no pixels (its copies refuse), and Failure() says why.
+    virtual int DecodePixels() { return 0; }
     virtual int Save(const char* path, const uint8_t* pixels, int bitsPerPixel, int width, int height);
     virtual void Free() { }
     // Copies the rows top row first, each `pitch` bytes apart in the destination.

@@ -92,7 +92,7 @@ int cJPGImage::LoadFromMemory(std::vector<uint8_t> data)
     if (file_.empty()) {
         Refuse("file is empty");
     }
-    if (file_.empty() || !Decode()) {
+    if (file_.empty() || !Decode(true)) {
         // Nothing half-decoded stays behind: a failure is a failed load.
         Free();
         return 1;
@@ -100,7 +100,48 @@ int cJPGImage::LoadFromMemory(std::vector<uint8_t> data)
     return 0;
 }
 
-bool cJPGImage::Decode()
+int cJPGImage::LoadHeader(std::vector<uint8_t> data)
+{
+    Free();
+    failure_.clear();
+    file_ = std::move(data);
+    if (file_.empty()) {
+        Refuse("file is empty");
+    }
+    if (file_.empty() || !Decode(false)) {
+        Free();
+        return 1;
+    }
+    return 0;
+}
+
+int cJPGImage::DecodePixels()
+{
+    if (HasPixels()) {
+        return 0;
+    }
+    if (width_ <= 0 || file_.empty()) {
+        return 1;
+    }
+    const int width = width_, height = height_, bits = bitsPerPixel_, pitch = pitch_;
+    if (!Decode(true)) {
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+        width_ = width;
+        height_ = height;
+        bitsPerPixel_ = bits;
+        pitch_ = pitch;
+        return 1;
+    }
+    return 0;
+}
+
+bool cJPGImage::HasPixels() const
+{
+    return width_ > 0 && pitch_ > 0 && pixels_.size() >= size_t(pitch_) * size_t(height_);
+}
+
+bool cJPGImage::Decode(bool pixels)
 {
     // Everything the decoder touches after setjmp lives in members or in C structures declared before it,
     // so the jump back skips no destructor.
@@ -140,7 +181,11 @@ bool cJPGImage::Decode()
     }
     // Grey files too come out as three components, the layout every copy below expects.
     info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
+    if (pixels) {
+        jpeg_start_decompress(&info);
+    } else {
+        jpeg_calc_output_dimensions(&info);
+    }
     if (info.output_components != 3) {
         const int components = info.output_components;
         jpeg_destroy_decompress(&info);
@@ -150,6 +195,10 @@ bool cJPGImage::Decode()
     height_ = int(info.output_height);
     bitsPerPixel_ = 8 * info.output_components;
     pitch_ = width_ * info.output_components;
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
     pixels_.resize(size_t(pitch_) * size_t(height_));
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = pixels_.data() + size_t(info.output_scanline) * size_t(pitch_);
@@ -173,7 +222,7 @@ PixelSpan TargetSpan(const ImageTarget& target)
 
 int cJPGImage::CopyColor(const ImageRect& source, const ImageTarget& target)
 {
-    if (!CanCopy(source, target)) {
+    if (!HasPixels() || !CanCopy(source, target)) {
         return -1;
     }
     static const PixelChannel kRGB[3] = {{8, 0}, {8, 8}, {8, 16}};
@@ -186,7 +235,7 @@ int cJPGImage::CopyColor(const ImageRect& source, const ImageTarget& target)
 
 int cJPGImage::CopyAlphaRect(const ImageRect& source, const ImageTarget& target)
 {
-    if (!CanCopy(source, target)) {
+    if (!HasPixels() || !CanCopy(source, target)) {
         return -1;
     }
     PixelSpan src{pixels_.data() + ptrdiff_t(source.y) * pitch_ + ptrdiff_t(source.x) * 3, 3, pitch_,
@@ -197,7 +246,7 @@ int cJPGImage::CopyAlphaRect(const ImageRect& source, const ImageTarget& target)
 
 void cJPGImage::Dither(int bits0, int bits1, int bits2)
 {
-    if (bitsPerPixel_ == 24) {
+    if (bitsPerPixel_ == 24 && HasPixels()) {
         imgDither(pixels_.data(), 3, pitch_, width_, height_, bits0, bits1, bits2);
     }
 }

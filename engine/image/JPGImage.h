@@ -8,6 +8,8 @@ public:
     int Load(const char* path) override;
     int LoadFromMemory(std::vector<uint8_t> data) override;
     using cFileImage::LoadFromMemory;
+    int LoadHeader(std::vector<uint8_t> data) override;
+    int DecodePixels() override;
     void Free() override;
     int CopyColor(const ImageRect& source, const ImageTarget& target) override;
     void Dither(int bits0, int bits1, int bits2) override;
@@ -18,7 +20,9 @@ public:
     int Pitch() const { return pitch_; }
 
 private:
-    bool Decode();
+    // With `pixels` false only the header is read.
+    bool Decode(bool pixels);
+    bool HasPixels() const;
 
     PixelBytes pixels_;
     std::vector<uint8_t> file_;

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -50,6 +51,8 @@ void cPNGImage::Free()
     pixels_.shrink_to_fit();
     indices_.clear();
     indices_.shrink_to_fit();
+    file_.clear();
+    file_.shrink_to_fit();
     pitch_ = 0;
     ResetHeader();
 }
@@ -62,7 +65,7 @@ int cPNGImage::LoadFromMemory(std::vector<uint8_t> data)
         Refuse("not a PNG file (no PNG signature)");
         return 1;
     }
-    if (!Decode(data)) {
+    if (!Decode(data, true, false)) {
         // Rows decoded before the failure are not shown: a failure is a failed load.
         Free();
         return 1;
@@ -72,7 +75,84 @@ int cPNGImage::LoadFromMemory(std::vector<uint8_t> data)
     return 0;
 }
 
-bool cPNGImage::Decode(const std::vector<uint8_t>& data)
+int cPNGImage::LoadHeader(std::vector<uint8_t> data)
+{
+    Free();
+    failure_.clear();
+    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
+        Refuse("not a PNG file (no PNG signature)");
+        return 1;
+    }
+    if (!Decode(data, false, false) || !CheckChunks(data)) {
+        Free();
+        return 1;
+    }
+    file_ = std::move(data);
+    return 0;
+}
+
+int cPNGImage::DecodePixels()
+{
+    if (file_.empty()) {
+        return HasPixels() ? 0 : 1;
+    }
+    const std::vector<uint8_t> data = std::move(file_);
+    file_.clear();
+    const bool decoded = Decode(data, true, true);
+    indices_.clear();
+    indices_.shrink_to_fit();
+    if (!decoded) {
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+} // namespace
+
+bool cPNGImage::CheckChunks(const std::vector<uint8_t>& data)
+{
+    // The decoder reads chunk by chunk up to IEND: a file cut short fails there with libpng's
+    // "Read error", and a damaged critical chunk with its CRC error (ancillary ones are only warned
+    // about, and skipped).
+    size_t at = 8;
+    for (;;) {
+        if (data.size() - at < 12) {
+            return Refuse("PNG: Read error");
+        }
+        const uint8_t* chunk = data.data() + at;
+        const uint32_t length = BigEndian32(chunk);
+        if (length > data.size() - at - 12) {
+            return Refuse("PNG: Read error");
+        }
+        const bool critical = (chunk[4] & 0x20) == 0;
+        if (critical) {
+            const uLong crc = crc32(0, chunk + 4, uInt(length + 4));
+            if (crc != BigEndian32(chunk + 8 + length)) {
+                return Refuse("PNG: %c%c%c%c: CRC error", chunk[4], chunk[5], chunk[6], chunk[7]);
+            }
+        }
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) {
+            return true;
+        }
+        at += size_t(length) + 12;
+    }
+}
+
+bool cPNGImage::HasPixels() const
+{
+    return width_ > 0 && pitch_ > 0 && pixels_.size() >= size_t(pitch_) * size_t(height_);
+}
+
+bool cPNGImage::Decode(const std::vector<uint8_t>& data, bool pixels, bool chunksChecked)
 {
     // Everything touched after setjmp lives in members or in objects declared before it, so the jump
     // back skips no destructor.
@@ -99,6 +179,9 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
     // pixels do not change, since no transform here looks at those chunks.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(png, &reader, ReadFromMemory);
+    if (chunksChecked) {
+        png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    }
 #if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
     // Every chunk's CRC already covers the compressed image data, so damage is still refused; zlib's
     // second checksum over the inflated bytes was a tenth of start-up's processor time.
@@ -156,6 +239,14 @@ bool cPNGImage::Decode(const std::vector<uint8_t>& data)
         png_destroy_read_struct(&png, &info, nullptr);
         return Refuse("PNG: %d-bit images of colour type %d are not supported", depth, colorType);
     }
+    if (!pixels) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        width_ = int(width);
+        height_ = int(height);
+        bitsPerPixel_ = 8 * channels;
+        pitch_ = int(width) * channels;
+        return true;
+    }
     PixelBytes& target = paletted ? indices_ : pixels_;
     target.resize(pitch * height);
     rows.resize(height);
@@ -193,7 +284,7 @@ PixelSpan cPNGImage::SourceSpan(const ImageRect& source) const
 
 int cPNGImage::CopyColor(const ImageRect& source, const ImageTarget& target)
 {
-    if (!CanCopy(source, target)) {
+    if (!HasPixels() || !CanCopy(source, target)) {
         return -1;
     }
     static const PixelChannel kRGB[3] = {{8, 0}, {8, 8}, {8, 16}};
@@ -204,7 +295,7 @@ int cPNGImage::CopyColor(const ImageRect& source, const ImageTarget& target)
 
 int cPNGImage::CopyAlpha(const ImageRect& source, const ImageTarget& target)
 {
-    if (!CanCopy(source, target)) {
+    if (!HasPixels() || !CanCopy(source, target)) {
         return -1;
     }
     // Own alpha of an RGBA image, else the first byte (red; grey files have equal channels).

@@ -69,9 +69,9 @@ char FoldPath(char c)
     return c == '\\' ? '/' : c;
 }
 
-bool SamePath(const std::string& a, const char* b)
+// b holds `length` characters.
+bool SamePath(const std::string& a, const char* b, size_t length)
 {
-    size_t length = std::strlen(b);
     if (a.size() != length) {
         return false;
     }
@@ -134,9 +134,10 @@ void SaveHeldBack(CIniFile& file)
 CIniFile* iniOpen(const char* path)
 {
     auto& cache = Cache();
+    const size_t length = std::strlen(path);
     for (size_t i = kCacheSize; i-- > 0;) {
         // Held-back writes exist only here, so such a file is used even when the cache is bypassed.
-        if (cache[i] && SamePath(cache[i]->Path(), path) && (!DebugMode() || cache[i]->Dirty())) {
+        if (cache[i] && SamePath(cache[i]->Path(), path, length) && (!DebugMode() || cache[i]->Dirty())) {
             return cache[i].get();
         }
     }

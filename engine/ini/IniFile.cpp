@@ -1,5 +1,6 @@
 #include "engine/ini/IniFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -91,10 +92,30 @@ int CIniFile::SkipSpace(int pos) const
 int CIniFile::LineEnd(int pos) const
 {
     int length = Length();
+    if (!utf16_) {
+        const unsigned char* bytes = bytes_.data();
+        while (pos < length && bytes[pos] != '\n' && bytes[pos] != '\r') {
+            ++pos;
+        }
+        return pos;
+    }
     while (pos < length && !IsLineBreak(Char(pos))) {
         ++pos;
     }
     return pos;
+}
+
+const std::vector<int>& CIniFile::LineStarts() const
+{
+    if (!lineStartsValid_) {
+        lineStarts_.clear();
+        int length = Length();
+        for (int pos = SkipSpace(0); pos < length; pos = SkipSpace(LineEnd(pos))) {
+            lineStarts_.push_back(pos);
+        }
+        lineStartsValid_ = true;
+    }
+    return lineStarts_;
 }
 
 bool CIniFile::EndsWithLineBreak() const
@@ -123,7 +144,7 @@ int CIniFile::FindSection(const char* name)
     }
     int length = Length();
     int nameLength = static_cast<int>(std::strlen(name));
-    for (int pos = SkipSpace(0); pos < length; pos = SkipSpace(LineEnd(pos))) {
+    for (int pos : LineStarts()) {
         if (Char(pos) != '[' || !MatchesName(pos + 1, name)) {
             continue;
         }
@@ -143,11 +164,19 @@ int CIniFile::FindKey(int sectionPos, const char* key) const
 {
     int length = Length();
     int keyLength = static_cast<int>(std::strlen(key));
-    for (int pos = SkipSpace(sectionPos); pos < length; pos = SkipSpace(LineEnd(pos))) {
-        if (Char(pos) == '[') {
+    // The scan starts on the header's own line (text may follow its "]"); every later line it
+    // looks at starts a line of the table.
+    const std::vector<int>& starts = LineStarts();
+    const unsigned char first = keyLength > 0 ? FoldName(static_cast<unsigned char>(key[0])) : 0;
+    int pos = SkipSpace(sectionPos);
+    auto next = std::upper_bound(starts.begin(), starts.end(), pos < length ? LineEnd(pos) : length);
+    for (; pos < length; pos = next == starts.end() ? length : *next++) {
+        const unsigned c = Char(pos);
+        if (c == '[') {
             return -1;
         }
-        if (!MatchesName(pos, key)) {
+        // Most lines differ at their first character.
+        if ((keyLength > 0 && FoldName(c) != first) || !MatchesName(pos, key)) {
             continue;
         }
         int at = pos + keyLength;
@@ -182,7 +211,7 @@ std::vector<std::u16string> CIniFile::SectionNames() const
 {
     std::vector<std::u16string> names;
     int length = Length();
-    for (int pos = SkipSpace(0); pos < length; pos = SkipSpace(LineEnd(pos))) {
+    for (int pos : LineStarts()) {
         if (Char(pos) != '[') {
             continue;
         }
@@ -215,6 +244,7 @@ void CIniFile::ConvertToUtf16()
     bytes_ = std::move(wide);
     utf16_ = true;
     index_.clear();
+    lineStartsValid_ = false;
 }
 
 void CIniFile::Splice(int from, int to, const std::u16string& text)
@@ -238,6 +268,7 @@ void CIniFile::Splice(int from, int to, const std::u16string& text)
     size_t end = base + static_cast<size_t>(to) * unit;
     bytes_.erase(bytes_.begin() + static_cast<long>(begin), bytes_.begin() + static_cast<long>(end));
     bytes_.insert(bytes_.begin() + static_cast<long>(begin), encoded.begin(), encoded.end());
+    lineStartsValid_ = false;
     ShiftIndex(from, to, static_cast<int>(text.size()), text.find(u'[') != std::u16string::npos);
 }
 

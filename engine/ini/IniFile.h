@@ -40,6 +40,8 @@ public:
     void ConvertToUtf16();
 
 private:
+    // The positions the scans stop at: the first character of every line that is not blank.
+    const std::vector<int>& LineStarts() const;
     int SkipSpace(int pos) const;
     int LineEnd(int pos) const;
     bool EndsWithLineBreak() const;
@@ -58,4 +60,7 @@ private:
     bool markAdded_ = false;
     bool dirty_ = false;
     std::vector<SectionMark> index_;
+    // Built at the first lookup; an edit of the text drops it.
+    mutable std::vector<int> lineStarts_;
+    mutable bool lineStartsValid_ = false;
 };

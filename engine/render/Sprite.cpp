@@ -3,6 +3,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/file/File.h"
 #include "engine/image/FileImage.h"
+#include "engine/render/AtlasUpload.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/TextureAtlas.h"
@@ -64,6 +65,7 @@ void grSetSpriteMessageBox(void (*show)(const char*, const char*))
 
 CSpriteExt::~CSpriteExt()
 {
+    grUnindexSpriteName(this);
     ReleasePieces();
 }
 
@@ -98,7 +100,7 @@ bool grDefaultAlphaPath(const char* imagePath, char* out, int outSize)
     return strChangeExt(path.c_str(), "tga", out, size_t(outSize));
 }
 
-std::unique_ptr<cFileImage> grLoadImageFile(const char* path, std::string* failure)
+std::unique_ptr<cFileImage> grLoadImageFile(const char* path, std::string* failure, bool pixelsLater)
 {
     if (failure) {
         failure->clear();
@@ -118,7 +120,11 @@ std::unique_ptr<cFileImage> grLoadImageFile(const char* path, std::string* failu
         grSpriteMessageBox(path, "unknown file format");
         return nullptr;
     }
-    image->LoadFromMemory(std::move(data));
+    if (pixelsLater) {
+        image->LoadHeader(std::move(data));
+    } else {
+        image->LoadFromMemory(std::move(data));
+    }
     if (failure && image->Width() <= 0) {
         *failure = image->Failure().empty() ? std::string("no pixels decoded") : image->Failure();
     }
@@ -135,12 +141,13 @@ cFileImage* SpriteImages::AlphaSource() const
     return alpha ? alpha.get() : (colour && colour->BitsPerPixel() == 32 ? colour.get() : nullptr);
 }
 
-SpriteImages grLoadSpriteImages(const char* name, const char* imagePath, const char* alphaPath)
+SpriteImages grLoadSpriteImages(
+    const char* name, const char* imagePath, const char* alphaPath, bool pixelsLater)
 {
     SpriteImages images;
-    images.colour = grLoadImageFile(imagePath, &images.colourFailure);
+    images.colour = grLoadImageFile(imagePath, &images.colourFailure, pixelsLater);
     std::string alphaFailure;
-    images.alpha = grLoadImageFile(alphaPath, &alphaFailure);
+    images.alpha = grLoadImageFile(alphaPath, &alphaFailure, pixelsLater);
     if (!alphaFailure.empty()) {
         dbgPrintf("%s: %s\n", alphaPath, alphaFailure.c_str());
     }
@@ -168,46 +175,16 @@ SpriteImages grLoadSpriteImages(const char* name, const char* imagePath, const c
 
 namespace {
 
-ImageTarget TargetFor(const gfx::LockedRect& locked, const TextureFormat& format, const SpritePiece& piece)
-{
-    ImageTarget t;
-    t.pixels = static_cast<uint8_t*>(locked.bits);
-    t.pitch = locked.pitch;
-    t.bytesPerPixel = format.bytesPerPixel;
-    t.rect = {piece.pageX, piece.pageY, piece.width, piece.height};
-    t.red = {format.redBits, format.redShift};
-    t.green = {format.greenBits, format.greenShift};
-    t.blue = {format.blueBits, format.blueShift};
-    t.alpha = {format.alphaBits, format.alphaShift};
-    return t;
-}
-
-// Sets the alpha bits of the target rectangle to all ones.
-void FillOpaque(const ImageTarget& t)
-{
-    if (t.alpha.bits <= 0) {
-        return;
-    }
-    const uint32_t bits = ((t.alpha.bits >= 32 ? 0u : (1u << t.alpha.bits)) - 1u) << t.alpha.shift;
-    for (int y = 0; y < t.rect.height; ++y) {
-        uint8_t* p = t.pixels + ptrdiff_t(t.rect.y + y) * t.pitch + ptrdiff_t(t.rect.x) * t.bytesPerPixel;
-        for (int x = 0; x < t.rect.width; ++x, p += t.bytesPerPixel) {
-            for (int b = 0; b < t.bytesPerPixel; ++b) {
-                p[b] |= uint8_t(bits >> (8 * b));
-            }
-        }
-    }
-}
-
-} // namespace
-
-void grUploadSprite(CSprite* sprite, cFileImage* colour, cFileImage* alphaSource)
+// Places the sprite's frames in the atlas: the format its transparency asks for, and the sprite's
+// size from the image when it has none yet. False when there is no image to place.
+bool PlaceSprite(
+    CSprite* sprite, cFileImage* colour, cFileImage* alphaSource, TextureFormat& format, bool& keyed)
 {
     if (!sprite || !colour || colour->Width() <= 0) {
-        return;
+        return false;
     }
-    const bool keyed = !alphaSource && colour->HasColorKey();
-    const TextureFormat& format = alphaSource ? fmtAlpha : keyed ? fmtMask : fmtColor;
+    keyed = !alphaSource && colour->HasColorKey();
+    format = alphaSource ? fmtAlpha : keyed ? fmtMask : fmtColor;
     if (sprite->width == 0) {
         sprite->width = int16_t(std::abs(colour->Width()));
         sprite->frameHeight = int16_t(std::abs(colour->Height()));
@@ -215,41 +192,51 @@ void grUploadSprite(CSprite* sprite, cFileImage* colour, cFileImage* alphaSource
         sprite->animTime = colour->AnimationTime() ? colour->AnimationTime() : 1;
     }
     grPlaceInAtlas(sprite, format, 0, 0, sprite->width, sprite->frameCount * sprite->frameHeight);
-    for (const SpritePiece& piece : sprite->pieces) {
-        if (!piece.page) {
-            break;
-        }
-        gfx::Texture* texture = piece.page->texture.Get();
-        gfx::LockedRect locked;
-        if (!texture || !texture->LockRect(locked, 0)) {
-            continue;
-        }
-        const ImageTarget target = TargetFor(locked, format, piece);
-        const ImageRect source{piece.sourceX, piece.sourceY, piece.width, piece.height};
-        colour->CopyColor(source, target);
-        int alphaResult = 0;
-        if (alphaSource) {
-            alphaResult = alphaSource->CopyAlpha(source, target);
-        } else if (keyed) {
-            alphaResult = colour->CopyColorKey(source, target);
-        }
-        if (alphaResult != 0) {
-            // Reused cells still hold another sprite's alpha; a source without usable alpha is opaque.
-            FillOpaque(target);
-        }
-        texture->UnlockRect();
+    return true;
+}
+
+} // namespace
+
+void grUploadSprite(CSprite* sprite, cFileImage* colour, cFileImage* alphaSource)
+{
+    TextureFormat format;
+    bool keyed = false;
+    if (!PlaceSprite(sprite, colour, alphaSource, format, keyed)) {
+        return;
     }
+    UploadImages lent;
+    lent.colour = colour;
+    lent.alpha = alphaSource;
+    // Written at once, after whatever waits under the pieces.
+    grQueueUpload(*sprite, format, keyed, std::move(lent))->Write();
+}
+
+void grUploadSpriteLater(CSprite* sprite, SpriteImages& images, const char* imagePath, const char* alphaPath)
+{
+    cFileImage* colour = images.Source();
+    cFileImage* alphaSource = images.AlphaSource();
+    TextureFormat format;
+    bool keyed = false;
+    if (!PlaceSprite(sprite, colour, alphaSource, format, keyed)) {
+        return;
+    }
+    UploadImages owned;
+    owned.colour = colour;
+    owned.alpha = alphaSource;
+    owned.colourPath = images.colour ? imagePath : alphaPath;
+    owned.alphaPath = images.alpha ? alphaPath : imagePath;
+    owned.ownedColour = std::move(images.colour);
+    owned.ownedAlpha = std::move(images.alpha);
+    grQueueUpload(*sprite, format, keyed, std::move(owned));
 }
 
 void CSpriteExt::Reload()
 {
     ReleasePieces();
-    SpriteImages images = grLoadSpriteImages(name, imagePath, alphaPath);
-    cFileImage* source = images.Source();
-    cFileImage* alphaSource = images.AlphaSource();
-    if (source) {
-        grUploadSprite(this, source, alphaSource);
-    }
+    // Only the headers are read now: the pieces are placed in load order, and their pixels are
+    // decoded when something first draws or reads them.
+    SpriteImages images = grLoadSpriteImages(name, imagePath, alphaPath, true);
+    grUploadSpriteLater(this, images, imagePath, alphaPath);
     grReportSpriteImages(name, imagePath, images, width != 0);
     usedLeft = 0;
     usedTop = 0;
@@ -291,6 +278,7 @@ bool grRegisterSprite(const char* alphaPath, const char* imagePath, CSpriteExt* 
     Store(object->alphaPath, alpha);
     Store(object->imagePath, imagePath);
     Store(object->name, name);
+    grIndexSpriteName(object);
     object->Reload();
     return true;
 }

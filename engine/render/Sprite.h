@@ -85,7 +85,10 @@ int grAnimFrame(const CSprite* sprite, int t);
 // Null for an empty path, an empty or missing file, and an unknown extension (which shows a message
 // box). A reader whose decode failed comes back with width 0. When the file exists but gives no
 // reader or no pixels, failure (when given) receives why: "file is empty" or the reader's reason.
-std::unique_ptr<cFileImage> grLoadImageFile(const char* path, std::string* failure = nullptr);
+// With pixelsLater the reader reads the header and checks the file (cFileImage::LoadHeader), and
+// leaves the pixels for DecodePixels.
+std::unique_ptr<cFileImage> grLoadImageFile(
+    const char* path, std::string* failure = nullptr, bool pixelsLater = false);
 
 // A sprite's or texture's colour and alpha images as read from their files. A reader whose decode
 // failed is dropped, and so is an alpha image of another size than the colours (with a message box
@@ -102,7 +105,8 @@ struct SpriteImages {
     // Where transparency comes from: the alpha image, else a 32-bit colour image; null for none.
     cFileImage* AlphaSource() const;
 };
-SpriteImages grLoadSpriteImages(const char* name, const char* imagePath, const char* alphaPath);
+SpriteImages grLoadSpriteImages(
+    const char* name, const char* imagePath, const char* alphaPath, bool pixelsLater = false);
 // The message for images that were read: shown false (no pixels) gives the box with the name and
 // "file not found", or the reason when the colour image exists; a broken colour image that the
 // alpha image stood in for is logged with its path.
@@ -119,3 +123,8 @@ void grSetSpriteMessageBox(void (*show)(const char* text, const char* caption));
 // Places the sprite's frames in the atlas and copies colour and transparency into the pages: alpha
 // from the alpha source, else a colour key from an 8-bit paletted image, else opaque.
 void grUploadSprite(CSprite* sprite, cFileImage* colour, cFileImage* alphaSource);
+// The same with images read by grLoadSpriteImages with pixelsLater, which the upload takes over: the
+// frames are placed now, and the pixels are decoded and copied when a draw first samples them or
+// their page is locked (AtlasUpload.h). An image that fails to decode then is logged with its path
+// and leaves its pieces empty.
+void grUploadSpriteLater(CSprite* sprite, SpriteImages& images, const char* imagePath, const char* alphaPath);

@@ -8,13 +8,30 @@
 #include "engine/util/StringUtil.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
 constexpr int kRegistryCapacity = 200;
 
-// Members are destroyed in reverse order: sprites first, then pages, then textures.
+// A name as strEqualPath compares it: ASCII letters without case, "\" as "/".
+std::string FoldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded) {
+        c = c == '\\' ? '/' : (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    return folded;
+}
+
+// Members are destroyed in reverse order: sprites first, then pages, then textures; the name index
+// outlives them all, since a sprite leaves it when it is deleted.
 struct Registries {
+    // Every registered sprite under its folded name: a start-up looks up hundreds of names among
+    // hundreds of sprites.
+    std::unordered_multimap<std::string, CSpriteExt*> spriteNames;
     CBaseCounterManager<CTexture> textures{kRegistryCapacity};
     CBaseCounterManager<CTexturePage> pages{kRegistryCapacity};
     CBaseCounterManager<CSpriteExt> sprites{kRegistryCapacity};
@@ -77,12 +94,42 @@ CBaseCounterManager<CTexture>& grTextureRegistry()
     return All().textures;
 }
 
+void grIndexSpriteName(CSpriteExt* sprite)
+{
+    if (sprite) {
+        All().spriteNames.emplace(FoldedName(sprite->name), sprite);
+    }
+}
+
+void grUnindexSpriteName(CSpriteExt* sprite)
+{
+    auto& names = All().spriteNames;
+    auto [first, last] = names.equal_range(FoldedName(sprite->name));
+    for (auto it = first; it != last; ++it) {
+        if (it->second == sprite) {
+            names.erase(it);
+            return;
+        }
+    }
+}
+
 CSpriteExt* FindSprite(const char* name)
 {
     if (!name) {
         return nullptr;
     }
-    return grSpriteRegistry().FindIf([name](CSpriteExt* s) { return strEqualPath(s->name, name) == 0; });
+    // Of sprites registered under one name, the first entry answers, as a scan in entry order would.
+    auto [first, last] = All().spriteNames.equal_range(FoldedName(name));
+    CSpriteExt* found = nullptr;
+    int foundIndex = -1;
+    for (auto it = first; it != last; ++it) {
+        const int index = grSpriteRegistry().IndexOf(it->second);
+        if (index >= 0 && (foundIndex < 0 || index < foundIndex)) {
+            found = it->second;
+            foundIndex = index;
+        }
+    }
+    return found;
 }
 
 CTexture* FindTexture(const char* name)

@@ -15,6 +15,9 @@ CBaseCounterManager<CTexture>& grTextureRegistry();
 
 // Registered objects by name (letters without case, "/" equal to "\"); null when absent.
 CSpriteExt* FindSprite(const char* name);
+// FindSprite's index: a sprite enters it once registered under its name, and leaves it when deleted.
+void grIndexSpriteName(CSpriteExt* sprite);
+void grUnindexSpriteName(CSpriteExt* sprite);
 CTexture* FindTexture(const char* name);
 
 // Delete every remaining sprite and font, or every texture (exit and the final grDone).

@@ -2,15 +2,50 @@
 
 #include "engine/image/PixelConvert.h"
 #include "engine/image/TGAImage.h"
+#include "engine/render/AtlasUpload.h"
 #include "engine/render/SpriteRegistry.h"
 
+#include <bit>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 int CellsFor(int pixels)
 {
     return (pixels + kPageCell - 1) / kPageCell;
+}
+
+// Bit c of used[r] set when cell c of row r is used; returns the number of free cells.
+int UsedBits(const uint8_t* cells, uint32_t used[kPageCells])
+{
+#if defined(__SSE2__)
+    static_assert(kPageCells == 16);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i freeCount = zero; // per column, 0 to 16
+    for (int r = 0; r < kPageCells; ++r) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r * kPageCells));
+        const __m128i free = _mm_cmpeq_epi8(row, zero); // 0xFF, that is -1, for a free cell
+        used[r] = ~uint32_t(_mm_movemask_epi8(free)) & 0xFFFFu;
+        freeCount = _mm_sub_epi8(freeCount, free);
+    }
+    const __m128i sums = _mm_sad_epu8(freeCount, zero);
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+    int freeCells = 0;
+    for (int r = 0; r < kPageCells; ++r) {
+        uint32_t bits = 0;
+        for (int c = 0; c < kPageCells; ++c) {
+            bits |= uint32_t(cells[r * kPageCells + c] != 0) << c;
+            freeCells += cells[r * kPageCells + c] == 0;
+        }
+        used[r] = bits;
+    }
+    return freeCells;
+#endif
 }
 
 } // namespace
@@ -22,21 +57,30 @@ bool CTexturePage::FindFree(int w, int h, PageRect& out) const
     }
     const int columns = CellsFor(w);
     const int rows = CellsFor(h);
+    // One bit per used cell of each row: a candidate's rows ORed together show at once which of
+    // its columns are taken. Candidates are tried in the same order, rows first.
+    static_assert(kPageCells <= 32);
+    uint32_t used[kPageCells];
+    // Most pages a search passes over are (nearly) full.
+    if (UsedBits(cells, used) < columns * rows) {
+        return false;
+    }
+    // Bit c of the starts: columns c to c + columns - 1 are free in every row of the candidate.
+    const uint32_t firstColumns = (uint32_t(1) << (kPageCells - columns + 1)) - 1;
     for (int row = 0; row <= kPageCells - rows; ++row) {
-        for (int column = 0; column <= kPageCells - columns; ++column) {
-            bool free = true;
-            for (int r = row; r < row + rows && free; ++r) {
-                for (int c = column; c < column + columns; ++c) {
-                    if (cells[r * kPageCells + c]) {
-                        free = false;
-                        break;
-                    }
-                }
-            }
-            if (free) {
-                out = {column * kPageCell, row * kPageCell, w, h};
-                return true;
-            }
+        uint32_t taken = 0;
+        for (int r = row; r < row + rows; ++r) {
+            taken |= used[r];
+        }
+        const uint32_t free = ~taken & ((uint32_t(1) << kPageCells) - 1);
+        uint32_t starts = free & firstColumns;
+        for (int k = 1; k < columns && starts; ++k) {
+            starts &= free >> k;
+        }
+        if (starts) {
+            const int column = std::countr_zero(starts);
+            out = {column * kPageCell, row * kPageCell, w, h};
+            return true;
         }
     }
     return false;
@@ -70,6 +114,27 @@ void CTexturePage::Free(const PageRect& rect)
     MarkCells(rect, 0);
     if (IsEmpty()) {
         grFreePage(this);
+    }
+}
+
+CTexturePage::~CTexturePage()
+{
+    for (const std::shared_ptr<AtlasUpload>& upload : waiting) {
+        upload->Forget(*this);
+    }
+    if (texture) {
+        texture->SetDeferred(nullptr);
+    }
+}
+
+void CTexturePage::Write(gfx::Texture&, const gfx::TexelRect& needed)
+{
+    // A copy: each upload written leaves the list.
+    const std::vector<std::shared_ptr<AtlasUpload>> uploads = waiting;
+    for (const std::shared_ptr<AtlasUpload>& upload : uploads) {
+        if (upload->Covers(*this, needed)) {
+            upload->Write();
+        }
     }
 }
 
@@ -154,6 +219,10 @@ void grFreePage(CTexturePage* page)
         return;
     }
     grPageRegistry().Remove(page);
+    if (page->texture) {
+        // A device may still hold the texture bound.
+        page->texture->SetDeferred(nullptr);
+    }
     page->texture.Reset();
     delete page;
 }

@@ -105,7 +105,23 @@ public:
     virtual void UnlockRect() = 0;
 };
 
-// A texture of one level. Lock returns the current contents; a new texture is zeroed.
+class Texture;
+
+// Texels that a texture's owner writes only when something first reads them: an atlas page whose
+// images are decoded on first use. Before a draw samples the texture, the device asks for the texels
+// that the draw's coordinates can reach; before a lock hands out the pixels, for the whole texture.
+// Write runs on the thread that draws or locks (whatever keeps those apart from the owner's other
+// users covers it too); it locks the texture itself with LOCK_DEFERRED_OWNER.
+class DeferredTexels {
+public:
+    virtual void Write(Texture& texture, const TexelRect& needed) = 0;
+
+protected:
+    ~DeferredTexels() = default;
+};
+
+// A texture of one level. Lock returns the current contents (deferred texels written first); a new
+// texture is zeroed.
 class Texture : public RefCounted {
 public:
     virtual int Width() const = 0;
@@ -114,6 +130,29 @@ public:
     virtual Pool GetPool() const = 0;
     virtual bool LockRect(LockedRect& out, uint32_t flags) = 0;
     virtual void UnlockRect() = 0;
+
+    // The owner of texels not written yet, or null when every texel is there; the owner clears it
+    // once it has written them all, and before it goes away.
+    void SetDeferred(DeferredTexels* owner) { deferred_.store(owner, std::memory_order_release); }
+    bool HasDeferred() const { return deferred_.load(std::memory_order_acquire) != nullptr; }
+    // Has the owner write the deferred texels within needed (clipped to the texture).
+    void WriteDeferred(TexelRect needed)
+    {
+        DeferredTexels* owner = deferred_.load(std::memory_order_acquire);
+        if (!owner) {
+            return;
+        }
+        needed.left = needed.left < 0 ? 0 : needed.left;
+        needed.top = needed.top < 0 ? 0 : needed.top;
+        needed.right = needed.right > Width() ? Width() : needed.right;
+        needed.bottom = needed.bottom > Height() ? Height() : needed.bottom;
+        if (!needed.Empty()) {
+            owner->Write(*this, needed);
+        }
+    }
+
+private:
+    std::atomic<DeferredTexels*> deferred_{nullptr};
 };
 
 class VertexBuffer : public RefCounted {

@@ -162,7 +162,14 @@ enum class SwapEffect : int { Discard = 1, Flip = 2, Copy = 3 };
 enum class Pool : int { Default = 0, Managed = 1, SystemMem = 2 };
 
 enum Usage : uint32_t { USAGE_WRITEONLY = 0x8, USAGE_DYNAMIC = 0x200 };
-enum LockFlags : uint32_t { LOCK_READONLY = 0x10, LOCK_NOOVERWRITE = 0x1000, LOCK_DISCARD = 0x2000 };
+// LOCK_DEFERRED_OWNER is the lock of a texture's deferred texels' owner writing them (GfxDevice.h):
+// the texels still deferred are not written first.
+enum LockFlags : uint32_t {
+    LOCK_READONLY = 0x10,
+    LOCK_NOOVERWRITE = 0x1000,
+    LOCK_DISCARD = 0x2000,
+    LOCK_DEFERRED_OWNER = 0x10000,
+};
 enum ClearFlags : uint32_t { CLEAR_TARGET = 1, CLEAR_ZBUFFER = 2, CLEAR_STENCIL = 4 };
 
 // Device capability bits the renderer checks.
@@ -221,6 +228,20 @@ struct Viewport {
 struct LockedRect {
     int pitch = 0; // bytes per row
     void* bits = nullptr;
+};
+
+// A rectangle of texels; right and bottom are exclusive.
+struct TexelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Intersects(const TexelRect& o) const
+    {
+        return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
 };
 
 } // namespace gfx

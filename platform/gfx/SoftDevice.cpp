@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -173,10 +174,13 @@ public:
     int Height() const override { return height_; }
     Format GetFormat() const override { return format_; }
     Pool GetPool() const override { return pool_; }
-    bool LockRect(LockedRect& out, uint32_t) override
+    bool LockRect(LockedRect& out, uint32_t flags) override
     {
         if (locked_) {
             return false;
+        }
+        if (!(flags & LOCK_DEFERRED_OWNER)) {
+            WriteDeferred({0, 0, width_, height_});
         }
         locked_ = true;
         out.bits = data_.get();
@@ -324,6 +328,59 @@ VertexLayout LayoutOf(uint32_t fvf)
     l.size = off;
     l.ok = true;
     return l;
+}
+
+// Whether a draw copies texels 1:1 onto pixels: an axis-aligned quad (a strip of four corners,
+// top-left, bottom-left, top-right, bottom-right) one texel a pixel, each pixel's sample falling on a
+// texel's centre. Bilinear filtering then gives the neighbouring texels no weight.
+bool CopiesTexels(const std::vector<soft::Vertex>& v, int set, int w, int h)
+{
+    if (v.size() != 4) {
+        return false;
+    }
+    const double u0 = v[0].uv[set][0], u2 = v[2].uv[set][0];
+    const double t0 = v[0].uv[set][1], t1 = v[1].uv[set][1];
+    if (v[1].x != v[0].x || v[3].x != v[2].x || v[2].y != v[0].y || v[3].y != v[1].y
+        || v[1].uv[set][0] != v[0].uv[set][0] || v[3].uv[set][0] != v[2].uv[set][0]
+        || v[2].uv[set][1] != v[0].uv[set][1] || v[3].uv[set][1] != v[1].uv[set][1]) {
+        return false;
+    }
+    if ((u2 - u0) * w != double(v[2].x) - v[0].x || (t1 - t0) * h != double(v[1].y) - v[0].y) {
+        return false;
+    }
+    const double bx = u0 * w - v[0].x - 0.5;
+    const double by = t0 * h - v[0].y - 0.5;
+    return bx == std::floor(bx) && by == std::floor(by) && std::fabs(bx) < 1e9 && std::fabs(by) < 1e9;
+}
+
+// The texels of a w x h texture that a draw with these vertices can give weight to through
+// coordinate set `set`: the box of its coordinates, one texel wider on every side for bilinear
+// filtering unless the draw copies texels 1:1; the whole axis where the addressing repeats or a
+// coordinate is far outside the texture or not finite.
+TexelRect SampledTexels(const std::vector<soft::Vertex>& verts, int set, int w, int h, bool wrapU, bool wrapV)
+{
+    float u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
+    for (const soft::Vertex& v : verts) {
+        u0 = std::min(u0, v.uv[set][0]);
+        u1 = std::max(u1, v.uv[set][0]);
+        v0 = std::min(v0, v.uv[set][1]);
+        v1 = std::max(v1, v.uv[set][1]);
+    }
+    const int margin = CopiesTexels(verts, set, w, h) ? 0 : 1;
+    auto span = [margin](float lo, float hi, int size, bool wrap, int& first, int& last) {
+        // NaN fails both comparisons and takes the whole axis too.
+        if (wrap || !(lo >= -1.0f && hi <= 2.0f)) {
+            first = 0;
+            last = size;
+            return;
+        }
+        first = std::max(0, int(std::floor(lo * float(size))) - margin);
+        last = std::min(size, int(std::ceil(hi * float(size))) + margin);
+    };
+    TexelRect r;
+    span(u0, u1, w, wrapU, r.left, r.right);
+    span(v0, v1, h, wrapV, r.top, r.bottom);
+    return r;
 }
 
 } // namespace
@@ -673,6 +730,17 @@ bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
     }
 
     // The textures' views and the clip rectangle are kept in state_ as they are set.
+    for (int s = 0; s < kStageCount; ++s) {
+        Texture* texture = textures_[s].Get();
+        if (texture && texture->HasDeferred()) {
+            // Texels written on first use: this draw may be the first to sample them.
+            const uint32_t* t = state_.tss[s];
+            texture->WriteDeferred(SampledTexels(verts,
+                int(t[static_cast<int>(StageState::TexCoordIndex)] & 1), texture->Width(), texture->Height(),
+                t[static_cast<int>(StageState::AddressU)] != ADDRESS_CLAMP,
+                t[static_cast<int>(StageState::AddressV)] != ADDRESS_CLAMP));
+        }
+    }
     soft::Target target{
         backBuffer_->Pixels(), backBuffer_->Width(), backBuffer_->Height(), backBuffer_->Pitch()};
     raster_.Begin(target, state_, g_fastPaths.load(std::memory_order_relaxed));

@@ -6,10 +6,12 @@
 #include "support/ImageFixtures.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <png.h>
+#include <zlib.h>
 
 using namespace testing_support;
 
@@ -489,4 +491,145 @@ TEST(ImageReaders, LoadReadsTheFileFromDiskAndAnswersOneWhenMissing)
     EXPECT_EQ(jpg.Width(), 8);
     EXPECT_EQ(jpg.Load("missing.jpg"), 1);
     EXPECT_EQ(jpg.Width(), 0);
+}
+
+namespace {
+
+uint32_t BigEndian(const Bytes& b, size_t at)
+{
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The offset of the first chunk of that type (its length field), or 0.
+size_t ChunkAt(const Bytes& png, const char* type)
+{
+    for (size_t at = 8; at + 12 <= png.size(); at += BigEndian(png, at) + 12) {
+        if (std::equal(type, type + 4, png.begin() + long(at) + 4)) {
+            return at;
+        }
+    }
+    return 0;
+}
+
+// Gives the chunk at `at` the CRC of its type and data again.
+void RestoreCrc(Bytes& png, size_t at)
+{
+    const uint32_t length = BigEndian(png, at);
+    const uLong crc = crc32(0, png.data() + at + 4, uInt(length + 4));
+    for (int i = 0; i < 4; ++i) {
+        png[at + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    }
+}
+
+Bytes RgbRamp(int width, int height)
+{
+    Bytes rows;
+    for (int i = 0; i < width * height; ++i) {
+        rows.insert(rows.end(), {uint8_t(i * 3), uint8_t(i * 5), uint8_t(i * 7)});
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(ImageReaders, HeaderLoadsKeepThePixelsForLaterAndDecodeThemAlike)
+{
+    Bytes rgba;
+    for (int i = 0; i < 4 * 3; ++i) {
+        rgba.insert(rgba.end(), {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), uint8_t(20 * i)});
+    }
+    Bytes jpegPixels;
+    for (int i = 0; i < 16 * 16; ++i) {
+        jpegPixels.insert(jpegPixels.end(), {uint8_t(i), 128, uint8_t(255 - i)});
+    }
+    struct Case {
+        const char* name;
+        const char* file; // picks the reader
+        Bytes bytes;
+        int width, height, bits;
+        bool decodesLater; // TGA pixels are read from the file in place: nothing waits
+    };
+    const Case cases[] = {
+        {"png rgb", "a.png", EncodePng(4, 3, PNG_COLOR_TYPE_RGB, 8, RgbRamp(4, 3)), 4, 3, 24, true},
+        {"png rgba", "a.png", EncodePng(4, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba), 4, 3, 32, true},
+        {"png palette", "a.png", EncodePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {1, 2, 3, 200, 100, 50}),
+            2, 1, 24, true},
+        {"jpeg", "a.jpg", EncodeJpeg(16, 16, 3, jpegPixels), 16, 16, 24, true},
+        {"tga", "a.tga", PatternTga(3, 2, 32, [](int x, int y) { return uint32_t(0x80102030 + x + 16 * y); }),
+            3, 2, 32, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<cFileImage> whole(grCreateImage(c.file));
+        std::unique_ptr<cFileImage> later(grCreateImage(c.file));
+        ASSERT_EQ(whole->LoadFromMemory(c.bytes), 0) << c.name;
+        ASSERT_EQ(later->LoadHeader(c.bytes), 0) << c.name;
+        EXPECT_EQ(later->Width(), c.width) << c.name;
+        EXPECT_EQ(later->Height(), c.height) << c.name;
+        EXPECT_EQ(later->BitsPerPixel(), c.bits) << c.name;
+        std::vector<uint32_t> out(size_t(c.width * c.height));
+        const int early = later->CopyColor({0, 0, c.width, c.height}, Argb(out, c.width, c.height));
+        EXPECT_EQ(early, c.decodesLater ? -1 : 0) << c.name << ": copied before its pixels were decoded";
+        ASSERT_EQ(later->DecodePixels(), 0) << c.name;
+        EXPECT_EQ(CopyAll(*later, c.bits == 32), CopyAll(*whole, c.bits == 32)) << c.name;
+        EXPECT_EQ(later->DecodePixels(), 0) << c.name << ": a second decode";
+    }
+}
+
+TEST(PngReader, HeaderLoadsRefuseWhatTheFullDecodeRefusesWithTheSameReason)
+{
+    const Bytes good = EncodePng(8, 8, PNG_COLOR_TYPE_RGB, 8, RgbRamp(8, 8));
+    const size_t idat = ChunkAt(good, "IDAT");
+    const size_t iend = ChunkAt(good, "IEND");
+    ASSERT_NE(idat, 0u);
+    ASSERT_NE(iend, 0u);
+    Bytes cutInData(good.begin(), good.begin() + long(idat + 8 + BigEndian(good, idat) / 2));
+    // The last byte of zlib's own checksum, which is not checked: the chunk's CRC catches it.
+    Bytes damagedData = good;
+    damagedData[idat + 8 + BigEndian(good, idat) - 1] ^= 0x55;
+    Bytes noEnd(good.begin(), good.begin() + long(iend));
+    // A text chunk whose CRC does not match: ancillary chunks are only warned about.
+    Bytes damagedText(good.begin(), good.begin() + long(idat));
+    const Bytes text{0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b', 1, 2, 3, 4};
+    damagedText.insert(damagedText.end(), text.begin(), text.end());
+    damagedText.insert(damagedText.end(), good.begin() + long(idat), good.end());
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int result;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"cut inside the image data", cutInData, 1, "PNG: Read error"},
+        {"image data under a wrong CRC", damagedData, 1, "PNG: IDAT: CRC error"},
+        {"no IEND", noEnd, 1, "PNG: Read error"},
+        {"text chunk under a wrong CRC", damagedText, 0, ""},
+    };
+    for (const Case& c : cases) {
+        cPNGImage whole, later;
+        EXPECT_EQ(whole.LoadFromMemory(c.bytes), c.result) << c.name;
+        EXPECT_EQ(whole.Failure(), c.failure) << c.name;
+        EXPECT_EQ(later.LoadHeader(c.bytes), c.result) << c.name;
+        EXPECT_EQ(later.Failure(), c.failure) << c.name;
+        EXPECT_EQ(later.Width(), c.result == 0 ? 8 : 0) << c.name;
+    }
+}
+
+TEST(PngReader, ImageDataThatOnlyDecodingFindsBrokenFailsTheLaterDecodeKeepingTheHeader)
+{
+    Bytes png = EncodePng(8, 8, PNG_COLOR_TYPE_RGB, 8, RgbRamp(8, 8));
+    const size_t idat = ChunkAt(png, "IDAT");
+    ASSERT_NE(idat, 0u);
+    // The first deflate block header after zlib's two bytes: final block of the reserved type 3.
+    png[idat + 8 + 2] = 0x07;
+    RestoreCrc(png, idat);
+    cPNGImage whole;
+    EXPECT_EQ(whole.LoadFromMemory(png), 1);
+    cPNGImage later;
+    ASSERT_EQ(later.LoadHeader(png), 0);
+    EXPECT_EQ(later.DecodePixels(), 1);
+    EXPECT_EQ(later.Failure().rfind("PNG: ", 0), 0u) << later.Failure();
+    EXPECT_EQ(later.Width(), 8);
+    std::vector<uint32_t> out(64);
+    EXPECT_EQ(later.CopyColor({0, 0, 8, 8}, Argb(out, 8, 8)), -1);
+    EXPECT_EQ(later.DecodePixels(), 1) << "nothing decodes a second time";
 }

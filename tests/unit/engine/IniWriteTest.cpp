@@ -217,3 +217,39 @@ TEST(IniWrite, LongSectionNamesAreNotConfusedWithTheirPrefix)
 }
 
 } // namespace
+
+TEST(IniWrite, ReadsAfterWritesThatMoveLinesFindTheirKeysAtTheirNewPlaces)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    WriteWholeFile(dir.File("m.ini"), "[a]\r\nk=1\r\n[b]\r\nx=2\r\n\r\n  y=3\r\n[c]\r\nz=4\r\n");
+    iniFreeCache();
+    // Every read below follows a write that moved the lines after it.
+    struct Step {
+        const char* writeSection; // null: a deletion of section "a"
+        const char* writeKey;
+        const char* writeValue;
+        std::vector<std::pair<const char*, const char*>> reads; // "section/key" with its value
+    };
+    const Step steps[] = {
+        {"a", "added", "a longer value than any", {{"b/y", "3"}, {"b/x", "2"}, {"c/z", "4"}, {"a/k", "1"}}},
+        {"b", "x", "22222", {{"b/y", "3"}, {"c/z", "4"}, {"b/x", "22222"}}},
+        {"c", "w", "5", {{"c/z", "4"}, {"c/w", "5"}, {"b/y", "3"}}},
+        {nullptr, nullptr, nullptr, {{"b/y", "3"}, {"c/z", "4"}, {"a/k", "gone"}}},
+    };
+    EXPECT_STREQ(iniGetString("m.ini", "c", "z", ""), "4");
+    for (const Step& s : steps) {
+        if (s.writeSection) {
+            iniSetString("m.ini", s.writeSection, s.writeKey, s.writeValue);
+        } else {
+            EXPECT_TRUE(iniDeleteSection("m.ini", "a"));
+        }
+        for (const auto& [where, value] : s.reads) {
+            const std::string path = where;
+            const std::string section = path.substr(0, path.find('/'));
+            const std::string key = path.substr(path.find('/') + 1);
+            EXPECT_STREQ(iniGetString("m.ini", section.c_str(), key.c_str(), "gone"), value)
+                << where << " after writing " << (s.writeKey ? s.writeKey : "the deletion");
+        }
+    }
+}

@@ -124,6 +124,43 @@ TEST(TextureAtlas, CellMapPlacesFirstFitRowByRow)
     }
 }
 
+TEST(TextureAtlas, APlaceNeedsEveryCellOfItsRowsAndColumnsFree)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> used; // row, column
+        int w, h;
+        bool fits;
+        int x, y;
+    };
+    const Case cases[] = {
+        // Rows 0 and 1 hold used cells at columns 2 and 6: the runs 0-1 and 3-5 are too narrow.
+        {"past two narrow gaps", {{0, 2}, {1, 6}}, 64, 32, true, 112, 0},
+        {"a narrow piece takes the first gap", {{0, 2}, {1, 6}}, 32, 32, true, 0, 0},
+        {"a cell in the second row counts", {{1, 1}}, 48, 32, true, 32, 0},
+        {"a full row is stepped over", {{0, 0}, {0, 5}, {0, 10}, {0, 15}}, 80, 16, true, 0, 16},
+        {"only the last column is free in every row",
+            {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8}, {3, 9}, {3, 10}, {3, 11},
+                {3, 12}, {3, 13}, {3, 14}},
+            16, 256, true, 240, 0},
+        {"every column blocked somewhere", {{0, 0}, {5, 8}, {15, 15}}, 256, 16, true, 0, 16},
+        {"no row pair free", {{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}, {12, 0}, {14, 0}}, 256, 32,
+            false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CTexturePage page;
+        for (const auto& [row, column] : c.used) {
+            page.MarkCells({column * 16, row * 16, 16, 16}, 1);
+        }
+        PageRect r;
+        ASSERT_EQ(page.FindFree(c.w, c.h, r), c.fits) << c.name;
+        if (c.fits) {
+            EXPECT_EQ(r.x, c.x) << c.name;
+            EXPECT_EQ(r.y, c.y) << c.name;
+        }
+    }
+}
+
 TEST(TextureAtlas, LargeImagesAreCutIntoTilesRowByRow)
 {
     struct Case {
@@ -452,6 +489,54 @@ TEST(Sprite, SpriteListPreloadsSpritesFontsAndStrips)
     EXPECT_EQ(grLoadFont("big"), big);
     EXPECT_EQ(big->refCount, 2);
     EXPECT_EQ(grLoadFont("walk"), nullptr); // a plain sprite is no font
+}
+
+TEST(Sprite, NamesAreFoundWithoutCaseOrSeparatorAndTheFirstEntryOfANameAnswers)
+{
+    SpriteFixture f;
+    RenderHarness h;
+    f.Write("data/sub/pic.tga", PatternTga(2, 2, 24, Opaque));
+    f.Write("data/wide.tga", PatternTga(4, 2, 24, Opaque));
+    f.Write("data/tall.tga", PatternTga(2, 4, 24, Opaque));
+    // The list registers without looking first: two sprites under one name (the ini tells the
+    // separators apart, the registry does not), the first in entry 0.
+    WriteWholeFile(
+        f.dir.File("data/list.ini"), "[x/Twin]\nname=data/wide.tga\n[x\\twin]\nname=data/tall.tga\n");
+    grLoadSpriteList("data/list.ini");
+    CSprite* pic = grLoadSprite("data/sub/pic.tga");
+    ASSERT_NE(pic, nullptr);
+    struct Case {
+        const char* name;
+        int width; // of the sprite found; 0: none
+    };
+    const Case cases[] = {
+        {"data/sub/pic.tga", 2},
+        {"DATA\\Sub\\PIC.TGA", 2},
+        {"data/sub\\pic.tga", 2},
+        {"data/sub/pic.tg", 0},
+        {"data/sub/pic.tgaa", 0},
+        {"X/TWIN", 4},
+        {"x\\twin", 4},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        CSpriteExt* found = FindSprite(c.name);
+        EXPECT_EQ(found ? found->width : 0, c.width) << c.name;
+    }
+    EXPECT_EQ(FindSprite("Data/Sub/Pic.tga"), pic);
+    // Released for good: no longer found; loaded again: found again.
+    grReleaseSprite(pic);
+    EXPECT_EQ(FindSprite("data/sub/pic.tga"), nullptr);
+    CSprite* again = grLoadSprite("DATA/sub/pic.tga");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FindSprite("data/sub/pic.tga"), again);
+    EXPECT_EQ(again->refCount, 1);
+    // The first twin gone, the second answers.
+    CSpriteExt* first = FindSprite("x/twin");
+    ASSERT_NE(first, nullptr);
+    grReleaseSprite(first);
+    ASSERT_NE(FindSprite("x/twin"), nullptr);
+    EXPECT_EQ(FindSprite("x/twin")->width, 2);
 }
 
 TEST(Texture, RegistryHitAddsAReferenceAndReleasingTwiceIsHarmless)

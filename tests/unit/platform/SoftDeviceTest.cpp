@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace gfx;
 
@@ -396,4 +397,125 @@ TEST(SoftDevice, EachStateChangeBetweenTwoDrawsReachesTheSecond)
         EXPECT_EQ(BackPixel(*d, 35, 5), c.right) << std::hex << c.name;
         d->EndScene();
     }
+}
+
+namespace {
+
+// Remembers what the device asked for; with a colour, fills what was asked first.
+struct AskedTexels final : DeferredTexels {
+    std::vector<TexelRect> asked;
+    uint32_t fill = 0;
+    void Write(Texture& texture, const TexelRect& needed) override
+    {
+        asked.push_back(needed);
+        LockedRect lr;
+        if (fill && texture.LockRect(lr, LOCK_DEFERRED_OWNER)) {
+            for (int y = needed.top; y < needed.bottom; ++y) {
+                for (int x = needed.left; x < needed.right; ++x) {
+                    static_cast<uint32_t*>(lr.bits)[y * (lr.pitch / 4) + x] = fill;
+                }
+            }
+            texture.UnlockRect();
+        }
+    }
+};
+
+// A quad the way the blitters write one, corners (x0, y0) and (x1, y1), texture corners in texels
+// of a 64 x 64 texture.
+void DrawTexels(Device& d, VertexBuffer& vb, float x0, float y0, float x1, float y1, float s0, float t0,
+    float s1, float t1)
+{
+    V* v = static_cast<V*>(vb.Lock(0, 4 * sizeof(V), LOCK_DISCARD));
+    ASSERT_NE(v, nullptr);
+    v[0] = V{x0, y0, 0.5f, 0.5f, 0xFFFFFFFFu, 0, s0 / 64, t0 / 64};
+    v[1] = V{x0, y1, 0.5f, 0.5f, 0xFFFFFFFFu, 0, s0 / 64, t1 / 64};
+    v[2] = V{x1, y0, 0.5f, 0.5f, 0xFFFFFFFFu, 0, s1 / 64, t0 / 64};
+    v[3] = V{x1, y1, 0.5f, 0.5f, 0xFFFFFFFFu, 0, s1 / 64, t1 / 64};
+    vb.Unlock();
+    d.SetVertexShader(0x1C4);
+    d.SetStreamSource(0, &vb, sizeof(V));
+    ASSERT_TRUE(d.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2));
+}
+
+bool SameRect(const TexelRect& a, const TexelRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+TEST(SoftDevice, DeferredTexelsAreAskedForWhatADrawCanGiveWeightTo)
+{
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1; // corners on screen
+        float s0, t0, s1, t1; // texture corners in texels
+        bool wrapU;
+        TexelRect asked;
+    };
+    const Case cases[] = {
+        // Each pixel's sample falls on a texel centre: the neighbours get no weight.
+        {"one texel a pixel", -0.5f, -0.5f, 15.5f, 7.5f, 8, 4, 24, 12, false, {8, 4, 24, 12}},
+        {"scaled up", -0.5f, -0.5f, 31.5f, 15.5f, 8, 4, 24, 12, false, {7, 3, 25, 13}},
+        {"a quarter pixel off the texel centres", -0.25f, -0.5f, 15.75f, 7.5f, 8, 4, 24, 12, false,
+            {7, 3, 25, 13}},
+        {"mirrored", 15.5f, -0.5f, -0.5f, 7.5f, 8, 4, 24, 12, false, {7, 3, 25, 13}},
+        {"past the right edge, clamped", -0.5f, -0.5f, 15.5f, 7.5f, 56, 4, 72, 12, false, {56, 4, 64, 12}},
+        {"repeating across", -0.5f, -0.5f, 15.5f, 7.5f, 8, 4, 24, 12, true, {0, 4, 64, 12}},
+    };
+    for (const Case& c : cases) {
+        Ref<System> sys;
+        Ref<Device> d = MakeDevice(sys);
+        Ref<Texture> t = d->CreateTexture(64, 64, 1, 0, Format::A8R8G8B8, Pool::Managed);
+        Ref<VertexBuffer> vb = d->CreateVertexBuffer(4 * sizeof(V), USAGE_WRITEONLY, 0x1C4, Pool::Default);
+        AskedTexels owner;
+        t->SetDeferred(&owner);
+        d->BeginScene();
+        TextureOnly(*d);
+        d->SetTextureStageState(0, StageState::MagFilter, FILTER_LINEAR);
+        d->SetTextureStageState(0, StageState::MinFilter, FILTER_LINEAR);
+        if (c.wrapU) {
+            d->SetTextureStageState(0, StageState::AddressU, ADDRESS_WRAP);
+        }
+        d->SetTexture(0, t.Get());
+        DrawTexels(*d, *vb, c.x0, c.y0, c.x1, c.y1, c.s0, c.t0, c.s1, c.t1);
+        ASSERT_EQ(owner.asked.size(), 1u) << c.name;
+        const TexelRect& got = owner.asked[0];
+        EXPECT_TRUE(SameRect(got, c.asked))
+            << c.name << ": " << got.left << "," << got.top << " - " << got.right << "," << got.bottom;
+        d->SetTexture(0, nullptr);
+        t->SetDeferred(nullptr);
+    }
+}
+
+TEST(SoftDevice, DeferredTexelsAreWrittenBeforeADrawSamplesThemOrALockHandsThemOut)
+{
+    Ref<System> sys;
+    Ref<Device> d = MakeDevice(sys);
+    Ref<Texture> t = d->CreateTexture(64, 64, 1, 0, Format::A8R8G8B8, Pool::Managed);
+    Ref<VertexBuffer> vb = d->CreateVertexBuffer(4 * sizeof(V), USAGE_WRITEONLY, 0x1C4, Pool::Default);
+    AskedTexels owner;
+    owner.fill = 0xFF3366CCu;
+    t->SetDeferred(&owner);
+    d->BeginScene();
+    TextureOnly(*d);
+    d->SetTexture(0, t.Get());
+    DrawTexels(*d, *vb, -0.5f, -0.5f, 7.5f, 7.5f, 0, 0, 8, 8);
+    EXPECT_EQ(BackPixel(*d, 3, 3), 0xFF3366CCu);
+    // The owner's own lock asks for nothing; any other lock asks for the whole texture.
+    LockedRect lr;
+    ASSERT_TRUE(t->LockRect(lr, LOCK_DEFERRED_OWNER));
+    t->UnlockRect();
+    EXPECT_EQ(owner.asked.size(), 1u);
+    ASSERT_TRUE(t->LockRect(lr, LOCK_READONLY));
+    t->UnlockRect();
+    ASSERT_EQ(owner.asked.size(), 2u);
+    EXPECT_TRUE(SameRect(owner.asked[1], {0, 0, 64, 64}));
+    // Once the owner lets go, nothing is asked.
+    t->SetDeferred(nullptr);
+    DrawTexels(*d, *vb, -0.5f, -0.5f, 7.5f, 7.5f, 0, 0, 8, 8);
+    ASSERT_TRUE(t->LockRect(lr, 0));
+    t->UnlockRect();
+    EXPECT_EQ(owner.asked.size(), 2u);
+    d->SetTexture(0, nullptr);
 }
