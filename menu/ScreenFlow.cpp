@@ -207,11 +207,6 @@ int QueuedFlowCount()
     return static_cast<int>(g_queuedCalls.size());
 }
 
-void DropQueuedFlow()
-{
-    g_queuedCalls.clear();
-}
-
 void DeleteQuitRoot()
 {
     if (g_passDepth > 0 || !g_quitRoot) {

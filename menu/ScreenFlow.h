@@ -25,8 +25,6 @@ public:
 // Runs the queued operations in order (also those they queue); nothing while a pass is open.
 void RunQueuedFlow();
 int QueuedFlowCount();
-// Forgets the queued operations unrun: the screen tree they were asked from is being torn down.
-void DropQueuedFlow();
 
 void ShowLogoScreen();
 void ShowGameLoadingScreen();

@@ -45,6 +45,31 @@ inline uint32_t To8(uint32_t pixel, PixelChannel c)
     return c.bits <= 8 ? v << (8 - c.bits) : v >> (c.bits - 8);
 }
 
+// The source read in the destination's order, which starts top left: a negative width or height
+// reads the source mirrored, from its last column or row back.
+struct SourceWalk {
+    int width;
+    int height;
+    int colBytes; // from one pixel to the next of a row
+    int rowBytes; // from one row's first pixel to the next row's
+    const uint8_t* origin; // the first pixel read
+
+    const uint8_t* Row(int y) const { return origin + ptrdiff_t(y) * rowBytes; }
+};
+
+inline __attribute__((always_inline)) SourceWalk WalkSource(const PixelSpan& src, int pixelBytes)
+{
+    SourceWalk walk{std::abs(src.width), std::abs(src.height), src.width < 0 ? -pixelBytes : pixelBytes,
+        src.height < 0 ? -src.pitch : src.pitch, src.pixels};
+    if (src.width < 0) {
+        walk.origin += ptrdiff_t(walk.width - 1) * pixelBytes;
+    }
+    if (src.height < 0) {
+        walk.origin += ptrdiff_t(walk.height - 1) * src.pitch;
+    }
+    return walk;
+}
+
 // Walks the destination rectangle and hands each pixel the source box it averages.
 // visit(dstPixel, srcRowPointers... ) is expressed through a box descriptor.
 struct Box {
@@ -71,27 +96,18 @@ template <class Visit> void WalkBoxes(const PixelSpan& dst, const PixelSpan& src
     const int64_t stepY = int64_t(sh) * 65536 / dh;
     const int boxW = stepX >> 16 > 1 ? int(stepX >> 16) : 1;
     const int boxH = stepY >> 16 > 1 ? int(stepY >> 16) : 1;
-    // Walking direction in memory for each axis; a mirrored axis starts at its far end.
-    const int colBytes = src.width < 0 ? -src.bytesPerPixel : src.bytesPerPixel;
-    const int rowBytes = src.height < 0 ? -src.pitch : src.pitch;
-    const uint8_t* origin = src.pixels;
-    if (src.width < 0) {
-        origin += ptrdiff_t(sw - 1) * src.bytesPerPixel;
-    }
-    if (src.height < 0) {
-        origin += ptrdiff_t(sh - 1) * src.pitch;
-    }
+    const SourceWalk walk = WalkSource(src, src.bytesPerPixel);
     int64_t posY = 0;
     for (int y = 0; y < dh; ++y, posY += stepY) {
         int sy = int(posY >> 16);
         int bh = sy + boxH <= sh ? boxH : sh - sy;
-        const uint8_t* srcRow = origin + ptrdiff_t(sy) * rowBytes;
+        const uint8_t* srcRow = walk.Row(sy);
         uint8_t* dstRow = dst.pixels + ptrdiff_t(y) * dst.pitch;
         int64_t posX = 0;
         for (int x = 0; x < dw; ++x, posX += stepX) {
             int sx = int(posX >> 16);
             int bw = sx + boxW <= sw ? boxW : sw - sx;
-            Box box{srcRow + ptrdiff_t(sx) * colBytes, colBytes, rowBytes, bw, bh};
+            Box box{srcRow + ptrdiff_t(sx) * walk.colBytes, walk.colBytes, walk.rowBytes, bw, bh};
             visit(dstRow + ptrdiff_t(x) * dst.bytesPerPixel, box);
         }
     }
@@ -112,19 +128,11 @@ template <class Visit> bool WalkOneToOne(const PixelSpan& dst, const PixelSpan& 
     if (dw != sw || dh != sh) {
         return false;
     }
-    const int colBytes = src.width < 0 ? -src.bytesPerPixel : src.bytesPerPixel;
-    const int rowBytes = src.height < 0 ? -src.pitch : src.pitch;
-    const uint8_t* origin = src.pixels;
-    if (src.width < 0) {
-        origin += ptrdiff_t(sw - 1) * src.bytesPerPixel;
-    }
-    if (src.height < 0) {
-        origin += ptrdiff_t(sh - 1) * src.pitch;
-    }
+    const SourceWalk walk = WalkSource(src, src.bytesPerPixel);
     for (int y = 0; y < dh; ++y) {
-        const uint8_t* p = origin + ptrdiff_t(y) * rowBytes;
+        const uint8_t* p = walk.Row(y);
         uint8_t* out = dst.pixels + ptrdiff_t(y) * dst.pitch;
-        for (int x = 0; x < dw; ++x, p += colBytes, out += dst.bytesPerPixel) {
+        for (int x = 0; x < dw; ++x, p += walk.colBytes, out += dst.bytesPerPixel) {
             visit(out, p);
         }
     }
@@ -182,21 +190,11 @@ template <int kSourceBytes, int kChannels>
 inline __attribute__((always_inline)) void CopyBytesOneToOne(const PixelSpan& dst, const PixelSpan& src,
     const int (&sourceByte)[kChannels], const int (&targetShift)[kChannels], uint32_t keep)
 {
-    const int w = std::abs(src.width);
-    const int h = std::abs(src.height);
-    const int colBytes = src.width < 0 ? -kSourceBytes : kSourceBytes;
-    const int rowBytes = src.height < 0 ? -src.pitch : src.pitch;
-    const uint8_t* origin = src.pixels;
-    if (src.width < 0) {
-        origin += ptrdiff_t(w - 1) * kSourceBytes;
-    }
-    if (src.height < 0) {
-        origin += ptrdiff_t(h - 1) * src.pitch;
-    }
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* p = origin + ptrdiff_t(y) * rowBytes;
+    const SourceWalk walk = WalkSource(src, kSourceBytes);
+    for (int y = 0; y < walk.height; ++y) {
+        const uint8_t* p = walk.Row(y);
         uint8_t* out = dst.pixels + ptrdiff_t(y) * dst.pitch;
-        for (int x = 0; x < w; ++x, p += colBytes, out += 4) {
+        for (int x = 0; x < walk.width; ++x, p += walk.colBytes, out += 4) {
             uint32_t v;
             std::memcpy(&v, out, 4);
             v &= keep;
@@ -307,21 +305,11 @@ bool FastPalette(
         }
         bits[i] = v;
     }
-    const int w = std::abs(src.width);
-    const int h = std::abs(src.height);
-    const int colBytes = src.width < 0 ? -1 : 1;
-    const int rowBytes = src.height < 0 ? -src.pitch : src.pitch;
-    const uint8_t* origin = src.pixels;
-    if (src.width < 0) {
-        origin += w - 1;
-    }
-    if (src.height < 0) {
-        origin += ptrdiff_t(h - 1) * src.pitch;
-    }
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* p = origin + ptrdiff_t(y) * rowBytes;
+    const SourceWalk walk = WalkSource(src, 1);
+    for (int y = 0; y < walk.height; ++y) {
+        const uint8_t* p = walk.Row(y);
         uint8_t* out = dst.pixels + ptrdiff_t(y) * dst.pitch;
-        for (int x = 0; x < w; ++x, p += colBytes, out += 4) {
+        for (int x = 0; x < walk.width; ++x, p += walk.colBytes, out += 4) {
             uint32_t v;
             std::memcpy(&v, out, 4);
             v = (v & keep) | bits[*p];

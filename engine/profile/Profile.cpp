@@ -221,6 +221,8 @@ void profInit()
         std::lock_guard<std::recursive_mutex> lock(engineDataLock());
         State().computed = false;
         State().saveFailureTold = false;
+        // A player belongs to the folder it was chosen in: a new folder starts without one.
+        State().player.clear();
         folder = Folder();
     }
     std::error_code ignored;

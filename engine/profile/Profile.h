@@ -18,7 +18,7 @@ constexpr const char* kProfPlayerFile = "profile.ini";
 constexpr const char* kProfScoresFile = "scores.ini";
 
 // Computes and creates the save folder (the platform shell calls it at start-up), and removes the
-// temporary files that saves of runs killed midway left in it.
+// temporary files that saves of runs killed midway left in it. No player is current afterwards.
 void profInit();
 
 // Holds back the store's saves while it lives: each file written to is saved once at its end,

@@ -278,6 +278,10 @@ void sndDone()
     s.device.reset();
     s.mixer.reset();
     s.window = nullptr;
+    // A layer started again starts as the first one did: the same variant draws, and a stream
+    // update that runs at once rather than waiting for a time stamp of the last run.
+    s.randomState = kVariantSeed;
+    s.lastUpdate = 0;
 }
 
 bool sndIsInited()

@@ -18,6 +18,8 @@ bool sndInit(void* window);
 // Starts the layer with a mixer but no device; the caller pulls the output from sndGetMixer.
 // The sound thread runs only when asked for.
 bool sndInitHeadless(bool withThread);
+// Stops the thread and the output and frees every sound; a later start begins as the first did
+// (the same variant draws, the stream update not held back).
 void sndDone();
 bool sndIsInited();
 // The mixer behind the layer, null while it is not started.

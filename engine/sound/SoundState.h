@@ -18,6 +18,9 @@ class AudioDevice;
 
 namespace sound_detail {
 
+// The layer's own variant generator starts from this state (the game's generator is never used).
+constexpr uint32_t kVariantSeed = 125423;
+
 struct SoundSystem {
     SoundSystem();
     ~SoundSystem();
@@ -29,7 +32,7 @@ struct SoundSystem {
     CBaseCounterManager<SoundInstance> registry{600};
     void* window = nullptr;
     float channelVolume[kSoundChannels] = {1.0f, 1.0f, 1.0f, 1.0f};
-    uint32_t randomState = 125423;
+    uint32_t randomState = kVariantSeed;
     int lastUpdate = 0;
 
     // The sound thread: stopped by the flag, never killed.

@@ -24,6 +24,7 @@
 #include "menu/ScreenFlow.h"
 #include "platform/Messages.h"
 #include "support/RenderHarness.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -42,6 +44,7 @@ namespace {
 
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
+using testing_support::ScopedEnv;
 using testing_support::SourcePath;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
@@ -224,9 +227,13 @@ protected:
         fs::copy_file(SourcePath("game.ini"), work_.Path() / "game.ini");
         WriteWholeFile(work_.File("data/test.ini"), "[main]\r\n");
         cwd_ = std::make_unique<ScopedCwd>(work_.Path());
-        setenv("GAME_SAVE_ROOT", (work_.Path() / "save").c_str(), 1);
+        saveRoot_.emplace("GAME_SAVE_ROOT", (work_.Path() / "save").c_str());
         iniFreeCache();
         profInit();
+        // The installation's players are the program's: a run before this one in the process
+        // left its player current, with the screen mode it had.
+        Players() = PlayerList();
+        Game::FullScreenToggleRequested = false;
 
         render_ = std::make_unique<testing_support::RenderHarness>(false);
         // As the shell does: the renderer keeps the shell's full-screen flag.
@@ -251,7 +258,11 @@ protected:
         SetFlowModules(nullptr);
         UnwireModules();
         render_.reset();
+        Players() = PlayerList();
+        Game::FullScreenToggleRequested = false;
+        iniFreeCache();
         cwd_.reset();
+        saveRoot_.reset();
     }
 
     // Frames of 25 ms until the game screen is the root's screen; false after the frame limit.
@@ -281,6 +292,7 @@ protected:
 
     TempDir work_;
     std::unique_ptr<ScopedCwd> cwd_;
+    std::optional<ScopedEnv> saveRoot_;
     std::unique_ptr<testing_support::RenderHarness> render_;
     bool started_ = false;
     bool shutDown_ = false;

@@ -34,9 +34,30 @@ public:
     std::vector<Drawn> calls;
 };
 
+// The process's one profiler lives to the end of the process: a test of it starts and ends with
+// the root as it was first made, without children and current.
+class Profiler : public testing::Test {
+protected:
+    void SetUp() override { ClearRoot(); }
+    void TearDown() override { ClearRoot(); }
+
+    static void ClearRoot()
+    {
+        cProfiler& profiler = cProfiler::Get();
+        while (profiler.Current() != profiler.Root()) {
+            profiler.End();
+        }
+        ProfileSample* root = profiler.Root();
+        for (ProfileSample* child : root->children) {
+            delete child;
+        }
+        root->children = {};
+    }
+};
+
 } // namespace
 
-TEST(Profiler, ChildrenAreFoundByNamePointerAndCounted)
+TEST_F(Profiler, ChildrenAreFoundByNamePointerAndCounted)
 {
     cProfiler& profiler = cProfiler::Get();
     EXPECT_STREQ(profiler.Root()->name, "Main");
@@ -62,7 +83,7 @@ TEST(Profiler, ChildrenAreFoundByNamePointerAndCounted)
     EXPECT_EQ(profiler.Current(), profiler.Root());
 }
 
-TEST(Profiler, StopFoldsTheElapsedTimeIntoAverageAndMaximum)
+TEST_F(Profiler, StopFoldsTheElapsedTimeIntoAverageAndMaximum)
 {
     ProfileSample sample("s", nullptr);
     sample.count = 2;
@@ -83,7 +104,7 @@ TEST(Profiler, StopFoldsTheElapsedTimeIntoAverageAndMaximum)
     EXPECT_EQ(sample.maxMs, 1e9);
 }
 
-TEST(Profiler, SampleWithTwoChildrenTakes120Pixels)
+TEST_F(Profiler, SampleWithTwoChildrenTakes120Pixels)
 {
     ProfileSample root("Main", nullptr);
     ProfileSample* first = root.GetChild("first");

@@ -1,5 +1,6 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/file/File.h"
+#include "engine/ini/Ini.h"
 #include "support/PackBuilder.h"
 #include "support/TempDir.h"
 
@@ -44,11 +45,14 @@ protected:
         cwd_ = std::make_unique<ScopedCwd>(dir_.Path());
         packCloseAll();
         dbgCloseLog();
+        // The cache keys files by relative name: another folder's "game.ini" may be in it.
+        iniFreeCache();
     }
     void TearDown() override
     {
         packCloseAll();
         dbgCloseLog();
+        iniFreeCache();
         cwd_.reset();
     }
     void OpenPack(const std::string& bytes, const char* name = "game.pak")

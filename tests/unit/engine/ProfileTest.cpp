@@ -1,6 +1,7 @@
 #include "engine/profile/Profile.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
 
@@ -24,13 +26,13 @@ std::string SaveFolder()
     return path;
 }
 
-// Each test runs in its own process, so it may own the environment and the working folder.
+// Each test owns the working folder and the save root while it runs; both are restored after it,
+// as the variables the root falls back to are.
 class Profile : public ::testing::Test {
 protected:
     void SetUp() override
     {
         cwd_ = std::make_unique<ScopedCwd>(work_.Path());
-        setenv("GAME_SAVE_ROOT", root_.Path().c_str(), 1);
         WriteWholeFile(
             work_.File("game.ini"), "[main]\r\nname=Test Game\r\nxs=1024\r\nys=768\r\nlabel=from game\r\n");
         iniFreeCache();
@@ -46,6 +48,9 @@ protected:
     TempDir work_;
     TempDir root_;
     std::unique_ptr<ScopedCwd> cwd_;
+    ScopedEnv saveRoot_{"GAME_SAVE_ROOT", root_.Path().c_str()};
+    ScopedEnv dataHome_{"XDG_DATA_HOME"};
+    ScopedEnv home_{"HOME"};
 };
 
 struct FolderCase {
@@ -95,18 +100,18 @@ TEST_F(Profile, RootFromXdgThenHome)
 {
     TempDir xdg;
     TempDir home;
-    unsetenv("GAME_SAVE_ROOT");
-    setenv("XDG_DATA_HOME", xdg.Path().c_str(), 1);
-    setenv("HOME", home.Path().c_str(), 1);
+    saveRoot_.Set(nullptr);
+    dataHome_.Set(xdg.Path().c_str());
+    home_.Set(home.Path().c_str());
     profInit();
     EXPECT_EQ(SaveFolder(), xdg.Path().string() + "/Test Game");
 
-    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    dataHome_.Set("relative/ignored");
     profInit();
     EXPECT_EQ(SaveFolder(), home.Path().string() + "/.local/share/Test Game");
     EXPECT_TRUE(std::filesystem::is_directory(SaveFolder()));
 
-    unsetenv("XDG_DATA_HOME");
+    dataHome_.Set(nullptr);
     profInit();
     EXPECT_EQ(SaveFolder(), home.Path().string() + "/.local/share/Test Game");
 }
@@ -122,6 +127,18 @@ TEST_F(Profile, PlayerKeysLiveInThePlayersSection)
     EXPECT_TRUE(profSetFloat("Vol", "music", 0.5f));
     EXPECT_EQ(ReadWholeFile(SaveFile("profile.ini")),
         "[Ann]\r\nVol_music=0.500000\r\nLast=x\r\nLevel_1=5\r\nmain_name=Ann\r\n");
+}
+
+TEST_F(Profile, StartUpLeavesNoPlayerCurrent)
+{
+    ASSERT_EQ(profSetPlayer("Ann"), 1);
+    ASSERT_TRUE(profSetInt("Level", "1", 5));
+    profInit();
+    EXPECT_FALSE(profSetInt("Level", "1", 6));
+    int out = -1;
+    profGetInt("Level", "1", &out, 0, 10, 0);
+    EXPECT_EQ(out, -1) << "no player: the value is left";
+    EXPECT_EQ(ReadWholeFile(SaveFile("profile.ini")), "[Ann]\r\nLevel_1=5\r\nmain_name=Ann\r\n");
 }
 
 TEST_F(Profile, GetIntKeepsToItsRange)
@@ -283,7 +300,7 @@ TEST_F(Profile, SavesThatFailTellThePlayerOnceWhy)
     EXPECT_FALSE(profIniSetString(kProfGameFile, "main", "", "x"));
     // A save folder that cannot exist (its parent is a file): every save fails, also for root.
     WriteWholeFile(root_.File("blocked"), "");
-    setenv("GAME_SAVE_ROOT", root_.File("blocked").c_str(), 1);
+    saveRoot_.Set(root_.File("blocked").c_str());
     profInit();
     EXPECT_FALSE(profSetGameInt("main", "xs", 800));
     EXPECT_EQ(profSetPlayer("Ann"), 1);

@@ -3,8 +3,10 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/shell/Shell.h"
+#include "engine/shell/ShellServices.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
 
@@ -28,8 +31,6 @@ protected:
     {
         appResetForTest();
         iniFreeCache();
-        setenv("GAME_SAVE_ROOT", (dir_.Path() / "save").string().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir_.Path().string().c_str(), 1);
         plat::ClockSetManual(0);
         AppHooks hooks;
         hooks.onFrame = CloseAtOnce;
@@ -38,6 +39,8 @@ protected:
     void TearDown() override
     {
         appResetForTest();
+        // The reset empties the table; the modules linked in had filled it before the test.
+        appServices() = linkedServices_;
         iniFreeCache();
         dbgCloseLog();
         plat::ClockSetReal();
@@ -46,6 +49,9 @@ protected:
 
     TempDir dir_;
     ScopedCwd cwd_{dir_.Path()};
+    ScopedEnv saveRoot_{"GAME_SAVE_ROOT", (dir_.Path() / "save").c_str()};
+    ScopedEnv runtimeDir_{"XDG_RUNTIME_DIR", dir_.Path().c_str()};
+    const ShellServices linkedServices_ = appServices();
 };
 
 } // namespace

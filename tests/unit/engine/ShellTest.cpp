@@ -7,6 +7,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/SingleInstance.h"
 #include "support/RenderHarness.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -19,6 +20,7 @@
 
 using namespace plat;
 using testing_support::ScopedCwd;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
 namespace {
@@ -86,7 +88,6 @@ protected:
     void SetUp() override
     {
         appResetForTest();
-        setenv("XDG_RUNTIME_DIR", dir_.Path().string().c_str(), 1);
         g_calls.clear();
         g_frames = 0;
         g_frameBody = nullptr;
@@ -107,6 +108,8 @@ protected:
     void TearDown() override
     {
         appResetForTest();
+        // The reset empties the table; the modules linked in had filled it before the test.
+        appServices() = linkedServices_;
         ClockSetReal();
         dbgCloseLog();
     }
@@ -124,6 +127,8 @@ protected:
 
     TempDir dir_;
     ScopedCwd cwd_{dir_.Path()};
+    ScopedEnv runtimeDir_{"XDG_RUNTIME_DIR", dir_.Path().c_str()};
+    const ShellServices linkedServices_ = appServices();
     FakeConfig* config_ = nullptr;
     std::vector<std::pair<std::string, int>> written_;
     std::vector<std::string> services_;
@@ -507,7 +512,7 @@ TEST_F(ShellTest, LeftOverSoundAndGraphicsAreReportedAtShutdownWithoutWaiting)
 
 TEST_F(ShellTest, NoWindowStillRunsAndEndsWithoutACrash)
 {
-    setenv("SDL_VIDEODRIVER", "nosuchdriver", 1);
+    ScopedEnv noVideo("SDL_VIDEODRIVER", "nosuchdriver");
     g_frameBody = [](int frame) { return frame == 2 ? 1 : 0; };
     EXPECT_EQ(appMain(), 0);
     EXPECT_EQ(g_frames, 2);

@@ -179,6 +179,42 @@ TEST_F(SoundLayerTest, VariantsComeFromTheLayersOwnGenerator)
     }
 }
 
+// The game starts the layer once, but a start after sndDone (a failed start, a test) must not
+// carry the last run's draws or its stream-update time stamp over.
+TEST_F(SoundLayerTest, ARestartedLayerDrawsAndStreamsAsTheFirstStartDid)
+{
+    for (const char* f : {"a.wav", "b.wav", "c.wav"}) {
+        WriteRamp(f, 441);
+    }
+    Write("data/snd/s.ini",
+        "[main]\nmaxvolume=1\n[Three]\nname0=A\nname1=B\nname2=C\n[A]\nname=a.wav\n[B]\nname=b.wav\n"
+        "[C]\nname=c.wav\n");
+    WriteRamp("long.wav", 2 * 1048576 / 4);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "after sndDone");
+        sndLoadScript("data/snd/s.ini");
+        VariantSequence expected;
+        EXPECT_EQ(sndFindSound("Three")->CurrentIndex(), expected.Next(3));
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(sndCreate("Three", 0)->CurrentIndex(), expected.Next(3)) << i;
+        }
+        // Played past the first ring: only the stream update decodes more.
+        SoundInstance* sound = sndCreate("long.wav", 0);
+        sndStart(sound, 0);
+        ASSERT_EQ(sound->Current()->decoded, static_cast<int64_t>(kSoundRingBytes));
+        for (int round = 0; round < 12; ++round) {
+            Step();
+        }
+        EXPECT_GT(sound->Current()->decoded, static_cast<int64_t>(kSoundRingBytes));
+        // The first run's last update stands far ahead of the clock the second start runs on.
+        Now() += 1000000;
+        sndUpdate(false);
+        Now() -= 1000000;
+        sndDone();
+        ASSERT_TRUE(sndInitHeadless(false));
+    }
+}
+
 TEST_F(SoundLayerTest, SilentChannelPlaysNothing)
 {
     WriteRamp("click.wav", 441);

@@ -37,6 +37,9 @@ protected:
     SoundLayerTest()
         : cwd_(dir_.Path())
     {
+        // A layer some earlier test left running (the shell's tests start it on the real clock)
+        // is shut down first, so every test starts from the layer's first start.
+        sndDone();
         std::filesystem::create_directories(dir_.Path() / "data" / "snd");
         sndSetClock(&Clock);
         sndSetWarningHandler(&OnWarning);

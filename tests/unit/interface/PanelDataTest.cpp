@@ -124,6 +124,8 @@ bool Inside(const UIWnd* inner, const UIWnd* outer)
 TEST(PanelData, DemoLevelPadsLieOnTheirColumnsAtTheInterfacePosition)
 {
     testing_support::ScopedCwd cwd(SourcePath(""));
+    // Read by relative name: what other tests cached under these names is not the demo's.
+    iniFreeCache();
     testing_support::UiFakes fakes;
     static uint8_t ready = 1;
     Game::GameDataReady = &ready;
@@ -155,6 +157,7 @@ TEST(PanelData, DemoLevelPadsLieOnTheirColumnsAtTheInterfacePosition)
     Interface::IsReady = false;
     Game::GameDataReady = nullptr;
     Game::ResourceNames::Destroy();
+    iniFreeCache();
 }
 
 } // namespace

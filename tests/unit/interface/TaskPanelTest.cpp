@@ -83,6 +83,8 @@ struct Fixture {
         Interface::IsReady = false;
         Game::ResourceStore::Destroy();
         Game::ResourceNames::Destroy();
+        // The files keep their names in other folders: the demo data's own panel, for one.
+        iniFreeCache();
     }
 
     Task::cLevelTask* Add(const char* section)

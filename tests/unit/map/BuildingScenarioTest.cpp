@@ -133,6 +133,9 @@ class BuildingLevel : public ::testing::Test, public testing_support::LevelWorld
 protected:
     BuildingLevel()
     {
+        // The ini layer caches by file name, and other tests wrote these names in folders of
+        // their own: it starts and ends empty.
+        iniFreeCache();
         Write("data/person/persons.ini", "[Worker1]\ntype=person\nsubType=worker\n");
         Write("data/buildings/buildings.ini",
             "[sawMill]\ntype=building\nsubType=sawMill\nstate=1\nsupportX=0\nsupportY=40\n"
@@ -158,6 +161,7 @@ protected:
         Close();
         Game::ResourceStore::Destroy();
         Game::LevelBalance::Destroy();
+        iniFreeCache();
     }
 
     // Creates the section's objects as the map loader does: loaded first, then added and set up.

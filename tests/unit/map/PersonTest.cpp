@@ -387,6 +387,7 @@ TEST(PersonDemoDataTest, EveryWorkerAnimationKeyNamesACatalogueEntry)
 {
     const std::string persons = testing_support::SourcePath("data/person/persons.ini");
     Core::cAnimationManager& catalogue = Core::AnimationManager();
+    CatalogueEmptiedAfter emptied;
     catalogue.Load(testing_support::SourcePath("data/animations.xml").c_str());
     ASSERT_GT(catalogue.Count(), 0);
     for (int set = 1; set <= Map::SetPutOutFire; ++set) {

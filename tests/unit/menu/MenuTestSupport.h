@@ -33,13 +33,13 @@ protected:
         profInit();
         sndInitHeadless(false);
         Players() = PlayerList();
-        DropQueuedFlow();
         RootWindow = new UIWnd();
     }
     void TearDown() override
     {
-        // A dialog closed by the test may have asked for a switch that no frame ran.
-        DropQueuedFlow();
+        // A dialog closed by the test may have asked for a switch that no frame ran: it runs
+        // now, as the next frame or the shutdown would run it, while its root is still there.
+        RunQueuedFlow();
         delete RootWindow;
         RootWindow = nullptr;
         uiDeletePending();

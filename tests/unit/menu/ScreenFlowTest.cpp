@@ -104,17 +104,19 @@ protected:
         Players() = PlayerList();
         TestFlags[Game_Test_Level] = 0;
         Game::FullScreenToggleRequested = false;
-        DropQueuedFlow();
         SetFlowModules(&recordingModules);
         RootWindow = new UIWnd();
     }
     void TearDown() override
     {
         JoinLevelLoader();
+        // What the test asked for and no frame ran runs now, on the recording modules and under
+        // the root it was asked from, as the next frame or the shutdown would run it.
+        RunQueuedFlow();
+        JoinLevelLoader();
         delete RootWindow;
         RootWindow = nullptr;
         uiDeletePending();
-        DropQueuedFlow();
         SetFlowModules(nullptr);
         Players() = PlayerList();
         TestFlags[Game_Test_Level] = 0;

@@ -2,16 +2,17 @@
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <unistd.h>
 
 using namespace plat;
+using testing_support::ScopedEnv;
 
 TEST(InstanceLock, SecondHolderOfTheSameNameIsBusyOtherNamesAreNot)
 {
@@ -33,35 +34,6 @@ TEST(InstanceLock, NameCannotLeaveTheFolder)
     InstanceLock lock;
     EXPECT_EQ(lock.Acquire((dir.Path() / "missing").string(), "a"), InstanceLock::Result::Unavailable);
 }
-
-// Restores an environment variable as the test found it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value)
-        : name_(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(InstanceLock, SharedTmpFolderKeepsUsersApart)
 {
@@ -146,6 +118,7 @@ std::atomic<int> g_wakes{0};
 
 TEST(InstanceLock, SecondCopyKnocksAndTheHolderIsWoken)
 {
+    g_wakes = 0; // a repeated run of this test finds the last run's wake
     testing_support::TempDir dir;
     InstanceLock holder;
     ASSERT_EQ(holder.Acquire(dir.Path().string(), "Knock"), InstanceLock::Result::Acquired);

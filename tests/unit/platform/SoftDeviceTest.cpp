@@ -1,6 +1,7 @@
 #include "platform/gfx/SoftDevice.h"
 #include "platform/Window.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "support/ScopedEnv.h"
 
 #include <SDL.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -308,12 +309,15 @@ TEST(SoftDevice, TheWindowMayGoBeforeTheDeviceThatPresentsIntoIt)
 {
     // The shell destroys the window at the close and releases the device later. With the offscreen
     // driver SDL frees the window's renderer state (and the libraries behind it) with the window,
-    // so a presenter released afterwards called into what was gone. (Each test runs in a process
-    // of its own, so the driver choice stays here.)
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // so a presenter released afterwards called into what was gone. The driver choice ends with
+    // the test: later tests of the process start video on the dummy driver again.
+    testing_support::ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
     // SDL's software renderer fails the same way; the offscreen driver still loads EGL at its start,
     // whose allocations outlive its unloading and are none of ours.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    struct RenderDriverBack {
+        ~RenderDriverBack() { SDL_ResetHint(SDL_HINT_RENDER_DRIVER); }
+    } renderDriverBack;
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();
     struct LeakCheckBack {
