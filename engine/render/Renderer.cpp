@@ -420,6 +420,8 @@ void DoneDevice(bool keep)
     }
     g_gr.device.Reset();
     g_gr.system.Reset();
+    // What was counted belongs to the device's unfinished frame.
+    g_gr.counters = GrFrameCounters{};
     if (g_gr.driverLoaded) {
         gfx::UnloadDriver();
         g_gr.driverLoaded = false;

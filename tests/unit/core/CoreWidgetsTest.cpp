@@ -66,6 +66,8 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // "frame.ini" is a name other tests use in folders of their own: the cache starts empty.
+        iniFreeCache();
         fakes.AddSprite("l.tga", 10, 20);
         fakes.AddSprite("u.tga", 30, 6);
         fakes.AddSprite("c.tga", 8, 8);
@@ -79,6 +81,7 @@ protected:
             "left2=l2.tga\nup2=u2.tga\ncenter2=c2.tga\ncorner2=k2.tga\n"
             "[NoCorner]\nxs=200\nys=120\nleft=l.tga\nup=u.tga\ncenter=c.tga\n");
     }
+    void TearDown() override { iniFreeCache(); }
     TempDir dir;
     ScopedCwd cwd{dir.Path()};
     UiFakes fakes;

@@ -65,6 +65,7 @@ TEST_P(IniRead, GivesValueOrDefault)
     const ReadCase& c = GetParam();
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("t.ini"), c.text);
     iniFreeCache();
 
@@ -80,6 +81,7 @@ TEST(IniRead, MissingFileGivesDefaultPointerItself)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     const char* def = "fallback";
     EXPECT_EQ(iniGetString("none.ini", "s", "k", def), def);
     EXPECT_EQ(iniGetString("none.ini", "s", "k", nullptr), nullptr);
@@ -91,6 +93,7 @@ TEST(IniRead, NumbersConvertLikeTheCLibrary)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("n.ini"),
         "[n]\r\nplain=42\r\nlead=  17abc\r\nneg=-8\r\nword=abc\r\nempty=\r\nf=1.5\r\ng=  -2.25x\r\nh=3\r\n"
         "huge=99999999999\r\n");
@@ -114,6 +117,7 @@ TEST(IniRead, FloatReadsAPointWhateverTheLocale)
     }
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("n.ini"), "[n]\r\nf=1.75\r\n");
     EXPECT_EQ(iniGetFloat("n.ini", "n", "f", 0.0f), 1.75f);
     std::setlocale(LC_ALL, "C");
@@ -123,6 +127,7 @@ TEST(IniRead, LongValuesAreCut)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("l.ini"), "[s]\r\nk=" + std::string(3000, 'x') + "\r\n");
     EXPECT_EQ(std::strlen(iniGetString("l.ini", "s", "k", "")), 2047u);
     EXPECT_EQ(std::u16string(iniGetWString("l.ini", "s", "k", u"")).size(), 1023u);
@@ -132,6 +137,7 @@ TEST(IniRead, Utf16FileWithByteOrderMark)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(
         dir.File("w.ini"), Utf16File(u"top=T\u0151p\r\n[Sec]\r\nname=\"Gr\u00FC\u00DFe \u4E16\r\nn=12\r\n"));
 
@@ -150,6 +156,7 @@ TEST(IniRead, Utf16FileThatLostItsByteOrderMarkIsReadAsUtf16AndLogged)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     dbgCloseLog();
     // What an editor saving "Unicode" without the mark leaves.
     const std::string withMark = Utf16File(u"[main]\r\nname=Wide Game\r\npath=WideGame\r\n");
@@ -174,6 +181,7 @@ TEST(IniRead, EightBitValuesWidenByteByByte)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("a.ini"), "top=\xE9t\xE9\r\n[s]\r\nk=\xFFz\r\n");
     EXPECT_EQ(std::u16string(iniGetWString("a.ini", "s", "k", u"")), u"\u00FFz");
     EXPECT_EQ(std::u16string(iniGetText("a.ini", "top")), u"\u00E9t\u00E9");
@@ -184,6 +192,7 @@ TEST(IniRead, TinyFilesAreEightBit)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("one.ini"), "\xFF");
     WriteWholeFile(dir.File("bom.ini"), "\xFF\xFE");
     EXPECT_STREQ(iniGetString("one.ini", "s", "k", "D"), "D");
@@ -194,6 +203,7 @@ TEST(IniRead, FourRotatingResultsPerThread)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("r.ini"), "[s]\r\na=1\r\nb=2\r\nc=3\r\nd=4\r\ne=5\r\n");
     const char* a = iniGetString("r.ini", "s", "a", "");
     const char* b = iniGetString("r.ini", "s", "b", "");
@@ -212,6 +222,7 @@ TEST(IniCache, EleventhFileDropsTheFirstOpenedEvenWhenReadLast)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     for (int i = 0; i <= 10; ++i) {
         WriteWholeFile(dir.File("f" + std::to_string(i) + ".ini"), "[s]\r\nk=old\r\n");
     }
@@ -234,6 +245,7 @@ TEST(IniCache, PathsMatchWithoutCaseAndSeparator)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("sub/a.ini"), "[s]\r\nk=1\r\n");
     iniFreeCache();
     EXPECT_STREQ(iniGetString("sub\\a.ini", "s", "k", ""), "1");
@@ -252,6 +264,7 @@ TEST(IniCache, DebugModeRereadsEveryCall)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("d.ini"), "[s]\r\nk=1\r\n");
     iniSetDebugModeQuery(DebugOn);
     EXPECT_STREQ(iniGetString("d.ini", "s", "k", ""), "1");
@@ -267,6 +280,7 @@ TEST(IniTranslated, HashTextsComeFromTheTranslationFile)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(
         dir.File("data/translation.ini"), "#hello=Hallo Welt\r\n#Quoted=\"Q\r\n[x]\r\n#late=no\r\n");
     WriteWholeFile(dir.File("t.ini"),
@@ -284,6 +298,7 @@ TEST(IniSectionNames, InFileOrderBoundedByCapacity)
 {
     TempDir dir;
     ScopedCwd cwd(dir.Path());
+    iniFreeCache(); // other tests cached files of these names in folders of their own
     WriteWholeFile(dir.File("n.ini"), "[a]\r\nx=1\r\n  [bb]\r\n[broken\r\nk=]\r\n[c]");
     char buffer[64];
     std::memset(buffer, 'Z', sizeof(buffer));
