@@ -435,14 +435,20 @@ inline bool FourInside(const TextureView& t, int64_t tu, int64_t tv)
 // linear filtering the pixels whose four texels lie inside the texture go through the row kernel;
 // along a span the coordinates move linearly, so those pixels form one run, and only the ones before
 // and after it (at the texture's edges) are sampled singly.
+// Whether the sampling kernels take a span from (u, v) stepping by (du, dv): within these limits
+// no coordinate sum of a span wraps.
+inline bool KernelSamples(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv)
+{
+    constexpr int64_t kCoordLimit = int64_t(1) << 40, kStepLimit = int64_t(1) << 32;
+    return t.width < 32768 && t.height < 32768 && u > -kCoordLimit && u < kCoordLimit && v > -kCoordLimit
+        && v < kCoordLimit && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit;
+}
+
 void SampleSpan(const Rasterizer::Stage& st, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool linear,
     BilinearRowFn row, uint32_t* out)
 {
     const TextureView& t = st.tex;
-    constexpr int64_t kCoordLimit = int64_t(1) << 40, kStepLimit = int64_t(1) << 32;
-    bool kernel = linear && row && t.width < 32768 && t.height < 32768 && u > -kCoordLimit && u < kCoordLimit
-        && v > -kCoordLimit && v < kCoordLimit && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit
-        && dv < kStepLimit;
+    bool kernel = linear && row && KernelSamples(t, u, v, du, dv);
     if (!kernel) {
         for (int k = 0; k < n; ++k) {
             out[k] = Sample(st, u, v, linear);
@@ -470,6 +476,39 @@ void SampleSpan(const Rasterizer::Stage& st, int64_t u, int64_t v, int64_t du, i
     for (int k = end; k < n; ++k) {
         out[k] = Sample(st, u + k * du, v + k * dv, true);
     }
+}
+
+// A bilinear span of one diffuse colour through stage 0 in one pass: the run of pixels whose four
+// texels lie inside the texture through the kernel, the few before and after it (at the texture's
+// edges) one by one as the general path shades them. False where the kernel does not take the span.
+bool ShadeSampledSpan(const Rasterizer::Config& cfg, BilinearShadeFn shade, uint32_t* row, int64_t u,
+    int64_t v, int64_t du, int64_t dv, int n, uint32_t dif, uint32_t spec, uint32_t ref)
+{
+    const Rasterizer::Stage& st = cfg.stage[0];
+    const TextureView& t = st.tex;
+    if (!KernelSamples(t, u, v, du, dv)) {
+        return false;
+    }
+    auto single = [&](int k) {
+        uint32_t out;
+        if (ShadePixel(cfg, dif, spec, Sample(st, u + k * du, v + k * dv, true), dif, out)) {
+            row[k] = BlendPixel(cfg, out, row[k]);
+        }
+    };
+    int first = 0;
+    while (first < n && !FourInside(t, u + first * du, v + first * dv)) {
+        single(first++);
+    }
+    int end = n;
+    while (end > first && !FourInside(t, u + (end - 1) * du, v + (end - 1) * dv)) {
+        single(--end);
+    }
+    if (first < end) {
+        shade(row + first, t.texels, t.width, t.height, t.alphaOr, static_cast<uint32_t>(u + first * du),
+            static_cast<uint32_t>(v + first * dv), static_cast<uint32_t>(du), static_cast<uint32_t>(dv),
+            end - first, dif, cfg.alphaTest, ref);
+    }
+    return true;
 }
 #endif
 
@@ -698,6 +737,9 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
     uint32_t texelRef = cfg_.alphaTest ? cfg_.alphaRef : 0;
 #if defined(__SSE2__)
     BilinearRowFn bilinear = texelKernel ? PickBilinearRow() : nullptr;
+    BilinearShadeFn sampledShade = texelKernel && linear[0]
+        ? PickBilinearShade(ClassifyStage0(cfg_, flatSpecular), cfg_.blendKind)
+        : nullptr;
 #endif
 
     for (int y = rows.yStart; y <= rows.yEnd; ++y) {
@@ -734,6 +776,13 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
 #if defined(__SSE2__)
         if (simdGouraud) {
             GouraudSpan(row, n, s.color, step.color, cfg_.blendKind, cfg_.alphaTest, cfg_.alphaRef);
+            continue;
+        }
+#endif
+#if defined(__SSE2__)
+        if (sampledShade
+            && ShadeSampledSpan(cfg_, sampledShade, row, s.tex[0][0], s.tex[0][1], step.tex[0][0],
+                step.tex[0][1], n, flatDiffuse, flatSpecular, texelRef)) {
             continue;
         }
 #endif
