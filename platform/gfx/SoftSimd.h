@@ -245,8 +245,10 @@ GFX_TARGET_AVX2 inline __m256i StageWide(__m256i t16, __m256i d16, ColorSrc colo
 
 GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
 {
-    __m256i a = _mm256_shufflehi_epi16(
-        _mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    // Each pixel's alpha word (bytes 6, 7 and 14, 15 of a half) over its four words.
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
+        7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    __m256i a = _mm256_shuffle_epi8(s16, spread);
     switch (kind) {
     case kBlendAlpha: {
         __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
@@ -351,9 +353,14 @@ inline bool HaveAvx2()
 using BilinearRowFn = void (*)(const uint32_t* texels, int width, int height, uint32_t alphaOr, uint32_t u,
     uint32_t v, uint32_t du, uint32_t dv, int n, uint32_t* out);
 // The same run shaded (stage 0 of one diffuse colour, alpha test, blend) over dst in the same pass.
-using BilinearShadeFn
-    = void (*)(uint32_t* dst, const uint32_t* texels, int width, int height, uint32_t alphaOr, uint32_t u,
-        uint32_t v, uint32_t du, uint32_t dv, int n, uint32_t dif, bool test, uint32_t ref);
+// The texel coordinates (minus 0.5, 16.16) at a span's first pixel and their steps per pixel.
+struct SpanCoords {
+    uint32_t u = 0, v = 0, du = 0, dv = 0;
+};
+// A span may be two pieces that meet, as a quad's two triangles meet in a row: the pixels before
+// split from seg[0], the others from seg[1] (its coordinates given at pixel split).
+using BilinearShadeFn = void (*)(uint32_t* dst, const uint32_t* texels, int width, int height,
+    uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref);
 
 inline __m128i LerpWords(__m128i a, __m128i b, __m128i f, __m128i inv)
 {
@@ -545,7 +552,7 @@ struct BilinearSpanWide {
     const uint32_t* texels;
     int width;
     uint32_t u, v, du, dv;
-    __m256i orv, stride, duLanes, dvLanes, fy, ify;
+    __m256i orv, duLanes, dvLanes, fy, ify;
     // A row of one texel row pair (the rows of a quad scaled on its axes) at most 1:1 across: eight
     // pixels' texels lie in nine neighbours, read with row loads, unless the loads would run past
     // the texture's end.
@@ -565,8 +572,6 @@ struct BilinearSpanWide {
     {
         const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
-        // A texel's offset is one multiply-add of 16-bit halves (x, y) by (1, width).
-        stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
         duLanes = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lane);
         dvLanes = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv)), lane);
         const int32_t step = static_cast<int32_t>(du);
@@ -579,12 +584,12 @@ struct BilinearSpanWide {
         ify = _mm256_sub_epi16(_mm256_set1_epi16(256), fy);
     }
 
-    // The samples of the pixels i .. i + 7, the first count of them the span's (the lanes past
+    // The coordinates of the pixels i .. i + 7, the first count of them the span's (the lanes past
     // them repeat its last pixel, whose texels are inside).
-    GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i Eight(int i, int count = 8) const
+    GFX_TARGET_AVX2 inline __attribute__((always_inline)) void Lanes(
+        int i, int count, __m256i& uu, __m256i& vv) const
     {
         uint32_t ui = u + du * static_cast<uint32_t>(i), vi = v + dv * static_cast<uint32_t>(i);
-        __m256i uu, vv;
         if (count == 8) {
             uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ui)), duLanes);
             vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vi)), dvLanes);
@@ -596,7 +601,35 @@ struct BilinearSpanWide {
             vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vi)),
                 _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv)), last));
         }
+    }
+
+    // The top-left texels of the pixels i .. i + 7 (the lanes past count repeat the last pixel).
+    // Their places are worked out in the integer unit, beside the vector work: taking them out of
+    // a vector, or through memory, costs more instructions.
+    GFX_TARGET_AVX2 inline __attribute__((always_inline)) void Texels(
+        int i, int count, const uint32_t** p) const
+    {
+        uint32_t uk = u + du * static_cast<uint32_t>(i), vk = v + dv * static_cast<uint32_t>(i);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            p[k] = texels + static_cast<std::ptrdiff_t>(vk >> 16) * width + (uk >> 16);
+            // Kept in an integer register: the compiler would otherwise move the sums to the
+            // vector unit, which the samples keep busy, and back.
+            asm("" : "+r"(p[k]));
+            if (k + 1 < count) {
+                uk += du;
+                vk += dv;
+            }
+        }
+    }
+
+    // The samples of the pixels i .. i + 7, the first count of them the span's.
+    GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i Eight(int i, int count = 8) const
+    {
+        __m256i uu, vv;
+        Lanes(i, count, uu, vv);
         if (along) {
+            uint32_t ui = u + du * static_cast<uint32_t>(i);
             int a = static_cast<int>(ui >> 16);
             int b = static_cast<int>((ui + du * static_cast<uint32_t>(count - 1)) >> 16);
             int base = std::min(a, b);
@@ -604,26 +637,71 @@ struct BilinearSpanWide {
                 return _mm256_or_si256(BilinearEightAlong(top, bottom, base, uu, fy, ify), orv);
             }
         }
-        // The texels' offsets go through memory: read back one at a time they serve as the loads'
-        // indices (taking them out of the vector, or working them out in the integer unit, costs
-        // more instructions).
-        alignas(32) int32_t off[8];
-        const __m256i xy
-            = _mm256_or_si256(_mm256_srli_epi32(uu, 16), _mm256_slli_epi32(_mm256_srli_epi32(vv, 16), 16));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(off), _mm256_madd_epi16(xy, stride));
-        asm("" : "+m"(off));
         const uint32_t* p[8];
-        for (int k = 0; k < 8; ++k) {
-            p[k] = texels + off[k];
-        }
+        Texels(i, count, p);
         return _mm256_or_si256(BilinearEight(p, width, uu, vv), orv);
     }
 };
 
+// A span of one or two pieces (SpanCoords), group by group.
+struct TwoPieceSpanWide {
+    BilinearSpanWide a, b;
+    int split;
+
+    GFX_TARGET_AVX2 TwoPieceSpanWide(
+        const uint32_t* texels, int width, int height, uint32_t alphaOr, const SpanCoords* seg, int at, int n)
+        : a(texels, width, height, alphaOr, seg[0].u, seg[0].v, seg[0].du, seg[0].dv)
+        // The second piece's coordinates carried back to pixel 0: its pixels' values are the same.
+        , b(texels, width, height, alphaOr, seg[1].u - seg[1].du * static_cast<uint32_t>(at),
+              seg[1].v - seg[1].dv * static_cast<uint32_t>(at), seg[1].du, seg[1].dv)
+        , split(at < n ? at : n)
+    {
+    }
+
+    GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i Eight(int i, int count = 8) const
+    {
+        if (i + count <= split) {
+            return a.Eight(i, count);
+        }
+        if (i >= split) {
+            return b.Eight(i, count);
+        }
+        // A group where the pieces meet: each lane's coordinates from its own piece.
+        __m256i ua, va, ub, vb;
+        a.Lanes(i, count, ua, va);
+        b.Lanes(i, count, ub, vb);
+        const __m256i pixel
+            = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(count - 1));
+        const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(split - i), pixel);
+        const uint32_t *p[8], *pb[8];
+        a.Texels(i, count, p);
+        b.Texels(i, count, pb);
+        for (int k = 0; k < 8; ++k) {
+            if (i + std::min(k, count - 1) >= split) {
+                p[k] = pb[k];
+            }
+        }
+        return _mm256_or_si256(
+            BilinearEight(p, a.width, _mm256_blendv_epi8(ub, ua, first), _mm256_blendv_epi8(vb, va, first)),
+            a.orv);
+    }
+};
+
+// The groups from .. to (whole groups) of one piece shaded over dst.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void ShadeGroupsWide(
+    const BilinearSpanWide& span, uint32_t* dst, int from, int to, __m256i dif16, bool test, __m256i refv)
+{
+    for (int i = from; i < to; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(
+            at, ShadeEight<kColor, kAlpha, kKind>(span.Eight(i), _mm256_loadu_si256(at), dif16, test, refv));
+    }
+}
+
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 void BilinearShadeWide(uint32_t* dst, const uint32_t* texels, int width, int height,
-    uint32_t alphaOr, uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int n, uint32_t dif, bool test,
-    uint32_t ref)
+    uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref)
 {
     // Every group is shaded and stored: RowKernelWide's shortcuts for clear and opaque groups give
     // the bytes of the blend (the target's alpha being 255), and here their branches cost more
@@ -631,8 +709,7 @@ GFX_TARGET_AVX2 void BilinearShadeWide(uint32_t* dst, const uint32_t* texels, in
     const __m256i dif16
         = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), _mm256_setzero_si256());
     const __m256i refv = _mm256_set1_epi32(static_cast<int>(ref));
-    const BilinearSpanWide span(texels, width, height, alphaOr, u, v, du, dv);
-    auto* out = reinterpret_cast<__m256i*>(dst);
+    const TwoPieceSpanWide span(texels, width, height, alphaOr, seg, split, n);
     if (n < 8) {
         // Through a copy of the pixels, which the whole group may then read and write.
         alignas(32) uint32_t px[8] = {};
@@ -657,11 +734,17 @@ GFX_TARGET_AVX2 void BilinearShadeWide(uint32_t* dst, const uint32_t* texels, in
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + tailAt));
         tail = ShadeEight<kColor, kAlpha, kKind>(span.Eight(tailAt), d, dif16, test, refv);
     }
-    for (int i = 0; i + 8 <= n; i += 8) {
-        __m256i d = _mm256_loadu_si256(out + i / 8);
-        _mm256_storeu_si256(
-            out + i / 8, ShadeEight<kColor, kAlpha, kKind>(span.Eight(i), d, dif16, test, refv));
+    // The whole groups of the first piece, the one where the pieces meet, those of the second.
+    const int whole = n / 8 * 8, meet = std::min(span.split / 8 * 8, whole);
+    ShadeGroupsWide<kColor, kAlpha, kKind>(span.a, dst, 0, meet, dif16, test, refv);
+    int i = meet;
+    if (i < whole && i < span.split) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+            ShadeEight<kColor, kAlpha, kKind>(span.Eight(i), d, dif16, test, refv));
+        i += 8;
     }
+    ShadeGroupsWide<kColor, kAlpha, kKind>(span.b, dst, i, whole, dif16, test, refv);
     if (n % 8 != 0) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + tailAt), tail);
     }
