@@ -1422,58 +1422,80 @@ namespace {
 
 using AlphaQuad = Rasterizer::AlphaQuad;
 
-// Moves a quad of a one-colour strip to the next row: its planes down a row, its split along.
-inline void StepAlphaQuad(AlphaQuad& q)
+// A band of rows of one-colour strip quads is drawn in two passes: the quads fill a small buffer of
+// alpha bytes (the band's rows, each from the strip's first column), then each row of the buffer is
+// blended into the target. The buffer stays in the first-level cache, and the quads' planes and split
+// walks stay in registers down the band's rows.
+constexpr int kBandRows = 16;
+// The quad writers write whole groups: up to this many bytes past a quad's end, which the next quad
+// (or the row's padding) takes.
+constexpr int kBandSlack = 16;
+
+// Moves a quad's split to the next row.
+inline void StepSplit(const AlphaQuad& q, int64_t& quot, int64_t& rem, int& split)
 {
-    for (int i = 0; i < 8; ++i) {
-        q.a1[i] += q.dy1;
-        q.a2[i] += q.dy2;
+    quot += q.qs;
+    rem += q.rs;
+    if (rem >= q.p) {
+        rem -= q.p;
+        ++quot;
     }
-    q.q += q.qs;
-    q.r += q.rs;
-    if (q.r >= q.p) {
-        q.r -= q.p;
-        ++q.q;
-    }
-    q.split = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+    split = static_cast<int>(std::clamp<int64_t>(-quot, q.x0, q.x1));
 }
 
-// One row of a one-colour strip into the row buffer, each pixel's alpha from its triangle's plane
-// (the value >> 16, clamped to 0..255), the first triangle left of the split. kSpread writes the
-// alpha into all four bytes (for the veil blend); otherwise the pixel is the colour rgb under it.
-// Writes whole groups: up to seven pixels past a quad's end, which the next quad (or the buffer's
-// padding) takes.
-template <bool kSpread> void AlphaRowSse2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
+// Leaves a quad at the row after the band's rows.
+inline void FinishBand(AlphaQuad& q, int rows, int64_t quot, int64_t rem, int split)
 {
-    const __m128i zero = _mm_setzero_si128();
+    q.a1 += q.dy1 * static_cast<uint32_t>(rows);
+    q.a2 += q.dy2 * static_cast<uint32_t>(rows);
+    q.q = quot;
+    q.r = rem;
+    q.split = split;
+}
+
+// The quads' alpha bytes for rows of the band: each pixel's alpha from its triangle's plane (the
+// value >> 16, clamped to 0..255), the first triangle left of the split. band is the band's first
+// row at column origin.
+void AlphaBandSse2(AlphaQuad* quads, size_t n, int rows, uint8_t* band, std::ptrdiff_t stride, int origin)
+{
     const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
-    const __m128i colour = _mm_set1_epi32(static_cast<int>(rgb));
     for (size_t k = 0; k < n; ++k) {
         AlphaQuad& q = quads[k];
-        int w = q.x1 - q.x0;
-        int rel = q.split - q.x0;
-        __m128i v1 = _mm_load_si128(reinterpret_cast<const __m128i*>(q.a1));
-        __m128i v2 = _mm_load_si128(reinterpret_cast<const __m128i*>(q.a2));
-        const __m128i s1 = _mm_set1_epi32(static_cast<int>(q.dx1 * 4u));
-        const __m128i s2 = _mm_set1_epi32(static_cast<int>(q.dx2 * 4u));
-        uint32_t* out = buffer + q.x0;
-        for (int off = 0; off < w; off += 4) {
-            __m128i first = _mm_cmpgt_epi32(_mm_set1_epi32(rel - off), lane);
-            __m128i v = _mm_or_si128(_mm_and_si128(first, v1), _mm_andnot_si128(first, v2));
-            __m128i words = _mm_packs_epi32(_mm_srai_epi32(v, 16), zero);
-            __m128i bytes = _mm_packus_epi16(words, zero);
-            __m128i px;
-            if constexpr (kSpread) {
-                bytes = _mm_unpacklo_epi8(bytes, bytes);
-                px = _mm_unpacklo_epi16(bytes, bytes);
-            } else {
-                px = _mm_or_si128(_mm_unpacklo_epi16(zero, _mm_unpacklo_epi8(zero, bytes)), colour);
+        const int w = q.x1 - q.x0;
+        const uint32_t dx1 = q.dx1, dx2 = q.dx2;
+        __m128i p1 = _mm_setr_epi32(static_cast<int>(q.a1), static_cast<int>(q.a1 + dx1),
+            static_cast<int>(q.a1 + 2 * dx1), static_cast<int>(q.a1 + 3 * dx1));
+        __m128i p2 = _mm_setr_epi32(static_cast<int>(q.a2), static_cast<int>(q.a2 + dx2),
+            static_cast<int>(q.a2 + 2 * dx2), static_cast<int>(q.a2 + 3 * dx2));
+        const __m128i four1 = _mm_set1_epi32(static_cast<int>(dx1 * 4u));
+        const __m128i four2 = _mm_set1_epi32(static_cast<int>(dx2 * 4u));
+        const __m128i eight1 = _mm_add_epi32(four1, four1), eight2 = _mm_add_epi32(four2, four2);
+        const __m128i down1 = _mm_set1_epi32(static_cast<int>(q.dy1));
+        const __m128i down2 = _mm_set1_epi32(static_cast<int>(q.dy2));
+        // The stores may alias the quad: its fields are read once.
+        const AlphaQuad walk = q;
+        int64_t quot = q.q, rem = q.r;
+        int split = q.split;
+        uint8_t* out = band + (q.x0 - origin);
+        for (int row = 0; row < rows; ++row, out += stride) {
+            __m128i v1 = p1, v2 = p2;
+            const int rel = split - walk.x0;
+            for (int off = 0; off < w; off += 8) {
+                __m128i firstA = _mm_cmpgt_epi32(_mm_set1_epi32(rel - off), lane);
+                __m128i firstB = _mm_cmpgt_epi32(_mm_set1_epi32(rel - off - 4), lane);
+                __m128i a = _mm_or_si128(_mm_and_si128(firstA, v1), _mm_andnot_si128(firstA, v2));
+                __m128i b = _mm_or_si128(_mm_and_si128(firstB, _mm_add_epi32(v1, four1)),
+                    _mm_andnot_si128(firstB, _mm_add_epi32(v2, four2)));
+                __m128i words = _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + off), _mm_packus_epi16(words, words));
+                v1 = _mm_add_epi32(v1, eight1);
+                v2 = _mm_add_epi32(v2, eight2);
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + off), px);
-            v1 = _mm_add_epi32(v1, s1);
-            v2 = _mm_add_epi32(v2, s2);
+            p1 = _mm_add_epi32(p1, down1);
+            p2 = _mm_add_epi32(p2, down2);
+            StepSplit(walk, quot, rem, split);
         }
-        StepAlphaQuad(q);
+        FinishBand(q, rows, quot, rem, split);
     }
 }
 
@@ -1481,60 +1503,69 @@ template <bool kSpread> void AlphaRowSse2(AlphaQuad* quads, size_t n, uint32_t* 
 // alpha itself (255 a / 255).
 enum VeilColour { kVeilBlack, kVeilWhite, kVeilOther };
 
-// The colour rgb over dst under the alphas of a spread row buffer, blended by SRCALPHA/INVSRCALPHA:
-// per channel Div255(c a) + Div255(d (255 - a)), alpha 255; with the test on, pixels of alpha at
-// most ref stay as they are.
+// Four pixels of the colour over dst under their alphas (each spread over a pixel's four 16-bit
+// lanes: a0 the first two pixels, a1 the last two), blended by SRCALPHA/INVSRCALPHA: per channel
+// Div255(c a) + Div255(d (255 - a)), alpha 255; with the test on, pixels of alpha at most ref stay
+// as they are.
 template <int kColour>
-void VeilBlendSse2(uint32_t* dst, const uint32_t* alpha, int n, uint32_t rgb, bool test, uint32_t ref)
+inline __m128i VeilFour(__m128i d, __m128i a0, __m128i a1, __m128i c16, bool test, __m128i ref16)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k255 = _mm_set1_epi16(255);
+    __m128i r0 = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, a0)));
+    __m128i r1 = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, a1)));
+    if constexpr (kColour == kVeilWhite) {
+        r0 = _mm_add_epi16(r0, a0);
+        r1 = _mm_add_epi16(r1, a1);
+    } else if constexpr (kColour == kVeilOther) {
+        r0 = _mm_add_epi16(r0, Div255x8(_mm_mullo_epi16(c16, a0)));
+        r1 = _mm_add_epi16(r1, Div255x8(_mm_mullo_epi16(c16, a1)));
+    }
+    __m128i out = _mm_or_si128(_mm_packus_epi16(r0, r1), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (test) {
+        __m128i keep = _mm_packs_epi16(_mm_cmpgt_epi16(a0, ref16), _mm_cmpgt_epi16(a1, ref16));
+        out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, d));
+    }
+    return out;
+}
+
+// One row of the band into the target: n pixels of the colour rgb under their alpha bytes.
+// Clear pixels keep the target (the blend weighs it by 255, and the test drops them); solid ones
+// take the colour.
+template <int kColour, bool kTest>
+void VeilRowSse2(uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb, uint32_t ref)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(rgb)), zero);
-    const __m128i k255 = _mm_set1_epi16(255);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i solid = _mm_set1_epi32(static_cast<int>(rgb | 0xFF000000u));
-    const __m128i full = _mm_set1_epi32(-1);
-    const __m128i refv = _mm_set1_epi32(static_cast<int>(ref));
-    const bool solidPasses = !test || ref < 255;
-    auto four = [&](__m128i v, __m128i d) {
-        __m128i a0 = _mm_unpacklo_epi8(v, zero), a1 = _mm_unpackhi_epi8(v, zero);
-        __m128i r0 = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, a0)));
-        __m128i r1 = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, a1)));
-        if constexpr (kColour == kVeilWhite) {
-            r0 = _mm_add_epi16(r0, a0);
-            r1 = _mm_add_epi16(r1, a1);
-        } else if constexpr (kColour == kVeilOther) {
-            r0 = _mm_add_epi16(r0, Div255x8(_mm_mullo_epi16(c16, a0)));
-            r1 = _mm_add_epi16(r1, Div255x8(_mm_mullo_epi16(c16, a1)));
-        }
-        __m128i out = _mm_or_si128(_mm_packus_epi16(r0, r1), opaque);
-        if (test) {
-            __m128i keep = _mm_cmpgt_epi32(_mm_srli_epi32(v, 24), refv);
-            out = _mm_or_si128(_mm_and_si128(keep, out), _mm_andnot_si128(keep, d));
-        }
-        return out;
+    const __m128i ref16 = _mm_set1_epi16(static_cast<short>(std::min<uint32_t>(ref, 255)));
+    const bool solidPasses = !kTest || ref < 255;
+    auto four = [&](uint32_t bits, __m128i d) {
+        __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bits)), zero);
+        w = _mm_unpacklo_epi16(w, w);
+        return VeilFour<kColour>(d, _mm_unpacklo_epi32(w, w), _mm_unpackhi_epi32(w, w), c16, kTest, ref16);
     };
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
-        // Clear: the blend weighs the target by 255 (and the test drops the pixels). Solid: the colour.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xFFFF) {
+        uint32_t bits;
+        std::memcpy(&bits, alpha + i, 4);
+        if (bits == 0) {
             continue;
         }
-        if (solidPasses && _mm_movemask_epi8(_mm_cmpeq_epi32(v, full)) == 0xFFFF) {
+        if (solidPasses && bits == 0xFFFFFFFFu) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), solid);
             continue;
         }
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(v, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four(bits, d));
     }
     if (i < n) {
-        uint32_t t[4] = {}, d[4] = {};
+        uint32_t bits = 0, d[4] = {};
         for (int k = 0; i + k < n; ++k) {
-            t[k] = alpha[i + k];
+            bits |= uint32_t(alpha[i + k]) << (8 * k);
             d[k] = dst[i + k];
         }
-        __m128i r = four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+        __m128i r = four(bits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r);
         for (int k = 0; i + k < n; ++k) {
             dst[i + k] = d[k];
@@ -1543,75 +1574,88 @@ void VeilBlendSse2(uint32_t* dst, const uint32_t* alpha, int n, uint32_t rgb, bo
 }
 
 #if defined(GFX_SOFT_AVX2)
-template <bool kSpread>
-GFX_TARGET_AVX2 void AlphaRowAvx2(AlphaQuad* quads, size_t n, uint32_t* buffer, uint32_t rgb)
+// AlphaBandSse2 sixteen pixels at a time: the lanes of a hold the pixels 0-3 and 8-11, those of b
+// 4-7 and 12-15, so that the pack of a and b is in pixel order within each half.
+GFX_TARGET_AVX2 void AlphaBandAvx2(
+    AlphaQuad* quads, size_t n, int rows, uint8_t* band, std::ptrdiff_t stride, int origin)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i top = _mm256_set1_epi32(255);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i colour = _mm256_set1_epi32(static_cast<int>(rgb));
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4,
-        4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    const __m256i laneA = _mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11);
+    const __m256i laneB = _mm256_setr_epi32(4, 5, 6, 7, 12, 13, 14, 15);
     for (size_t k = 0; k < n; ++k) {
         AlphaQuad& q = quads[k];
-        int w = q.x1 - q.x0;
-        int rel = q.split - q.x0;
-        __m256i v1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.a1));
-        __m256i v2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.a2));
-        const __m256i s1 = _mm256_set1_epi32(static_cast<int>(q.dx1 * 8u));
-        const __m256i s2 = _mm256_set1_epi32(static_cast<int>(q.dx2 * 8u));
-        uint32_t* out = buffer + q.x0;
-        for (int off = 0; off < w; off += 8) {
-            __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(rel - off), lane);
-            __m256i v = _mm256_blendv_epi8(v2, v1, first);
-            // Clamping to 0..255 here is what the two saturating packs do in the SSE2 row.
-            __m256i a = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), zero), top);
-            __m256i px = kSpread ? _mm256_shuffle_epi8(a, spread)
-                                 : _mm256_or_si256(_mm256_slli_epi32(a, 24), colour);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + off), px);
-            v1 = _mm256_add_epi32(v1, s1);
-            v2 = _mm256_add_epi32(v2, s2);
+        const int w = q.x1 - q.x0;
+        const __m256i dx1 = _mm256_set1_epi32(static_cast<int>(q.dx1));
+        const __m256i dx2 = _mm256_set1_epi32(static_cast<int>(q.dx2));
+        __m256i p1a
+            = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(q.a1)), _mm256_mullo_epi32(dx1, laneA));
+        __m256i p2a
+            = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(q.a2)), _mm256_mullo_epi32(dx2, laneA));
+        __m256i p1b = _mm256_add_epi32(p1a, _mm256_slli_epi32(dx1, 2));
+        __m256i p2b = _mm256_add_epi32(p2a, _mm256_slli_epi32(dx2, 2));
+        const __m256i along1 = _mm256_slli_epi32(dx1, 4), along2 = _mm256_slli_epi32(dx2, 4);
+        const __m256i down1 = _mm256_set1_epi32(static_cast<int>(q.dy1));
+        const __m256i down2 = _mm256_set1_epi32(static_cast<int>(q.dy2));
+        // The stores may alias the quad: its fields are read once.
+        const AlphaQuad walk = q;
+        int64_t quot = q.q, rem = q.r;
+        int split = q.split;
+        uint8_t* out = band + (q.x0 - origin);
+        for (int row = 0; row < rows; ++row, out += stride) {
+            __m256i v1a = p1a, v1b = p1b, v2a = p2a, v2b = p2b;
+            const int rel = split - walk.x0;
+            for (int off = 0; off < w; off += 16) {
+                const __m256i r = _mm256_set1_epi32(rel - off);
+                __m256i a = _mm256_blendv_epi8(v2a, v1a, _mm256_cmpgt_epi32(r, laneA));
+                __m256i b = _mm256_blendv_epi8(v2b, v1b, _mm256_cmpgt_epi32(r, laneB));
+                __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(a, 16), _mm256_srai_epi32(b, 16));
+                __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + off), _mm256_castsi256_si128(bytes));
+                v1a = _mm256_add_epi32(v1a, along1);
+                v1b = _mm256_add_epi32(v1b, along1);
+                v2a = _mm256_add_epi32(v2a, along2);
+                v2b = _mm256_add_epi32(v2b, along2);
+            }
+            p1a = _mm256_add_epi32(p1a, down1);
+            p1b = _mm256_add_epi32(p1b, down1);
+            p2a = _mm256_add_epi32(p2a, down2);
+            p2b = _mm256_add_epi32(p2b, down2);
+            StepSplit(walk, quot, rem, split);
         }
-        __m256i d1 = _mm256_set1_epi32(static_cast<int>(q.dy1));
-        __m256i d2 = _mm256_set1_epi32(static_cast<int>(q.dy2));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(q.a1),
-            _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.a1)), d1));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(q.a2),
-            _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.a2)), d2));
-        q.q += q.qs;
-        q.r += q.rs;
-        if (q.r >= q.p) {
-            q.r -= q.p;
-            ++q.q;
-        }
-        q.split = static_cast<int>(std::clamp<int64_t>(-q.q, q.x0, q.x1));
+        FinishBand(q, rows, quot, rem, split);
     }
 }
 
-template <int kColour>
-GFX_TARGET_AVX2 void VeilBlendAvx2(
-    uint32_t* dst, const uint32_t* alpha, int n, uint32_t rgb, bool test, uint32_t ref)
+// VeilRowSse2 eight pixels at a time; the alpha bytes are spread to the 16-bit lanes of the
+// unpacked pixels (the low unpack holds pixels 0, 1 and 4, 5; the high one 2, 3 and 6, 7).
+template <int kColour, bool kTest>
+GFX_TARGET_AVX2 void VeilRowAvx2(uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb, uint32_t ref)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(rgb)), zero);
     const __m256i k255 = _mm256_set1_epi16(255);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i solid = _mm256_set1_epi32(static_cast<int>(rgb | 0xFF000000u));
-    const __m256i full = _mm256_set1_epi32(-1);
-    const __m256i refv = _mm256_set1_epi32(static_cast<int>(ref));
-    const bool solidPasses = !test || ref < 255;
+    const __m256i ref16 = _mm256_set1_epi16(static_cast<short>(std::min<uint32_t>(ref, 255)));
+    const char z = -128; // a shuffle index that writes zero
+    const __m256i spreadLo = _mm256_setr_epi8(
+        0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z, 4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z);
+    const __m256i spreadHi = _mm256_setr_epi8(
+        2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z, 6, z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z);
+    const bool solidPasses = !kTest || ref < 255;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha + i));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, zero)) == -1) {
+        uint64_t bits;
+        std::memcpy(&bits, alpha + i, 8);
+        if (bits == 0) {
             continue;
         }
-        if (solidPasses && _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, full)) == -1) {
+        if (solidPasses && bits == ~uint64_t(0)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), solid);
             continue;
         }
+        const __m256i spread = _mm256_set1_epi64x(static_cast<long long>(bits));
+        const __m256i a0 = _mm256_shuffle_epi8(spread, spreadLo), a1 = _mm256_shuffle_epi8(spread, spreadHi);
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        __m256i a0 = _mm256_unpacklo_epi8(v, zero), a1 = _mm256_unpackhi_epi8(v, zero);
         __m256i r0 = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(k255, a0)));
         __m256i r1 = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(k255, a1)));
         if constexpr (kColour == kVeilWhite) {
@@ -1622,50 +1666,69 @@ GFX_TARGET_AVX2 void VeilBlendAvx2(
             r1 = _mm256_add_epi16(r1, Div255x16(_mm256_mullo_epi16(c16, a1)));
         }
         __m256i out = _mm256_or_si256(_mm256_packus_epi16(r0, r1), opaque);
-        if (test) {
-            __m256i keep = _mm256_cmpgt_epi32(_mm256_srli_epi32(v, 24), refv);
-            out = _mm256_or_si256(_mm256_and_si256(keep, out), _mm256_andnot_si256(keep, d));
+        if constexpr (kTest) {
+            __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(a0, ref16), _mm256_cmpgt_epi16(a1, ref16));
+            out = _mm256_blendv_epi8(d, out, keep);
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
     }
     if (i < n) {
-        VeilBlendSse2<kColour>(dst + i, alpha + i, n - i, rgb, test, ref);
+        VeilRowSse2<kColour, kTest>(dst + i, alpha + i, n - i, rgb, ref);
     }
 }
 #endif
 
-using AlphaRowFn = void (*)(AlphaQuad*, size_t, uint32_t*, uint32_t);
-using VeilBlendFn = void (*)(uint32_t*, const uint32_t*, int, uint32_t, bool, uint32_t);
+using AlphaBandFn = void (*)(AlphaQuad*, size_t, int, uint8_t*, std::ptrdiff_t, int);
+using VeilRowFn = void (*)(uint32_t*, const uint8_t*, int, uint32_t, uint32_t);
 
-template <bool kSpread> AlphaRowFn PickAlphaRow()
+AlphaBandFn PickAlphaBand()
 {
 #if defined(GFX_SOFT_AVX2)
     if (HaveAvx2()) {
-        return AlphaRowAvx2<kSpread>;
+        return AlphaBandAvx2;
     }
 #endif
-    return AlphaRowSse2<kSpread>;
+    return AlphaBandSse2;
 }
 
-template <int kColour> VeilBlendFn VeilBlendFor()
+template <int kColour, bool kTest> VeilRowFn VeilRowFor()
 {
 #if defined(GFX_SOFT_AVX2)
     if (HaveAvx2()) {
-        return VeilBlendAvx2<kColour>;
+        return VeilRowAvx2<kColour, kTest>;
     }
 #endif
-    return VeilBlendSse2<kColour>;
+    return VeilRowSse2<kColour, kTest>;
 }
 
-VeilBlendFn PickVeilBlend(uint32_t rgb)
+template <bool kTest> VeilRowFn PickVeilRow(uint32_t rgb)
 {
     if (rgb == 0) {
-        return VeilBlendFor<kVeilBlack>();
+        return VeilRowFor<kVeilBlack, kTest>();
     }
     if (rgb == 0xFFFFFFu) {
-        return VeilBlendFor<kVeilWhite>();
+        return VeilRowFor<kVeilWhite, kTest>();
     }
-    return VeilBlendFor<kVeilOther>();
+    return VeilRowFor<kVeilOther, kTest>();
+}
+
+VeilRowFn PickVeilRow(uint32_t rgb, bool test)
+{
+    return test ? PickVeilRow<true>(rgb) : PickVeilRow<false>(rgb);
+}
+
+// StepFixed(v, 2^31 - 1) of two values at once, with the same clamp and rounding (half away from
+// zero); the clamped values fit 32 bits.
+inline __m128i StepFixedPair(__m128d perPixel)
+{
+    const __m128d limit = _mm_set1_pd(2147483647.0), one = _mm_set1_pd(1.0);
+    __m128d x = _mm_mul_pd(perPixel, _mm_set1_pd(65536.0));
+    x = _mm_min_pd(_mm_max_pd(x, _mm_sub_pd(_mm_setzero_pd(), limit)), limit);
+    __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+    __m128d f = _mm_sub_pd(x, t);
+    t = _mm_add_pd(t, _mm_and_pd(_mm_cmpge_pd(f, _mm_set1_pd(0.5)), one));
+    t = _mm_sub_pd(t, _mm_and_pd(_mm_cmple_pd(f, _mm_set1_pd(-0.5)), one));
+    return _mm_cvttpd_epi32(t);
 }
 
 } // namespace
@@ -1677,8 +1740,15 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     texels.ok = true;
     RowKernelFn blend = PickRowKernel(texels, cfg_.blendKind);
     ++stats.gouraudStrips;
+    if (y0 >= y1) {
+        return true;
+    }
     if (alphaQuads_.size() < static_cast<size_t>(quads)) {
         alphaQuads_.resize(static_cast<size_t>(quads));
+        alphaCorners_.resize(static_cast<size_t>(quads));
+        // Two spare steps for the last pair.
+        alphaSteps_.resize(4 * static_cast<size_t>(quads) + 2);
+        alphaFixed_.resize(4 * static_cast<size_t>(quads) + 2);
     }
     size_t used = 0;
     int rowX0 = cx1_, rowX1 = cx0_;
@@ -1686,94 +1756,132 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     // the same roundings), with the differences of this shape filled in: the first triangle (top-left,
     // top-right, bottom-left once oriented) has the sides w, 0 and 0, h; the second (bottom-left,
     // top-right, bottom-right) w, -h and w, 0; both have the area w h (the second computes it as
-    // 0 w - (-h) w, which rounds to the same double).
+    // 0 w - (-h) w, which rounds to the same double). Plane::Make with the corners' alphas f0 f1 f2
+    // steps by ((f1 - f0) sy2 - (f2 - f0) sy1) / area across and ((f2 - f0) sx1 - (f1 - f0) sx2) /
+    // area down. With these sides the products are exact (alphas times multiples of 1/256 below
+    // 2^29), and so are the differences the zero sides leave: across (tr - tl) h and (br - bl) h,
+    // down (bl - tl) w and (br - tr) w.
+    //
+    // Three passes, each of short independent steps: the quads' columns and their steps per pixel,
+    // the steps to fixed point, the planes and splits.
     const double h = yb / double(kSubPixel) - yt / double(kSubPixel);
-    const double zero = 0.0;
+    const int64_t p = (yb - yt) * kSubPixel;
     int64_t xr = Snap(v[0].x);
-    double right = xr / double(kSubPixel);
-    for (int k = 0; k < quads && y0 < y1; ++k) {
+    int x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
+    // A strip's columns are mostly of one or two widths: the divisions by the width are kept for
+    // the last two (the split's step depends on the width alone, the areas on it and h).
+    struct ByWidth {
+        int64_t w = -1;
+        double invArea = 0;
+        int64_t qs = 0, rs = 0;
+    } byWidth[2];
+    double* steps = alphaSteps_.data();
+    for (int k = 0; k < quads; ++k) {
         const Vertex* c = v + 2 * k;
         const int64_t xl = xr;
-        const double left = right;
+        const int x0 = x1;
         xr = Snap(c[2].x);
-        right = xr / double(kSubPixel);
-        int x0 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xl, kSubPixel), cx0_, cx1_));
-        int x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
+        x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
         if (x0 >= x1) {
             continue;
         }
-        const double w = right - left;
-        const double invArea = 1.0 / (w * h - zero * zero);
-        const double tl = c[0].diffuse >> 24, bl = c[1].diffuse >> 24;
-        const double tr = c[2].diffuse >> 24, br = c[3].diffuse >> 24;
-        // Plane::Make with f0 f1 f2 and the sides (x1 - x0, y1 - y0), (x2 - x0, y2 - y0).
-        auto step = [&](double f0, double f1, double f2, double sx1, double sy1, double sx2, double sy2,
-                        uint32_t c0, int64_t X0, int64_t Y0, uint32_t& r0, uint32_t& dx, uint32_t& dy) {
-            int64_t ex = 0, ey = 0;
-            if (f0 != f1 || f0 != f2) {
-                ex = StepFixed(((f1 - f0) * sy2 - (f2 - f0) * sy1) * invArea, 2147483647.0);
-                ey = StepFixed(((f2 - f0) * sx1 - (f1 - f0) * sx2) * invArea, 2147483647.0);
+        const int64_t cellW = xr - xl;
+        const double w = xr / double(kSubPixel) - xl / double(kSubPixel); // exactly cellW / 256
+        if (byWidth[0].w != cellW) {
+            if (byWidth[1].w == cellW) {
+                std::swap(byWidth[0], byWidth[1]);
+            } else {
+                byWidth[1] = byWidth[0];
+                byWidth[0].w = cellW;
+                byWidth[0].invArea = 1.0 / (w * h - 0.0 * 0.0);
+                FloorWalk along;
+                along.Init(0, cellW * kSubPixel, p);
+                byWidth[0].qs = along.qs;
+                byWidth[0].rs = along.rs;
             }
-            int64_t f = (int64_t(c0) << 24) + (int64_t(1) << 23);
-            r0 = static_cast<uint32_t>((f - ex * X0 - ey * Y0) >> 8);
-            dx = static_cast<uint32_t>(ex);
-            dy = static_cast<uint32_t>(ey);
-        };
+        }
+        const ByWidth& cell = byWidth[0];
+        const double invArea = cell.invArea;
+        const int tl = static_cast<int>(c[0].diffuse >> 24), bl = static_cast<int>(c[1].diffuse >> 24);
+        const int tr = static_cast<int>(c[2].diffuse >> 24), br = static_cast<int>(c[3].diffuse >> 24);
+        double* s = steps + 4 * used;
+        s[0] = (tr - tl) * h * invArea;
+        s[1] = (bl - tl) * w * invArea;
+        s[2] = (br - bl) * h * invArea;
+        s[3] = (br - tr) * w * invArea;
+        alphaCorners_[used] = {xl, tl, bl};
         AlphaQuad& q = alphaQuads_[used++];
-        uint32_t r1, r2;
-        step(tl, tr, bl, w, zero, zero, h, c[0].diffuse >> 24, xl, yt, r1, q.dx1, q.dy1);
-        step(bl, tr, br, w, -h, w, zero, c[1].diffuse >> 24, xl, yb, r2, q.dx2, q.dy2);
         q.x0 = x0;
         q.x1 = x1;
         // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
         // w = xr - xl and h = yb - yt is at least 0 (its top-left edge) from column
         // ceil((h xl - w (256 y - yb)) / (256 h)) on.
-        FloorWalk split;
-        split.Init((xr - xl) * (int64_t(y0) * kSubPixel - yb) - (yb - yt) * xl, (xr - xl) * kSubPixel,
-            (yb - yt) * kSubPixel);
-        q.q = split.q;
-        q.r = split.r;
-        q.qs = split.qs;
-        q.rs = split.rs;
-        q.p = split.p;
-        q.split = static_cast<int>(std::clamp<int64_t>(-split.q, x0, x1));
-        // The planes at (x0, y0), then pixel by pixel along the row (the arithmetic wraps).
-        uint32_t a1 = r1 + q.dx1 * static_cast<uint32_t>(x0) + q.dy1 * static_cast<uint32_t>(y0);
-        uint32_t a2 = r2 + q.dx2 * static_cast<uint32_t>(x0) + q.dy2 * static_cast<uint32_t>(y0);
-        for (int i = 0; i < 8; ++i) {
-            q.a1[i] = a1;
-            q.a2[i] = a2;
-            a1 += q.dx1;
-            a2 += q.dx2;
-        }
+        const int64_t m0 = cellW * (int64_t(y0) * kSubPixel - yb) - (yb - yt) * xl;
+        q.p = p;
+        q.q = FloorDiv(m0, p);
+        q.r = m0 - q.q * p;
+        q.qs = cell.qs;
+        q.rs = cell.rs;
+        q.split = static_cast<int>(std::clamp<int64_t>(-q.q, x0, x1));
         rowX0 = std::min(rowX0, x0);
         rowX1 = std::max(rowX1, x1);
+    }
+    int32_t* fixed = alphaFixed_.data();
+    for (size_t i = 0; i < 4 * used; i += 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(fixed + i), StepFixedPair(_mm_loadu_pd(steps + i)));
+    }
+    for (size_t k = 0; k < used; ++k) {
+        AlphaQuad& q = alphaQuads_[k];
+        const Corners& corner = alphaCorners_[k];
+        const int64_t ex1 = fixed[4 * k], ey1 = fixed[4 * k + 1];
+        const int64_t ex2 = fixed[4 * k + 2], ey2 = fixed[4 * k + 3];
+        q.dx1 = static_cast<uint32_t>(ex1);
+        q.dy1 = static_cast<uint32_t>(ey1);
+        q.dx2 = static_cast<uint32_t>(ex2);
+        q.dy2 = static_cast<uint32_t>(ey2);
+        // The planes at the origin from the first corner's values, then at (x0, y0) (the arithmetic
+        // wraps).
+        const int64_t half = int64_t(1) << 23;
+        const uint32_t r1
+            = static_cast<uint32_t>(((int64_t(corner.tl) << 24) + half - ex1 * corner.xl - ey1 * yt) >> 8);
+        const uint32_t r2
+            = static_cast<uint32_t>(((int64_t(corner.bl) << 24) + half - ex2 * corner.xl - ey2 * yb) >> 8);
+        q.a1 = r1 + q.dx1 * static_cast<uint32_t>(q.x0) + q.dy1 * static_cast<uint32_t>(y0);
+        q.a2 = r2 + q.dx2 * static_cast<uint32_t>(q.x0) + q.dy2 * static_cast<uint32_t>(y0);
     }
     if (used == 0) {
         return true;
     }
-    // Eight spare pixels for the row writers' last group.
-    if (rowBuffer_.size() < static_cast<size_t>(target_.width) + 8) {
-        rowBuffer_.resize(static_cast<size_t>(target_.width) + 8);
+    // The quads cover the columns rowX0 .. rowX1 without a gap: each starts where the last ended.
+    const int span = rowX1 - rowX0;
+    const std::ptrdiff_t stride = span + kBandSlack;
+    if (bandBuffer_.size() < static_cast<size_t>(stride) * kBandRows) {
+        bandBuffer_.resize(static_cast<size_t>(stride) * kBandRows);
     }
-    uint32_t* buffer = rowBuffer_.data();
-    uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
-    if (cfg_.blendKind == kBlendAlpha) {
-        // The alpha blend of one colour has a kernel of its own; it reads the alpha spread over a
-        // pixel's four bytes.
-        AlphaRowFn row = PickAlphaRow<true>();
-        VeilBlendFn veil = PickVeilBlend(rgb);
-        for (int y = y0; y < y1; ++y) {
-            row(alphaQuads_.data(), used, buffer, rgb);
-            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-            veil(dst + rowX0, buffer + rowX0, rowX1 - rowX0, rgb, cfg_.alphaTest, ref);
-        }
-    } else {
-        AlphaRowFn row = PickAlphaRow<false>();
-        for (int y = y0; y < y1; ++y) {
-            row(alphaQuads_.data(), used, buffer, rgb);
-            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-            blend(dst + rowX0, 0, buffer + rowX0, 0, rowX1 - rowX0, 1, 0, 0, cfg_.alphaTest, ref);
+    uint8_t* band = bandBuffer_.data();
+    AlphaBandFn fill = PickAlphaBand();
+    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
+    // The alpha blend of one colour has a kernel of its own; the others take the colour under each
+    // alpha through the blend's row kernel.
+    VeilRowFn veil = cfg_.blendKind == kBlendAlpha ? PickVeilRow(rgb, cfg_.alphaTest) : nullptr;
+    if (!veil && rowBuffer_.size() < static_cast<size_t>(span) + 8) {
+        rowBuffer_.resize(static_cast<size_t>(span) + 8);
+    }
+    for (int y = y0; y < y1; y += kBandRows) {
+        const int rows = std::min(kBandRows, y1 - y);
+        fill(alphaQuads_.data(), used, rows, band, stride, rowX0);
+        for (int r = 0; r < rows; ++r) {
+            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y + r) * target_.pitch + rowX0;
+            const uint8_t* alpha = band + r * stride;
+            if (veil) {
+                veil(dst, alpha, span, rgb, ref);
+                continue;
+            }
+            uint32_t* px = rowBuffer_.data();
+            for (int i = 0; i < span; ++i) {
+                px[i] = uint32_t(alpha[i]) << 24 | rgb;
+            }
+            blend(dst, 0, px, 0, span, 1, 0, 0, cfg_.alphaTest, ref);
         }
     }
     ++stats.alphaStrips;

@@ -131,20 +131,30 @@ private:
 
 public:
     // One quad of a strip of one colour whose alpha alone varies: its columns, the walk of its split,
-    // and for the current row the alpha planes of its two triangles (16.16) at the pixels x0 ..
-    // x0 + 7. The second triangle's plane is carried to x0: the plane arithmetic wraps, so its value
-    // at any pixel is the same whichever pixel it is stepped from.
+    // and the alpha planes of its two triangles (16.16) at its first pixel x0 of the next row to draw.
+    // The second triangle's plane is carried to x0: the plane arithmetic wraps, so its value at any
+    // pixel is the same whichever pixel it is stepped from.
     struct AlphaQuad {
         int x0 = 0, x1 = 0;
         int split = 0;
         int64_t q = 0, r = 0, qs = 0, rs = 0, p = 1;
+        uint32_t a1 = 0, a2 = 0;
         uint32_t dx1 = 0, dx2 = 0, dy1 = 0, dy2 = 0;
-        alignas(32) uint32_t a1[8] = {}, a2[8] = {};
     };
 
 private:
     bool AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb);
     std::vector<AlphaQuad> alphaQuads_;
+    // The setup's scratch per quad: the corners the planes start from, the planes' steps per pixel
+    // and in fixed point.
+    struct Corners {
+        int64_t xl;
+        int tl, bl;
+    };
+    std::vector<Corners> alphaCorners_;
+    std::vector<double> alphaSteps_;
+    std::vector<int32_t> alphaFixed_;
+    std::vector<uint8_t> bandBuffer_;
     std::vector<uint32_t> rowBuffer_;
     // An axis quad's columns (left and right texel, weight) and its filtered rows: two texel rows
     // filtered across and the pixel row filtered down.

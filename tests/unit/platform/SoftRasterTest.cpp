@@ -451,3 +451,95 @@ TEST(SoftRaster, FillSetsExactlyTheRangeWhateverItsAlignment)
         }
     }
 }
+
+namespace {
+
+// A veil: a grid of cells drawn as one strip per row of cells, every vertex of one colour with an
+// alpha of its own, the grid off the pixel grid by a fraction.
+struct VeilCase {
+    const char* name;
+    float cellW, cellH, x0, y0;
+    uint32_t rgb;
+    Blend blend;
+    bool alphaTest;
+    uint32_t alphaRef;
+    bool clipped;
+};
+
+Result DrawVeil(const VeilCase& c, bool fastPaths)
+{
+    Result out;
+    out.pixels.assign(size_t(kW) * kH, 0);
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+    }
+    Target target{out.pixels.data(), kW, kH, kW};
+    PipelineState st = VertexColourState(c.blend, c.alphaTest, false, false);
+    st.rs[static_cast<int>(RenderState::AlphaRef)] = c.alphaRef;
+    if (c.clipped) { // edges inside cells, off the 16-pixel groups
+        st.clipX0 = 13;
+        st.clipY0 = 7;
+        st.clipX1 = 141;
+        st.clipY1 = 103;
+    }
+    const int cols = int((kW - c.x0) / c.cellW) + 2, rows = int((kH - c.y0) / c.cellH) + 1;
+    // Runs of clear and of solid vertices, ramps and noise between them.
+    auto alpha = [](int i, int j) -> uint32_t {
+        uint32_t h = uint32_t(i) * 73856093u ^ uint32_t(j) * 19349663u;
+        switch ((i / 3 + j / 2) % 4) {
+        case 0:
+            return 0;
+        case 1:
+            return 255;
+        case 2:
+            return uint32_t(std::min(255, (i * 29 + j * 17) % 300));
+        default:
+            return (h >> 7) & 255;
+        }
+    };
+    Rasterizer raster;
+    raster.Begin(target, st, fastPaths);
+    std::vector<Vertex> v(size_t(2 * cols));
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < cols; ++i) {
+            for (int k = 0; k < 2; ++k) {
+                Vertex& e = v[size_t(2 * i + k)];
+                e.x = c.x0 + float(i) * c.cellW;
+                e.y = c.y0 + float(j + k) * c.cellH;
+                e.diffuse = alpha(i, j + k) << 24 | c.rgb;
+            }
+        }
+        raster.Strip(v.data(), int(v.size()));
+    }
+    out.alphaStrips = raster.stats.alphaStrips;
+    return out;
+}
+
+constexpr Blend kAlpha{true, BLEND_SRCALPHA, BLEND_INVSRCALPHA};
+const VeilCase kVeilCases[] = {
+    {"darkness", 9.94f, 9.85f, -0.5f, -0.5f, 0x000000u, kAlpha, false, 0, false},
+    {"fog under the test", 9.94f, 9.85f, -0.37f, -0.81f, 0xFFFFFFu, kAlpha, true, 1, false},
+    {"tinted, clipped", 10.13f, 9.61f, -3.2f, 0.4f, 0x3080C0u, kAlpha, true, 128, true},
+    {"cells past a band and a group", 17.3f, 23.6f, 2.6f, -7.1f, 0xC05010u, kAlpha, false, 0, false},
+    {"narrow cells, solid fails the test", 3.3f, 2.7f, -1.1f, 0.3f, 0xFFFFFFu, kAlpha, true, 255, true},
+    {"added by alpha", 9.94f, 9.85f, -0.5f, -0.5f, 0x2040FFu, {true, BLEND_SRCALPHA, BLEND_ONE}, false, 0,
+        true},
+    {"added", 31.7f, 5.1f, 0.9f, -2.2f, 0x102030u, {true, BLEND_ONE, BLEND_ONE}, true, 64, false},
+};
+
+} // namespace
+
+TEST(SoftRaster, VeilGridsGiveTheSameBytesRowByRowAndThroughTriangles)
+{
+    for (const VeilCase& c : kVeilCases) {
+        Result general = DrawVeil(c, false);
+        EXPECT_EQ(general.alphaStrips, 0) << c.name;
+        for (bool wide : {true, false}) {
+            AllowWideKernels(wide);
+            Result fast = DrawVeil(c, true);
+            EXPECT_GT(fast.alphaStrips, 4) << c.name;
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << c.name << " wide " << wide;
+        }
+        AllowWideKernels(true);
+    }
+}
