@@ -442,14 +442,20 @@ inline bool FourInside(const TextureView& t, int64_t tu, int64_t tv)
 // linear filtering the pixels whose four texels lie inside the texture go through the row kernel;
 // along a span the coordinates move linearly, so those pixels form one run, and only the ones before
 // and after it (at the texture's edges) are sampled singly.
+// Whether the sampling kernels take a span from (u, v) stepping by (du, dv): within these limits
+// no coordinate sum of a span wraps.
+inline bool KernelSamples(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv)
+{
+    constexpr int64_t kCoordLimit = int64_t(1) << 40, kStepLimit = int64_t(1) << 32;
+    return t.width < 32768 && t.height < 32768 && u > -kCoordLimit && u < kCoordLimit && v > -kCoordLimit
+        && v < kCoordLimit && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit && dv < kStepLimit;
+}
+
 void SampleSpan(const Rasterizer::Stage& st, int64_t u, int64_t v, int64_t du, int64_t dv, int n, bool linear,
     BilinearRowFn row, uint32_t* out)
 {
     const TextureView& t = st.tex;
-    constexpr int64_t kCoordLimit = int64_t(1) << 40, kStepLimit = int64_t(1) << 32;
-    bool kernel = linear && row && t.width < 32768 && t.height < 32768 && u > -kCoordLimit && u < kCoordLimit
-        && v > -kCoordLimit && v < kCoordLimit && du > -kStepLimit && du < kStepLimit && dv > -kStepLimit
-        && dv < kStepLimit;
+    bool kernel = linear && row && KernelSamples(t, u, v, du, dv);
     if (!kernel) {
         for (int k = 0; k < n; ++k) {
             out[k] = Sample(st, u, v, linear);
@@ -477,6 +483,117 @@ void SampleSpan(const Rasterizer::Stage& st, int64_t u, int64_t v, int64_t du, i
     for (int k = end; k < n; ++k) {
         out[k] = Sample(st, u + k * du, v + k * dv, true);
     }
+}
+
+// A piece of a pixel row: n pixels from the coordinates (u, v) stepping by (du, dv).
+struct Piece {
+    int64_t u = 0, v = 0, du = 0, dv = 0;
+    int n = 0;
+
+    int64_t U(int k) const { return u + k * du; } // within KernelSamples' limits no sum wraps
+    int64_t V(int k) const { return v + k * dv; }
+    SpanCoords At(int k) const
+    {
+        return {static_cast<uint32_t>(U(k)), static_cast<uint32_t>(V(k)), static_cast<uint32_t>(du),
+            static_cast<uint32_t>(dv)};
+    }
+};
+
+// The pixel k of a piece shaded as the general path shades it.
+inline void ShadeOne(
+    const Rasterizer::Config& cfg, uint32_t* row, const Piece& p, int k, uint32_t dif, uint32_t spec)
+{
+    uint32_t out;
+    if (ShadePixel(cfg, dif, spec, Sample(cfg.stage[0], p.U(k), p.V(k), true), dif, out)) {
+        row[k] = BlendPixel(cfg, out, row[k]);
+    }
+}
+
+// The run first .. end of a piece's pixels whose four texels lie inside the texture: along a piece
+// the coordinates move linearly, so those pixels form one run.
+inline void InsideRun(const TextureView& t, const Piece& p, int& first, int& end)
+{
+    first = 0;
+    while (first < p.n && !FourInside(t, p.U(first), p.V(first))) {
+        ++first;
+    }
+    end = p.n;
+    while (end > first && !FourInside(t, p.U(end - 1), p.V(end - 1))) {
+        --end;
+    }
+}
+
+// A bilinear span of one diffuse colour through stage 0 in one pass: the run of pixels whose four
+// texels lie inside the texture through the kernel, the few before and after it (at the texture's
+// edges) one by one as the general path shades them. False where the kernel does not take the span.
+bool ShadeSampledSpan(const Rasterizer::Config& cfg, BilinearShadeFn shade, uint32_t* row, const Piece& p,
+    uint32_t dif, uint32_t spec, uint32_t ref)
+{
+    const TextureView& t = cfg.stage[0].tex;
+    if (!KernelSamples(t, p.u, p.v, p.du, p.dv)) {
+        return false;
+    }
+    int first, end;
+    InsideRun(t, p, first, end);
+    for (int k = 0; k < first; ++k) {
+        ShadeOne(cfg, row, p, k, dif, spec);
+    }
+    for (int k = end; k < p.n; ++k) {
+        ShadeOne(cfg, row, p, k, dif, spec);
+    }
+    if (first < end) {
+        const SpanCoords seg[2] = {p.At(first), {}};
+        shade(row + first, t.texels, t.width, t.height, t.alphaOr, seg, end - first, end - first, dif,
+            cfg.alphaTest, ref);
+    }
+    return true;
+}
+
+// A piece that the kernel does not take, pixel by pixel as the general path shades it.
+void ShadeSingly(const Rasterizer::Config& cfg, uint32_t* row, const Piece& p, uint32_t dif, uint32_t spec)
+{
+    int64_t u = p.u, v = p.v;
+    for (int k = 0; k < p.n; ++k) {
+        uint32_t out;
+        if (ShadePixel(cfg, dif, spec, Sample(cfg.stage[0], u, v, true), dif, out)) {
+            row[k] = BlendPixel(cfg, out, row[k]);
+        }
+        u = AddWrap(u, p.du);
+        v = AddWrap(v, p.dv);
+    }
+}
+
+// Two pieces of a row where the left one ends and the right one starts, from the two triangles of a
+// quad (each with its own texture planes): one pass over both where the run of inside samples goes
+// through the place they meet, else each on its own.
+void ShadeSampledPair(const Rasterizer::Config& cfg, BilinearShadeFn shade, uint32_t* row, const Piece& l,
+    const Piece& r, uint32_t dif, uint32_t spec, uint32_t ref)
+{
+    const TextureView& t = cfg.stage[0].tex;
+    int lf = 0, le = 0, rf = 0, re = 0;
+    bool kernel = KernelSamples(t, l.u, l.v, l.du, l.dv) && KernelSamples(t, r.u, r.v, r.du, r.dv);
+    if (kernel) {
+        InsideRun(t, l, lf, le);
+        InsideRun(t, r, rf, re);
+    }
+    if (!kernel || lf == le || le != l.n || rf != 0 || re == 0) {
+        if (!ShadeSampledSpan(cfg, shade, row, l, dif, spec, ref)) {
+            ShadeSingly(cfg, row, l, dif, spec);
+        }
+        if (!ShadeSampledSpan(cfg, shade, row + l.n, r, dif, spec, ref)) {
+            ShadeSingly(cfg, row + l.n, r, dif, spec);
+        }
+        return;
+    }
+    for (int k = 0; k < lf; ++k) {
+        ShadeOne(cfg, row, l, k, dif, spec);
+    }
+    for (int k = re; k < r.n; ++k) {
+        ShadeOne(cfg, row + l.n, r, k, dif, spec);
+    }
+    const SpanCoords seg[2] = {l.At(lf), r.At(0)};
+    shade(row + lf, t.texels, t.width, t.height, t.alphaOr, seg, l.n - lf, l.n - lf + re, dif, cfg.alphaTest,
+        ref);
 }
 #endif
 
@@ -714,6 +831,9 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
     uint32_t texelRef = cfg_.alphaTest ? cfg_.alphaRef : 0;
 #if defined(__SSE2__)
     BilinearRowFn bilinear = texelKernel ? PickBilinearRow() : nullptr;
+    BilinearShadeFn sampledShade = texelKernel && linear[0]
+        ? PickBilinearShade(ClassifyStage0(cfg_, flatSpecular), cfg_.blendKind)
+        : nullptr;
 #endif
 
     for (int y = rows.yStart; y <= rows.yEnd; ++y) {
@@ -750,6 +870,14 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
 #if defined(__SSE2__)
         if (simdGouraud) {
             GouraudSpan(row, n, s.color, step.color, cfg_.blendKind, cfg_.alphaTest, cfg_.alphaRef);
+            continue;
+        }
+#endif
+#if defined(__SSE2__)
+        if (sampledShade
+            && ShadeSampledSpan(cfg_, sampledShade, row,
+                Piece{s.tex[0][0], s.tex[0][1], step.tex[0][0], step.tex[0][1], n}, flatDiffuse, flatSpecular,
+                texelRef)) {
             continue;
         }
 #endif
@@ -1048,11 +1176,94 @@ void Rasterizer::Quad(const Vertex* v)
     if (cx0_ >= cx1_ || cy0_ >= cy1_) {
         return;
     }
-    if (cfg_.fastPaths && (TryQuadFastPath(v) || TryAxisQuad(v))) {
+    if (cfg_.fastPaths && (TryQuadFastPath(v) || TryAxisQuad(v) || TrySampledQuad(v))) {
         return;
     }
     Triangle(v[0], v[1], v[2]);
     Triangle(v[1], v[2], v[3]);
+}
+
+bool Rasterizer::TrySampledQuad(const Vertex* v)
+{
+#if defined(__SSE2__)
+    // One colour and one texture sampled linearly through a stage the kernels know, as the
+    // triangles would draw it; each row is then one pass over both triangles' pieces.
+    const uint32_t dif = v[0].diffuse, spec = v[0].specular;
+    for (int k = 1; k < 4; ++k) {
+        if (v[k].diffuse != dif || v[k].specular != spec) {
+            return false;
+        }
+    }
+    if (!cfg_.stage[0].usesTexture || cfg_.stage[1].usesTexture) {
+        return false;
+    }
+    BilinearShadeFn shade = PickBilinearShade(ClassifyStage0(cfg_, spec), cfg_.blendKind);
+    if (!shade) {
+        return false;
+    }
+    Oriented o[2];
+    RowBounds rows[2];
+    TexPlane tp[2][2];
+    if (!Orient(v[0], v[1], v[2], o[0]) || !Orient(v[1], v[2], v[3], o[1])) {
+        return false;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (!rows[k].Init(o[k], cy0_, cy1_) || !StageTexPlanes(cfg_.stage[0], o[k], MakeSetup(o[k]), tp[k])) {
+            return false;
+        }
+    }
+    ++stats.sampledQuads;
+    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
+    constexpr int kAhead = 3;
+    const int yStart = std::min(rows[0].yStart, rows[1].yStart), yEnd = std::max(rows[0].yEnd, rows[1].yEnd);
+    for (int y = yStart; y <= yEnd; ++y) {
+        Piece piece[2];
+        int x[2] = {};
+        bool has[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            if (y < rows[k].yStart || y > rows[k].yEnd) {
+                continue;
+            }
+            int64_t lo = cx0_, hi = cx1_ - 1;
+            rows[k].Span(lo, hi);
+            if (lo > hi) {
+                continue;
+            }
+            has[k] = true;
+            x[k] = static_cast<int>(lo);
+            piece[k] = Piece{tp[k][0].At(x[k], y), tp[k][1].At(x[k], y), static_cast<int64_t>(tp[k][0].dx),
+                static_cast<int64_t>(tp[k][1].dx), static_cast<int>(hi - lo + 1)};
+        }
+        uint32_t* line = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+        if (y + kAhead <= yEnd && (has[0] || has[1])) {
+            // The target's rows are a page apart, too far for the processor's own prefetching:
+            // the row a few ahead, about under this one, is fetched while this one is drawn.
+            int from = has[0] ? x[0] : x[1], to = has[1] ? x[1] + piece[1].n : x[0] + piece[0].n;
+            if (has[0] && has[1]) {
+                from = std::min(x[0], x[1]);
+                to = std::max(x[0] + piece[0].n, x[1] + piece[1].n);
+            }
+            const uint32_t* ahead = line + kAhead * static_cast<std::ptrdiff_t>(target_.pitch);
+            for (int px = from & ~15; px < to; px += 16) {
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + px), _MM_HINT_T0);
+            }
+        }
+        const int l = has[0] && has[1] && x[1] < x[0] ? 1 : 0;
+        if (has[0] && has[1] && x[l] + piece[l].n == x[1 - l]) {
+            ShadeSampledPair(cfg_, shade, line + x[l], piece[l], piece[1 - l], dif, spec, ref);
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (has[k] && !ShadeSampledSpan(cfg_, shade, line + x[k], piece[k], dif, spec, ref)) {
+                ShadeSingly(cfg_, line + x[k], piece[k], dif, spec);
+            }
+        }
+    }
+    return true;
+#else
+    (void)v;
+    return false;
+#endif
 }
 
 void Rasterizer::Strip(const Vertex* v, int count)

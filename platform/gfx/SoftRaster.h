@@ -52,6 +52,7 @@ struct Stats {
     long long gouraudStrips = 0; // strips of axis-aligned untextured quads drawn row by row
     long long alphaStrips = 0; // of those, strips of one colour whose alpha alone varies
     long long axisQuads = 0; // scaled axis-aligned quads filtered a texel row at a time
+    long long sampledQuads = 0; // quads of one colour sampled linearly, a row of both triangles at a time
 };
 
 // Lets the AVX2 kernels be chosen where the processor has them (the default); off, the SSE2 kernels
@@ -116,6 +117,8 @@ private:
     bool TryQuadFastPath(const Vertex* v);
     bool TryGouraudStrip(const Vertex* v, int count);
     bool TryAxisQuad(const Vertex* v);
+    // A quad of one colour sampled linearly: each row one pass over both triangles' pieces.
+    bool TrySampledQuad(const Vertex* v);
 
     // One quad of a Gouraud strip: its columns, its diagonal and the colours of its two triangles in
     // the current row, the first at column x0 and the second at the split (lanes b g r a, 16.16).

@@ -409,6 +409,15 @@ inline OpaqueBlockFn PickOpaqueBlock()
 // (c0 (256 - f) + c1 f) >> 8 across, then down.
 using BilinearRowFn = void (*)(const uint32_t* texels, int width, int height, uint32_t alphaOr, uint32_t u,
     uint32_t v, uint32_t du, uint32_t dv, int n, uint32_t* out);
+// The same run shaded (stage 0 of one diffuse colour, alpha test, blend) over dst in the same pass.
+// The texel coordinates (minus 0.5, 16.16) at a span's first pixel and their steps per pixel.
+struct SpanCoords {
+    uint32_t u = 0, v = 0, du = 0, dv = 0;
+};
+// A span may be two pieces that meet, as a quad's two triangles meet in a row: the pixels before
+// split from seg[0], the others from seg[1] (its coordinates given at pixel split).
+using BilinearShadeFn = void (*)(uint32_t* dst, const uint32_t* texels, int width, int height,
+    uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref);
 
 inline __m128i LerpWords(__m128i a, __m128i b, __m128i f, __m128i inv)
 {
@@ -499,59 +508,60 @@ inline void BilinearRowSse2(const uint32_t* texels, int width, int, uint32_t alp
 }
 
 #if defined(GFX_SOFT_AVX2)
-GFX_TARGET_AVX2 inline __m256i LerpWordsWide(__m256i a, __m256i b, __m256i f, __m256i inv)
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i LerpWordsWide(
+    __m256i a, __m256i b, __m256i f, __m256i inv)
 {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, inv), _mm256_mullo_epi16(b, f)), 8);
 }
 
-// Four pixels' texel pairs at the offsets o (pixels 0 and 1 in the low half, 2 and 3 in the high
-// half), left and right texels apart in 16-bit lanes.
-GFX_TARGET_AVX2 inline void TexelPairsWide(const uint32_t* t, __m128i o, __m256i& left, __m256i& right)
-{
-    __m256i g = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(t), o, 4);
-    // Each half holds left0 right0 left1 right1; the unpacks want left0 left1 right0 right1.
-    __m256i ab = _mm256_shuffle_epi32(g, _MM_SHUFFLE(3, 1, 2, 0));
-    left = _mm256_unpacklo_epi8(ab, _mm256_setzero_si256());
-    right = _mm256_unpackhi_epi8(ab, _mm256_setzero_si256());
-}
-
 // Each pixel's weight (the low byte of its 32-bit lane) spread over its four 16-bit lanes, for the
-// pixels first .. first + 3 in the layout of TexelPairsWide.
-GFX_TARGET_AVX2 inline __m256i SpreadWeights(__m256i f, __m256i pick)
+// pixels picked (in the layout of TexelPairsFour or of the row unpacks).
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i SpreadWeights(__m256i f, __m256i pick)
 {
     __m256i t = _mm256_permutevar8x32_epi32(f, pick);
     return _mm256_or_si256(t, _mm256_slli_epi32(t, 16));
 }
 
-GFX_TARGET_AVX2 inline __m256i BilinearFourWide(
-    const uint32_t* texels, __m128i o, __m128i below, __m256i fx, __m256i fy)
+// The texel pairs at a, b (in the low half) and c, d (in the high half), left and right texels
+// apart in 16-bit lanes: a and b's left texels and a and b's right ones in the low half.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void TexelPairsFour(
+    const uint32_t* a, const uint32_t* b, const uint32_t* c, const uint32_t* d, __m256i& left, __m256i& right)
+{
+    auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    __m256i g = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(pair(a), pair(b))),
+        _mm_unpacklo_epi32(pair(c), pair(d)), 1);
+    left = _mm256_unpacklo_epi8(g, _mm256_setzero_si256());
+    right = _mm256_unpackhi_epi8(g, _mm256_setzero_si256());
+}
+
+// Four samples from the top-left texels p[0..3] (the row below at p + width) with the weights fx,
+// fy spread over each pixel's lanes in the layout of TexelPairsFour.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i BilinearFourAt(
+    const uint32_t* const* p, std::ptrdiff_t width, __m256i fx, __m256i fy)
 {
     const __m256i k256 = _mm256_set1_epi16(256);
     __m256i l, r;
-    TexelPairsWide(texels, o, l, r);
+    TexelPairsFour(p[0], p[1], p[2], p[3], l, r);
     __m256i ifx = _mm256_sub_epi16(k256, fx);
     __m256i top = LerpWordsWide(l, r, fx, ifx);
-    TexelPairsWide(texels, below, l, r);
+    TexelPairsFour(p[0] + width, p[1] + width, p[2] + width, p[3] + width, l, r);
     __m256i bottom = LerpWordsWide(l, r, fx, ifx);
     return LerpWordsWide(top, bottom, fy, _mm256_sub_epi16(k256, fy));
 }
 
-// Eight samples at the coordinates uu, vv (one pixel a lane), in pixel order.
-GFX_TARGET_AVX2 inline __m256i BilinearEight(
-    const uint32_t* texels, __m256i uu, __m256i vv, __m256i stride, __m256i width)
+// Eight samples at the coordinates uu, vv (one pixel a lane) whose top-left texels are p: the
+// texel pairs are read with scalar loads (on processors such as Zen 4 that is faster than a
+// gather). In pixel order.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i BilinearEight(
+    const uint32_t* const* p, int width, __m256i uu, __m256i vv)
 {
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i low = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
     const __m256i high = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-    __m256i xy = _mm256_or_si256(_mm256_srli_epi32(uu, 16), _mm256_slli_epi32(_mm256_srli_epi32(vv, 16), 16));
-    __m256i o = _mm256_madd_epi16(xy, stride);
-    __m256i below = _mm256_add_epi32(o, width);
     __m256i fx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byte);
     __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vv, 8), byte);
-    __m256i p0 = BilinearFourWide(texels, _mm256_castsi256_si128(o), _mm256_castsi256_si128(below),
-        SpreadWeights(fx, low), SpreadWeights(fy, low));
-    __m256i p1 = BilinearFourWide(texels, _mm256_extracti128_si256(o, 1), _mm256_extracti128_si256(below, 1),
-        SpreadWeights(fx, high), SpreadWeights(fy, high));
+    __m256i p0 = BilinearFourAt(p, width, SpreadWeights(fx, low), SpreadWeights(fy, low));
+    __m256i p1 = BilinearFourAt(p + 4, width, SpreadWeights(fx, high), SpreadWeights(fy, high));
     // The pack interleaves the halves: pixels 0 1 4 5 | 2 3 6 7.
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(p0, p1), _MM_SHUFFLE(3, 1, 2, 0));
 }
@@ -560,7 +570,7 @@ GFX_TARGET_AVX2 inline __m256i BilinearEight(
 // 256 - fy in every lane), where the eight pixels' left texels lie within base .. base + 7: the
 // texels come from two row loads each picked per pixel, as a scaled quad's rows at most 1:1 have
 // them. In pixel order.
-GFX_TARGET_AVX2 inline __m256i BilinearEightAlong(
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i BilinearEightAlong(
     const uint32_t* top, const uint32_t* bottom, int base, __m256i uu, __m256i fy, __m256i ify)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -590,69 +600,268 @@ GFX_TARGET_AVX2 inline __m256i BilinearEightAlong(
     return _mm256_packus_epi16(rl, rh);
 }
 
-// Eight samples of a span, through the row loads when they apply (along: one texel row pair, at
-// most 1:1 across), else gathered; first is the coordinate u of the first pixel, lanes the pixels
-// that count.
-GFX_TARGET_AVX2 inline __m256i BilinearEightAny(const uint32_t* texels, const uint32_t* top,
-    const uint32_t* bottom, bool along, int32_t step, int lastBase, __m256i uu, __m256i vv, uint32_t first,
-    int lanes, __m256i stride, __m256i width, __m256i fy, __m256i ify)
-{
-    if (along) {
-        int a = static_cast<int>(first >> 16);
-        int b = static_cast<int>((first + static_cast<uint32_t>(step * (lanes - 1))) >> 16);
-        int base = std::min(a, b);
-        if (base < lastBase) {
-            return BilinearEightAlong(top, bottom, base, uu, fy, ify);
+// A span of bilinear samples, every sample's four texels inside the texture (the caller samples
+// the others through Sample), eight at a time. u and v are the texel coordinates minus 0.5 in 16.16
+// at the first pixel and du, dv their steps, all taken modulo 2^32: every coordinate of the span
+// lies in 0 .. 2^31, so the wrapped sums are the exact values. The width is below 2^15. Per channel
+// the arithmetic is LerpTexel's: (c0 (256 - f) + c1 f) >> 8 across, then down.
+struct BilinearSpanWide {
+    const uint32_t* texels;
+    int width;
+    uint32_t u, v, du, dv;
+    __m256i orv, duLanes, dvLanes, fy, ify;
+    // A row of one texel row pair (the rows of a quad scaled on its axes) at most 1:1 across: eight
+    // pixels' texels lie in nine neighbours, read with row loads, unless the loads would run past
+    // the texture's end.
+    bool along;
+    const uint32_t* top;
+    const uint32_t* bottom;
+    int lastBase;
+
+    GFX_TARGET_AVX2 BilinearSpanWide(const uint32_t* t, int w, int height, uint32_t alphaOr, uint32_t u0,
+        uint32_t v0, uint32_t du0, uint32_t dv0)
+        : texels(t)
+        , width(w)
+        , u(u0)
+        , v(v0)
+        , du(du0)
+        , dv(dv0)
+    {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
+        duLanes = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lane);
+        dvLanes = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv)), lane);
+        const int32_t step = static_cast<int32_t>(du);
+        along = dv == 0 && step >= -65536 && step <= 65536;
+        const int y0 = static_cast<int>(v >> 16);
+        top = along ? texels + static_cast<std::ptrdiff_t>(y0) * width : texels;
+        bottom = along ? top + width : texels;
+        lastBase = y0 + 2 < height ? width : width - 8;
+        fy = _mm256_set1_epi16(static_cast<short>((v >> 8) & 0xFF));
+        ify = _mm256_sub_epi16(_mm256_set1_epi16(256), fy);
+    }
+
+    // The coordinates of the pixels i .. i + 7, the first count of them the span's (the lanes past
+    // them repeat its last pixel, whose texels are inside).
+    GFX_TARGET_AVX2 inline __attribute__((always_inline)) void Lanes(
+        int i, int count, __m256i& uu, __m256i& vv) const
+    {
+        uint32_t ui = u + du * static_cast<uint32_t>(i), vi = v + dv * static_cast<uint32_t>(i);
+        if (count == 8) {
+            uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ui)), duLanes);
+            vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vi)), dvLanes);
+        } else {
+            const __m256i last
+                = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(count - 1));
+            uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ui)),
+                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), last));
+            vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vi)),
+                _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv)), last));
         }
     }
-    return BilinearEight(texels, uu, vv, stride, width);
+
+    // The top-left texels of the pixels i .. i + 7 (the lanes past count repeat the last pixel).
+    // Their places are worked out in the integer unit, beside the vector work: taking them out of
+    // a vector, or through memory, costs more instructions.
+    GFX_TARGET_AVX2 inline __attribute__((always_inline)) void Texels(
+        int i, int count, const uint32_t** p) const
+    {
+        uint32_t uk = u + du * static_cast<uint32_t>(i), vk = v + dv * static_cast<uint32_t>(i);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            p[k] = texels + static_cast<std::ptrdiff_t>(vk >> 16) * width + (uk >> 16);
+            // Kept in an integer register: the compiler would otherwise move the sums to the
+            // vector unit, which the samples keep busy, and back.
+            asm("" : "+r"(p[k]));
+            if (k + 1 < count) {
+                uk += du;
+                vk += dv;
+            }
+        }
+    }
+
+    // The samples of the pixels i .. i + 7, the first count of them the span's.
+    GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i Eight(int i, int count = 8) const
+    {
+        __m256i uu, vv;
+        Lanes(i, count, uu, vv);
+        if (along) {
+            uint32_t ui = u + du * static_cast<uint32_t>(i);
+            int a = static_cast<int>(ui >> 16);
+            int b = static_cast<int>((ui + du * static_cast<uint32_t>(count - 1)) >> 16);
+            int base = std::min(a, b);
+            if (base < lastBase) {
+                return _mm256_or_si256(BilinearEightAlong(top, bottom, base, uu, fy, ify), orv);
+            }
+        }
+        const uint32_t* p[8];
+        Texels(i, count, p);
+        return _mm256_or_si256(BilinearEight(p, width, uu, vv), orv);
+    }
+};
+
+// A span of one or two pieces (SpanCoords), group by group.
+struct TwoPieceSpanWide {
+    BilinearSpanWide a, b;
+    int split;
+
+    GFX_TARGET_AVX2 TwoPieceSpanWide(
+        const uint32_t* texels, int width, int height, uint32_t alphaOr, const SpanCoords* seg, int at, int n)
+        : a(texels, width, height, alphaOr, seg[0].u, seg[0].v, seg[0].du, seg[0].dv)
+        // The second piece's coordinates carried back to pixel 0: its pixels' values are the same.
+        , b(texels, width, height, alphaOr, seg[1].u - seg[1].du * static_cast<uint32_t>(at),
+              seg[1].v - seg[1].dv * static_cast<uint32_t>(at), seg[1].du, seg[1].dv)
+        , split(at < n ? at : n)
+    {
+    }
+
+    GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i Eight(int i, int count = 8) const
+    {
+        if (i + count <= split) {
+            return a.Eight(i, count);
+        }
+        if (i >= split) {
+            return b.Eight(i, count);
+        }
+        // A group where the pieces meet: each lane's coordinates from its own piece.
+        __m256i ua, va, ub, vb;
+        a.Lanes(i, count, ua, va);
+        b.Lanes(i, count, ub, vb);
+        const __m256i pixel
+            = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(count - 1));
+        const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(split - i), pixel);
+        const uint32_t *p[8], *pb[8];
+        a.Texels(i, count, p);
+        b.Texels(i, count, pb);
+        for (int k = 0; k < 8; ++k) {
+            if (i + std::min(k, count - 1) >= split) {
+                p[k] = pb[k];
+            }
+        }
+        return _mm256_or_si256(
+            BilinearEight(p, a.width, _mm256_blendv_epi8(ub, ua, first), _mm256_blendv_epi8(vb, va, first)),
+            a.orv);
+    }
+};
+
+// The groups from .. to (whole groups) of one piece shaded over dst.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void ShadeGroupsWide(
+    const BilinearSpanWide& span, uint32_t* dst, int from, int to, __m256i dif16, bool test, __m256i refv)
+{
+    for (int i = from; i < to; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(
+            at, ShadeEight<kColor, kAlpha, kKind>(span.Eight(i), _mm256_loadu_si256(at), dif16, test, refv));
+    }
 }
 
-GFX_TARGET_AVX2 inline void BilinearRowAvx2(const uint32_t* texels, int width, int height, uint32_t alphaOr,
-    uint32_t u, uint32_t v, uint32_t du, uint32_t dv, int n, uint32_t* out)
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 void BilinearShadeWide(uint32_t* dst, const uint32_t* texels, int width, int height,
+    uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
-    const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
-    const __m256i widthv = _mm256_set1_epi32(width);
-    const __m256i duv = _mm256_set1_epi32(static_cast<int>(du)),
-                  dvv = _mm256_set1_epi32(static_cast<int>(dv));
-    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), _mm256_mullo_epi32(duv, lane));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), _mm256_mullo_epi32(dvv, lane));
-    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du * 8u));
-    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(dv * 8u));
-    // A row of one texel row pair (the rows of a quad scaled on its axes) at most 1:1 across: eight
-    // pixels' texels lie in nine neighbours, unless the loads would run past the texture's end.
-    const int32_t step = static_cast<int32_t>(du);
-    const bool along = dv == 0 && step >= -65536 && step <= 65536;
-    const int y0 = static_cast<int>(v >> 16);
-    const uint32_t* top = along ? texels + static_cast<std::ptrdiff_t>(y0) * width : texels;
-    const uint32_t* bottom = along ? top + width : texels;
-    const int lastBase = y0 + 2 < height ? width : width - 8;
-    const __m256i fy = _mm256_set1_epi16(static_cast<short>((v >> 8) & 0xFF));
-    const __m256i ify = _mm256_sub_epi16(_mm256_set1_epi16(256), fy);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i px = _mm256_or_si256(BilinearEightAny(texels, top, bottom, along, step, lastBase, uu, vv,
-                                         u + du * static_cast<uint32_t>(i), 8, stride, widthv, fy, ify),
-            orv);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
-        uu = _mm256_add_epi32(uu, du8);
-        vv = _mm256_add_epi32(vv, dv8);
+    // Every group is shaded and stored: RowKernelWide's shortcuts for clear and opaque groups give
+    // the bytes of the blend (the target's alpha being 255), and here their branches cost more
+    // than they save (a rotated sprite's groups go from clear to opaque at no pattern).
+    const __m256i dif16
+        = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), _mm256_setzero_si256());
+    const __m256i refv = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
+    const TwoPieceSpanWide span(texels, width, height, alphaOr, seg, split, n);
+    if (n < 8) {
+        // Through a copy of the pixels, which the whole group may then read and write.
+        alignas(32) uint32_t px[8] = {};
+        for (int k = 0; k < n; ++k) {
+            px[k] = dst[k];
+        }
+        __m256i d = _mm256_load_si256(reinterpret_cast<const __m256i*>(px));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(px),
+            ShadeEight<kColor, kAlpha, kKind>(span.Eight(0, n), d, dif16, test, refv));
+        for (int k = 0; k < n; ++k) {
+            dst[k] = px[k];
+        }
+        return;
     }
-    if (i < n) {
-        // The lanes past the span repeat its last pixel, whose texels are inside.
-        __m256i last = _mm256_min_epi32(lane, _mm256_set1_epi32(n - i - 1));
-        uint32_t ui = u + du * static_cast<uint32_t>(i), vi = v + dv * static_cast<uint32_t>(i);
-        uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ui)), _mm256_mullo_epi32(duv, last));
-        vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vi)), _mm256_mullo_epi32(dvv, last));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-            _mm256_or_si256(BilinearEightAny(texels, top, bottom, along, step, lastBase, uu, vv, ui, n - i,
-                                stride, widthv, fy, ify),
-                orv));
+    // A span of whole groups and a few pixels: the last group ends at the span's end and overlaps
+    // the group before it. It is shaded from the pixels as they are before the run and stored last;
+    // a pixel's result depends only on its own sample and target pixel, so the pixels both groups
+    // hold get the same value from either.
+    const int tailAt = n - 8;
+    __m256i tail = _mm256_setzero_si256();
+    if (n % 8 != 0) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + tailAt));
+        tail = ShadeEight<kColor, kAlpha, kKind>(span.Eight(tailAt), d, dif16, test, refv);
+    }
+    // The whole groups of the first piece, the one where the pieces meet, those of the second.
+    const int whole = n / 8 * 8, meet = std::min(span.split / 8 * 8, whole);
+    ShadeGroupsWide<kColor, kAlpha, kKind>(span.a, dst, 0, meet, dif16, test, refv);
+    int i = meet;
+    if (i < whole && i < span.split) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+            ShadeEight<kColor, kAlpha, kKind>(span.Eight(i), d, dif16, test, refv));
+        i += 8;
+    }
+    ShadeGroupsWide<kColor, kAlpha, kKind>(span.b, dst, i, whole, dif16, test, refv);
+    if (n % 8 != 0) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + tailAt), tail);
+    }
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha> BilinearShadeFn BilinearShadeByBlend(int kind)
+{
+    switch (kind) {
+    case kBlendNone:
+        return BilinearShadeWide<kColor, kAlpha, kBlendNone>;
+    case kBlendAlpha:
+        return BilinearShadeWide<kColor, kAlpha, kBlendAlpha>;
+    case kBlendAddAlpha:
+        return BilinearShadeWide<kColor, kAlpha, kBlendAddAlpha>;
+    case kBlendAddOne:
+        return BilinearShadeWide<kColor, kAlpha, kBlendAddOne>;
+    default:
+        return nullptr;
+    }
+}
+
+template <ColorSrc kColor> BilinearShadeFn BilinearShadeByAlpha(ColorSrc alpha, int kind)
+{
+    switch (alpha) {
+    case ColorSrc::Texture:
+        return BilinearShadeByBlend<kColor, ColorSrc::Texture>(kind);
+    case ColorSrc::Modulate:
+        return BilinearShadeByBlend<kColor, ColorSrc::Modulate>(kind);
+    case ColorSrc::Diffuse:
+        return BilinearShadeByBlend<kColor, ColorSrc::Diffuse>(kind);
+    default:
+        return nullptr;
     }
 }
 #endif
+
+// The one-pass kernel for a stage and blend of the row kernels, where the processor has AVX2; else
+// none (the caller samples into a buffer and runs the row kernel over it).
+inline BilinearShadeFn PickBilinearShade(const RowKind& k, int blendKind)
+{
+#if defined(GFX_SOFT_AVX2)
+    if (!k.ok || !HaveAvx2()) {
+        return nullptr;
+    }
+    switch (k.color) {
+    case ColorSrc::Texture:
+        return BilinearShadeByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
+    case ColorSrc::Modulate:
+        return BilinearShadeByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
+    case ColorSrc::Diffuse:
+        return BilinearShadeByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
+    default:
+        return nullptr;
+    }
+#else
+    (void)k;
+    (void)blendKind;
+    return nullptr;
+#endif
+}
 
 // The two passes of bilinear sampling for a quad whose texture coordinates follow its axes (u by
 // column, v by row): each texel row the quad reads is filtered across once, into a row of the
@@ -786,13 +995,9 @@ inline DownRowFn PickDownRow()
     return DownRowSse2;
 }
 
+// Where the processor has AVX2 the spans are sampled and shaded in one pass (BilinearShadeWide).
 inline BilinearRowFn PickBilinearRow()
 {
-#if defined(GFX_SOFT_AVX2)
-    if (HaveAvx2()) {
-        return BilinearRowAvx2;
-    }
-#endif
     return BilinearRowSse2;
 }
 

@@ -330,6 +330,114 @@ TEST(SoftRaster, ScaledSpritesGiveTheSameBytesARowPairAtATimeAndThroughTriangles
     EXPECT_GT(axisQuads, 1000);
 }
 
+namespace {
+
+// Rotated, scaled and mirrored quads at fractional places, most of one colour (drawn a row of both
+// triangles at a time), through every stage-0 setting, blend and texture kind of DrawSprites, the
+// texture rectangle now and then past the texture's edges (clamped or wrapped per axis) and now
+// and then so far out that the kernels leave it to the general sampler; under clip rectangles.
+Result DrawRotated(unsigned seed, bool fastPaths, long long& sampledQuads)
+{
+    std::mt19937 r(seed);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * double(r() % 100000) / 100000.0; };
+    Result out;
+    out.pixels.assign(size_t(kW) * kH, 0);
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+    }
+    Target target{out.pixels.data(), kW, kH, kW};
+    static const std::vector<uint32_t> big = Texels(64, 64), odd = Texels(37, 23);
+    const TextureView views[]
+        = {{big.data(), 64, 64, 0}, {odd.data(), 37, 23, 0}, {big.data(), 64, 64, 0xFF000000u}};
+    const StageWords stages[] = {
+        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE},
+        {TOP_ADD, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE}, // the general path's
+    };
+    const Blend blends[] = {{true, BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {true, BLEND_SRCALPHA, BLEND_ONE},
+        {true, BLEND_ONE, BLEND_ONE}, {false, BLEND_ONE, BLEND_ZERO}, {true, BLEND_DESTCOLOR, BLEND_ZERO}};
+    Rasterizer raster;
+    for (int n = 0; n < 120; ++n) {
+        PipelineState st = VertexColourState(blends[r() % 5], r() % 2 == 0, r() % 6 == 0, false);
+        const StageWords& w = stages[r() % 6];
+        auto ts = [&](StageState k, uint32_t v) { st.tss[0][static_cast<int>(k)] = v; };
+        ts(StageState::ColorOp, w.colorOp);
+        ts(StageState::ColorArg1, w.colorArg1);
+        ts(StageState::ColorArg2, w.colorArg2);
+        ts(StageState::AlphaOp, w.alphaOp);
+        ts(StageState::AlphaArg1, w.alphaArg1);
+        ts(StageState::AlphaArg2, w.alphaArg2);
+        const uint32_t filters[] = {FILTER_LINEAR, FILTER_LINEAR, FILTER_LINEAR, FILTER_POINT};
+        ts(StageState::MinFilter, filters[r() % 4]);
+        ts(StageState::MagFilter, filters[r() % 4]);
+        ts(StageState::AddressU, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
+        ts(StageState::AddressV, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
+        st.tex[0] = views[r() % 3];
+        if (r() % 4 == 0) {
+            st.clipX0 = int(r() % 60);
+            st.clipY0 = int(r() % 40);
+            st.clipX1 = st.clipX0 + int(r() % 120);
+            st.clipY1 = st.clipY0 + int(r() % 90);
+        }
+        double u0 = uniform(-0.2, 0.9), v0 = uniform(-0.2, 0.9);
+        double u1 = u0 + uniform(0.05, 0.8) * (r() % 5 ? 1 : -1),
+               v1 = v0 + uniform(0.05, 0.8) * (r() % 5 ? 1 : -1);
+        if (r() % 30 == 0) { // texel coordinates beyond the kernels' limits
+            u0 += 400000.0;
+            u1 += 400000.0;
+        }
+        double wd = uniform(2, 140), ht = uniform(2, 110);
+        double cx = uniform(-30, kW + 30), cy = uniform(-30, kH + 30);
+        double angle = uniform(-3.2, 3.2), c = std::cos(angle), sn = std::sin(angle);
+        uint32_t colour = r() % 3 ? (r() | 0x01000000u) : 0xFFFFFFFFu;
+        uint32_t spec = r() % 4 ? 0u : (r() & 0x00FFFFFFu);
+        // Strip order top-left, bottom-left, top-right, bottom-right before the rotation.
+        const double px[4] = {-0.5, -0.5, 0.5, 0.5}, py[4] = {-0.5, 0.5, -0.5, 0.5};
+        Vertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            double dx = px[k] * wd, dy = py[k] * ht;
+            v[k].x = float(cx + dx * c - dy * sn);
+            v[k].y = float(cy + dx * sn + dy * c);
+            v[k].diffuse = colour;
+            v[k].specular = spec;
+            v[k].uv[0][0] = float(px[k] < 0 ? u0 : u1);
+            v[k].uv[0][1] = float(py[k] < 0 ? v0 : v1);
+        }
+        if (r() % 10 == 0) {
+            v[3].diffuse ^= 0x00010000u; // not one colour: the triangles draw it
+        }
+        raster.Begin(target, st, fastPaths);
+        raster.Quad(v);
+    }
+    sampledQuads += raster.stats.sampledQuads;
+    return out;
+}
+
+} // namespace
+
+TEST(SoftRaster, RotatedQuadsGiveTheSameBytesARowOfBothTrianglesAtATimeAndThroughTriangles)
+{
+    long long sampledQuads = 0;
+    for (unsigned seed = 300; seed < 316; ++seed) {
+        long long none = 0;
+        Result general = DrawRotated(seed, false, none);
+        EXPECT_EQ(none, 0);
+        for (bool wide : {true, false}) {
+            AllowWideKernels(wide);
+            Result fast = DrawRotated(seed, true, sampledQuads);
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
+        }
+        AllowWideKernels(true);
+    }
+    // The rows of both triangles at a time where the processor has the wide kernels.
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_GT(sampledQuads, 300);
+    }
+}
+
 TEST(SoftRaster, FillSetsExactlyTheRangeWhateverItsAlignment)
 {
     for (size_t start = 0; start < 5; ++start) {
