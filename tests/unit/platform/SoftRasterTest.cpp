@@ -89,14 +89,21 @@ struct Result {
     long long alphaStrips = 0;
 };
 
-Result Draw(unsigned seed, bool fastPaths, bool veils = false)
+// A target of opaque noise, so that every blend that reads it shows in the bytes.
+Result OverNoise()
 {
-    std::mt19937 r(seed);
     Result out;
     out.pixels.assign(size_t(kW) * kH, 0);
     for (size_t i = 0; i < out.pixels.size(); ++i) {
         out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
     }
+    return out;
+}
+
+Result Draw(unsigned seed, bool fastPaths, bool veils = false)
+{
+    std::mt19937 r(seed);
+    Result out = OverNoise();
     Target target{out.pixels.data(), kW, kH, kW};
     const Blend blends[] = {{true, BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {true, BLEND_SRCALPHA, BLEND_ONE},
         {true, BLEND_ONE, BLEND_ONE}, {false, BLEND_ONE, BLEND_ZERO}};
@@ -226,19 +233,11 @@ struct StageWords {
     uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
 };
 
-// Axis-aligned sprites scaled up and down, mirrored, at fractional places, partly off their
-// texture (clamped or wrapped there) and under clip rectangles, through every stage-0 setting the
-// row kernels know and a few they do not, every blend, with and without the alpha test.
-Result DrawSprites(unsigned seed, bool fastPaths, long long& axisQuads)
+// A random state for a sprite: a stage-0 setting the row kernels know or one they do not, a blend,
+// the alpha test now and then, filters and addressing per axis, one of three textures (one without
+// alpha, one of no power of two), now and then a clip rectangle.
+PipelineState RandomSpriteState(std::mt19937& r)
 {
-    std::mt19937 r(seed);
-    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * double(r() % 100000) / 100000.0; };
-    Result out;
-    out.pixels.assign(size_t(kW) * kH, 0);
-    for (size_t i = 0; i < out.pixels.size(); ++i) {
-        out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
-    }
-    Target target{out.pixels.data(), kW, kH, kW};
     static const std::vector<uint32_t> big = Texels(64, 64), odd = Texels(37, 23);
     const TextureView views[]
         = {{big.data(), 64, 64, 0}, {odd.data(), 37, 23, 0}, {big.data(), 64, 64, 0xFF000000u}};
@@ -252,29 +251,42 @@ Result DrawSprites(unsigned seed, bool fastPaths, long long& axisQuads)
     };
     const Blend blends[] = {{true, BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {true, BLEND_SRCALPHA, BLEND_ONE},
         {true, BLEND_ONE, BLEND_ONE}, {false, BLEND_ONE, BLEND_ZERO}, {true, BLEND_DESTCOLOR, BLEND_ZERO}};
+    PipelineState st = VertexColourState(blends[r() % 5], r() % 2 == 0, r() % 6 == 0, false);
+    const StageWords& w = stages[r() % 6];
+    auto ts = [&](StageState k, uint32_t v) { st.tss[0][static_cast<int>(k)] = v; };
+    ts(StageState::ColorOp, w.colorOp);
+    ts(StageState::ColorArg1, w.colorArg1);
+    ts(StageState::ColorArg2, w.colorArg2);
+    ts(StageState::AlphaOp, w.alphaOp);
+    ts(StageState::AlphaArg1, w.alphaArg1);
+    ts(StageState::AlphaArg2, w.alphaArg2);
+    const uint32_t filters[] = {FILTER_LINEAR, FILTER_LINEAR, FILTER_LINEAR, FILTER_POINT};
+    ts(StageState::MinFilter, filters[r() % 4]);
+    ts(StageState::MagFilter, filters[r() % 4]);
+    ts(StageState::AddressU, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
+    ts(StageState::AddressV, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
+    st.tex[0] = views[r() % 3];
+    if (r() % 4 == 0) {
+        st.clipX0 = int(r() % 60);
+        st.clipY0 = int(r() % 40);
+        st.clipX1 = st.clipX0 + int(r() % 120);
+        st.clipY1 = st.clipY0 + int(r() % 90);
+    }
+    return st;
+}
+
+// Axis-aligned sprites scaled up and down, mirrored, at fractional places, partly off their
+// texture (clamped or wrapped there) and under clip rectangles, through every stage-0 setting the
+// row kernels know and a few they do not, every blend, with and without the alpha test.
+Result DrawSprites(unsigned seed, bool fastPaths, long long& axisQuads)
+{
+    std::mt19937 r(seed);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * double(r() % 100000) / 100000.0; };
+    Result out = OverNoise();
+    Target target{out.pixels.data(), kW, kH, kW};
     Rasterizer raster;
     for (int n = 0; n < 120; ++n) {
-        PipelineState st = VertexColourState(blends[r() % 5], r() % 2 == 0, r() % 6 == 0, false);
-        const StageWords& w = stages[r() % 6];
-        auto ts = [&](StageState k, uint32_t v) { st.tss[0][static_cast<int>(k)] = v; };
-        ts(StageState::ColorOp, w.colorOp);
-        ts(StageState::ColorArg1, w.colorArg1);
-        ts(StageState::ColorArg2, w.colorArg2);
-        ts(StageState::AlphaOp, w.alphaOp);
-        ts(StageState::AlphaArg1, w.alphaArg1);
-        ts(StageState::AlphaArg2, w.alphaArg2);
-        const uint32_t filters[] = {FILTER_LINEAR, FILTER_LINEAR, FILTER_LINEAR, FILTER_POINT};
-        ts(StageState::MinFilter, filters[r() % 4]);
-        ts(StageState::MagFilter, filters[r() % 4]);
-        ts(StageState::AddressU, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
-        ts(StageState::AddressV, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
-        st.tex[0] = views[r() % 3];
-        if (r() % 4 == 0) {
-            st.clipX0 = int(r() % 60);
-            st.clipY0 = int(r() % 40);
-            st.clipX1 = st.clipX0 + int(r() % 120);
-            st.clipY1 = st.clipY0 + int(r() % 90);
-        }
+        PipelineState st = RandomSpriteState(r);
         // A texture rectangle now and then past the texture's edges, mirrored one time in five.
         double u0 = uniform(-0.2, 0.9), v0 = uniform(-0.2, 0.9);
         double u1 = u0 + uniform(0.05, 0.8) * (r() % 5 ? 1 : -1),
@@ -340,48 +352,11 @@ Result DrawRotated(unsigned seed, bool fastPaths, long long& sampledQuads)
 {
     std::mt19937 r(seed);
     auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * double(r() % 100000) / 100000.0; };
-    Result out;
-    out.pixels.assign(size_t(kW) * kH, 0);
-    for (size_t i = 0; i < out.pixels.size(); ++i) {
-        out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
-    }
+    Result out = OverNoise();
     Target target{out.pixels.data(), kW, kH, kW};
-    static const std::vector<uint32_t> big = Texels(64, 64), odd = Texels(37, 23);
-    const TextureView views[]
-        = {{big.data(), 64, 64, 0}, {odd.data(), 37, 23, 0}, {big.data(), 64, 64, 0xFF000000u}};
-    const StageWords stages[] = {
-        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE},
-        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE},
-        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE},
-        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE},
-        {TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE},
-        {TOP_ADD, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE}, // the general path's
-    };
-    const Blend blends[] = {{true, BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {true, BLEND_SRCALPHA, BLEND_ONE},
-        {true, BLEND_ONE, BLEND_ONE}, {false, BLEND_ONE, BLEND_ZERO}, {true, BLEND_DESTCOLOR, BLEND_ZERO}};
     Rasterizer raster;
     for (int n = 0; n < 120; ++n) {
-        PipelineState st = VertexColourState(blends[r() % 5], r() % 2 == 0, r() % 6 == 0, false);
-        const StageWords& w = stages[r() % 6];
-        auto ts = [&](StageState k, uint32_t v) { st.tss[0][static_cast<int>(k)] = v; };
-        ts(StageState::ColorOp, w.colorOp);
-        ts(StageState::ColorArg1, w.colorArg1);
-        ts(StageState::ColorArg2, w.colorArg2);
-        ts(StageState::AlphaOp, w.alphaOp);
-        ts(StageState::AlphaArg1, w.alphaArg1);
-        ts(StageState::AlphaArg2, w.alphaArg2);
-        const uint32_t filters[] = {FILTER_LINEAR, FILTER_LINEAR, FILTER_LINEAR, FILTER_POINT};
-        ts(StageState::MinFilter, filters[r() % 4]);
-        ts(StageState::MagFilter, filters[r() % 4]);
-        ts(StageState::AddressU, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
-        ts(StageState::AddressV, r() % 2 ? ADDRESS_CLAMP : ADDRESS_WRAP);
-        st.tex[0] = views[r() % 3];
-        if (r() % 4 == 0) {
-            st.clipX0 = int(r() % 60);
-            st.clipY0 = int(r() % 40);
-            st.clipX1 = st.clipX0 + int(r() % 120);
-            st.clipY1 = st.clipY0 + int(r() % 90);
-        }
+        PipelineState st = RandomSpriteState(r);
         double u0 = uniform(-0.2, 0.9), v0 = uniform(-0.2, 0.9);
         double u1 = u0 + uniform(0.05, 0.8) * (r() % 5 ? 1 : -1),
                v1 = v0 + uniform(0.05, 0.8) * (r() % 5 ? 1 : -1);
@@ -468,11 +443,7 @@ struct VeilCase {
 
 Result DrawVeil(const VeilCase& c, bool fastPaths)
 {
-    Result out;
-    out.pixels.assign(size_t(kW) * kH, 0);
-    for (size_t i = 0; i < out.pixels.size(); ++i) {
-        out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
-    }
+    Result out = OverNoise();
     Target target{out.pixels.data(), kW, kH, kW};
     PipelineState st = VertexColourState(c.blend, c.alphaTest, false, false);
     st.rs[static_cast<int>(RenderState::AlphaRef)] = c.alphaRef;
@@ -553,11 +524,7 @@ namespace {
 Result DrawCopies(unsigned seed, bool fastPaths, long long& copies)
 {
     std::mt19937 r(seed);
-    Result out;
-    out.pixels.assign(size_t(kW) * kH, 0);
-    for (size_t i = 0; i < out.pixels.size(); ++i) {
-        out.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
-    }
+    Result out = OverNoise();
     Target target{out.pixels.data(), kW, kH, kW};
     static const std::vector<uint32_t> texels = Texels(128, 64);
     const TextureView views[] = {{texels.data(), 128, 64, 0}, {texels.data(), 128, 64, 0xFF000000u}};
