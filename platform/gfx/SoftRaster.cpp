@@ -619,13 +619,42 @@ void FillPixels(uint32_t* p, size_t n, uint32_t v)
     }
 }
 
-void AllowWideKernels(bool allow)
+void LimitKernelWidth(KernelWidth widest)
 {
 #if defined(GFX_SOFT_AVX2)
-    WideKernelsAllowed().store(allow, std::memory_order_relaxed);
+    KernelWidthLimit().store(static_cast<int>(widest), std::memory_order_relaxed);
 #else
-    (void)allow;
+    (void)widest;
 #endif
+}
+
+std::vector<KernelWidth> KernelWidthsHere()
+{
+    std::vector<KernelWidth> widths{KernelWidth::Sse2};
+#if defined(GFX_SOFT_AVX2)
+    const int limit = KernelWidthLimit().exchange(2);
+    if (HaveAvx2()) {
+        widths.push_back(KernelWidth::Avx2);
+    }
+    if (HaveAvx512()) {
+        widths.push_back(KernelWidth::Avx512);
+    }
+    KernelWidthLimit().store(limit);
+#endif
+    return widths;
+}
+
+const char* KernelWidthName(KernelWidth width)
+{
+    switch (width) {
+    case KernelWidth::Sse2:
+        return "SSE2";
+    case KernelWidth::Avx2:
+        return "AVX2";
+    case KernelWidth::Avx512:
+        return "AVX-512";
+    }
+    return "?";
 }
 
 namespace {

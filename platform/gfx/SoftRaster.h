@@ -55,9 +55,18 @@ struct Stats {
     long long sampledQuads = 0; // quads of one colour sampled linearly, a row of both triangles at a time
 };
 
-// Lets the AVX2 kernels be chosen where the processor has them (the default); off, the SSE2 kernels
-// run, so tests can hold both to the general path's bytes.
-void AllowWideKernels(bool allow);
+// The vector widths of the kernels. Every width gives the same bytes; the widest the processor has
+// runs by default.
+enum class KernelWidth { Sse2, Avx2, Avx512 };
+
+// Lets the kernels up to widest be chosen where the processor has them, so tests can hold each
+// width to the general path's bytes.
+void LimitKernelWidth(KernelWidth widest);
+
+// The widths this processor runs, narrowest first.
+std::vector<KernelWidth> KernelWidthsHere();
+
+const char* KernelWidthName(KernelWidth width);
 
 // What stage 0 takes its colour and its alpha from, as the texel kernels know them.
 enum class ColorSrc { Texture, Modulate, Diffuse, Other };

@@ -222,18 +222,35 @@ inline void OpaqueBlock(
 #define GFX_SOFT_AVX2 1
 #define GFX_TARGET_AVX2 __attribute__((target("avx2")))
 
-// The same kernels eight pixels at a time where the processor has AVX2 (each 128-bit half does what
-// the SSE2 kernel does, so the bytes are the same).
-inline std::atomic<bool>& WideKernelsAllowed()
+// The widest kernels allowed (KernelWidth's values): the widest the processor has by default,
+// lowered by tests to hold each width to the general path's bytes.
+inline std::atomic<int>& KernelWidthLimit()
 {
-    static std::atomic<bool> allowed{true};
-    return allowed;
+    static std::atomic<int> limit{2};
+    return limit;
 }
 
+// The same kernels eight pixels at a time where the processor has AVX2 (each 128-bit half does what
+// the SSE2 kernel does, so the bytes are the same).
 inline bool HaveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have && WideKernelsAllowed().load(std::memory_order_relaxed);
+    return have && KernelWidthLimit().load(std::memory_order_relaxed) >= 1;
+}
+
+// The AVX-512 kernels take the extensions below together; a processor without one of them runs the
+// AVX2 kernels.
+#define GFX_SOFT_AVX512 1
+#define GFX_TARGET_AVX512                                                                                    \
+    __attribute__((target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi")))
+
+inline bool HaveAvx512()
+{
+    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")
+        && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq")
+        && __builtin_cpu_supports("avx512vbmi");
+    return have && KernelWidthLimit().load(std::memory_order_relaxed) >= 2;
 }
 
 GFX_TARGET_AVX2 inline __m256i Div255x16(__m256i x)
@@ -384,6 +401,11 @@ GFX_TARGET_AVX2 inline void OpaqueBlockWide(
 }
 #else
 inline bool HaveAvx2()
+{
+    return false;
+}
+
+inline bool HaveAvx512()
 {
     return false;
 }

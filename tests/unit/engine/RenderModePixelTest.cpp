@@ -284,16 +284,16 @@ TEST(RenderModePixels, RandomQuadsGiveTheSameBytesThroughFastAndGeneralPaths)
         gfx::SetSoftwareFastPaths(false);
         std::vector<uint32_t> general = frame(seed);
         gfx::SetSoftwareFastPaths(true);
-        for (bool wide : {true, false}) { // the AVX2 kernels where the processor has them, and SSE2
-            gfx::soft::AllowWideKernels(wide);
+        for (auto width : gfx::soft::KernelWidthsHere()) { // each vector width the processor has
+            gfx::soft::LimitKernelWidth(width);
             std::vector<uint32_t> fast = frame(seed);
             size_t diff = 0;
             for (size_t i = 0; i < fast.size(); ++i) {
                 diff += fast[i] != general[i];
             }
-            EXPECT_EQ(diff, 0u) << "seed " << seed << " wide " << wide;
+            EXPECT_EQ(diff, 0u) << "seed " << seed << " " << KernelWidthName(width);
         }
-        gfx::soft::AllowWideKernels(true);
+        gfx::soft::LimitKernelWidth(gfx::soft::KernelWidth::Avx512);
     }
 }
 
@@ -374,15 +374,15 @@ TEST(RenderModePixels, ScaledAndRotatedQuadsGiveTheSameBytesThroughFastAndGenera
         gfx::SetSoftwareFastPaths(false);
         std::vector<uint32_t> general = frame(seed);
         gfx::SetSoftwareFastPaths(true);
-        for (bool wide : {true, false}) {
-            gfx::soft::AllowWideKernels(wide);
+        for (auto width : gfx::soft::KernelWidthsHere()) { // each vector width the processor has
+            gfx::soft::LimitKernelWidth(width);
             std::vector<uint32_t> fast = frame(seed);
             size_t diff = 0;
             for (size_t i = 0; i < fast.size(); ++i) {
                 diff += fast[i] != general[i];
             }
-            EXPECT_EQ(diff, 0u) << "seed " << seed << " wide " << wide;
+            EXPECT_EQ(diff, 0u) << "seed " << seed << " " << KernelWidthName(width);
         }
-        gfx::soft::AllowWideKernels(true);
+        gfx::soft::LimitKernelWidth(gfx::soft::KernelWidth::Avx512);
     }
 }

@@ -150,13 +150,14 @@ TEST(SoftRaster, GouraudBandsGiveTheSameBytesRowByRowAndThroughTriangles)
     for (unsigned seed = 1; seed <= 12; ++seed) {
         Result general = Draw(seed, false);
         EXPECT_EQ(general.rowStrips, 0);
-        for (bool wide : {true, false}) {
-            AllowWideKernels(wide);
+        for (auto width : KernelWidthsHere()) { // each vector width the processor has
+            LimitKernelWidth(width);
             Result fast = Draw(seed, true);
             rowStrips += fast.rowStrips;
-            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
+                << "seed " << seed << " " << KernelWidthName(width);
         }
-        AllowWideKernels(true);
+        LimitKernelWidth(KernelWidth::Avx512);
     }
     EXPECT_GT(rowStrips, 200);
 }
@@ -167,13 +168,14 @@ TEST(SoftRaster, OneColourBandsWithVaryingAlphaGiveTheSameBytesRowByRowAndThroug
     for (unsigned seed = 100; seed < 112; ++seed) {
         Result general = Draw(seed, false, true);
         EXPECT_EQ(general.rowStrips, 0);
-        for (bool wide : {true, false}) {
-            AllowWideKernels(wide);
+        for (auto width : KernelWidthsHere()) { // each vector width the processor has
+            LimitKernelWidth(width);
             Result fast = Draw(seed, true, true);
             alphaStrips += fast.alphaStrips;
-            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
+                << "seed " << seed << " " << KernelWidthName(width);
         }
-        AllowWideKernels(true);
+        LimitKernelWidth(KernelWidth::Avx512);
     }
     EXPECT_GT(alphaStrips, 200);
 }
@@ -332,12 +334,13 @@ TEST(SoftRaster, ScaledSpritesGiveTheSameBytesARowPairAtATimeAndThroughTriangles
         long long none = 0;
         Result general = DrawSprites(seed, false, none);
         EXPECT_EQ(none, 0);
-        for (bool wide : {true, false}) {
-            AllowWideKernels(wide);
+        for (auto width : KernelWidthsHere()) { // each vector width the processor has
+            LimitKernelWidth(width);
             Result fast = DrawSprites(seed, true, axisQuads);
-            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
+                << "seed " << seed << " " << KernelWidthName(width);
         }
-        AllowWideKernels(true);
+        LimitKernelWidth(KernelWidth::Avx512);
     }
     EXPECT_GT(axisQuads, 1000);
 }
@@ -400,12 +403,13 @@ TEST(SoftRaster, RotatedQuadsGiveTheSameBytesARowOfBothTrianglesAtATimeAndThroug
         long long none = 0;
         Result general = DrawRotated(seed, false, none);
         EXPECT_EQ(none, 0);
-        for (bool wide : {true, false}) {
-            AllowWideKernels(wide);
+        for (auto width : KernelWidthsHere()) { // each vector width the processor has
+            LimitKernelWidth(width);
             Result fast = DrawRotated(seed, true, sampledQuads);
-            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
+                << "seed " << seed << " " << KernelWidthName(width);
         }
-        AllowWideKernels(true);
+        LimitKernelWidth(KernelWidth::Avx512);
     }
     // The rows of both triangles at a time where the processor has the wide kernels.
     if (__builtin_cpu_supports("avx2")) {
@@ -505,13 +509,14 @@ TEST(SoftRaster, VeilGridsGiveTheSameBytesRowByRowAndThroughTriangles)
     for (const VeilCase& c : kVeilCases) {
         Result general = DrawVeil(c, false);
         EXPECT_EQ(general.alphaStrips, 0) << c.name;
-        for (bool wide : {true, false}) {
-            AllowWideKernels(wide);
+        for (auto width : KernelWidthsHere()) { // each vector width the processor has
+            LimitKernelWidth(width);
             Result fast = DrawVeil(c, true);
             EXPECT_GT(fast.alphaStrips, 4) << c.name;
-            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << c.name << " wide " << wide;
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
+                << c.name << " " << KernelWidthName(width);
         }
-        AllowWideKernels(true);
+        LimitKernelWidth(KernelWidth::Avx512);
     }
 }
 
@@ -596,12 +601,13 @@ TEST(SoftRaster, OneToOneCopiesGiveTheSameBytesThroughTheRowKernelsAndThroughTri
         long long none = 0;
         Result general = DrawCopies(seed, false, none);
         EXPECT_EQ(none, 0);
-        for (bool wide : {true, false}) {
-            AllowWideKernels(wide);
+        for (auto width : KernelWidthsHere()) { // each vector width the processor has
+            LimitKernelWidth(width);
             Result fast = DrawCopies(seed, true, copies);
-            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u) << "seed " << seed << " wide " << wide;
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
+                << "seed " << seed << " " << KernelWidthName(width);
         }
-        AllowWideKernels(true);
+        LimitKernelWidth(KernelWidth::Avx512);
     }
     EXPECT_GT(copies, 3000);
 }
