@@ -681,8 +681,9 @@ bool SameInputs(const Target& ta, const PipelineState& a, const Target& tb, cons
 void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastPaths)
 {
     // Runs of draw calls in one state (sprites of one page, glyphs of one font) decode it once.
-    const bool wide = HaveAvx2();
-    if (begun_ && fastPaths == lastFastPaths_ && wide == lastWide_) {
+    // The kernels chosen below depend on the widths allowed, which tests change between draws.
+    const int width = HaveAvx512() ? 2 : (HaveAvx2() ? 1 : 0);
+    if (begun_ && fastPaths == lastFastPaths_ && width == lastWidth_) {
         if (st.serial != 0 && st.serial == lastState_.serial && SameTarget(target, lastTarget_)) {
             return;
         }
@@ -695,7 +696,7 @@ void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastP
     lastTarget_ = target;
     lastState_ = st;
     lastFastPaths_ = fastPaths;
-    lastWide_ = wide;
+    lastWidth_ = width;
     target_ = target;
     cx0_ = std::max(0, st.clipX0);
     cy0_ = std::max(0, st.clipY0);
