@@ -158,52 +158,43 @@ constexpr Pick512 MakeSpreadAlpha512()
 }
 inline constexpr Pick512 kSpreadAlpha512 = MakeSpreadAlpha512();
 
-// Eight samples (16-bit lanes) through the stage, the alpha test and the blend over the live pixels
-// at dst; the others are neither read nor written. A pixel whose source alpha is not above ref16
-// (the reference in every word) keeps its bytes.
+// Eight samples (16-bit lanes) through the stage, the alpha test and the blend over the target
+// pixels d8; the pixels to store. A pixel whose source alpha is not above ref16 (the reference in
+// every word) keeps its bytes.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) void ShadeEight512(
-    uint32_t* dst, __m512i t16, __mmask8 live, __m512i dif16, bool test, __m512i ref16)
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i ShadeEight512(
+    __m256i d8, __m512i t16, __m512i dif16, bool test, __m512i ref16)
 {
-    const __m512i spread = Load512(kSpreadAlpha512);
     const __m512i s = Stage512(t16, dif16, kColor, kAlpha);
-    const __m512i a = _mm512_shuffle_epi8(s, spread);
-    const __m256i d8 = live == 0xFF ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst))
-                                    : _mm256_maskz_loadu_epi32(live, dst);
-    const __m512i d = _mm512_cvtepu8_epi16(d8);
-    const __m512i r = Blend512(s, a, d, kKind);
+    const __m512i a = _mm512_shuffle_epi8(s, Load512(kSpreadAlpha512));
+    const __m512i r = Blend512(s, a, _mm512_cvtepu8_epi16(d8), kKind);
     const __m256i out = _mm256_or_si256(
         _mm512_maskz_cvtusepi16_epi8(~__mmask32{0}, r), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-    if (!test && live == 0xFF) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
-        return;
+    if (!test) {
+        return out;
     }
-    __mmask8 keep = live;
-    if (test) {
-        // Each pixel's four words of a are its alpha: one bit of each four is the pixel's.
-        keep &= static_cast<__mmask8>(_pext_u32(_mm512_cmpgt_epi16_mask(a, ref16), 0x11111111u));
-    }
-    _mm256_mask_storeu_epi32(dst, keep, out);
+    // Each pixel's four words of a are its alpha: one bit of each four is the pixel's.
+    const auto keep = static_cast<__mmask8>(_pext_u32(_mm512_cmpgt_epi16_mask(a, ref16), 0x11111111u));
+    return _mm256_mask_blend_epi32(keep, d8, out);
 }
 
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, int width, int,
     uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref)
 {
-    // Every group is shaded and stored, whatever its texels' alpha (see BilinearShadeWide); the
-    // last group's lanes past the span are masked off, read and written nowhere.
+    // Every group is shaded and stored, whatever its texels' alpha (see BilinearShadeWide).
     const __m512i dif16 = _mm512_cvtepu8_epi16(_mm256_set1_epi32(static_cast<int>(dif)));
     const __m512i ref16 = _mm512_set1_epi16(static_cast<short>(std::min(ref, 255u)));
+    // alphaOr is zero or sets alpha to 255 in every texel, which the filter keeps at 255: it may be
+    // set after the filter.
     const __m512i orWords = _mm512_set1_epi64(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0));
     const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // alphaOr is zero or sets alpha to 255 in every texel, which the filter keeps at 255: it may be
-    // set after the filter.
-    auto group
-        = [&](int i, __m256i uu, __m256i vv, __mmask8 live) GFX_TARGET_AVX512 __attribute__((always_inline))
+    auto shade = [&](__m256i d8, __m256i uu, __m256i vv, __mmask8 live) GFX_TARGET_AVX512
+        __attribute__((always_inline))
     {
         const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, uu, vv, live, stride), orWords);
-        ShadeEight512<kColor, kAlpha, kKind>(dst + i, t16, live, dif16, test, ref16);
+        return ShadeEight512<kColor, kAlpha, kKind>(d8, t16, dif16, test, ref16);
     };
     // Coordinates modulo 2^32 (every one of the span lies in 0 .. 2^31, so the sums are exact).
     auto lanes = [&](uint32_t at, uint32_t step) GFX_TARGET_AVX512 __attribute__((always_inline))
@@ -212,35 +203,66 @@ GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, i
             _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(step)), lane));
     };
     split = std::min(split, n);
-    const SpanCoords& a = seg[0];
-    __m256i ua = lanes(a.u, a.du), va = lanes(a.v, a.dv);
-    const __m256i dua = _mm256_set1_epi32(static_cast<int>(a.du * 8u)),
-                  dva = _mm256_set1_epi32(static_cast<int>(a.dv * 8u));
-    int i = 0;
-    for (; i + 8 <= split; i += 8) {
-        group(i, ua, va, 0xFF);
-        ua = _mm256_add_epi32(ua, dua);
-        va = _mm256_add_epi32(va, dva);
-    }
-    if (i == n) {
+    const SpanCoords &a = seg[0], &b = seg[1];
+    // The coordinates of the pixels i .. i + 7, each from its own piece; the second piece's are given
+    // at pixel split.
+    auto pieces = [&](int i, __m256i& uu, __m256i& vv) GFX_TARGET_AVX512 __attribute__((always_inline))
+    {
+        const uint32_t back = static_cast<uint32_t>(i - split);
+        const __mmask8 first = _mm256_cmplt_epi32_mask(lane, _mm256_set1_epi32(split - i));
+        uu = _mm256_mask_blend_epi32(
+            first, lanes(b.u + b.du * back, b.du), lanes(a.u + a.du * uint32_t(i), a.du));
+        vv = _mm256_mask_blend_epi32(
+            first, lanes(b.v + b.dv * back, b.dv), lanes(a.v + a.dv * uint32_t(i), a.dv));
+    };
+    auto at = [&](int i) { return reinterpret_cast<__m256i*>(dst + i); };
+    __m256i uu, vv;
+    if (n < 8) {
+        // The lanes past the span are masked off: read and written nowhere.
+        const auto live = static_cast<__mmask8>((1u << n) - 1);
+        pieces(0, uu, vv);
+        _mm256_mask_storeu_epi32(dst, live, shade(_mm256_maskz_loadu_epi32(live, dst), uu, vv, live));
         return;
     }
-    // The group where the pieces meet takes each lane from its own piece; the second piece's
-    // coordinates (given at pixel split) carried to pixel i.
-    const SpanCoords& b = seg[1];
-    const uint32_t back = static_cast<uint32_t>(i - split);
-    __m256i ub = lanes(b.u + b.du * back, b.du), vb = lanes(b.v + b.dv * back, b.dv);
-    const __m256i dub = _mm256_set1_epi32(static_cast<int>(b.du * 8u)),
-                  dvb = _mm256_set1_epi32(static_cast<int>(b.dv * 8u));
-    for (; i < n; i += 8) {
-        const __mmask8 live = n - i >= 8 ? 0xFF : static_cast<__mmask8>((1u << (n - i)) - 1);
-        const __mmask8 first
-            = split - i >= 8 ? 0xFF : static_cast<__mmask8>((1u << std::max(split - i, 0)) - 1);
-        group(i, _mm256_mask_blend_epi32(first, ub, ua), _mm256_mask_blend_epi32(first, vb, va), live);
-        ua = _mm256_add_epi32(ua, dua);
-        va = _mm256_add_epi32(va, dva);
-        ub = _mm256_add_epi32(ub, dub);
-        vb = _mm256_add_epi32(vb, dvb);
+    // A span of whole groups and a few pixels: the last group ends at the span's end and overlaps
+    // the group before it. It is shaded from the pixels as they are before the run and stored last;
+    // a pixel's result depends only on its own sample and target pixel, so the pixels both groups
+    // hold get the same value from either. (Masked loads and stores cost more here.)
+    const int whole = n / 8 * 8;
+    __m256i tail = _mm256_setzero_si256();
+    if (whole < n) {
+        pieces(n - 8, uu, vv);
+        tail = shade(_mm256_loadu_si256(at(n - 8)), uu, vv, 0xFF);
+    }
+    int i = 0;
+    uu = lanes(a.u, a.du);
+    vv = lanes(a.v, a.dv);
+    const __m256i dua = _mm256_set1_epi32(static_cast<int>(a.du * 8u)),
+                  dva = _mm256_set1_epi32(static_cast<int>(a.dv * 8u));
+    for (; i + 8 <= split && i < whole; i += 8) {
+        _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
+        uu = _mm256_add_epi32(uu, dua);
+        vv = _mm256_add_epi32(vv, dva);
+    }
+    if (i < whole && i < split) { // the group where the pieces meet
+        pieces(i, uu, vv);
+        _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
+        i += 8;
+    }
+    if (i < whole) {
+        const uint32_t back = static_cast<uint32_t>(i - split);
+        uu = lanes(b.u + b.du * back, b.du);
+        vv = lanes(b.v + b.dv * back, b.dv);
+        const __m256i dub = _mm256_set1_epi32(static_cast<int>(b.du * 8u)),
+                      dvb = _mm256_set1_epi32(static_cast<int>(b.dv * 8u));
+        for (; i < whole; i += 8) {
+            _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
+            uu = _mm256_add_epi32(uu, dub);
+            vv = _mm256_add_epi32(vv, dvb);
+        }
+    }
+    if (whole < n) {
+        _mm256_storeu_si256(at(n - 8), tail);
     }
 }
 
