@@ -4,14 +4,14 @@
 // blend, eight pixels a group with their four channels in the 16-bit lanes of one 512-bit register.
 // The arithmetic is LerpTexel's (8-bit weights, across then down, each >> 8) and the blends are
 // ShadeEight's, so the bytes equal the general path's; the fast-versus-general tests hold it to
-// them at this width. A rotated quad reads its texels along no row, so nothing is gained by
-// reading texel rows: each pixel's pair of neighbouring texels is one 64-bit element of a gather.
+// them at this width. A rotated quad reads its texels along no row, so each pixel's pair of
+// neighbouring texels is read by itself, one 64-bit load for each of its two rows.
 //
 // Included by SoftSimd.h inside namespace gfx::soft, after BilinearShadeFn and SpanCoords.
 
 #if defined(GFX_SOFT_AVX512)
 
-// Byte and word picks (vpermb, vpermw) that lay out eight pixels' values in 16-bit lanes, pixel k's
+// Byte picks (vpermb) that lay out eight pixels' values in 16-bit lanes, pixel k's
 // channels b g r a in words 4k .. 4k + 3.
 struct Pick512 {
     alignas(64) uint8_t byte[64];
@@ -84,8 +84,8 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i TexelPairs512(
 // Eight samples at the coordinates uu, vv (texel coordinates minus 0.5 in 16.16, one pixel a lane,
 // four texels inside the texture for the live lanes; the others read texel 0). In 16-bit lanes,
 // pixel order. stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and y < 2^15, so x + y
-// width is one multiply-add of 16-bit halves. Each pixel's left and right texels are neighbours,
-// one 64-bit load; the texel pairs are read with scalar loads, which beat a gather here.
+// width is one multiply-add of 16-bit halves. The texel pairs are read with scalar loads: two
+// gathers of eight pairs take longer here.
 GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512(
     const uint32_t* texels, std::ptrdiff_t width, __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
 {
