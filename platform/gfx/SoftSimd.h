@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1002,14 +1003,31 @@ template <ColorSrc kColor> BilinearShadeFn BilinearShadeByAlpha(ColorSrc alpha, 
 }
 #endif
 
-// The one-pass kernel for a stage and blend of the row kernels, where the processor has AVX2; else
-// none (the caller samples into a buffer and runs the row kernel over it).
+#include "platform/gfx/SoftBilinear512.h"
+
+// The one-pass kernel for a stage and blend of the row kernels, where the processor has AVX2 (at
+// AVX-512 if it has that); else none (the caller samples into a buffer and runs the row kernel
+// over it).
 inline BilinearShadeFn PickBilinearShade(const RowKind& k, int blendKind)
 {
 #if defined(GFX_SOFT_AVX2)
     if (!k.ok || !HaveAvx2()) {
         return nullptr;
     }
+#if defined(GFX_SOFT_AVX512)
+    if (HaveAvx512()) {
+        switch (k.color) {
+        case ColorSrc::Texture:
+            return BilinearShade512ByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
+        case ColorSrc::Modulate:
+            return BilinearShade512ByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
+        case ColorSrc::Diffuse:
+            return BilinearShade512ByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
+        default:
+            return nullptr;
+        }
+    }
+#endif
     switch (k.color) {
     case ColorSrc::Texture:
         return BilinearShadeByAlpha<ColorSrc::Texture>(k.alpha, blendKind);

@@ -1,0 +1,299 @@
+#pragma once
+
+// The one-pass bilinear span kernel at AVX-512 (BilinearShadeFn): sampling, stage 0, alpha test and
+// blend, eight pixels a group with their four channels in the 16-bit lanes of one 512-bit register.
+// The arithmetic is LerpTexel's (8-bit weights, across then down, each >> 8) and the blends are
+// ShadeEight's, so the bytes equal the general path's; the fast-versus-general tests hold it to
+// them at this width. A rotated quad reads its texels along no row, so each pixel's pair of
+// neighbouring texels is read by itself, one 64-bit load for each of its two rows.
+//
+// Included by SoftSimd.h inside namespace gfx::soft, after BilinearShadeFn and SpanCoords.
+
+#if defined(GFX_SOFT_AVX512)
+
+// Byte picks (vpermb) that lay out eight pixels' values in 16-bit lanes, pixel k's
+// channels b g r a in words 4k .. 4k + 3.
+struct Pick512 {
+    alignas(64) uint8_t byte[64];
+};
+
+// From eight 64-bit texel pairs (left texel, then right), the left (right = 0) or right texels'
+// channels into the low bytes of the words; the high bytes are zeroed by the pick's mask.
+constexpr Pick512 MakeTexelPick512(int right)
+{
+    Pick512 p{};
+    for (int i = 0; i < 64; ++i) {
+        const int word = i / 2, pixel = word / 4, channel = word % 4;
+        p.byte[i] = static_cast<uint8_t>(8 * pixel + 4 * right + channel);
+    }
+    return p;
+}
+
+// From eight 32-bit lanes, the low word of lane k into each of pixel k's four words.
+constexpr Pick512 MakeWeightPick512()
+{
+    Pick512 p{};
+    for (int i = 0; i < 64; ++i) {
+        const int word = i / 2, pixel = word / 4;
+        p.byte[i] = static_cast<uint8_t>(4 * pixel + i % 2);
+    }
+    return p;
+}
+
+inline constexpr Pick512 kPickLeft512 = MakeTexelPick512(0), kPickRight512 = MakeTexelPick512(1),
+                         kPickWeight512 = MakeWeightPick512();
+
+// The alpha word of each pixel.
+constexpr __mmask32 kAlphaWords512 = 0x88888888u;
+
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Load512(const Pick512& p)
+{
+    return _mm512_load_si512(static_cast<const void*>(p.byte));
+}
+
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Div255x32(__m512i x)
+{
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+// LerpTexel per word: (c0 (256 - f) + c1 f) >> 8 = c0 + floor((c1 - c0) f / 256), as 256 c0 is a
+// whole multiple of 256; the product's high half of 2 (c1 - c0) and 128 f (both fit signed 16
+// bits) is that floor. f128 holds 128 f.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Lerp512(__m512i c0, __m512i c1, __m512i f128)
+{
+    const __m512i d = _mm512_sub_epi16(c1, c0);
+    return _mm512_add_epi16(c0, _mm512_mulhi_epi16(_mm512_add_epi16(d, d), f128));
+}
+
+// The texel pairs (left texel, right texel) at t + o[k] for k = 0 .. 7, one 64-bit lane each.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i TexelPairs512(
+    const uint32_t* t, const int32_t* o)
+{
+    auto two = [&](int k) GFX_TARGET_AVX512 __attribute__((always_inline))
+    {
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + o[k]));
+        long long hi; // texel pairs are 4-byte aligned
+        std::memcpy(&hi, t + o[k + 1], sizeof hi);
+        return _mm_insert_epi64(lo, hi, 1);
+    };
+    const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
+    const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
+    return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(a), b, 1);
+}
+
+// Eight samples at the coordinates uu, vv (texel coordinates minus 0.5 in 16.16, one pixel a lane,
+// four texels inside the texture for the live lanes; the others read texel 0). In 16-bit lanes,
+// pixel order. stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and y < 2^15, so x + y
+// width is one multiply-add of 16-bit halves. The texel pairs are read with scalar loads: two
+// gathers of eight pairs take longer here.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512(
+    const uint32_t* texels, std::ptrdiff_t width, __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
+{
+    // x | (y << 16): the high half of v is y in place.
+    const __m256i xy = _mm256_ternarylogic_epi32(
+        _mm256_srli_epi32(uu, 16), vv, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xF8);
+    alignas(32) int32_t o[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o), _mm256_maskz_madd_epi16(live, xy, stride));
+    // Read back through memory: moving each lane to an integer register costs two instructions.
+    asm("" : "+m"(o));
+    const __m512i top = TexelPairs512(texels, o), bottom = TexelPairs512(texels + width, o);
+    // 128 fx and 128 fy: (c >> 1) & 0x7F80 of each coordinate's fraction.
+    const __m256i frac = _mm256_set1_epi32(0x7F80);
+    const __m512i pickWeight = Load512(kPickWeight512);
+    const __m512i fx = _mm512_maskz_permutexvar_epi8(
+        ~__mmask64{0}, pickWeight, _mm512_castsi256_si512(_mm256_and_si256(_mm256_srli_epi32(uu, 1), frac)));
+    const __m512i fy = _mm512_maskz_permutexvar_epi8(
+        ~__mmask64{0}, pickWeight, _mm512_castsi256_si512(_mm256_and_si256(_mm256_srli_epi32(vv, 1), frac)));
+    const __mmask64 lowBytes = 0x5555555555555555ull;
+    const __m512i left = Load512(kPickLeft512), right = Load512(kPickRight512);
+    const __m512i upper = Lerp512(_mm512_maskz_permutexvar_epi8(lowBytes, left, top),
+        _mm512_maskz_permutexvar_epi8(lowBytes, right, top), fx);
+    const __m512i lower = Lerp512(_mm512_maskz_permutexvar_epi8(lowBytes, left, bottom),
+        _mm512_maskz_permutexvar_epi8(lowBytes, right, bottom), fx);
+    return Lerp512(upper, lower, fy);
+}
+
+// The source after stage 0, before the blend (StageWide at this width).
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Stage512(
+    __m512i t16, __m512i d16, ColorSrc color, ColorSrc alpha)
+{
+    const __m512i mod = (color == ColorSrc::Modulate || alpha == ColorSrc::Modulate)
+        ? Div255x32(_mm512_mullo_epi16(t16, d16))
+        : _mm512_setzero_si512();
+    const __m512i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
+    const __m512i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
+    if (color == alpha) {
+        return c;
+    }
+    return _mm512_mask_blend_epi16(kAlphaWords512, c, a);
+}
+
+// BlendWideSpread at this width: a is the source's alpha spread over each pixel's words.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Blend512(
+    __m512i s16, __m512i a, __m512i d16, int kind)
+{
+    switch (kind) {
+    case kBlendAlpha: {
+        const __m512i inv = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
+        return _mm512_add_epi16(
+            Div255x32(_mm512_mullo_epi16(s16, a)), Div255x32(_mm512_mullo_epi16(d16, inv)));
+    }
+    case kBlendAddAlpha:
+        return _mm512_add_epi16(Div255x32(_mm512_mullo_epi16(s16, a)), d16); // saturated by the pack
+    case kBlendAddOne:
+        return _mm512_add_epi16(s16, d16);
+    default:
+        return s16;
+    }
+}
+
+// Each pixel's alpha word into its four words (vpshufb, within 128-bit lanes).
+constexpr Pick512 MakeSpreadAlpha512()
+{
+    Pick512 p{};
+    for (int i = 0; i < 64; ++i) {
+        p.byte[i] = static_cast<uint8_t>((i % 16) / 8 * 8 + 6 + i % 2);
+    }
+    return p;
+}
+inline constexpr Pick512 kSpreadAlpha512 = MakeSpreadAlpha512();
+
+// Eight samples (16-bit lanes) through the stage, the alpha test and the blend over the target
+// pixels d8; the pixels to store. A pixel whose source alpha is not above ref16 (the reference in
+// every word) keeps its bytes.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i ShadeEight512(
+    __m256i d8, __m512i t16, __m512i dif16, bool test, __m512i ref16)
+{
+    const __m512i s = Stage512(t16, dif16, kColor, kAlpha);
+    const __m512i a = _mm512_shuffle_epi8(s, Load512(kSpreadAlpha512));
+    const __m512i r = Blend512(s, a, _mm512_cvtepu8_epi16(d8), kKind);
+    const __m256i out = _mm256_or_si256(
+        _mm512_maskz_cvtusepi16_epi8(~__mmask32{0}, r), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (!test) {
+        return out;
+    }
+    // Each pixel's four words of a are its alpha: one bit of each four is the pixel's.
+    const auto keep = static_cast<__mmask8>(_pext_u32(_mm512_cmpgt_epi16_mask(a, ref16), 0x11111111u));
+    return _mm256_mask_blend_epi32(keep, d8, out);
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, int width, int,
+    uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref)
+{
+    // Every group is shaded and stored, whatever its texels' alpha (see BilinearShadeWide).
+    const __m512i dif16 = _mm512_cvtepu8_epi16(_mm256_set1_epi32(static_cast<int>(dif)));
+    const __m512i ref16 = _mm512_set1_epi16(static_cast<short>(std::min(ref, 255u)));
+    // alphaOr is zero or sets alpha to 255 in every texel, which the filter keeps at 255: it may be
+    // set after the filter.
+    const __m512i orWords = _mm512_set1_epi64(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0));
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    auto shade = [&](__m256i d8, __m256i uu, __m256i vv, __mmask8 live) GFX_TARGET_AVX512
+        __attribute__((always_inline))
+    {
+        const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, uu, vv, live, stride), orWords);
+        return ShadeEight512<kColor, kAlpha, kKind>(d8, t16, dif16, test, ref16);
+    };
+    // Coordinates modulo 2^32 (every one of the span lies in 0 .. 2^31, so the sums are exact).
+    auto lanes = [&](uint32_t at, uint32_t step) GFX_TARGET_AVX512 __attribute__((always_inline))
+    {
+        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(at)),
+            _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(step)), lane));
+    };
+    split = std::min(split, n);
+    const SpanCoords &a = seg[0], &b = seg[1];
+    // The coordinates of the pixels i .. i + 7, each from its own piece; the second piece's are given
+    // at pixel split.
+    auto pieces = [&](int i, __m256i& uu, __m256i& vv) GFX_TARGET_AVX512 __attribute__((always_inline))
+    {
+        const uint32_t back = static_cast<uint32_t>(i - split);
+        const __mmask8 first = _mm256_cmplt_epi32_mask(lane, _mm256_set1_epi32(split - i));
+        uu = _mm256_mask_blend_epi32(
+            first, lanes(b.u + b.du * back, b.du), lanes(a.u + a.du * uint32_t(i), a.du));
+        vv = _mm256_mask_blend_epi32(
+            first, lanes(b.v + b.dv * back, b.dv), lanes(a.v + a.dv * uint32_t(i), a.dv));
+    };
+    auto at = [&](int i) { return reinterpret_cast<__m256i*>(dst + i); };
+    __m256i uu, vv;
+    if (n < 8) {
+        // The lanes past the span are masked off: read and written nowhere.
+        const auto live = static_cast<__mmask8>((1u << n) - 1);
+        pieces(0, uu, vv);
+        _mm256_mask_storeu_epi32(dst, live, shade(_mm256_maskz_loadu_epi32(live, dst), uu, vv, live));
+        return;
+    }
+    // A span of whole groups and a few pixels: the last group ends at the span's end and overlaps
+    // the group before it. It is shaded from the pixels as they are before the run and stored last;
+    // a pixel's result depends only on its own sample and target pixel, so the pixels both groups
+    // hold get the same value from either. (Masked loads and stores cost more here.)
+    const int whole = n / 8 * 8;
+    __m256i tail = _mm256_setzero_si256();
+    if (whole < n) {
+        pieces(n - 8, uu, vv);
+        tail = shade(_mm256_loadu_si256(at(n - 8)), uu, vv, 0xFF);
+    }
+    int i = 0;
+    uu = lanes(a.u, a.du);
+    vv = lanes(a.v, a.dv);
+    const __m256i dua = _mm256_set1_epi32(static_cast<int>(a.du * 8u)),
+                  dva = _mm256_set1_epi32(static_cast<int>(a.dv * 8u));
+    for (; i + 8 <= split && i < whole; i += 8) {
+        _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
+        uu = _mm256_add_epi32(uu, dua);
+        vv = _mm256_add_epi32(vv, dva);
+    }
+    if (i < whole && i < split) { // the group where the pieces meet
+        pieces(i, uu, vv);
+        _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
+        i += 8;
+    }
+    if (i < whole) {
+        const uint32_t back = static_cast<uint32_t>(i - split);
+        uu = lanes(b.u + b.du * back, b.du);
+        vv = lanes(b.v + b.dv * back, b.dv);
+        const __m256i dub = _mm256_set1_epi32(static_cast<int>(b.du * 8u)),
+                      dvb = _mm256_set1_epi32(static_cast<int>(b.dv * 8u));
+        for (; i < whole; i += 8) {
+            _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
+            uu = _mm256_add_epi32(uu, dub);
+            vv = _mm256_add_epi32(vv, dvb);
+        }
+    }
+    if (whole < n) {
+        _mm256_storeu_si256(at(n - 8), tail);
+    }
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha> BilinearShadeFn BilinearShade512ByBlend(int kind)
+{
+    switch (kind) {
+    case kBlendNone:
+        return BilinearShade512<kColor, kAlpha, kBlendNone>;
+    case kBlendAlpha:
+        return BilinearShade512<kColor, kAlpha, kBlendAlpha>;
+    case kBlendAddAlpha:
+        return BilinearShade512<kColor, kAlpha, kBlendAddAlpha>;
+    case kBlendAddOne:
+        return BilinearShade512<kColor, kAlpha, kBlendAddOne>;
+    default:
+        return nullptr;
+    }
+}
+
+template <ColorSrc kColor> BilinearShadeFn BilinearShade512ByAlpha(ColorSrc alpha, int kind)
+{
+    switch (alpha) {
+    case ColorSrc::Texture:
+        return BilinearShade512ByBlend<kColor, ColorSrc::Texture>(kind);
+    case ColorSrc::Modulate:
+        return BilinearShade512ByBlend<kColor, ColorSrc::Modulate>(kind);
+    case ColorSrc::Diffuse:
+        return BilinearShade512ByBlend<kColor, ColorSrc::Diffuse>(kind);
+    default:
+        return nullptr;
+    }
+}
+
+#endif
