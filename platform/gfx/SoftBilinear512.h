@@ -7,7 +7,8 @@
 // them at this width. A rotated quad reads its texels along no row, so each pixel's pair of
 // neighbouring texels is read by itself, one 64-bit load for each of its two rows.
 //
-// Included by SoftSimd.h inside namespace gfx::soft, after BilinearShadeFn and SpanCoords.
+// Included by SoftSimd.h inside namespace gfx::soft, after BilinearShadeFn, SpanCoords and the
+// 16-bit stage and blend of this width (Stage512, Blend512).
 
 #if defined(GFX_SOFT_AVX512)
 
@@ -43,17 +44,9 @@ constexpr Pick512 MakeWeightPick512()
 inline constexpr Pick512 kPickLeft512 = MakeTexelPick512(0), kPickRight512 = MakeTexelPick512(1),
                          kPickWeight512 = MakeWeightPick512();
 
-// The alpha word of each pixel.
-constexpr __mmask32 kAlphaWords512 = 0x88888888u;
-
 GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Load512(const Pick512& p)
 {
     return _mm512_load_si512(static_cast<const void*>(p.byte));
-}
-
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Div255x32(__m512i x)
-{
-    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
 }
 
 // LerpTexel per word: (c0 (256 - f) + c1 f) >> 8 = c0 + floor((c1 - c0) f / 256), as 256 c0 is a
@@ -111,40 +104,6 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512
     const __m512i lower = Lerp512(_mm512_maskz_permutexvar_epi8(lowBytes, left, bottom),
         _mm512_maskz_permutexvar_epi8(lowBytes, right, bottom), fx);
     return Lerp512(upper, lower, fy);
-}
-
-// The source after stage 0, before the blend (StageWide at this width).
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Stage512(
-    __m512i t16, __m512i d16, ColorSrc color, ColorSrc alpha)
-{
-    const __m512i mod = (color == ColorSrc::Modulate || alpha == ColorSrc::Modulate)
-        ? Div255x32(_mm512_mullo_epi16(t16, d16))
-        : _mm512_setzero_si512();
-    const __m512i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
-    const __m512i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
-    if (color == alpha) {
-        return c;
-    }
-    return _mm512_mask_blend_epi16(kAlphaWords512, c, a);
-}
-
-// BlendWideSpread at this width: a is the source's alpha spread over each pixel's words.
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Blend512(
-    __m512i s16, __m512i a, __m512i d16, int kind)
-{
-    switch (kind) {
-    case kBlendAlpha: {
-        const __m512i inv = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
-        return _mm512_add_epi16(
-            Div255x32(_mm512_mullo_epi16(s16, a)), Div255x32(_mm512_mullo_epi16(d16, inv)));
-    }
-    case kBlendAddAlpha:
-        return _mm512_add_epi16(Div255x32(_mm512_mullo_epi16(s16, a)), d16); // saturated by the pack
-    case kBlendAddOne:
-        return _mm512_add_epi16(s16, d16);
-    default:
-        return s16;
-    }
 }
 
 // Each pixel's alpha word into its four words (vpshufb, within 128-bit lanes).
