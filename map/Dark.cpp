@@ -4,11 +4,18 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace Map {
 
 cDark* Darkness = nullptr;
+
+namespace {
+
+constexpr int kByValue = 256;
+
+} // namespace
 
 static_assert(sizeof(FloatPoint) == 2 * sizeof(float), "a row of positions is drawn as x, y pairs");
 
@@ -145,20 +152,35 @@ void cDark::UpdateAnimation(int ms)
     if (fading_) {
         const uint64_t elapsed = elapsed_ > 0 ? static_cast<uint64_t>(elapsed_) : 0;
         const uint64_t duration = static_cast<uint64_t>(duration_);
+        auto alphaOf = [&](uint64_t target) {
+            uint64_t alpha = std::min(target * elapsed / duration, target);
+            return static_cast<uint8_t>(std::min<uint64_t>(alpha, 255));
+        };
+        // Targets are a handful of small values (the darkness and what lights cut out of it): one
+        // division per value and step instead of one per grid point, which made the fade most of a
+        // fast-replayed step.
+        std::array<uint8_t, kByValue> byValue;
+        for (int t = 0; t < kByValue; ++t) {
+            byValue[size_t(t)] = alphaOf(uint64_t(t));
+        }
         for (int r = 0; r < rows_; ++r) {
+            const int* targets = targets_.Row(r);
+            PackedColor* colors = colors_.Row(r);
             for (int c = 0; c < columns_; ++c) {
-                uint64_t target = static_cast<uint64_t>(std::max(targets_.At(2 * c, r), 0));
-                uint64_t alpha = std::min(target * elapsed / duration, target);
-                uint8_t byte = static_cast<uint8_t>(std::min<uint64_t>(alpha, 255));
-                colors_.At(2 * c, r).alpha = byte;
-                colors_.At(2 * c + 1, r).alpha = byte;
+                const int target = std::max(targets[2 * c], 0);
+                const uint8_t byte = target < kByValue ? byValue[size_t(target)] : alphaOf(uint64_t(target));
+                colors[2 * c].alpha = byte;
+                colors[2 * c + 1].alpha = byte;
             }
         }
         CutLight(cursor_.x, cursor_.y, kCursorRadius, Light, false);
     }
+    // Each point's lower vertex takes the colour of the point below it.
     for (int r = 1; r <= rows_ - 2; ++r) {
+        PackedColor* colors = colors_.Row(r);
+        const PackedColor* below = colors_.Row(r + 1);
         for (int c = 0; c < columns_; ++c) {
-            colors_.At(2 * c + 1, r) = colors_.At(2 * c, r + 1);
+            colors[2 * c + 1] = below[2 * c];
         }
     }
 }

@@ -228,16 +228,31 @@ void cFog::RevealEllipse(int yRadius, IntPoint point, RevealMode mode, int xRadi
     const int rowLast = std::min((cy + xRadius + 50) / 10 + 1, rows_ - 1);
     const int columnFirst = std::max((cx - xRadius - 50) / 10 - 1, 0);
     const int columnLast = std::min((cx + xRadius + 50) / 10 + 1, columns_ - 1);
+    if (rowFirst > rowLast || columnFirst > columnLast) {
+        return;
+    }
+    // Each term depends on one axis only: computed once per column and once per row half, the
+    // sums are the same numbers, and a row half whose own term reaches 1 holds no point inside.
+    std::vector<float>& xTerms = xTerms_;
+    xTerms.resize(size_t(columnLast - columnFirst + 1));
+    for (int c = columnFirst; c <= columnLast; ++c) {
+        const float dx = static_cast<float>(10 * c - cx);
+        xTerms[size_t(c - columnFirst)] = dx * dx / rx2;
+    }
     for (int r = rowFirst; r <= rowLast; ++r) {
-        for (int c = columnFirst; c <= columnLast; ++c) {
-            for (int half = 0; half < 2; ++half) {
-                float dx = static_cast<float>(10 * c - cx);
-                float dy = static_cast<float>(10 * r + 10 * half - cy);
-                float o = dy * dy / ry2 + dx * dx / rx2;
+        PackedColor* row = colors_.Row(r);
+        for (int half = 0; half < 2; ++half) {
+            const float dy = static_cast<float>(10 * r + 10 * half - cy);
+            const float yTerm = dy * dy / ry2;
+            if (!(yTerm < 1.0f)) {
+                continue;
+            }
+            for (int c = columnFirst; c <= columnLast; ++c) {
+                float o = yTerm + xTerms[size_t(c - columnFirst)];
                 if (o >= 1.0f) {
                     continue;
                 }
-                PackedColor& color = colors_.At(2 * c + half, r);
+                PackedColor& color = row[2 * c + half];
                 if (mode == Cover) {
                     color.alpha = static_cast<uint8_t>(maximumAlpha_);
                     continue;

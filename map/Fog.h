@@ -112,6 +112,7 @@ private:
     int totemCount_ = 0;
     int totemsDone_ = 0;
     InlineArray<FogReveal, 5> reveals_;
+    std::vector<float> xTerms_; // RevealEllipse's per-column terms, kept to spare an allocation a call
     std::vector<float> lattice_;
     std::vector<OctaveEntry> columnTables_[kOctaves];
     std::vector<OctaveEntry> rowTables_[kOctaves];

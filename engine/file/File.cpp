@@ -331,6 +331,38 @@ int fileReadAll(const char* name, unsigned char** out)
     return result;
 }
 
+bool fileReadAllInto(const char* name, std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (!name || !*name) {
+        return false;
+    }
+    if (packExists(name) || EndsInZ(name)) {
+        CFileBuffer buffer(name);
+        if (buffer.Empty() || !buffer.Data()) {
+            return false;
+        }
+        out.assign(buffer.Data(), buffer.Data() + buffer.Size());
+        return true;
+    }
+    std::FILE* file = fileOpen(name, kFileRead);
+    if (!file) {
+        return false;
+    }
+    const int size = fileSize(file);
+    bool ok = false;
+    if (size > 0) {
+        out.resize(static_cast<size_t>(size));
+        ok = ReadExactly(file, out.data(), out.size());
+        if (!ok) {
+            dbgPrintf("fileReadAll: short read of \"%s\"\n", name);
+            out.clear();
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
 bool fileSaveBuffer(const char* path, const void* buffer, int size)
 {
     if (!path || !*path || size < 0 || (size > 0 && !buffer)) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // Disk files and pack files. Names may use "\" or "/" as separators; both are read as "/" before
 // the disk is touched. The disk is case-sensitive, pack names are not.
@@ -28,6 +29,11 @@ int fileExists(const char* name);
 // compressed block and are unpacked. The buffer belongs to the caller, who returns it with fileFree.
 // 0 and no buffer when neither has it (or it is damaged).
 int fileReadAll(const char* name, unsigned char** out);
+
+// As fileReadAll, into the vector: a disk file is read straight into it, so a large file costs one
+// buffer's worth of fresh memory rather than two and no copy. False (and empty) when it is missing,
+// empty or damaged.
+bool fileReadAllInto(const char* name, std::vector<uint8_t>& out);
 
 // Replaces the disk file with the bytes, atomically: a reader or a crash sees the old or the new
 // file whole, never a part. False when the file could not be written (the old one then stays, and

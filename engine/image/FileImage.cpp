@@ -74,15 +74,7 @@ bool cFileImage::CanCopy(const ImageRect& source, const ImageTarget& target) con
 bool ReadWholeImageFile(const char* path, std::vector<uint8_t>& data)
 {
     data.clear();
-    if (!path || !*path) {
-        return false;
-    }
-    CFileBuffer file(path);
-    if (file.Empty() || !file.Data()) {
-        return false;
-    }
-    data.assign(file.Data(), file.Data() + file.Size());
-    return true;
+    return path && *path && fileReadAllInto(path, data);
 }
 
 cFileImage* grCreateImage(const char* fileName)

@@ -103,23 +103,26 @@ public:
         : width_(w)
         , height_(h)
         , pitch_(PitchFor(w))
-        , pixels_(static_cast<size_t>(pitch_) * h, 0xFF000000u)
+        , count_(static_cast<size_t>(pitch_) * h)
+        , memory_(count_ * sizeof(uint32_t))
+        , pixels_(reinterpret_cast<uint32_t*>(memory_.Data()))
     {
+        std::fill_n(pixels_, count_, 0xFF000000u);
     }
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     Format GetFormat() const override { return Format::X8R8G8B8; }
     bool LockRect(LockedRect& out, uint32_t) override
     {
-        out.bits = pixels_.data();
+        out.bits = pixels_;
         out.pitch = pitch_ * 4;
         return true;
     }
     void UnlockRect() override { }
-    uint32_t* Pixels() { return pixels_.data(); }
+    uint32_t* Pixels() { return pixels_; }
     // In pixels.
     int Pitch() const { return pitch_; }
-    size_t PixelCount() const { return pixels_.size(); }
+    size_t PixelCount() const { return count_; }
 
 private:
     // A row of a whole number of 4 KB pages puts every row's pixel x at the same offset within a
@@ -128,7 +131,9 @@ private:
     static int PitchFor(int w) { return (w * 4) % 4096 == 0 ? w + 16 : w; }
 
     int width_, height_, pitch_;
-    std::vector<uint32_t> pixels_;
+    size_t count_;
+    LargeBlock memory_;
+    uint32_t* pixels_;
 };
 
 // Texel memory that starts zeroed, from the texture pool (a level's atlas pages are many megabytes).

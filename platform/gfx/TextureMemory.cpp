@@ -12,16 +12,16 @@ namespace {
 
 // A region aligned to its own size, so that the kernel can map it as one huge page; fresh anonymous
 // memory reads as zero.
-uint8_t* MapRegion(size_t bytes)
+uint8_t* MapRegion(size_t bytes, size_t alignment)
 {
-    const size_t span = bytes * 2;
+    const size_t span = bytes + alignment;
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) {
         throw std::bad_alloc();
     }
     auto* start = static_cast<uint8_t*>(raw);
-    const uintptr_t misalign = reinterpret_cast<uintptr_t>(start) % bytes;
-    uint8_t* aligned = misalign ? start + (bytes - misalign) : start;
+    const uintptr_t misalign = reinterpret_cast<uintptr_t>(start) % alignment;
+    uint8_t* aligned = misalign ? start + (alignment - misalign) : start;
     if (aligned > start) {
         munmap(start, size_t(aligned - start));
     }
@@ -33,6 +33,12 @@ uint8_t* MapRegion(size_t bytes)
     madvise(aligned, bytes, MADV_HUGEPAGE);
     return aligned;
 }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 } // namespace
 
@@ -46,11 +52,7 @@ TextureMemory::~TextureMemory()
 TextureMemory& TextureMemory::Shared()
 {
     // Never destroyed: textures held by other files' static objects are released during exit.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    static TextureMemory* pool = new TextureMemory(false);
-#else
-    static TextureMemory* pool = new TextureMemory(true);
-#endif
+    static TextureMemory* pool = new TextureMemory(!kSanitized);
     return *pool;
 }
 
@@ -63,7 +65,7 @@ uint8_t* TextureMemory::Carve(size_t rounded)
 {
     if (regions_.empty() || kRegionBytes - regionUsed_ < rounded) {
         // The rest of the current region stays unused: blocks are not split across regions.
-        regions_.push_back(MapRegion(kRegionBytes));
+        regions_.push_back(MapRegion(kRegionBytes, kRegionBytes));
         regionUsed_ = 0;
     }
     uint8_t* block = regions_.back() + regionUsed_;
@@ -115,6 +117,30 @@ size_t TextureMemory::RegionCount() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return regions_.size();
+}
+
+LargeBlock::LargeBlock(size_t bytes)
+    : bytes_(bytes)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (kSanitized || bytes < kHugePage) {
+        data_ = static_cast<uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
+        if (!data_) {
+            throw std::bad_alloc();
+        }
+        return;
+    }
+    mapped_ = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    data_ = MapRegion(mapped_, kHugePage);
+}
+
+LargeBlock::~LargeBlock()
+{
+    if (mapped_) {
+        munmap(data_, mapped_);
+    } else {
+        std::free(data_);
+    }
 }
 
 } // namespace gfx

@@ -52,4 +52,23 @@ private:
     std::unordered_map<size_t, std::vector<uint8_t*>> free_;
 };
 
+// One large zeroed buffer (a back buffer) in memory of its own that the kernel is asked to back with
+// huge pages: a 3 MB buffer costs a couple of page faults instead of hundreds. Sanitizer builds take
+// it from calloc, so that the address checker keeps its bounds.
+class LargeBlock {
+public:
+    explicit LargeBlock(size_t bytes);
+    ~LargeBlock();
+    LargeBlock(const LargeBlock&) = delete;
+    LargeBlock& operator=(const LargeBlock&) = delete;
+
+    uint8_t* Data() const { return data_; }
+    size_t Size() const { return bytes_; }
+
+private:
+    uint8_t* data_ = nullptr;
+    size_t bytes_ = 0;
+    size_t mapped_ = 0; // 0: from calloc
+};
+
 } // namespace gfx

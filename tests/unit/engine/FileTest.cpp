@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using testing_support::CompressedBlock;
 using testing_support::ReadWholeFile;
@@ -67,6 +68,46 @@ TEST(FileDisk, CompressedDiskFileIsUnpacked)
     int size = 0;
     EXPECT_EQ(ReadAll("data\\t.txt.zz", &size), text);
     EXPECT_EQ(size, static_cast<int>(text.size()));
+}
+
+// The vector form answers as the buffer form does: the same bytes for the same names, nothing for
+// the same misses.
+TEST(FileDisk, ReadAllIntoMatchesReadAll)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    std::string packed(5000, 'q');
+    packed += "tail";
+    WriteWholeFile(dir.File("data/sub/x.bin"), std::string("a\0b", 3));
+    WriteWholeFile(dir.File("data/t.txt.zz"), CompressedBlock(packed));
+    WriteWholeFile(dir.File("data/broken.zz"), "not a block");
+    WriteWholeFile(dir.File("empty.bin"), "");
+    WriteWholeFile(dir.File("Data/Case.bin"), "x");
+    struct Case {
+        const char* name;
+        bool found;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"data\\sub\\x.bin", true, std::string("a\0b", 3)},
+        {"data/sub/x.bin", true, std::string("a\0b", 3)},
+        {"data/t.txt.zz", true, packed},
+        {"data/broken.zz", false, ""},
+        {"empty.bin", false, ""},
+        {"missing.bin", false, ""},
+        {"data/case.bin", false, ""},
+        {"data", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out{1, 2, 3};
+        EXPECT_EQ(fileReadAllInto(c.name, out), c.found) << c.name;
+        EXPECT_EQ(std::string(out.begin(), out.end()), c.bytes) << c.name;
+        EXPECT_EQ(ReadAll(c.name), c.bytes) << c.name;
+    }
+    std::vector<uint8_t> out{1};
+    EXPECT_FALSE(fileReadAllInto(nullptr, out));
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(FileDisk, OpenModesReadWriteAppend)

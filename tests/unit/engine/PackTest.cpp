@@ -126,6 +126,26 @@ TEST_F(Pack, PackIsReadBeforeTheDisk)
     EXPECT_EQ(ReadAll("data/only.ini").bytes, "disk only");
 }
 
+TEST_F(Pack, ReadAllIntoReadsThePackBeforeTheDisk)
+{
+    WriteWholeFile(dir_.File("data/a.txt"), "disk");
+    WriteWholeFile(dir_.File("data/only.txt"), "on disk only");
+    PackBuilder pack(2);
+    pack.Add("data/a.txt", "from the pack").Add("data/c.txt.zz", CompressedBlock("unpacked")).Add("e", "");
+    OpenPack(pack.Bytes());
+    const std::pair<const char*, std::string> cases[] = {
+        {"DATA\\A.TXT", "from the pack"},
+        {"data/c.txt", "unpacked"},
+        {"data/only.txt", "on disk only"},
+        {"e", ""},
+    };
+    for (const auto& [name, bytes] : cases) {
+        std::vector<uint8_t> out;
+        EXPECT_EQ(fileReadAllInto(name, out), !bytes.empty()) << name;
+        EXPECT_EQ(std::string(out.begin(), out.end()), bytes) << name;
+    }
+}
+
 TEST_F(Pack, FirstRegisteredNameStays)
 {
     OpenPack(PackBuilder(2).Add("a.txt", "one").Add("A.TXT", "two").Bytes(), "1.pak");

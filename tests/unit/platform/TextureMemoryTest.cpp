@@ -92,3 +92,15 @@ TEST(TextureMemory, ABlockThatDoesNotFitOpensANewRegion)
         pool.Release(p, kPage);
     }
 }
+
+TEST(LargeBlock, ZeroedWritableToItsLastByte)
+{
+    for (size_t n : {size_t(1), size_t(4096), size_t(1024 * 768 * 4), size_t(5) << 20}) {
+        gfx::LargeBlock block(n);
+        ASSERT_NE(block.Data(), nullptr);
+        EXPECT_EQ(block.Size(), n);
+        EXPECT_TRUE(AllZero(block.Data(), n)) << n;
+        std::memset(block.Data(), 0x5A, n);
+        EXPECT_EQ(block.Data()[n - 1], 0x5A) << n;
+    }
+}
