@@ -1885,6 +1885,19 @@ VeilRowFn PickVeilRow(uint32_t rgb, bool test)
     return test ? PickVeilRow<true>(rgb) : PickVeilRow<false>(rgb);
 }
 
+// Snap of four coordinates at once, with the same rounding: times 256 they are exact in single
+// precision, and as the usable ones are below 2^28 there the truncation and the fraction are exact.
+inline __m128i SnapFour(__m128 v)
+{
+    const __m128 x = _mm_mul_ps(v, _mm_set1_ps(float(kSubPixel)));
+    const __m128i t = _mm_cvttps_epi32(x);
+    const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(t));
+    // The comparisons' all-ones lanes are -1.
+    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(0.5f)));
+    const __m128i downward = _mm_castps_si128(_mm_cmple_ps(f, _mm_set1_ps(-0.5f)));
+    return _mm_add_epi32(_mm_sub_epi32(t, up), downward);
+}
+
 // Whether the processor tests a strip's diagonals at each pixel (AlphaBandAvx512).
 bool EdgeLanesHere()
 {
@@ -1954,11 +1967,25 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     const int64_t p = cellH * kSubPixel;
     const double h = yb / double(kSubPixel) - yt / double(kSubPixel);
     const int32_t* down = cellH < kTableSide ? downSteps_.For(cellH) : nullptr;
-    int64_t xr = Snap(v[0].x);
+    // The columns' corners snapped first, four at a time.
+    if (alphaX_.size() < static_cast<size_t>(quads) + 4) {
+        alphaX_.resize(static_cast<size_t>(quads) + 4);
+    }
+    int32_t* xs = alphaX_.data();
+    int i = 0;
+    for (; i + 4 <= quads + 1; i += 4) {
+        const Vertex* c = v + 2 * i;
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(xs + i), SnapFour(_mm_setr_ps(c[0].x, c[2].x, c[4].x, c[6].x)));
+    }
+    for (; i <= quads; ++i) {
+        xs[i] = static_cast<int32_t>(Snap(v[2 * i].x));
+    }
+    int64_t xr = xs[0];
     int x1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xr), cx0_, cx1_));
     // Inside a cell the diagonal's edge function lies within +-(width x height) in sub-pixels, and
     // the strip's width bounds its cells'.
-    const bool edgeLanes = EdgeLanesHere() && (Snap(v[2 * quads].x) - xr) * cellH < (int64_t(1) << 31);
+    const bool edgeLanes = EdgeLanesHere() && (xs[quads] - xr) * cellH < (int64_t(1) << 31);
     const int64_t rowY = int64_t(y0) * kSubPixel;
     // The tables of the strip's last two widths (most strips have one or two), and the split's step
     // per row of the last width where the kernels walk it.
@@ -1972,7 +1999,7 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         const Vertex* c = v + 2 * k;
         const int64_t xl = xr;
         const int x0 = x1;
-        xr = Snap(c[2].x);
+        xr = xs[k + 1];
         x1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xr), cx0_, cx1_));
         if (x0 >= x1) {
             continue;

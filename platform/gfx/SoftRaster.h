@@ -162,6 +162,7 @@ public:
 private:
     bool AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb);
     std::vector<AlphaQuad> alphaQuads_;
+    std::vector<int32_t> alphaX_; // the strip's columns' corners, snapped
     // The alpha planes' steps along a cell's side of `side` sub-pixels, for corner alphas that differ
     // by -255 .. 255 (AlphaStrip's setup tells why they depend on the side alone). A strip's cells
     // share their height and mostly their width, so a few sides serve whole veils.

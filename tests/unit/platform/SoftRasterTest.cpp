@@ -505,6 +505,10 @@ const VeilCase kVeilCases[] = {
     // top-left rule gives to one triangle and one cell.
     {"cells on the pixel grid", 8.0f, 8.0f, 0.0f, 0.0f, 0x4060A0u, kAlpha, false, 0, false},
     {"cells on the pixel grid, clipped", 12.0f, 6.0f, 1.0f, 2.0f, 0xFFFFFFu, kAlpha, true, 3, true},
+    // Corners half way between two sub-pixel positions, on both sides of zero: each rounds away
+    // from zero.
+    {"corners half way between sub-pixels", 7.00390625f, 5.00390625f, -2.998046875f, -1.998046875f, 0x000000u,
+        kAlpha, true, 0, false},
     // Cells whose diagonal's edge function leaves 32 bits (the split is walked instead), and cells
     // more than 65536 pixels wide or tall (their steps come from doubles, not from the tables).
     {"cells too large for the edge lanes", 41.3f, 130.2f, -97.6f, -33.2f, 0x60A0E0u, kAlpha, true, 9, true,
