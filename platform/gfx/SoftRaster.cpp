@@ -1737,10 +1737,28 @@ GFX_TARGET_AVX2 void VeilRowAvx2(uint32_t* dst, const uint8_t* alpha, int n, uin
 #endif
 
 #if defined(GFX_SOFT_AVX512)
+// GCC 12's AVX-512 intrinsics pass an undefined register as the source of the lanes they leave,
+// which its optimizer then takes for an uninitialized read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // round(x / 255) for x in 0..65025 in each 16-bit lane, as Div255x8.
 GFX_TARGET_AVX512 inline __m512i Div255x32(__m512i x)
 {
     return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+// A row of a band's cell (AlphaBandAvx512): the planes' values >> 16 unclamped, the planes and the
+// edge function moved to the next row.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i NextBandRow(
+    __m512i& p1, __m512i& p2, __m512i& e, __m512i down1, __m512i down2, __m512i downE)
+{
+    const __m512i a = _mm512_srai_epi32(_mm512_mask_blend_epi32(_mm512_movepi32_mask(e), p2, p1), 16);
+    p1 = _mm512_add_epi32(p1, down1);
+    p2 = _mm512_add_epi32(p2, down2);
+    e = _mm512_add_epi32(e, downE);
+    return a;
 }
 
 // AlphaBandSse2 sixteen pixels at a time in 32-bit lanes, which hold a row of a veil's cell whole.
@@ -1770,7 +1788,28 @@ GFX_TARGET_AVX512 void AlphaBandAvx512(
         const __m512i down2 = _mm512_set1_epi32(static_cast<int>(q.dy2));
         const __m512i downE = _mm512_set1_epi32(static_cast<int>(q.edgeDown));
         uint8_t* out = band + (q.x0 - origin);
-        for (int row = 0; row < rows; ++row, out += stride) {
+        int row = 0;
+        if (w <= 16) {
+            // Four rows at a time: two saturating packs clamp them to bytes (each 128-bit lane then
+            // holds four pixels of each row) and a permute gathers each row's sixteen bytes.
+            const __m512i rowsApart = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+            for (; row + 4 <= rows; row += 4, out += 4 * stride) {
+                const __m512i r0 = NextBandRow(p1, p2, e, down1, down2, downE);
+                const __m512i r1 = NextBandRow(p1, p2, e, down1, down2, downE);
+                const __m512i r2 = NextBandRow(p1, p2, e, down1, down2, downE);
+                const __m512i r3 = NextBandRow(p1, p2, e, down1, down2, downE);
+                const __m512i bytes = _mm512_permutexvar_epi32(
+                    rowsApart, _mm512_packus_epi16(_mm512_packus_epi32(r0, r1), _mm512_packus_epi32(r2, r3)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_castsi512_si128(bytes));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out + stride), _mm512_extracti32x4_epi32(bytes, 1));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out + 2 * stride), _mm512_extracti32x4_epi32(bytes, 2));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out + 3 * stride), _mm512_extracti32x4_epi32(bytes, 3));
+            }
+        }
+        for (; row < rows; ++row, out += stride) {
             __m512i v1 = p1, v2 = p2, ve = e;
             for (int off = 0; off < w; off += 16) {
                 const __m512i a
@@ -1832,6 +1871,9 @@ GFX_TARGET_AVX512 void VeilRowAvx512(uint32_t* dst, const uint8_t* alpha, int n,
         _mm512_mask_storeu_epi32(dst + i, write, out);
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 using AlphaBandFn = void (*)(AlphaQuad*, size_t, int, uint8_t*, std::ptrdiff_t, int);
