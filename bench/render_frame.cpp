@@ -21,6 +21,7 @@
 #include "map/DrawContext.h"
 #include "map/objects/fx/Birds.h"
 #include "map/objects/fx/Flies.h"
+#include "platform/gfx/SoftRaster.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -599,6 +600,48 @@ void BM_FramePart(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FramePart)->DenseRange(0, kParts - 1)->Unit(benchmark::kMillisecond);
+
+// The parts drawn by the 1:1 kernels (background, sprites, glyphs, particles) with the kernels of
+// each vector width the processor has, alternating frame by frame so that the machine's load weighs
+// on every width alike: medians, and each width's time as a ratio of the SSE2 kernels'.
+void BM_FramePartsByWidth(benchmark::State& state)
+{
+    using gfx::soft::KernelWidth;
+    Ours o;
+    if (!o.ok) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    const std::vector<KernelWidth> widths = gfx::soft::KernelWidthsHere();
+    static const char* const names[kParts]
+        = {"clear", "background", "sprites", "glyphs", "particles", "veils"};
+    std::vector<double> t[3][kParts];
+    for (auto _ : state) {
+        for (KernelWidth w : widths) {
+            gfx::soft::LimitKernelWidth(w);
+            grBeginFrame();
+            for (int part = kPartBackground; part < kPartVeils; ++part) {
+                double a = ThreadMs();
+                OurPart(o, part);
+                t[static_cast<int>(w)][part].push_back(ThreadMs() - a);
+            }
+            grFlip();
+        }
+    }
+    gfx::soft::LimitKernelWidth(widths.back());
+    for (KernelWidth w : widths) {
+        const int k = static_cast<int>(w);
+        for (int part = kPartBackground; part < kPartVeils; ++part) {
+            const double ms = Median(t[k][part]), base = Median(t[0][part]);
+            state.counters[std::string(names[part]) + "_" + gfx::soft::KernelWidthName(w)] = ms;
+            if (k > 0 && base > 0) {
+                state.counters[std::string(names[part]) + "_" + gfx::soft::KernelWidthName(w) + "_vs_SSE2"]
+                    = ms / base;
+            }
+        }
+    }
+}
+BENCHMARK(BM_FramePartsByWidth)->Unit(benchmark::kMillisecond);
 
 // Each part timed inside whole frames (the clear, the parts, the flip), medians over the frames: the
 // parts alone run with their textures and the target left warm by the part before, which a whole

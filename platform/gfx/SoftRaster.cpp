@@ -681,8 +681,9 @@ bool SameInputs(const Target& ta, const PipelineState& a, const Target& tb, cons
 void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastPaths)
 {
     // Runs of draw calls in one state (sprites of one page, glyphs of one font) decode it once.
-    const bool wide = HaveAvx2();
-    if (begun_ && fastPaths == lastFastPaths_ && wide == lastWide_) {
+    // The kernels chosen below depend on the widths allowed, which tests change between draws.
+    const int width = HaveAvx512() ? 2 : (HaveAvx2() ? 1 : 0);
+    if (begun_ && fastPaths == lastFastPaths_ && width == lastWidth_) {
         if (st.serial != 0 && st.serial == lastState_.serial && SameTarget(target, lastTarget_)) {
             return;
         }
@@ -695,7 +696,7 @@ void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastP
     lastTarget_ = target;
     lastState_ = st;
     lastFastPaths_ = fastPaths;
-    lastWide_ = wide;
+    lastWidth_ = width;
     target_ = target;
     cx0_ = std::max(0, st.clipX0);
     cy0_ = std::max(0, st.clipY0);
@@ -950,14 +951,13 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
         != 0) {
         return false;
     }
-    int64_t XL = Snap(v[0].x), XR = Snap(v[2].x), YT = Snap(v[0].y), YB = Snap(v[1].y);
-    int x0 = static_cast<int>(std::max<int64_t>(CeilSubPixels(XL), cx0_));
-    int x1 = static_cast<int>(std::min<int64_t>(CeilSubPixels(XR), cx1_));
-    int y0 = static_cast<int>(std::max<int64_t>(CeilSubPixels(YT), cy0_));
-    int y1 = static_cast<int>(std::min<int64_t>(CeilSubPixels(YB), cy1_));
-
     const Stage& st = cfg_.stage[0];
     if (!st.usesTexture) {
+        const int64_t XL = Snap(v[0].x), XR = Snap(v[2].x), YT = Snap(v[0].y), YB = Snap(v[1].y);
+        const int x0 = static_cast<int>(std::max<int64_t>(CeilSubPixels(XL), cx0_));
+        const int x1 = static_cast<int>(std::min<int64_t>(CeilSubPixels(XR), cx1_));
+        const int y0 = static_cast<int>(std::max<int64_t>(CeilSubPixels(YT), cy0_));
+        const int y1 = static_cast<int>(std::min<int64_t>(CeilSubPixels(YB), cy1_));
         uint32_t out;
         if (x0 < x1 && y0 < y1 && ShadePixel(cfg_, dif, spec, dif, dif, out)) {
             for (int y = y0; y < y1; ++y) {
@@ -982,11 +982,17 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
         || v[2].uv[set][1] != v[0].uv[set][1] || v[3].uv[set][1] != v[1].uv[set][1]) {
         return false;
     }
-    double xl = XL / double(kSubPixel), xr = XR / double(kSubPixel);
-    double yt = YT / double(kSubPixel), yb = YB / double(kSubPixel);
-    if (xl != v[0].x || xr != v[2].x || yt != v[0].y || yb != v[1].y) {
+    // Corners on the sub-pixel grid, where snapping leaves them as they are: scaled by the grid's
+    // power of two they are whole numbers (exactly, and below 2^28 as they are usable).
+    const float sx0 = v[0].x * kSubPixel, sx1 = v[2].x * kSubPixel;
+    const float sy0 = v[0].y * kSubPixel, sy1 = v[1].y * kSubPixel;
+    const int32_t XL = static_cast<int32_t>(sx0), XR = static_cast<int32_t>(sx1);
+    const int32_t YT = static_cast<int32_t>(sy0), YB = static_cast<int32_t>(sy1);
+    if (static_cast<float>(XL) != sx0 || static_cast<float>(XR) != sx1 || static_cast<float>(YT) != sy0
+        || static_cast<float>(YB) != sy1) {
         return false;
     }
+    const double xl = v[0].x, xr = v[2].x, yt = v[0].y, yb = v[1].y;
     if ((u2 - u0) * tv.width != (xr - xl) || (t1 - t0) * tv.height != (yb - yt)) {
         return false;
     }
@@ -997,6 +1003,10 @@ bool Rasterizer::TryQuadFastPath(const Vertex* v)
         || by != static_cast<double>(static_cast<int64_t>(by))) {
         return false;
     }
+    const int x0 = std::max(static_cast<int>(CeilSubPixels(XL)), cx0_);
+    const int x1 = std::min(static_cast<int>(CeilSubPixels(XR)), cx1_);
+    const int y0 = std::max(static_cast<int>(CeilSubPixels(YT)), cy0_);
+    const int y1 = std::min(static_cast<int>(CeilSubPixels(YB)), cy1_);
     if (x0 >= x1 || y0 >= y1) {
         ++stats.quadFastPath;
         return true;

@@ -189,7 +189,7 @@ private:
     Target lastTarget_;
     PipelineState lastState_;
     bool lastFastPaths_ = true;
-    bool lastWide_ = false;
+    int lastWidth_ = -1; // the kernel width of the last Begin
     // The 1:1 quads' kernel choice without specular colour, made once per state.
     RowKind quadKind_;
     RowKernelFn quadKernel_ = nullptr;

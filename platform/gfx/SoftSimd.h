@@ -399,6 +399,145 @@ GFX_TARGET_AVX2 inline void OpaqueBlockWide(
         OpaqueRow(d + i, t + i, n - i);
     }
 }
+
+// The same kernels sixteen pixels at a time where the processor has AVX-512 (each 128-bit lane does
+// what the SSE2 kernel does, so the bytes are the same). A row's last pixels go through masked loads
+// and stores, so a row of any width is one loop.
+GFX_TARGET_AVX512 inline __m512i Div255x32(__m512i x)
+{
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+GFX_TARGET_AVX512 inline __m512i Stage512(__m512i t16, __m512i d16, ColorSrc color, ColorSrc alpha)
+{
+    __m512i mod = (color == ColorSrc::Modulate || alpha == ColorSrc::Modulate)
+        ? Div255x32(_mm512_mullo_epi16(t16, d16))
+        : _mm512_setzero_si512();
+    __m512i c = color == ColorSrc::Texture ? t16 : (color == ColorSrc::Modulate ? mod : d16);
+    __m512i a = alpha == ColorSrc::Texture ? t16 : (alpha == ColorSrc::Modulate ? mod : d16);
+    if (color == alpha) {
+        return c;
+    }
+    // Every fourth word is a pixel's alpha.
+    return _mm512_mask_blend_epi16(0x88888888u, c, a);
+}
+
+GFX_TARGET_AVX512 inline __m512i SpreadAlpha512(__m512i px16)
+{
+    const __m512i pick = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x07060706, 0x07060706);
+    return _mm512_shuffle_epi8(px16, pick);
+}
+
+GFX_TARGET_AVX512 inline __m512i Blend512(__m512i s16, __m512i a, __m512i d16, int kind)
+{
+    switch (kind) {
+    case kBlendAlpha: {
+        __m512i inv = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
+        return _mm512_add_epi16(
+            Div255x32(_mm512_mullo_epi16(s16, a)), Div255x32(_mm512_mullo_epi16(d16, inv)));
+    }
+    case kBlendAddAlpha:
+        return _mm512_add_epi16(Div255x32(_mm512_mullo_epi16(s16, a)), d16);
+    case kBlendAddOne:
+        return _mm512_add_epi16(s16, d16);
+    default:
+        return s16;
+    }
+}
+
+// Sixteen pixels: stage and blend. keep gets the pixels whose stage alpha is above the reference:
+// refv holds ref << 24 | 0xFFFFFF in every pixel, which a pixel exceeds exactly when its alpha
+// exceeds ref.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i ShadeSixteen(
+    __m512i t, __m512i d, __m512i dif16, bool test, __m512i refv, __mmask16& keep)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i s0 = Stage512(_mm512_unpacklo_epi8(t, zero), dif16, kColor, kAlpha);
+    __m512i s1 = Stage512(_mm512_unpackhi_epi8(t, zero), dif16, kColor, kAlpha);
+    __m512i r0 = Blend512(s0, SpreadAlpha512(s0), _mm512_unpacklo_epi8(d, zero), kKind);
+    __m512i r1 = Blend512(s1, SpreadAlpha512(s1), _mm512_unpackhi_epi8(d, zero), kKind);
+    if (test) {
+        keep = _mm512_cmpgt_epu32_mask(_mm512_packus_epi16(s0, s1), refv);
+    }
+    return _mm512_or_si512(_mm512_packus_epi16(r0, r1), _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) void RowKernel512(uint32_t* dst, const uint32_t* src,
+    int n, __m512i orv, __m512i dif16, bool test, uint32_t ref, __m512i refv)
+{
+    const __m512i alphaBytes = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 m = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<uint32_t>(n - i)));
+        const __m512i t = _mm512_or_si512(_mm512_maskz_loadu_epi32(m, src + i), orv);
+        __mmask16 store = m;
+        if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
+            // Clear texels leave the target as it is when the blend weighs the source by its alpha
+            // or the alpha test drops them.
+            if (kClearKeepsTarget || test) {
+                store = _mm512_mask_test_epi32_mask(m, t, alphaBytes);
+                if (store == 0) {
+                    continue;
+                }
+            }
+        }
+        if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
+            // Opaque texels are copied: a group of only those and clear ones is a masked copy.
+            const __mmask16 opaque
+                = _mm512_mask_cmpeq_epi32_mask(store, _mm512_and_si512(t, alphaBytes), alphaBytes);
+            if (opaque == store && (!test || ref < 255)) {
+                _mm512_mask_storeu_epi32(dst + i, opaque, t);
+                continue;
+            }
+        }
+        // Loaded under the row's mask, known before the texels are: the load need not wait for them.
+        const __m512i d = _mm512_maskz_loadu_epi32(m, dst + i);
+        __mmask16 keep = 0xFFFF;
+        const __m512i out = ShadeSixteen<kColor, kAlpha, kKind>(t, d, dif16, test, refv, keep);
+        _mm512_mask_storeu_epi32(dst + i, store & keep, out);
+    }
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX512 void BlockKernel512(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
+    std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
+{
+    const __m512i dif16
+        = _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(dif)), _mm512_setzero_si512());
+    const __m512i orv = _mm512_set1_epi32(static_cast<int>(alphaOr));
+    const __m512i refv = _mm512_set1_epi32(static_cast<int>(std::min(ref, 255u) << 24 | 0xFFFFFFu));
+    // As BlockKernelWide: the rows ahead are too far apart for the processor to fetch them itself.
+    for (int y = 0; y < rows; ++y) {
+        if (y + 4 < rows) {
+            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch + n - 1), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch + n - 1), _MM_HINT_T0);
+        }
+        RowKernel512<kColor, kAlpha, kKind>(
+            dst + y * dstPitch, src + y * srcPitch, n, orv, dif16, test, ref, refv);
+    }
+}
+
+GFX_TARGET_AVX512 inline void OpaqueBlock512(
+    uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n, int rows)
+{
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int y = 0; y < rows; ++y) {
+        uint32_t* d = dst + y * dstPitch;
+        const uint32_t* t = src + y * srcPitch;
+        int i = 0;
+        for (; i + 16 <= n; i += 16) {
+            _mm512_storeu_si512(d + i, _mm512_or_si512(_mm512_loadu_si512(t + i), alpha));
+        }
+        if (i < n) {
+            const __mmask16 m = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<uint32_t>(n - i)));
+            _mm512_mask_storeu_epi32(d + i, m, _mm512_or_si512(_mm512_maskz_loadu_epi32(m, t + i), alpha));
+        }
+    }
+}
 #else
 inline bool HaveAvx2()
 {
@@ -414,6 +553,9 @@ inline bool HaveAvx512()
 inline OpaqueBlockFn PickOpaqueBlock()
 {
 #if defined(GFX_SOFT_AVX2)
+    if (HaveAvx512()) {
+        return OpaqueBlock512;
+    }
     if (HaveAvx2()) {
         return OpaqueBlockWide;
     }
@@ -1026,6 +1168,14 @@ inline BilinearRowFn PickBilinearRow()
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind> RowKernelFn KernelFor()
 {
 #if defined(GFX_SOFT_AVX2)
+    // Sprites' texels (texture colour and alpha, blended by alpha) are mostly clear or opaque, which
+    // the kernels copy or skip by group without shading: groups of eight find more such runs than
+    // groups of sixteen, and shading costs the same per pixel at either width on 256-bit units.
+    constexpr bool kSprite
+        = kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha;
+    if (!kSprite && HaveAvx512()) {
+        return BlockKernel512<kColor, kAlpha, kKind>;
+    }
     if (HaveAvx2()) {
         return BlockKernelWide<kColor, kAlpha, kKind>;
     }

@@ -1,5 +1,7 @@
 #include "support/TempDir.h"
 
+#include "engine/ini/Ini.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,14 +25,19 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+// The ini cache knows files by the paths they were opened with, and the tests open relative ones:
+// after a change of directory a cached "data/x.ini" would be another directory's file. The cache
+// is written back and dropped before each change (held-back writes land where they were made).
 ScopedCwd::ScopedCwd(const std::filesystem::path& path)
     : previous_(std::filesystem::current_path())
 {
+    iniFreeCache();
     std::filesystem::current_path(path);
 }
 
 ScopedCwd::~ScopedCwd()
 {
+    iniFreeCache();
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
 }
@@ -51,6 +58,9 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string SourcePath(const std::string& relative) { return std::string(GAME_SOURCE_DIR) + "/" + relative; }
+std::string SourcePath(const std::string& relative)
+{
+    return std::string(GAME_SOURCE_DIR) + "/" + relative;
+}
 
 } // namespace testing_support

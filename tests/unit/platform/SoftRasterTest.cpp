@@ -542,7 +542,10 @@ namespace {
 // row kernels draw, through every stage-0 setting they know and one they do not, every blend, the
 // alpha test at references from 0 to 255, tints with and without alpha, specular colour now and
 // then, under clip rectangles, on textures with and without alpha and widths that leave every tail.
-Result DrawCopies(unsigned seed, bool fastPaths, long long& copies)
+// Shifted, each quad and its texture coordinates move by the same fraction of a pixel: on the
+// sub-pixel grid the texels still fall on pixel centres, off it the corners snap and the texels
+// do not.
+Result DrawCopies(unsigned seed, bool fastPaths, long long& copies, bool shifted = false)
 {
     std::mt19937 r(seed);
     Result out = OverNoise();
@@ -585,7 +588,15 @@ Result DrawCopies(unsigned seed, bool fastPaths, long long& copies)
         }
         const int wd = 1 + int(r() % 70), ht = 1 + int(r() % 40);
         const int tx = int(r() % uint32_t(128 - wd + 1)), ty = int(r() % uint32_t(64 - ht + 1));
-        const float x = float(int(r() % (kW + 40)) - 30) - 0.5f, y = float(int(r() % (kH + 40)) - 30) - 0.5f;
+        float x = float(int(r() % (kW + 40)) - 30) - 0.5f, y = float(int(r() % (kH + 40)) - 30) - 0.5f;
+        float fx = 0, fy = 0;
+        if (shifted) {
+            const float shifts[] = {0.0f, 1.0f / 256, 0.25f, 0.5f, 0.3f, 1.0f / 1024, 0.7f, 255.0f / 256};
+            fx = shifts[r() % 8];
+            fy = shifts[r() % 8];
+            x += fx;
+            y += fy;
+        }
         const uint32_t tints[]
             = {0xFFFFFFFFu, uint32_t(r()) | 0xFF000000u, uint32_t(r()), uint32_t(r()) & 0x00FFFFFFu};
         const uint32_t colour = tints[r() % 4];
@@ -598,8 +609,8 @@ Result DrawCopies(unsigned seed, bool fastPaths, long long& copies)
             v[k].y = py[k];
             v[k].diffuse = colour;
             v[k].specular = spec;
-            v[k].uv[0][0] = float(k < 2 ? tx : tx + wd) / 128.0f;
-            v[k].uv[0][1] = float(k % 2 ? ty + ht : ty) / 64.0f;
+            v[k].uv[0][0] = (float(k < 2 ? tx : tx + wd) + fx) / 128.0f;
+            v[k].uv[0][1] = (float(k % 2 ? ty + ht : ty) + fy) / 64.0f;
         }
         raster.Begin(target, st, fastPaths);
         raster.Quad(v);
@@ -626,4 +637,23 @@ TEST(SoftRaster, OneToOneCopiesGiveTheSameBytesThroughTheRowKernelsAndThroughTri
         LimitKernelWidth(KernelWidth::Avx512);
     }
     EXPECT_GT(copies, 3000);
+}
+
+TEST(SoftRaster, OneToOneCopiesOffThePixelGridGiveTheSameBytesThroughTheRowKernelsAndThroughTriangles)
+{
+    long long copies = 0;
+    for (unsigned seed = 400; seed < 416; ++seed) {
+        long long none = 0;
+        Result general = DrawCopies(seed, false, none, true);
+        EXPECT_EQ(none, 0);
+        for (auto width : KernelWidthsHere()) { // each vector width the processor has
+            LimitKernelWidth(width);
+            Result fast = DrawCopies(seed, true, copies, true);
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
+                << "seed " << seed << " " << KernelWidthName(width);
+        }
+        LimitKernelWidth(KernelWidth::Avx512);
+    }
+    // The quads on the grid (at least the unshifted eighth of them) still take the row kernels.
+    EXPECT_GT(copies, 500);
 }
