@@ -1498,6 +1498,7 @@ inline void FinishBand(AlphaQuad& q, int rows, int64_t quot, int64_t rem, int sp
 {
     q.a1 += q.dy1 * static_cast<uint32_t>(rows);
     q.a2 += q.dy2 * static_cast<uint32_t>(rows);
+    q.edge += q.edgeDown * static_cast<uint32_t>(rows);
     q.q = quot;
     q.r = rem;
     q.split = split;
@@ -1745,11 +1746,158 @@ GFX_TARGET_AVX2 void VeilRowAvx2(uint32_t* dst, const uint8_t* alpha, int n, uin
 }
 #endif
 
+#if defined(GFX_SOFT_AVX512)
+// GCC 12's AVX-512 intrinsics pass an undefined register as the source of the lanes they leave,
+// which its optimizer then takes for an uninitialized read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// round(x / 255) for x in 0..65025 in each 16-bit lane, as Div255x8.
+GFX_TARGET_AVX512 inline __m512i Div255x32(__m512i x)
+{
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+// A row of a band's cell (AlphaBandAvx512): the planes' values >> 16 unclamped, the planes and the
+// edge function moved to the next row.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i NextBandRow(
+    __m512i& p1, __m512i& p2, __m512i& e, __m512i down1, __m512i down2, __m512i downE)
+{
+    const __m512i a = _mm512_srai_epi32(_mm512_mask_blend_epi32(_mm512_movepi32_mask(e), p2, p1), 16);
+    p1 = _mm512_add_epi32(p1, down1);
+    p2 = _mm512_add_epi32(p2, down2);
+    e = _mm512_add_epi32(e, downE);
+    return a;
+}
+
+// AlphaBandSse2 sixteen pixels at a time in 32-bit lanes, which hold a row of a veil's cell whole.
+// Instead of walking the split it tests the diagonal's edge function at each pixel: the lanes where
+// it is negative take the first triangle's plane. The unsigned saturating narrow clamps and packs the
+// alphas at once.
+GFX_TARGET_AVX512 void AlphaBandAvx512(
+    AlphaQuad* quads, size_t n, int rows, uint8_t* band, std::ptrdiff_t stride, int origin)
+{
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i zero = _mm512_setzero_si512();
+    for (size_t k = 0; k < n; ++k) {
+        AlphaQuad& q = quads[k];
+        const int w = q.x1 - q.x0;
+        const __m512i dx1 = _mm512_set1_epi32(static_cast<int>(q.dx1));
+        const __m512i dx2 = _mm512_set1_epi32(static_cast<int>(q.dx2));
+        const __m512i de = _mm512_set1_epi32(static_cast<int>(q.edgeAcross));
+        __m512i p1
+            = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(q.a1)), _mm512_mullo_epi32(dx1, lane));
+        __m512i p2
+            = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(q.a2)), _mm512_mullo_epi32(dx2, lane));
+        __m512i e
+            = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(q.edge)), _mm512_mullo_epi32(de, lane));
+        const __m512i along1 = _mm512_slli_epi32(dx1, 4), along2 = _mm512_slli_epi32(dx2, 4);
+        const __m512i alongE = _mm512_slli_epi32(de, 4);
+        const __m512i down1 = _mm512_set1_epi32(static_cast<int>(q.dy1));
+        const __m512i down2 = _mm512_set1_epi32(static_cast<int>(q.dy2));
+        const __m512i downE = _mm512_set1_epi32(static_cast<int>(q.edgeDown));
+        uint8_t* out = band + (q.x0 - origin);
+        int row = 0;
+        if (w <= 16) {
+            // Four rows at a time: two saturating packs clamp them to bytes (each 128-bit lane then
+            // holds four pixels of each row) and a permute gathers each row's sixteen bytes.
+            const __m512i rowsApart = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+            for (; row + 4 <= rows; row += 4, out += 4 * stride) {
+                const __m512i r0 = NextBandRow(p1, p2, e, down1, down2, downE);
+                const __m512i r1 = NextBandRow(p1, p2, e, down1, down2, downE);
+                const __m512i r2 = NextBandRow(p1, p2, e, down1, down2, downE);
+                const __m512i r3 = NextBandRow(p1, p2, e, down1, down2, downE);
+                const __m512i bytes = _mm512_permutexvar_epi32(
+                    rowsApart, _mm512_packus_epi16(_mm512_packus_epi32(r0, r1), _mm512_packus_epi32(r2, r3)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_castsi512_si128(bytes));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out + stride), _mm512_extracti32x4_epi32(bytes, 1));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out + 2 * stride), _mm512_extracti32x4_epi32(bytes, 2));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out + 3 * stride), _mm512_extracti32x4_epi32(bytes, 3));
+            }
+        }
+        for (; row < rows; ++row, out += stride) {
+            __m512i v1 = p1, v2 = p2, ve = e;
+            for (int off = 0; off < w; off += 16) {
+                const __m512i a
+                    = _mm512_srai_epi32(_mm512_mask_blend_epi32(_mm512_movepi32_mask(ve), v2, v1), 16);
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out + off), _mm512_cvtusepi32_epi8(_mm512_max_epi32(a, zero)));
+                v1 = _mm512_add_epi32(v1, along1);
+                v2 = _mm512_add_epi32(v2, along2);
+                ve = _mm512_add_epi32(ve, alongE);
+            }
+            p1 = _mm512_add_epi32(p1, down1);
+            p2 = _mm512_add_epi32(p2, down2);
+            e = _mm512_add_epi32(e, downE);
+        }
+        q.a1 += q.dy1 * static_cast<uint32_t>(rows);
+        q.a2 += q.dy2 * static_cast<uint32_t>(rows);
+        q.edge += q.edgeDown * static_cast<uint32_t>(rows);
+    }
+}
+
+// VeilRowSse2 sixteen pixels at a time with the channels in two registers of 16-bit lanes (blue and
+// red in one, green and the target's alpha in the other), each pixel's alpha spread to both lanes of
+// its pixel by a byte permute; the tail and the alpha test are store masks.
+template <int kColour, bool kTest>
+GFX_TARGET_AVX512 void VeilRowAvx512(uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb, uint32_t ref)
+{
+    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i colourBr = _mm512_set1_epi32(static_cast<int>(rgb & 0x00FF00FFu));
+    const __m512i colourG = _mm512_set1_epi32(static_cast<int>((rgb >> 8) & 0xFFu));
+    // Byte 4 i and 4 i + 2 of the result take alpha byte i; bytes 4 i + 1 and 4 i + 3 are zeroed.
+    const __m512i spread = _mm512_set_epi32(0x000F000F, 0x000E000E, 0x000D000D, 0x000C000C, 0x000B000B,
+        0x000A000A, 0x00090009, 0x00080008, 0x00070007, 0x00060006, 0x00050005, 0x00040004, 0x00030003,
+        0x00020002, 0x00010001, 0x00000000);
+    const __mmask64 evenBytes = 0x5555555555555555ull;
+    const __m128i ref8 = _mm_set1_epi8(static_cast<char>(std::min<uint32_t>(ref, 255)));
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 in = _cvtu32_mask16(_bzhi_u32(0xFFFFu, static_cast<unsigned>(std::min(16, n - i))));
+        const __m128i a8 = _mm_maskz_loadu_epi8(in, alpha + i);
+        __mmask16 write = in;
+        if constexpr (kTest) {
+            write = _kand_mask16(write, _mm_cmpgt_epu8_mask(a8, ref8));
+        }
+        const __m512i a = _mm512_maskz_permutexvar_epi8(evenBytes, spread, _mm512_castsi128_si512(a8));
+        const __m512i inv = _mm512_xor_si512(a, low);
+        const __m512i d = _mm512_maskz_loadu_epi32(in, dst + i);
+        __m512i br = Div255x32(_mm512_mullo_epi16(_mm512_and_si512(d, low), inv));
+        __m512i g = Div255x32(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), inv));
+        if constexpr (kColour == kVeilWhite) {
+            br = _mm512_add_epi16(br, a);
+            g = _mm512_add_epi16(g, a);
+        } else if constexpr (kColour == kVeilOther) {
+            br = _mm512_add_epi16(br, Div255x32(_mm512_mullo_epi16(colourBr, a)));
+            g = _mm512_add_epi16(g, Div255x32(_mm512_mullo_epi16(colourG, a)));
+        }
+        // Each lane is at most 255 (the two rounded terms of a lane add to at most 255), so the green
+        // lanes shift into place without a carry and the alpha lane is set whole.
+        const __m512i out = _mm512_ternarylogic_epi32(br, _mm512_slli_epi16(g, 8), opaque, 0xFE);
+        _mm512_mask_storeu_epi32(dst + i, write, out);
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 using AlphaBandFn = void (*)(AlphaQuad*, size_t, int, uint8_t*, std::ptrdiff_t, int);
 using VeilRowFn = void (*)(uint32_t*, const uint8_t*, int, uint32_t, uint32_t);
 
-AlphaBandFn PickAlphaBand()
+AlphaBandFn PickAlphaBand(bool edgeLanes)
 {
+#if defined(GFX_SOFT_AVX512)
+    if (edgeLanes) {
+        return AlphaBandAvx512;
+    }
+#else
+    (void)edgeLanes;
+#endif
 #if defined(GFX_SOFT_AVX2)
     if (HaveAvx2()) {
         return AlphaBandAvx2;
@@ -1760,6 +1908,11 @@ AlphaBandFn PickAlphaBand()
 
 template <int kColour, bool kTest> VeilRowFn VeilRowFor()
 {
+#if defined(GFX_SOFT_AVX512)
+    if (HaveAvx512()) {
+        return VeilRowAvx512<kColour, kTest>;
+    }
+#endif
 #if defined(GFX_SOFT_AVX2)
     if (HaveAvx2()) {
         return VeilRowAvx2<kColour, kTest>;
@@ -1784,21 +1937,52 @@ VeilRowFn PickVeilRow(uint32_t rgb, bool test)
     return test ? PickVeilRow<true>(rgb) : PickVeilRow<false>(rgb);
 }
 
-// StepFixed(v, 2^31 - 1) of two values at once, with the same clamp and rounding (half away from
-// zero); the clamped values fit 32 bits.
-inline __m128i StepFixedPair(__m128d perPixel)
+// Snap of four coordinates at once, with the same rounding: times 256 they are exact in single
+// precision, and as the usable ones are below 2^28 there the truncation and the fraction are exact.
+inline __m128i SnapFour(__m128 v)
 {
-    const __m128d limit = _mm_set1_pd(2147483647.0), one = _mm_set1_pd(1.0);
-    __m128d x = _mm_mul_pd(perPixel, _mm_set1_pd(65536.0));
-    x = _mm_min_pd(_mm_max_pd(x, _mm_sub_pd(_mm_setzero_pd(), limit)), limit);
-    __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
-    __m128d f = _mm_sub_pd(x, t);
-    t = _mm_add_pd(t, _mm_and_pd(_mm_cmpge_pd(f, _mm_set1_pd(0.5)), one));
-    t = _mm_sub_pd(t, _mm_and_pd(_mm_cmple_pd(f, _mm_set1_pd(-0.5)), one));
-    return _mm_cvttpd_epi32(t);
+    const __m128 x = _mm_mul_ps(v, _mm_set1_ps(float(kSubPixel)));
+    const __m128i t = _mm_cvttps_epi32(x);
+    const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(t));
+    // The comparisons' all-ones lanes are -1.
+    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(0.5f)));
+    const __m128i downward = _mm_castps_si128(_mm_cmple_ps(f, _mm_set1_ps(-0.5f)));
+    return _mm_add_epi32(_mm_sub_epi32(t, up), downward);
 }
 
+// Whether the processor tests a strip's diagonals at each pixel (AlphaBandAvx512).
+bool EdgeLanesHere()
+{
+#if defined(GFX_SOFT_AVX512)
+    return HaveAvx512();
+#else
+    return false;
+#endif
+}
+
+// Sides from this many sub-pixels on (cells 65536 pixels across) take their steps from the general
+// path's doubles (see AlphaStrip).
+constexpr int64_t kTableSide = int64_t(1) << 24;
+
 } // namespace
+
+const int32_t* Rasterizer::SideStepCache::For(int64_t side)
+{
+    for (SideSteps& t : tables) {
+        if (t.side == side) {
+            return t.step;
+        }
+    }
+    SideSteps& t = tables[next];
+    next = (next + 1) % tables.size();
+    t.side = side;
+    // round(k 2^24 / side), half away from zero, clamped as StepFixed clamps.
+    for (int k = -255; k <= 255; ++k) {
+        const int64_t q = std::min<int64_t>(((int64_t(std::abs(k)) << 25) + side) / (2 * side), 2147483647);
+        t.step[k + 255] = static_cast<int32_t>(k < 0 ? -q : q);
+    }
+    return t.step;
+}
 
 bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb)
 {
@@ -1812,109 +1996,130 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     }
     if (alphaQuads_.size() < static_cast<size_t>(quads)) {
         alphaQuads_.resize(static_cast<size_t>(quads));
-        alphaCorners_.resize(static_cast<size_t>(quads));
-        // Two spare steps for the last pair.
-        alphaSteps_.resize(4 * static_cast<size_t>(quads) + 2);
-        alphaFixed_.resize(4 * static_cast<size_t>(quads) + 2);
     }
-    size_t used = 0;
-    int rowX0 = cx1_, rowX1 = cx0_;
-    // The triangles' setup as the general path does it (corners over 256, the plane's formula,
-    // the same roundings), with the differences of this shape filled in: the first triangle (top-left,
+    // The triangles' setup as the general path does it (corners over 256, the plane's formula, the
+    // same roundings), with the differences of this shape filled in: the first triangle (top-left,
     // top-right, bottom-left once oriented) has the sides w, 0 and 0, h; the second (bottom-left,
     // top-right, bottom-right) w, -h and w, 0; both have the area w h (the second computes it as
     // 0 w - (-h) w, which rounds to the same double). Plane::Make with the corners' alphas f0 f1 f2
     // steps by ((f1 - f0) sy2 - (f2 - f0) sy1) / area across and ((f2 - f0) sx1 - (f1 - f0) sx2) /
     // area down. With these sides the products are exact (alphas times multiples of 1/256 below
-    // 2^29), and so are the differences the zero sides leave: across (tr - tl) h and (br - bl) h,
+    // 2^37), and so are the differences the zero sides leave: across (tr - tl) h and (br - bl) h,
     // down (bl - tl) w and (br - tr) w.
     //
-    // Three passes, each of short independent steps: the quads' columns and their steps per pixel,
-    // the steps to fixed point, the planes and splits.
+    // So a step across is the double nearest k h times the double nearest 1 / (w h), with k a
+    // difference of two alphas: within 2^-51 of k / w, relatively, as w h is exact too (sides below
+    // 2^24 sub-pixels, products below 2^53). In 16.16 that is k 2^24 / d with d = 256 w the width in
+    // sub-pixels, off by less than 255 2^-27 / d. The quotient is never a tie (twice it is an odd
+    // integer only for d a multiple of 2^25) and so lies at least 1 / (2 d) from one, farther than
+    // the error: the double rounds as the exact quotient does, and the step depends on k and d alone.
+    // The same holds down with the height. The tables hold those quotients; longer sides take the
+    // doubles.
+    const int64_t cellH = yb - yt;
+    const int64_t p = cellH * kSubPixel;
     const double h = yb / double(kSubPixel) - yt / double(kSubPixel);
-    const int64_t p = (yb - yt) * kSubPixel;
-    int64_t xr = Snap(v[0].x);
-    int x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
-    // A strip's columns are mostly of one or two widths: the divisions by the width are kept for
-    // the last two (the split's step depends on the width alone, the areas on it and h).
-    struct ByWidth {
-        int64_t w = -1;
-        double invArea = 0;
-        int64_t qs = 0, rs = 0;
-    } byWidth[2];
-    double* steps = alphaSteps_.data();
+    const int32_t* down = cellH < kTableSide ? downSteps_.For(cellH) : nullptr;
+    // The columns' corners snapped first, four at a time.
+    if (alphaX_.size() < static_cast<size_t>(quads) + 4) {
+        alphaX_.resize(static_cast<size_t>(quads) + 4);
+    }
+    int32_t* xs = alphaX_.data();
+    int i = 0;
+    for (; i + 4 <= quads + 1; i += 4) {
+        const Vertex* c = v + 2 * i;
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(xs + i), SnapFour(_mm_setr_ps(c[0].x, c[2].x, c[4].x, c[6].x)));
+    }
+    for (; i <= quads; ++i) {
+        xs[i] = static_cast<int32_t>(Snap(v[2 * i].x));
+    }
+    int64_t xr = xs[0];
+    int x1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xr), cx0_, cx1_));
+    // Inside a cell the diagonal's edge function lies within +-(width x height) in sub-pixels, and
+    // the strip's width bounds its cells'.
+    const bool edgeLanes = EdgeLanesHere() && (xs[quads] - xr) * cellH < (int64_t(1) << 31);
+    const int64_t rowY = int64_t(y0) * kSubPixel;
+    // The tables of the strip's last two widths (most strips have one or two), and the split's step
+    // per row of the last width where the kernels walk it.
+    int64_t widthA = -1, widthB = -1, walkW = -1;
+    const int32_t *tableA = nullptr, *tableB = nullptr;
+    int64_t qs = 0, rs = 0;
+    size_t used = 0;
+    int rowX0 = cx1_, rowX1 = cx0_;
+    constexpr double kLimit = 2147483647.0;
     for (int k = 0; k < quads; ++k) {
         const Vertex* c = v + 2 * k;
         const int64_t xl = xr;
         const int x0 = x1;
-        xr = Snap(c[2].x);
-        x1 = static_cast<int>(std::clamp<int64_t>(CeilDiv(xr, kSubPixel), cx0_, cx1_));
+        xr = xs[k + 1];
+        x1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xr), cx0_, cx1_));
         if (x0 >= x1) {
             continue;
         }
         const int64_t cellW = xr - xl;
-        const double w = xr / double(kSubPixel) - xl / double(kSubPixel); // exactly cellW / 256
-        if (byWidth[0].w != cellW) {
-            if (byWidth[1].w == cellW) {
-                std::swap(byWidth[0], byWidth[1]);
-            } else {
-                byWidth[1] = byWidth[0];
-                byWidth[0].w = cellW;
-                byWidth[0].invArea = 1.0 / (w * h - 0.0 * 0.0);
-                FloorWalk along;
-                along.Init(0, cellW * kSubPixel, p);
-                byWidth[0].qs = along.qs;
-                byWidth[0].rs = along.rs;
-            }
+        const int32_t* across = cellW == widthA ? tableA : tableB;
+        if (cellW != widthA && cellW != widthB) {
+            across = cellW < kTableSide ? acrossSteps_.For(cellW) : nullptr;
+            widthB = widthA;
+            tableB = tableA;
+            widthA = cellW;
+            tableA = across;
         }
-        const ByWidth& cell = byWidth[0];
-        const double invArea = cell.invArea;
+        if (!edgeLanes && cellW != walkW) {
+            walkW = cellW;
+            FloorWalk along;
+            along.Init(0, cellW * kSubPixel, p);
+            qs = along.qs;
+            rs = along.rs;
+        }
         const int tl = static_cast<int>(c[0].diffuse >> 24), bl = static_cast<int>(c[1].diffuse >> 24);
         const int tr = static_cast<int>(c[2].diffuse >> 24), br = static_cast<int>(c[3].diffuse >> 24);
-        double* s = steps + 4 * used;
-        s[0] = (tr - tl) * h * invArea;
-        s[1] = (bl - tl) * w * invArea;
-        s[2] = (br - bl) * h * invArea;
-        s[3] = (br - tr) * w * invArea;
-        alphaCorners_[used] = {xl, tl, bl};
+        int64_t ex1, ex2, ey1, ey2;
+        if (across && down) {
+            ex1 = across[tr - tl + 255];
+            ex2 = across[br - bl + 255];
+            ey1 = down[bl - tl + 255];
+            ey2 = down[br - tr + 255];
+        } else {
+            const double w = xr / double(kSubPixel) - xl / double(kSubPixel); // exactly cellW / 256
+            const double invArea = 1.0 / (w * h - 0.0 * 0.0);
+            ex1 = across ? across[tr - tl + 255] : StepFixed((tr - tl) * h * invArea, kLimit);
+            ex2 = across ? across[br - bl + 255] : StepFixed((br - bl) * h * invArea, kLimit);
+            ey1 = down ? down[bl - tl + 255] : StepFixed((bl - tl) * w * invArea, kLimit);
+            ey2 = down ? down[br - tr + 255] : StepFixed((br - tr) * w * invArea, kLimit);
+        }
         AlphaQuad& q = alphaQuads_[used++];
         q.x0 = x0;
         q.x1 = x1;
-        // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
-        // w = xr - xl and h = yb - yt is at least 0 (its top-left edge) from column
-        // ceil((h xl - w (256 y - yb)) / (256 h)) on.
-        const int64_t m0 = cellW * (int64_t(y0) * kSubPixel - yb) - (yb - yt) * xl;
-        q.p = p;
-        q.q = FloorDiv(m0, p);
-        q.r = m0 - q.q * p;
-        q.qs = cell.qs;
-        q.rs = cell.rs;
-        q.split = static_cast<int>(std::clamp<int64_t>(-q.q, x0, x1));
-        rowX0 = std::min(rowX0, x0);
-        rowX1 = std::max(rowX1, x1);
-    }
-    int32_t* fixed = alphaFixed_.data();
-    for (size_t i = 0; i < 4 * used; i += 2) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(fixed + i), StepFixedPair(_mm_loadu_pd(steps + i)));
-    }
-    for (size_t k = 0; k < used; ++k) {
-        AlphaQuad& q = alphaQuads_[k];
-        const Corners& corner = alphaCorners_[k];
-        const int64_t ex1 = fixed[4 * k], ey1 = fixed[4 * k + 1];
-        const int64_t ex2 = fixed[4 * k + 2], ey2 = fixed[4 * k + 3];
         q.dx1 = static_cast<uint32_t>(ex1);
         q.dy1 = static_cast<uint32_t>(ey1);
         q.dx2 = static_cast<uint32_t>(ex2);
         q.dy2 = static_cast<uint32_t>(ey2);
-        // The planes at the origin from the first corner's values, then at (x0, y0) (the arithmetic
-        // wraps).
+        // The planes at (x0, y0): the general path's value at the origin, from the first corner's
+        // alpha plus a half, shifted to 16.16 and carried to (x0, y0) in wrapping arithmetic. The
+        // whole-pixel part of the carry passes through the shift unchanged, so it is taken before it.
         const int64_t half = int64_t(1) << 23;
-        const uint32_t r1
-            = static_cast<uint32_t>(((int64_t(corner.tl) << 24) + half - ex1 * corner.xl - ey1 * yt) >> 8);
-        const uint32_t r2
-            = static_cast<uint32_t>(((int64_t(corner.bl) << 24) + half - ex2 * corner.xl - ey2 * yb) >> 8);
-        q.a1 = r1 + q.dx1 * static_cast<uint32_t>(q.x0) + q.dy1 * static_cast<uint32_t>(y0);
-        q.a2 = r2 + q.dx2 * static_cast<uint32_t>(q.x0) + q.dy2 * static_cast<uint32_t>(y0);
+        const int64_t inX = int64_t(x0) * kSubPixel - xl;
+        q.a1 = static_cast<uint32_t>(((int64_t(tl) << 24) + half + ex1 * inX + ey1 * (rowY - yt)) >> 8);
+        q.a2 = static_cast<uint32_t>(((int64_t(bl) << 24) + half + ex2 * inX + ey2 * (rowY - yb)) >> 8);
+        // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
+        // w = xr - xl and h = yb - yt is at least 0 (its top-left edge) from column
+        // ceil((h xl - w (256 y - yb)) / (256 h)) on.
+        if (edgeLanes) {
+            q.edge = static_cast<uint32_t>(cellW * (rowY - yb) + cellH * inX);
+            q.edgeAcross = static_cast<uint32_t>(cellH * kSubPixel);
+            q.edgeDown = static_cast<uint32_t>(cellW * kSubPixel);
+        } else {
+            const int64_t m0 = cellW * (rowY - yb) - cellH * xl;
+            q.p = p;
+            q.q = FloorDiv(m0, p);
+            q.r = m0 - q.q * p;
+            q.qs = qs;
+            q.rs = rs;
+            q.split = static_cast<int>(std::clamp<int64_t>(-q.q, x0, x1));
+        }
+        rowX0 = std::min(rowX0, x0);
+        rowX1 = std::max(rowX1, x1);
     }
     if (used == 0) {
         return true;
@@ -1926,7 +2131,7 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         bandBuffer_.resize(static_cast<size_t>(stride) * kBandRows);
     }
     uint8_t* band = bandBuffer_.data();
-    AlphaBandFn fill = PickAlphaBand();
+    AlphaBandFn fill = PickAlphaBand(edgeLanes);
     const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
     // The alpha blend of one colour has a kernel of its own; the others take the colour under each
     // alpha through the blend's row kernel.

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/GfxTypes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -152,20 +153,30 @@ public:
         int64_t q = 0, r = 0, qs = 0, rs = 0, p = 1;
         uint32_t a1 = 0, a2 = 0;
         uint32_t dx1 = 0, dx2 = 0, dy1 = 0, dy2 = 0;
+        // The diagonal's edge function at x0 of the next row and its steps across and down, for the
+        // kernels that test it at each pixel instead of walking the split: the second triangle where
+        // it is at least 0. Strips whose cells keep it inside 32 bits take these instead of the walk.
+        uint32_t edge = 0, edgeAcross = 0, edgeDown = 0;
     };
 
 private:
     bool AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb);
     std::vector<AlphaQuad> alphaQuads_;
-    // The setup's scratch per quad: the corners the planes start from, the planes' steps per pixel
-    // and in fixed point.
-    struct Corners {
-        int64_t xl;
-        int tl, bl;
+    std::vector<int32_t> alphaX_; // the strip's columns' corners, snapped
+    // The alpha planes' steps along a cell's side of `side` sub-pixels, for corner alphas that differ
+    // by -255 .. 255 (AlphaStrip's setup tells why they depend on the side alone). A strip's cells
+    // share their height and mostly their width, so a few sides serve whole veils.
+    struct SideSteps {
+        int64_t side = 0;
+        int32_t step[511];
     };
-    std::vector<Corners> alphaCorners_;
-    std::vector<double> alphaSteps_;
-    std::vector<int32_t> alphaFixed_;
+    struct SideStepCache {
+        std::array<SideSteps, 4> tables;
+        size_t next = 0;
+        const int32_t* For(int64_t side);
+    };
+    // Across and down apart, so that a strip's widths never evict its height.
+    SideStepCache acrossSteps_, downSteps_;
     std::vector<uint8_t> bandBuffer_;
     std::vector<uint32_t> rowBuffer_;
     // An axis quad's columns (left and right texel, weight) and its filtered rows: two texel rows

@@ -443,6 +443,7 @@ struct VeilCase {
     bool alphaTest;
     uint32_t alphaRef;
     bool clipped;
+    int minStrips = 5; // strips the fast path must draw (few for tall cells)
 };
 
 Result DrawVeil(const VeilCase& c, bool fastPaths)
@@ -500,6 +501,21 @@ const VeilCase kVeilCases[] = {
     {"added by alpha", 9.94f, 9.85f, -0.5f, -0.5f, 0x2040FFu, {true, BLEND_SRCALPHA, BLEND_ONE}, false, 0,
         true},
     {"added", 31.7f, 5.1f, 0.9f, -2.2f, 0x102030u, {true, BLEND_ONE, BLEND_ONE}, true, 64, false},
+    // Corners on pixel centres: the diagonals and the cells' sides pass through pixels, which the
+    // top-left rule gives to one triangle and one cell.
+    {"cells on the pixel grid", 8.0f, 8.0f, 0.0f, 0.0f, 0x4060A0u, kAlpha, false, 0, false},
+    {"cells on the pixel grid, clipped", 12.0f, 6.0f, 1.0f, 2.0f, 0xFFFFFFu, kAlpha, true, 3, true},
+    // Corners half way between two sub-pixel positions, on both sides of zero: each rounds away
+    // from zero.
+    {"corners half way between sub-pixels", 7.00390625f, 5.00390625f, -2.998046875f, -1.998046875f, 0x000000u,
+        kAlpha, true, 0, false},
+    // Cells whose diagonal's edge function leaves 32 bits (the split is walked instead), and cells
+    // more than 65536 pixels wide or tall (their steps come from doubles, not from the tables).
+    {"cells too large for the edge lanes", 41.3f, 130.2f, -97.6f, -33.2f, 0x60A0E0u, kAlpha, true, 9, true,
+        2},
+    {"a cell wider than the tables", 70000.3f, 9.85f, -69950.6f, -0.5f, 0xFFFFFFu, kAlpha, false, 0, false},
+    {"a cell taller than the tables", 9.94f, 70000.3f, -0.5f, -69940.2f, 0x000000u, kAlpha, true, 0, false,
+        2},
 };
 
 } // namespace
@@ -512,7 +528,7 @@ TEST(SoftRaster, VeilGridsGiveTheSameBytesRowByRowAndThroughTriangles)
         for (auto width : KernelWidthsHere()) { // each vector width the processor has
             LimitKernelWidth(width);
             Result fast = DrawVeil(c, true);
-            EXPECT_GT(fast.alphaStrips, 4) << c.name;
+            EXPECT_GE(fast.alphaStrips, c.minStrips) << c.name;
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << c.name << " " << KernelWidthName(width);
         }
