@@ -152,7 +152,11 @@ GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, i
     auto shade = [&](__m256i d8, __m256i uu, __m256i vv, __mmask8 live) GFX_TARGET_AVX512
         __attribute__((always_inline))
     {
-        const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, uu, vv, live, stride), orWords);
+        // A coordinate below 0 (on a clamped axis) samples as 0.
+        const __m256i zero = _mm256_setzero_si256();
+        const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, _mm256_max_epi32(uu, zero),
+                                                _mm256_max_epi32(vv, zero), live, stride),
+            orWords);
         return ShadeEight512<kColor, kAlpha, kKind>(d8, t16, dif16, test, ref16);
     };
     // Coordinates modulo 2^32 (every one of the span lies in 0 .. 2^31, so the sums are exact).

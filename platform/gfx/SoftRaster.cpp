@@ -509,22 +509,33 @@ inline void ShadeOne(
     }
 }
 
-// The run first .. end of a piece's pixels whose four texels lie inside the texture: along a piece
-// the coordinates move linearly, so those pixels form one run.
-inline void InsideRun(const TextureView& t, const Piece& p, int& first, int& end)
+// Whether the one-pass kernels sample at (tu, tv) as Sample does: the four texels inside the
+// texture, or on a clamped axis below its first texel (down to -2^15 texels), where both texels of
+// the pair are the first and the sample is the one at coordinate 0 (the kernels take it so).
+inline bool KernelTakes(const Rasterizer::Stage& s, int64_t tu, int64_t tv)
+{
+    constexpr int64_t kBelow = -(int64_t(1) << 15);
+    const int64_t x = tu >> 16, y = tv >> 16;
+    return x >= (s.wrapU ? 0 : kBelow) && y >= (s.wrapV ? 0 : kBelow) && x + 1 < s.tex.width
+        && y + 1 < s.tex.height;
+}
+
+// The run first .. end of a piece's pixels that the kernels take: along a piece the coordinates move
+// linearly, so those pixels form one run.
+inline void InsideRun(const Rasterizer::Stage& s, const Piece& p, int& first, int& end)
 {
     first = 0;
-    while (first < p.n && !FourInside(t, p.U(first), p.V(first))) {
+    while (first < p.n && !KernelTakes(s, p.U(first), p.V(first))) {
         ++first;
     }
     end = p.n;
-    while (end > first && !FourInside(t, p.U(end - 1), p.V(end - 1))) {
+    while (end > first && !KernelTakes(s, p.U(end - 1), p.V(end - 1))) {
         --end;
     }
 }
 
-// A bilinear span of one diffuse colour through stage 0 in one pass: the run of pixels whose four
-// texels lie inside the texture through the kernel, the few before and after it (at the texture's
+// A bilinear span of one diffuse colour through stage 0 in one pass: the run of pixels that the
+// kernel takes (KernelTakes) through the kernel, the few before and after it (at the texture's
 // edges) one by one as the general path shades them. False where the kernel does not take the span.
 bool ShadeSampledSpan(const Rasterizer::Config& cfg, BilinearShadeFn shade, uint32_t* row, const Piece& p,
     uint32_t dif, uint32_t spec, uint32_t ref)
@@ -534,7 +545,7 @@ bool ShadeSampledSpan(const Rasterizer::Config& cfg, BilinearShadeFn shade, uint
         return false;
     }
     int first, end;
-    InsideRun(t, p, first, end);
+    InsideRun(cfg.stage[0], p, first, end);
     for (int k = 0; k < first; ++k) {
         ShadeOne(cfg, row, p, k, dif, spec);
     }
@@ -573,8 +584,8 @@ void ShadeSampledPair(const Rasterizer::Config& cfg, BilinearShadeFn shade, uint
     int lf = 0, le = 0, rf = 0, re = 0;
     bool kernel = KernelSamples(t, l.u, l.v, l.du, l.dv) && KernelSamples(t, r.u, r.v, r.du, r.dv);
     if (kernel) {
-        InsideRun(t, l, lf, le);
-        InsideRun(t, r, rf, re);
+        InsideRun(cfg.stage[0], l, lf, le);
+        InsideRun(cfg.stage[0], r, rf, re);
     }
     if (!kernel || lf == le || le != l.n || rf != 0 || re == 0) {
         if (!ShadeSampledSpan(cfg, shade, row, l, dif, spec, ref)) {

@@ -574,7 +574,8 @@ inline OpaqueBlockFn PickOpaqueBlock()
 // (c0 (256 - f) + c1 f) >> 8 across, then down.
 using BilinearRowFn = void (*)(const uint32_t* texels, int width, int height, uint32_t alphaOr, uint32_t u,
     uint32_t v, uint32_t du, uint32_t dv, int n, uint32_t* out);
-// The same run shaded (stage 0 of one diffuse colour, alpha test, blend) over dst in the same pass.
+// The same run shaded (stage 0 of one diffuse colour, alpha test, blend) over dst in the same pass;
+// here a coordinate below 0 samples as 0 (as on a clamped axis, see AtLeastZero).
 // The texel coordinates (minus 0.5, 16.16) at a span's first pixel and their steps per pixel.
 struct SpanCoords {
     uint32_t u = 0, v = 0, du = 0, dv = 0;
@@ -765,10 +766,18 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i BilinearEightAlong
     return _mm256_packus_epi16(rl, rh);
 }
 
-// A span of bilinear samples, every sample's four texels inside the texture (the caller samples
-// the others through Sample), eight at a time. u and v are the texel coordinates minus 0.5 in 16.16
-// at the first pixel and du, dv their steps, all taken modulo 2^32: every coordinate of the span
-// lies in 0 .. 2^31, so the wrapped sums are the exact values. The width is below 2^15. Per channel
+// A coordinate (16.16, modulo 2^32) below 0 taken as 0: on a clamped axis both texels of a pair
+// before the texture's first are the first, so the sample is the one at 0.
+inline uint32_t AtLeastZero(uint32_t c)
+{
+    return static_cast<int32_t>(c) < 0 ? 0u : c;
+}
+
+// A span of bilinear samples, every sample's four texels inside the texture or below its first
+// on a clamped axis (the caller samples the others through Sample), eight at a time. u and v are
+// the texel coordinates minus 0.5 in 16.16 at the first pixel and du, dv their steps, all taken
+// modulo 2^32: every coordinate of the span lies in -2^31 .. 2^31, so the wrapped sums are the
+// exact values, and a coordinate below 0 samples as 0. The width is below 2^15. Per channel
 // the arithmetic is LerpTexel's: (c0 (256 - f) + c1 f) >> 8 across, then down.
 struct BilinearSpanWide {
     const uint32_t* texels;
@@ -798,6 +807,9 @@ struct BilinearSpanWide {
         dvLanes = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv)), lane);
         const int32_t step = static_cast<int32_t>(du);
         along = dv == 0 && step >= -65536 && step <= 65536;
+        if (along) {
+            v = AtLeastZero(v); // every pixel's v
+        }
         const int y0 = static_cast<int>(v >> 16);
         top = along ? texels + static_cast<std::ptrdiff_t>(y0) * width : texels;
         bottom = along ? top + width : texels;
@@ -823,6 +835,8 @@ struct BilinearSpanWide {
             vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(vi)),
                 _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(dv)), last));
         }
+        uu = _mm256_max_epi32(uu, _mm256_setzero_si256());
+        vv = _mm256_max_epi32(vv, _mm256_setzero_si256());
     }
 
     // The top-left texels of the pixels i .. i + 7 (the lanes past count repeat the last pixel).
@@ -834,7 +848,8 @@ struct BilinearSpanWide {
         uint32_t uk = u + du * static_cast<uint32_t>(i), vk = v + dv * static_cast<uint32_t>(i);
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
-            p[k] = texels + static_cast<std::ptrdiff_t>(vk >> 16) * width + (uk >> 16);
+            p[k] = texels + static_cast<std::ptrdiff_t>(AtLeastZero(vk) >> 16) * width
+                + (AtLeastZero(uk) >> 16);
             // Kept in an integer register: the compiler would otherwise move the sums to the
             // vector unit, which the samples keep busy, and back.
             asm("" : "+r"(p[k]));
@@ -852,8 +867,8 @@ struct BilinearSpanWide {
         Lanes(i, count, uu, vv);
         if (along) {
             uint32_t ui = u + du * static_cast<uint32_t>(i);
-            int a = static_cast<int>(ui >> 16);
-            int b = static_cast<int>((ui + du * static_cast<uint32_t>(count - 1)) >> 16);
+            int a = static_cast<int>(AtLeastZero(ui) >> 16);
+            int b = static_cast<int>(AtLeastZero(ui + du * static_cast<uint32_t>(count - 1)) >> 16);
             int base = std::min(a, b);
             if (base < lastBase) {
                 return _mm256_or_si256(BilinearEightAlong(top, bottom, base, uu, fy, ify), orv);
