@@ -364,6 +364,19 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(uint32_
     }
 }
 
+// A quad's rows are a page or more apart in the target and a texture row apart in the texture, too
+// far for the processor to fetch ahead by itself: the block kernels ask for the row four ahead.
+inline __attribute__((always_inline)) void PrefetchRowsAhead(const uint32_t* dst, std::ptrdiff_t dstPitch,
+    const uint32_t* src, std::ptrdiff_t srcPitch, int n, int y, int rows)
+{
+    if (y + 4 < rows) {
+        _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch + n - 1), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch + n - 1), _MM_HINT_T0);
+    }
+}
+
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
     std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
@@ -372,15 +385,8 @@ GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, con
         = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), _mm256_setzero_si256());
     const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
     const __m256i refv = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
-    // A quad's rows are a page or more apart in the target and a texture row apart in the texture,
-    // too far for the processor to fetch ahead by itself.
     for (int y = 0; y < rows; ++y) {
-        if (y + 4 < rows) {
-            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch + n - 1), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch + n - 1), _MM_HINT_T0);
-        }
+        PrefetchRowsAhead(dst, dstPitch, src, srcPitch, n, y, rows);
         RowKernelWide<kColor, kAlpha, kKind>(
             dst + y * dstPitch, src + y * srcPitch, n, orv, dif16, test, ref, refv);
     }
@@ -509,14 +515,8 @@ GFX_TARGET_AVX512 void BlockKernel512(uint32_t* dst, std::ptrdiff_t dstPitch, co
         = _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(dif)), _mm512_setzero_si512());
     const __m512i orv = _mm512_set1_epi32(static_cast<int>(alphaOr));
     const __m512i refv = _mm512_set1_epi32(static_cast<int>(std::min(ref, 255u) << 24 | 0xFFFFFFu));
-    // As BlockKernelWide: the rows ahead are too far apart for the processor to fetch them itself.
     for (int y = 0; y < rows; ++y) {
-        if (y + 4 < rows) {
-            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(dst + (y + 4) * dstPitch + n - 1), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(src + (y + 4) * srcPitch + n - 1), _MM_HINT_T0);
-        }
+        PrefetchRowsAhead(dst, dstPitch, src, srcPitch, n, y, rows);
         RowKernel512<kColor, kAlpha, kKind>(
             dst + y * dstPitch, src + y * srcPitch, n, orv, dif16, test, ref, refv);
     }
