@@ -643,14 +643,9 @@ std::vector<KernelWidth> KernelWidthsHere()
 {
     std::vector<KernelWidth> widths{KernelWidth::Sse2};
 #if defined(GFX_SOFT_AVX2)
-    const int limit = KernelWidthLimit().exchange(2);
-    if (HaveAvx2()) {
-        widths.push_back(KernelWidth::Avx2);
+    for (int w = 1; w <= ProcessorKernelWidth(); ++w) {
+        widths.push_back(static_cast<KernelWidth>(w));
     }
-    if (HaveAvx512()) {
-        widths.push_back(KernelWidth::Avx512);
-    }
-    KernelWidthLimit().store(limit);
 #endif
     return widths;
 }

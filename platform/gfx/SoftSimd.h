@@ -231,27 +231,42 @@ inline std::atomic<int>& KernelWidthLimit()
     return limit;
 }
 
-// The same kernels eight pixels at a time where the processor has AVX2 (each 128-bit half does what
-// the SSE2 kernel does, so the bytes are the same).
-inline bool HaveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have && KernelWidthLimit().load(std::memory_order_relaxed) >= 1;
-}
-
 // The AVX-512 kernels take the extensions below together; a processor without one of them runs the
 // AVX2 kernels.
 #define GFX_SOFT_AVX512 1
 #define GFX_TARGET_AVX512                                                                                    \
     __attribute__((target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi")))
 
+// The widest kernels this processor runs (KernelWidth's values).
+inline int ProcessorKernelWidth()
+{
+    static const int widest = [] {
+        if (!__builtin_cpu_supports("avx2")) {
+            return 0;
+        }
+        const bool avx512 = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512f")
+            && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
+            && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi");
+        return avx512 ? 2 : 1;
+    }();
+    return widest;
+}
+
+inline int KernelWidthInUse()
+{
+    return std::min(ProcessorKernelWidth(), KernelWidthLimit().load(std::memory_order_relaxed));
+}
+
+// The same kernels eight pixels at a time where the processor has AVX2 (each 128-bit half does what
+// the SSE2 kernel does, so the bytes are the same).
+inline bool HaveAvx2()
+{
+    return KernelWidthInUse() >= 1;
+}
+
 inline bool HaveAvx512()
 {
-    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")
-        && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq")
-        && __builtin_cpu_supports("avx512vbmi");
-    return have && KernelWidthLimit().load(std::memory_order_relaxed) >= 2;
+    return KernelWidthInUse() >= 2;
 }
 
 GFX_TARGET_AVX2 inline __m256i Div255x16(__m256i x)

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/SoftDevice.h"
 #include "platform/gfx/SoftRaster.h"
+#include "support/KernelWidths.h"
 #include "support/RenderHarness.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <random>
 
+using testing_support::AtEachKernelWidth;
 using testing_support::DrawTexturedQuad;
 using testing_support::RenderHarness;
 
@@ -284,16 +286,14 @@ TEST(RenderModePixels, RandomQuadsGiveTheSameBytesThroughFastAndGeneralPaths)
         gfx::SetSoftwareFastPaths(false);
         std::vector<uint32_t> general = frame(seed);
         gfx::SetSoftwareFastPaths(true);
-        for (auto width : gfx::soft::KernelWidthsHere()) { // each vector width the processor has
-            gfx::soft::LimitKernelWidth(width);
+        AtEachKernelWidth([&](gfx::soft::KernelWidth width) {
             std::vector<uint32_t> fast = frame(seed);
             size_t diff = 0;
             for (size_t i = 0; i < fast.size(); ++i) {
                 diff += fast[i] != general[i];
             }
             EXPECT_EQ(diff, 0u) << "seed " << seed << " " << KernelWidthName(width);
-        }
-        gfx::soft::LimitKernelWidth(gfx::soft::KernelWidth::Avx512);
+        });
     }
 }
 
@@ -374,15 +374,13 @@ TEST(RenderModePixels, ScaledAndRotatedQuadsGiveTheSameBytesThroughFastAndGenera
         gfx::SetSoftwareFastPaths(false);
         std::vector<uint32_t> general = frame(seed);
         gfx::SetSoftwareFastPaths(true);
-        for (auto width : gfx::soft::KernelWidthsHere()) { // each vector width the processor has
-            gfx::soft::LimitKernelWidth(width);
+        AtEachKernelWidth([&](gfx::soft::KernelWidth width) {
             std::vector<uint32_t> fast = frame(seed);
             size_t diff = 0;
             for (size_t i = 0; i < fast.size(); ++i) {
                 diff += fast[i] != general[i];
             }
             EXPECT_EQ(diff, 0u) << "seed " << seed << " " << KernelWidthName(width);
-        }
-        gfx::soft::LimitKernelWidth(gfx::soft::KernelWidth::Avx512);
+        });
     }
 }

@@ -2,6 +2,7 @@
 // veils) against its general triangle path: the bytes must be the same.
 
 #include "platform/gfx/SoftRaster.h"
+#include "support/KernelWidths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 using namespace gfx;
 using namespace gfx::soft;
+using testing_support::AtEachKernelWidth;
 
 namespace {
 
@@ -150,14 +152,12 @@ TEST(SoftRaster, GouraudBandsGiveTheSameBytesRowByRowAndThroughTriangles)
     for (unsigned seed = 1; seed <= 12; ++seed) {
         Result general = Draw(seed, false);
         EXPECT_EQ(general.rowStrips, 0);
-        for (auto width : KernelWidthsHere()) { // each vector width the processor has
-            LimitKernelWidth(width);
+        AtEachKernelWidth([&](KernelWidth width) {
             Result fast = Draw(seed, true);
             rowStrips += fast.rowStrips;
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
-        }
-        LimitKernelWidth(KernelWidth::Avx512);
+        });
     }
     EXPECT_GT(rowStrips, 200);
 }
@@ -168,14 +168,12 @@ TEST(SoftRaster, OneColourBandsWithVaryingAlphaGiveTheSameBytesRowByRowAndThroug
     for (unsigned seed = 100; seed < 112; ++seed) {
         Result general = Draw(seed, false, true);
         EXPECT_EQ(general.rowStrips, 0);
-        for (auto width : KernelWidthsHere()) { // each vector width the processor has
-            LimitKernelWidth(width);
+        AtEachKernelWidth([&](KernelWidth width) {
             Result fast = Draw(seed, true, true);
             alphaStrips += fast.alphaStrips;
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
-        }
-        LimitKernelWidth(KernelWidth::Avx512);
+        });
     }
     EXPECT_GT(alphaStrips, 200);
 }
@@ -334,13 +332,11 @@ TEST(SoftRaster, ScaledSpritesGiveTheSameBytesARowPairAtATimeAndThroughTriangles
         long long none = 0;
         Result general = DrawSprites(seed, false, none);
         EXPECT_EQ(none, 0);
-        for (auto width : KernelWidthsHere()) { // each vector width the processor has
-            LimitKernelWidth(width);
+        AtEachKernelWidth([&](KernelWidth width) {
             Result fast = DrawSprites(seed, true, axisQuads);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
-        }
-        LimitKernelWidth(KernelWidth::Avx512);
+        });
     }
     EXPECT_GT(axisQuads, 1000);
 }
@@ -403,13 +399,11 @@ TEST(SoftRaster, RotatedQuadsGiveTheSameBytesARowOfBothTrianglesAtATimeAndThroug
         long long none = 0;
         Result general = DrawRotated(seed, false, none);
         EXPECT_EQ(none, 0);
-        for (auto width : KernelWidthsHere()) { // each vector width the processor has
-            LimitKernelWidth(width);
+        AtEachKernelWidth([&](KernelWidth width) {
             Result fast = DrawRotated(seed, true, sampledQuads);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
-        }
-        LimitKernelWidth(KernelWidth::Avx512);
+        });
     }
     // The rows of both triangles at a time where the processor has the wide kernels.
     if (__builtin_cpu_supports("avx2")) {
@@ -525,14 +519,12 @@ TEST(SoftRaster, VeilGridsGiveTheSameBytesRowByRowAndThroughTriangles)
     for (const VeilCase& c : kVeilCases) {
         Result general = DrawVeil(c, false);
         EXPECT_EQ(general.alphaStrips, 0) << c.name;
-        for (auto width : KernelWidthsHere()) { // each vector width the processor has
-            LimitKernelWidth(width);
+        AtEachKernelWidth([&](KernelWidth width) {
             Result fast = DrawVeil(c, true);
             EXPECT_GE(fast.alphaStrips, c.minStrips) << c.name;
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << c.name << " " << KernelWidthName(width);
-        }
-        LimitKernelWidth(KernelWidth::Avx512);
+        });
     }
 }
 
@@ -628,13 +620,11 @@ TEST(SoftRaster, OneToOneCopiesGiveTheSameBytesThroughTheRowKernelsAndThroughTri
         long long none = 0;
         Result general = DrawCopies(seed, false, none);
         EXPECT_EQ(none, 0);
-        for (auto width : KernelWidthsHere()) { // each vector width the processor has
-            LimitKernelWidth(width);
+        AtEachKernelWidth([&](KernelWidth width) {
             Result fast = DrawCopies(seed, true, copies);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
-        }
-        LimitKernelWidth(KernelWidth::Avx512);
+        });
     }
     EXPECT_GT(copies, 3000);
 }
@@ -646,13 +636,11 @@ TEST(SoftRaster, OneToOneCopiesOffThePixelGridGiveTheSameBytesThroughTheRowKerne
         long long none = 0;
         Result general = DrawCopies(seed, false, none, true);
         EXPECT_EQ(none, 0);
-        for (auto width : KernelWidthsHere()) { // each vector width the processor has
-            LimitKernelWidth(width);
+        AtEachKernelWidth([&](KernelWidth width) {
             Result fast = DrawCopies(seed, true, copies, true);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
-        }
-        LimitKernelWidth(KernelWidth::Avx512);
+        });
     }
     // The quads on the grid (at least the unshifted eighth of them) still take the row kernels.
     EXPECT_GT(copies, 500);
