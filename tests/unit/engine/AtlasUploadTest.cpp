@@ -6,6 +6,7 @@
 #include "engine/render/TexturePage.h"
 #include "support/ImageFixtures.h"
 #include "support/RenderHarness.h"
+#include "support/SpriteBoxes.h"
 #include "support/TempDir.h"
 
 #include <atomic>
@@ -20,29 +21,13 @@ using namespace testing_support;
 
 namespace {
 
-std::vector<std::string>& Boxes()
-{
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-
-void CaptureBox(const char* text, const char* caption)
-{
-    Boxes().push_back(std::string(caption) + ": " + text);
-}
-
 // A working folder of image files over the software device, message boxes captured.
 struct LazyFixture {
     TempDir dir;
     ScopedCwd cwd{dir.Path()};
+    SpriteBoxCapture boxes;
     RenderHarness h;
-    LazyFixture()
-    {
-        Boxes().clear();
-        grSetSpriteMessageBox(CaptureBox);
-        std::filesystem::create_directories(dir.Path() / "data");
-    }
-    ~LazyFixture() { grSetSpriteMessageBox(nullptr); }
+    LazyFixture() { std::filesystem::create_directories(dir.Path() / "data"); }
     void Write(const std::string& name, const Bytes& bytes)
     {
         WriteWholeFile(dir.File(name), AsString(bytes));
@@ -178,7 +163,7 @@ TEST(AtlasUpload, ImagesAreDecodedIntoTheirPlacedPiecesAtTheFirstDrawOrLock)
             EXPECT_EQ(s->frameHeight, c.height) << c.name;
             ASSERT_NE(s->pieces[0].page, nullptr) << c.name;
             EXPECT_TRUE(Waiting(s)) << c.name;
-            EXPECT_TRUE(Boxes().empty()) << c.name;
+            EXPECT_TRUE(SpriteBoxes().empty()) << c.name;
             if (drawFirst) {
                 BeginFrame();
                 grDrawSprite(100, 50, s, 0);
@@ -338,7 +323,7 @@ TEST(AtlasUpload, AnImageFoundBrokenAtItsFirstUseLeavesItsPiecesEmptyAndIsLogged
     CSprite* broken = grLoadSprite("data/broken.png");
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->width, 16);
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(SpriteBoxes().empty());
     ASSERT_EQ(broken->pieces[0].pageX, 0);
     BeginFrame();
     grDrawSprite(0, 0, broken, 0);
@@ -347,7 +332,7 @@ TEST(AtlasUpload, AnImageFoundBrokenAtItsFirstUseLeavesItsPiecesEmptyAndIsLogged
     EXPECT_EQ(PageTexel(broken, 0, 0), 0u);
     EXPECT_EQ(PageTexel(broken, 15, 15), 0u);
     EXPECT_EQ(f.h.Pixel(40, 0) & 0xFFFFFF, Third(0, 0) & 0xFFFFFF);
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(SpriteBoxes().empty());
     dbgCloseLog();
     const std::string log = ReadWholeFile(f.dir.File("gerr.log"));
     const size_t at = log.find("data/broken.png: PNG: ");

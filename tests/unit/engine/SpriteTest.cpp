@@ -9,6 +9,7 @@
 #include "engine/util/StringUtil.h"
 #include "support/ImageFixtures.h"
 #include "support/RenderHarness.h"
+#include "support/SpriteBoxes.h"
 #include "support/TempDir.h"
 
 #include <climits>
@@ -22,28 +23,12 @@ using namespace testing_support;
 
 namespace {
 
-std::vector<std::string>& Boxes()
-{
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-
-void CaptureBox(const char* text, const char* caption)
-{
-    Boxes().push_back(std::string(caption) + ": " + text);
-}
-
 // A test folder as the working folder, with message boxes captured.
 struct SpriteFixture {
     TempDir dir;
     ScopedCwd cwd{dir.Path()};
-    SpriteFixture()
-    {
-        Boxes().clear();
-        grSetSpriteMessageBox(CaptureBox);
-        std::filesystem::create_directories(dir.Path() / "data");
-    }
-    ~SpriteFixture() { grSetSpriteMessageBox(nullptr); }
+    SpriteBoxCapture boxes;
+    SpriteFixture() { std::filesystem::create_directories(dir.Path() / "data"); }
     void Write(const std::string& name, const Bytes& bytes)
     {
         WriteWholeFile(dir.File(name), AsString(bytes));
@@ -279,7 +264,7 @@ TEST(Sprite, LoadingTwiceSharesOneHandleAndReleasesDeleteItOnce)
     grReleaseSprite(b); // freed already: nothing happens (ASan would report a use after free)
     EXPECT_EQ(grLoadSprite(nullptr), nullptr);
     EXPECT_EQ(grLoadSprite(""), nullptr);
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(SpriteBoxes().empty());
 }
 
 TEST(Sprite, OverlongNamesAreRefusedNotCut)
@@ -331,7 +316,7 @@ TEST(Sprite, TransparencyComesFromTheAlphaImageOwnAlphaOrColourKey)
     CSprite* key = grLoadSprite("data/key.tga");
     CSprite* plain = grLoadSprite("data/plain.tga");
     ASSERT_TRUE(x && own && key && plain);
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(SpriteBoxes().empty());
     EXPECT_TRUE(grSameFormat(x->pieces[0].page->format, fmtAlpha));
     EXPECT_EQ(PagePixel(x, 0, 0), 0x000A141Eu);
     EXPECT_EQ(PagePixel(x, 3, 1), 0x030A141Eu);
@@ -360,7 +345,7 @@ TEST(Sprite, MismatchedAlphaIsReportedAndDropped)
     CSprite* a = grLoadSprite("data/a.tga");
     CSprite* b = grLoadSprite("data/b.tga");
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(Boxes(),
+    EXPECT_EQ(SpriteBoxes(),
         (std::vector<std::string>{"x-size of texture != x-size of alpha: data/a.tga",
             "y-size of texture != y-size of alpha: data/b.tga"}));
     EXPECT_EQ(a->width, 4);
@@ -379,7 +364,7 @@ TEST(Sprite, MissingFilesAndUnknownFormatsAreReported)
     EXPECT_EQ(missing->pieces[0].page, nullptr);
     CSprite* unknown = grLoadSprite("data/pic.bmp");
     ASSERT_NE(unknown, nullptr);
-    EXPECT_EQ(Boxes(),
+    EXPECT_EQ(SpriteBoxes(),
         (std::vector<std::string>{"file not found: data/none.tga", "unknown file format: data/pic.bmp",
             "file not found: data/pic.bmp"}));
 }
@@ -420,7 +405,7 @@ TEST(Sprite, FilesThatExistButGiveNoPixelsAreReportedWithTheirReason)
         EXPECT_EQ(sprite->width, 0) << c.file;
         expected.push_back(std::string(c.caption) + ": " + c.file);
     }
-    EXPECT_EQ(Boxes(), expected);
+    EXPECT_EQ(SpriteBoxes(), expected);
 }
 
 TEST(Sprite, BrokenColourImageUnderAGoodAlphaImageIsLoggedWithItsPath)
@@ -433,7 +418,7 @@ TEST(Sprite, BrokenColourImageUnderAGoodAlphaImageIsLoggedWithItsPath)
     CSprite* sprite = grLoadSprite("data/pic.png");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->width, 4);
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(SpriteBoxes().empty());
     dbgCloseLog();
     EXPECT_NE(ReadWholeFile(f.dir.File("gerr.log")).find("data/pic.png: file is empty\n"), std::string::npos);
 }
