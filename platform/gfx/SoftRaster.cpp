@@ -1887,6 +1887,253 @@ GFX_TARGET_AVX512 void VeilRowAvx512(uint32_t* dst, const uint8_t* alpha, int n,
         _mm512_mask_storeu_epi32(dst + i, write, out);
     }
 }
+
+// The fused veil (AlphaStrip with the edge lanes and the alpha blend): each of a strip's columns
+// carries its cell's planes and diagonal down the rows, so that a group of sixteen columns takes its
+// alphas from registers into the blend, a band's rows at a time, with no buffer of alpha bytes
+// between them. A band's columns are six planes of uint32_t, `stride` apart, from the strip's first
+// column: the two triangles' alpha planes and the diagonal's edge function at the next row to draw,
+// then their steps down.
+enum VeilPlane {
+    kColumnA1,
+    kColumnA2,
+    kColumnEdge,
+    kColumnDown1,
+    kColumnDown2,
+    kColumnDownEdge,
+    kColumnPlanes
+};
+
+// round(k 2^24 / side), half away from zero and clamped as StepFixed clamps, in each lane: the
+// quotient of the side-step tables (SideStepCache::For), for differences k of two alphas and sides
+// below 2^24 sub-pixels. The table's integer division (|k| 2^25 + side) / (2 side) is taken in
+// doubles: both are integers below 2^53, so the division's error is below 2^-53 times the quotient,
+// while a quotient that is not whole lies at least 1 / (2 side) below the next integer, which is
+// more. So the double's whole part is the integer quotient.
+GFX_TARGET_AVX512 inline __m256i SideStepHalf(__m256i k, __m256i side)
+{
+    const __m512d d = _mm512_cvtepi32_pd(side);
+    const __m512d n = _mm512_add_pd(
+        _mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_abs_epi32(k)), _mm512_set1_pd(33554432.0)), d);
+    const __m512d q = _mm512_min_pd(_mm512_div_pd(n, _mm512_add_pd(d, d)), _mm512_set1_pd(2147483647.0));
+    const __m256i mag = _mm512_cvttpd_epi32(q);
+    return _mm256_sign_epi32(mag, k);
+}
+
+GFX_TARGET_AVX512 inline __m512i SideStep16(__m512i k, __m512i side)
+{
+    const __m256i lo = SideStepHalf(_mm512_castsi512_si256(k), _mm512_castsi512_si256(side));
+    const __m256i hi = SideStepHalf(_mm512_extracti64x4_epi64(k, 1), _mm512_extracti64x4_epi64(side, 1));
+    return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+}
+
+// The low 32 bits of ((corner << 24) + 2^23 + across inX + down inY) >> 8 in each lane of eight: a
+// plane's value at a quad's first pixel (AlphaStrip), the products in 64 bits.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i PlaneStartHalf(
+    __m256i corner, __m256i across, __m256i inX, __m256i down, __m512i inY)
+{
+    __m512i sum = _mm512_add_epi64(
+        _mm512_slli_epi64(_mm512_cvtepi32_epi64(corner), 24), _mm512_set1_epi64(int64_t(1) << 23));
+    sum = _mm512_add_epi64(sum, _mm512_mul_epi32(_mm512_cvtepi32_epi64(across), _mm512_cvtepi32_epi64(inX)));
+    sum = _mm512_add_epi64(sum, _mm512_mul_epi32(_mm512_cvtepi32_epi64(down), inY));
+    return _mm512_cvtepi64_epi32(_mm512_srli_epi64(sum, 8));
+}
+
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i PlaneStart16(
+    __m512i corner, __m512i across, __m512i inX, __m512i down, int32_t inY)
+{
+    const __m512i y = _mm512_set1_epi64(inY);
+    const __m256i lo = PlaneStartHalf(_mm512_castsi512_si256(corner), _mm512_castsi512_si256(across),
+        _mm512_castsi512_si256(inX), _mm512_castsi512_si256(down), y);
+    const __m256i hi
+        = PlaneStartHalf(_mm512_extracti64x4_epi64(corner, 1), _mm512_extracti64x4_epi64(across, 1),
+            _mm512_extracti64x4_epi64(inX, 1), _mm512_extracti64x4_epi64(down, 1), y);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+}
+
+// A cell side's first column: ceil(x / 256) clamped to the clip rectangle's columns.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i ColumnOf16(
+    __m512i x, __m512i cx0, __m512i cx1)
+{
+    const __m512i up = _mm512_srai_epi32(_mm512_add_epi32(x, _mm512_set1_epi32(kSubPixel - 1)), 8);
+    return _mm512_min_epi32(_mm512_max_epi32(up, cx0), cx1);
+}
+
+// The alphas of one corner of sixteen quads: words at index from the vertices' diffuse colours.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i CornerAlpha16(
+    const int* diffuse, __m512i index, __mmask16 in)
+{
+    return _mm512_srli_epi32(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), in, index, diffuse, 4), 24);
+}
+
+// The strip's rows, columns and cell height that every quad's setup shares (AlphaStrip).
+struct VeilStripFrame {
+    int cx0 = 0, cx1 = 0;
+    int32_t cellH = 0;
+    int32_t fromTop = 0, fromBottom = 0; // the first row to draw less the top and the bottom, sub-pixels
+};
+
+// AlphaStrip's setup of a veil's quads sixteen at a time, straight into the fused veil's columns
+// (VeilColumnsAvx512's): the columns' corners xs (snapped, quads + 1 of them) and the corners'
+// alphas from the vertices, the steps from SideStep16 instead of the tables. Every cell is narrower
+// than 2^24 sub-pixels, and so is the strip's height.
+GFX_TARGET_AVX512 void VeilStripColumnsAvx512(const Vertex* v, int quads, const int32_t* xs,
+    const VeilStripFrame& f, uint32_t* columns, std::ptrdiff_t stride, int origin)
+{
+    static_assert(sizeof(Vertex) % 4 == 0 && offsetof(Vertex, diffuse) % 4 == 0);
+    constexpr int kWords = sizeof(Vertex) / 4;
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i vertexWords = _mm512_mullo_epi32(lane, _mm512_set1_epi32(2 * kWords));
+    const int* diffuse
+        = reinterpret_cast<const int*>(reinterpret_cast<const char*>(v) + offsetof(Vertex, diffuse));
+    const __m512i cx0 = _mm512_set1_epi32(f.cx0), cx1 = _mm512_set1_epi32(f.cx1);
+    const __m512i cellH = _mm512_set1_epi32(f.cellH);
+    alignas(64) int32_t x0s[16], ws[16];
+    alignas(64) uint32_t a1s[16], a2s[16], dx1s[16], dx2s[16], dy1s[16], dy2s[16], edges[16], downEs[16];
+    for (int base = 0; base < quads; base += 16) {
+        const int count = std::min(16, quads - base);
+        const __mmask16 in = _cvtu32_mask16(_bzhi_u32(0xFFFFu, static_cast<unsigned>(count)));
+        const __m512i xl = _mm512_maskz_loadu_epi32(in, xs + base);
+        const __m512i xr = _mm512_maskz_loadu_epi32(in, xs + base + 1);
+        const __m512i x0 = ColumnOf16(xl, cx0, cx1), x1 = ColumnOf16(xr, cx0, cx1);
+        const __m512i cellW = _mm512_sub_epi32(xr, xl);
+        const __m512i at = _mm512_add_epi32(vertexWords, _mm512_set1_epi32(2 * kWords * base));
+        const __m512i tl = CornerAlpha16(diffuse, at, in);
+        const __m512i bl = CornerAlpha16(diffuse, _mm512_add_epi32(at, _mm512_set1_epi32(kWords)), in);
+        const __m512i tr = CornerAlpha16(diffuse, _mm512_add_epi32(at, _mm512_set1_epi32(2 * kWords)), in);
+        const __m512i br = CornerAlpha16(diffuse, _mm512_add_epi32(at, _mm512_set1_epi32(3 * kWords)), in);
+        const __m512i ex1 = SideStep16(_mm512_sub_epi32(tr, tl), cellW);
+        const __m512i ex2 = SideStep16(_mm512_sub_epi32(br, bl), cellW);
+        const __m512i ey1 = SideStep16(_mm512_sub_epi32(bl, tl), cellH);
+        const __m512i ey2 = SideStep16(_mm512_sub_epi32(br, tr), cellH);
+        const __m512i inX = _mm512_sub_epi32(_mm512_slli_epi32(x0, 8), xl);
+        _mm512_store_si512(x0s, x0);
+        _mm512_store_si512(ws, _mm512_maskz_sub_epi32(in, x1, x0));
+        _mm512_store_si512(a1s, PlaneStart16(tl, ex1, inX, ey1, f.fromTop));
+        _mm512_store_si512(a2s, PlaneStart16(bl, ex2, inX, ey2, f.fromBottom));
+        _mm512_store_si512(dx1s, ex1);
+        _mm512_store_si512(dx2s, ex2);
+        _mm512_store_si512(dy1s, ey1);
+        _mm512_store_si512(dy2s, ey2);
+        // The diagonal's edge function w (256 y - yb) + h (256 x - xl), in wrapping 32 bits.
+        _mm512_store_si512(edges,
+            _mm512_add_epi32(
+                _mm512_mullo_epi32(cellW, _mm512_set1_epi32(f.fromBottom)), _mm512_mullo_epi32(cellH, inX)));
+        _mm512_store_si512(downEs, _mm512_slli_epi32(cellW, 8));
+        const __m512i de = _mm512_slli_epi32(cellH, 8);
+        const __m512i deLane = _mm512_mullo_epi32(de, lane), alongE = _mm512_slli_epi32(de, 4);
+        for (int j = 0; j < count; ++j) {
+            const int w = ws[j];
+            if (w <= 0) {
+                continue;
+            }
+            const __m512i dx1 = _mm512_set1_epi32(static_cast<int>(dx1s[j]));
+            const __m512i dx2 = _mm512_set1_epi32(static_cast<int>(dx2s[j]));
+            __m512i p1 = _mm512_add_epi32(
+                _mm512_set1_epi32(static_cast<int>(a1s[j])), _mm512_mullo_epi32(dx1, lane));
+            __m512i p2 = _mm512_add_epi32(
+                _mm512_set1_epi32(static_cast<int>(a2s[j])), _mm512_mullo_epi32(dx2, lane));
+            __m512i e = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(edges[j])), deLane);
+            const __m512i along1 = _mm512_slli_epi32(dx1, 4), along2 = _mm512_slli_epi32(dx2, 4);
+            const __m512i down1 = _mm512_set1_epi32(static_cast<int>(dy1s[j]));
+            const __m512i down2 = _mm512_set1_epi32(static_cast<int>(dy2s[j]));
+            const __m512i downE = _mm512_set1_epi32(static_cast<int>(downEs[j]));
+            uint32_t* out = columns + (x0s[j] - origin);
+            for (int off = 0; off < w; off += 16) {
+                _mm512_storeu_si512(out + off + kColumnA1 * stride, p1);
+                _mm512_storeu_si512(out + off + kColumnA2 * stride, p2);
+                _mm512_storeu_si512(out + off + kColumnEdge * stride, e);
+                _mm512_storeu_si512(out + off + kColumnDown1 * stride, down1);
+                _mm512_storeu_si512(out + off + kColumnDown2 * stride, down2);
+                _mm512_storeu_si512(out + off + kColumnDownEdge * stride, downE);
+                p1 = _mm512_add_epi32(p1, along1);
+                p2 = _mm512_add_epi32(p2, along2);
+                e = _mm512_add_epi32(e, alongE);
+            }
+        }
+    }
+}
+
+// rows rows of n pixels of the colour rgb from dst on, each under the alpha of its column's
+// triangle (the first where the diagonal's edge function is negative): the plane's value >> 16
+// clamped to 0 .. 255, blended as VeilRowAvx512 blends it. The columns are left at the row after.
+// The value is clamped before the shift, which then is a byte permute that also spreads the alpha
+// to both 16-bit lanes of its pixel; the alpha test compares the clamped value with the reference's
+// top.
+template <int kColour, bool kTest>
+GFX_TARGET_AVX512 void VeilBandAvx512(uint32_t* dst, std::ptrdiff_t pitch, int rows, int n, uint32_t* columns,
+    std::ptrdiff_t stride, uint32_t rgb, uint32_t ref)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i top = _mm512_set1_epi32(0x00FFFFFF);
+    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i colourBr = _mm512_set1_epi32(static_cast<int>(rgb & 0x00FF00FFu));
+    const __m512i colourG = _mm512_set1_epi32(static_cast<int>((rgb >> 8) & 0xFFu));
+    const __m512i refTop = _mm512_set1_epi32(static_cast<int>(std::min<uint32_t>(ref, 255) << 16 | 0xFFFFu));
+    // Byte 2 of each pixel (the clamped value's whole part) to bytes 0 and 2, bytes 1 and 3 zeroed.
+    const int s0 = static_cast<int>(0x80028002u), s1 = static_cast<int>(0x80068006u);
+    const int s2 = static_cast<int>(0x800A800Au), s3 = static_cast<int>(0x800E800Eu);
+    const __m512i spread = _mm512_setr_epi32(s0, s1, s2, s3, s0, s1, s2, s3, s0, s1, s2, s3, s0, s1, s2, s3);
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 in = _cvtu32_mask16(_bzhi_u32(0xFFFFu, static_cast<unsigned>(std::min(16, n - i))));
+        uint32_t* col = columns + i;
+        __m512i p1 = _mm512_loadu_si512(col + kColumnA1 * stride);
+        __m512i p2 = _mm512_loadu_si512(col + kColumnA2 * stride);
+        __m512i e = _mm512_loadu_si512(col + kColumnEdge * stride);
+        const __m512i down1 = _mm512_loadu_si512(col + kColumnDown1 * stride);
+        const __m512i down2 = _mm512_loadu_si512(col + kColumnDown2 * stride);
+        const __m512i downE = _mm512_loadu_si512(col + kColumnDownEdge * stride);
+        uint32_t* px = dst + i;
+        for (int r = 0; r < rows; ++r, px += pitch) {
+            const __m512i v = _mm512_mask_blend_epi32(_mm512_movepi32_mask(e), p2, p1);
+            const __m512i clamped = _mm512_min_epi32(_mm512_max_epi32(v, zero), top);
+            __mmask16 write = in;
+            if constexpr (kTest) {
+                write = _kand_mask16(write, _mm512_cmpgt_epi32_mask(clamped, refTop));
+            }
+            const __m512i a = _mm512_shuffle_epi8(clamped, spread);
+            const __m512i inv = _mm512_xor_si512(a, low);
+            const __m512i d = _mm512_maskz_loadu_epi32(in, px);
+            __m512i br = Div255x32(_mm512_mullo_epi16(_mm512_and_si512(d, low), inv));
+            __m512i g = Div255x32(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), inv));
+            if constexpr (kColour == kVeilWhite) {
+                br = _mm512_add_epi16(br, a);
+                g = _mm512_add_epi16(g, a);
+            } else if constexpr (kColour == kVeilOther) {
+                br = _mm512_add_epi16(br, Div255x32(_mm512_mullo_epi16(colourBr, a)));
+                g = _mm512_add_epi16(g, Div255x32(_mm512_mullo_epi16(colourG, a)));
+            }
+            const __m512i out = _mm512_ternarylogic_epi32(br, _mm512_slli_epi16(g, 8), opaque, 0xFE);
+            _mm512_mask_storeu_epi32(px, write, out);
+            p1 = _mm512_add_epi32(p1, down1);
+            p2 = _mm512_add_epi32(p2, down2);
+            e = _mm512_add_epi32(e, downE);
+        }
+        _mm512_storeu_si512(col + kColumnA1 * stride, p1);
+        _mm512_storeu_si512(col + kColumnA2 * stride, p2);
+        _mm512_storeu_si512(col + kColumnEdge * stride, e);
+    }
+}
+
+using VeilBandFn
+    = void (*)(uint32_t*, std::ptrdiff_t, int, int, uint32_t*, std::ptrdiff_t, uint32_t, uint32_t);
+
+template <bool kTest> VeilBandFn PickVeilBand(uint32_t rgb)
+{
+    if (rgb == 0) {
+        return VeilBandAvx512<kVeilBlack, kTest>;
+    }
+    if (rgb == 0xFFFFFFu) {
+        return VeilBandAvx512<kVeilWhite, kTest>;
+    }
+    return VeilBandAvx512<kVeilOther, kTest>;
+}
+
+VeilBandFn PickVeilBand(uint32_t rgb, bool test)
+{
+    return test ? PickVeilBand<true>(rgb) : PickVeilBand<false>(rgb);
+}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -2024,7 +2271,6 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     const int64_t cellH = yb - yt;
     const int64_t p = cellH * kSubPixel;
     const double h = yb / double(kSubPixel) - yt / double(kSubPixel);
-    const int32_t* down = cellH < kTableSide ? downSteps_.For(cellH) : nullptr;
     // The columns' corners snapped first, four at a time.
     if (alphaX_.size() < static_cast<size_t>(quads) + 4) {
         alphaX_.resize(static_cast<size_t>(quads) + 4);
@@ -2045,6 +2291,39 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     // the strip's width bounds its cells'.
     const bool edgeLanes = EdgeLanesHere() && (xs[quads] - xr) * cellH < (int64_t(1) << 31);
     const int64_t rowY = int64_t(y0) * kSubPixel;
+#if defined(GFX_SOFT_AVX512)
+    // A veil under the alpha blend: its setup and its blend fused (VeilStripColumnsAvx512 and
+    // VeilBandAvx512), for the strips whose sides the tables hold.
+    if (edgeLanes && cfg_.blendKind == kBlendAlpha && cellH < kTableSide && xs[quads] - xr < kTableSide) {
+        const int rowX0 = x1;
+        const int rowX1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xs[quads]), cx0_, cx1_));
+        if (rowX0 >= rowX1) {
+            return true;
+        }
+        const int span = rowX1 - rowX0;
+        const std::ptrdiff_t planes = span + kBandSlack;
+        if (veilColumns_.size() < static_cast<size_t>(planes) * kColumnPlanes) {
+            veilColumns_.resize(static_cast<size_t>(planes) * kColumnPlanes);
+        }
+        uint32_t* columns = veilColumns_.data();
+        VeilStripFrame frame;
+        frame.cx0 = cx0_;
+        frame.cx1 = cx1_;
+        frame.cellH = static_cast<int32_t>(cellH);
+        frame.fromTop = static_cast<int32_t>(rowY - yt);
+        frame.fromBottom = static_cast<int32_t>(rowY - yb);
+        VeilStripColumnsAvx512(v, quads, xs, frame, columns, planes, rowX0);
+        const VeilBandFn veilBand = PickVeilBand(rgb, cfg_.alphaTest);
+        const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
+        for (int y = y0; y < y1; y += kBandRows) {
+            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch + rowX0;
+            veilBand(dst, target_.pitch, std::min(kBandRows, y1 - y), span, columns, planes, rgb, ref);
+        }
+        ++stats.alphaStrips;
+        return true;
+    }
+#endif
+    const int32_t* down = cellH < kTableSide ? downSteps_.For(cellH) : nullptr;
     // The tables of the strip's last two widths (most strips have one or two), and the split's step
     // per row of the last width where the kernels walk it.
     int64_t widthA = -1, widthB = -1, walkW = -1;
@@ -2132,13 +2411,13 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     }
     // The quads cover the columns rowX0 .. rowX1 without a gap: each starts where the last ended.
     const int span = rowX1 - rowX0;
+    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
     const std::ptrdiff_t stride = span + kBandSlack;
     if (bandBuffer_.size() < static_cast<size_t>(stride) * kBandRows) {
         bandBuffer_.resize(static_cast<size_t>(stride) * kBandRows);
     }
     uint8_t* band = bandBuffer_.data();
     AlphaBandFn fill = PickAlphaBand(edgeLanes);
-    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
     // The alpha blend of one colour has a kernel of its own; the others take the colour under each
     // alpha through the blend's row kernel.
     VeilRowFn veil = cfg_.blendKind == kBlendAlpha ? PickVeilRow(rgb, cfg_.alphaTest) : nullptr;

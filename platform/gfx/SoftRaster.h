@@ -178,6 +178,7 @@ private:
     // Across and down apart, so that a strip's widths never evict its height.
     SideStepCache acrossSteps_, downSteps_;
     std::vector<uint8_t> bandBuffer_;
+    std::vector<uint32_t> veilColumns_; // the fused veil's planes per column (AlphaStrip)
     std::vector<uint32_t> rowBuffer_;
     // An axis quad's columns (left and right texel, weight) and its filtered rows: two texel rows
     // filtered across and the pixel row filtered down.

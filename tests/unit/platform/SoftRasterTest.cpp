@@ -498,6 +498,11 @@ const VeilCase kVeilCases[] = {
     // Corners on pixel centres: the diagonals and the cells' sides pass through pixels, which the
     // top-left rule gives to one triangle and one cell.
     {"cells on the pixel grid", 8.0f, 8.0f, 0.0f, 0.0f, 0x4060A0u, kAlpha, false, 0, false},
+    // Cells that hold no pixel centre between cells that do, and a grid reaching in from far above
+    // and left of the target and its clip rectangle (cells cut to their last columns and rows).
+    {"cells narrower than a pixel", 0.61f, 3.7f, -0.3f, -1.9f, 0xFFFFFFu, kAlpha, true, 1, false},
+    {"a grid from far outside the target", 9.94f, 31.3f, -613.7f, -29.9f, 0x000000u, kAlpha, true, 0, true,
+        3},
     {"cells on the pixel grid, clipped", 12.0f, 6.0f, 1.0f, 2.0f, 0xFFFFFFu, kAlpha, true, 3, true},
     // Corners half way between two sub-pixel positions, on both sides of zero: each rounds away
     // from zero.
