@@ -485,43 +485,45 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i ShadeSixteen(
     return _mm512_or_si512(_mm512_packus_epi16(r0, r1), _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
+// Up to sixteen pixels of a row, the lanes of m.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) void RowKernel512(uint32_t* dst, const uint32_t* src,
-    int n, __m512i orv, __m512i dif16, bool test, uint32_t ref, __m512i refv)
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) void Group512(uint32_t* dst, const uint32_t* src,
+    __mmask16 m, __m512i orv, __m512i dif16, bool test, uint32_t ref, __m512i refv)
 {
     const __m512i alphaBytes = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
-    for (int i = 0; i < n; i += 16) {
-        const __mmask16 m = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<uint32_t>(n - i)));
-        const __m512i t = _mm512_or_si512(_mm512_maskz_loadu_epi32(m, src + i), orv);
-        __mmask16 store = m;
-        if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
-            // Clear texels leave the target as it is when the blend weighs the source by its alpha
-            // or the alpha test drops them.
-            if (kClearKeepsTarget || test) {
-                store = _mm512_mask_test_epi32_mask(m, t, alphaBytes);
-                if (store == 0) {
-                    continue;
-                }
+    const __m512i t = _mm512_or_si512(_mm512_maskz_loadu_epi32(m, src), orv);
+    __mmask16 store = m;
+    if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
+        // Clear texels leave the target as it is when the blend weighs the source by its alpha
+        // or the alpha test drops them.
+        if (kClearKeepsTarget || test) {
+            store = _mm512_mask_test_epi32_mask(m, t, alphaBytes);
+            if (store == 0) {
+                return;
             }
         }
-        if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
-            // Opaque texels are copied: a group of only those and clear ones is a masked copy.
-            const __mmask16 opaque
-                = _mm512_mask_cmpeq_epi32_mask(store, _mm512_and_si512(t, alphaBytes), alphaBytes);
-            if (opaque == store && (!test || ref < 255)) {
-                _mm512_mask_storeu_epi32(dst + i, opaque, t);
-                continue;
-            }
-        }
-        // Loaded under the row's mask, known before the texels are: the load need not wait for them.
-        const __m512i d = _mm512_maskz_loadu_epi32(m, dst + i);
-        __mmask16 keep = 0xFFFF;
-        const __m512i out = ShadeSixteen<kColor, kAlpha, kKind>(t, d, dif16, test, refv, keep);
-        _mm512_mask_storeu_epi32(dst + i, store & keep, out);
     }
+    if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
+        // Opaque texels are copied: a group of only those and clear ones is a masked copy.
+        const __mmask16 opaque
+            = _mm512_mask_cmpeq_epi32_mask(store, _mm512_and_si512(t, alphaBytes), alphaBytes);
+        if (opaque == store && (!test || ref < 255)) {
+            _mm512_mask_storeu_epi32(dst, opaque, t);
+            return;
+        }
+    }
+    // Loaded under the row's mask, known before the texels are: the load need not wait for them.
+    const __m512i d = _mm512_maskz_loadu_epi32(m, dst);
+    __mmask16 keep = 0xFFFF;
+    const __m512i out = ShadeSixteen<kColor, kAlpha, kKind>(t, d, dif16, test, refv, keep);
+    _mm512_mask_storeu_epi32(dst, store & keep, out);
 }
 
+// Every row of a block has the same groups and the same mask for its last pixels, so they are
+// worked out once. Glyphs (one group a row) and particles (two) are many and small: a loop over each
+// row's groups, making a mask at each step, cost them a sixth to a fifth of their time, so rows of
+// one or two groups are written out without it.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX512 void BlockKernel512(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
     std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
@@ -530,10 +532,42 @@ GFX_TARGET_AVX512 void BlockKernel512(uint32_t* dst, std::ptrdiff_t dstPitch, co
         = _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(dif)), _mm512_setzero_si512());
     const __m512i orv = _mm512_set1_epi32(static_cast<int>(alphaOr));
     const __m512i refv = _mm512_set1_epi32(static_cast<int>(std::min(ref, 255u) << 24 | 0xFFFFFFu));
+    if (n <= 0) {
+        return;
+    }
+    // The pixels in whole groups of sixteen, and the mask of the rest (none when n is a multiple).
+    const int whole = n & ~15;
+    const __mmask16 last = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<uint32_t>(n - whole)));
+    if (n <= 16) {
+        const __mmask16 m = whole ? __mmask16(0xFFFF) : last;
+        for (int y = 0; y < rows; ++y) {
+            PrefetchRowsAhead(dst, dstPitch, src, srcPitch, n, y, rows);
+            Group512<kColor, kAlpha, kKind>(
+                dst + y * dstPitch, src + y * srcPitch, m, orv, dif16, test, ref, refv);
+        }
+        return;
+    }
+    if (n <= 32) {
+        const __mmask16 m = whole == 32 ? __mmask16(0xFFFF) : last;
+        for (int y = 0; y < rows; ++y) {
+            PrefetchRowsAhead(dst, dstPitch, src, srcPitch, n, y, rows);
+            uint32_t* d = dst + y * dstPitch;
+            const uint32_t* t = src + y * srcPitch;
+            Group512<kColor, kAlpha, kKind>(d, t, 0xFFFF, orv, dif16, test, ref, refv);
+            Group512<kColor, kAlpha, kKind>(d + 16, t + 16, m, orv, dif16, test, ref, refv);
+        }
+        return;
+    }
     for (int y = 0; y < rows; ++y) {
         PrefetchRowsAhead(dst, dstPitch, src, srcPitch, n, y, rows);
-        RowKernel512<kColor, kAlpha, kKind>(
-            dst + y * dstPitch, src + y * srcPitch, n, orv, dif16, test, ref, refv);
+        uint32_t* d = dst + y * dstPitch;
+        const uint32_t* t = src + y * srcPitch;
+        for (int i = 0; i < whole; i += 16) {
+            Group512<kColor, kAlpha, kKind>(d + i, t + i, 0xFFFF, orv, dif16, test, ref, refv);
+        }
+        if (last) {
+            Group512<kColor, kAlpha, kKind>(d + whole, t + whole, last, orv, dif16, test, ref, refv);
+        }
     }
 }
 
@@ -1216,12 +1250,10 @@ inline BilinearRowFn PickBilinearRow()
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind> RowKernelFn KernelFor()
 {
 #if defined(GFX_SOFT_AVX2)
-    // Sprites' texels (texture colour and alpha, blended by alpha) are mostly clear or opaque, which
-    // the kernels copy or skip by group without shading: groups of eight find more such runs than
-    // groups of sixteen, and shading costs the same per pixel at either width on 256-bit units.
-    constexpr bool kSprite
-        = kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha;
-    if (!kSprite && HaveAvx512()) {
+    // Sprites' texels too: their runs of clear and opaque texels are skipped or copied sixteen at a
+    // time under masks, and a group of both is one masked copy, where the AVX2 kernel's groups of
+    // eight shade it.
+    if (HaveAvx512()) {
         return BlockKernel512<kColor, kAlpha, kKind>;
     }
     if (HaveAvx2()) {

@@ -539,10 +539,11 @@ namespace {
 // row kernels draw, through every stage-0 setting they know and one they do not, every blend, the
 // alpha test at references from 0 to 255, tints with and without alpha, specular colour now and
 // then, under clip rectangles, on textures with and without alpha and widths that leave every tail.
+// With width set, every quad has that width (before the clip).
 // Shifted, each quad and its texture coordinates move by the same fraction of a pixel: on the
 // sub-pixel grid the texels still fall on pixel centres, off it the corners snap and the texels
 // do not.
-Result DrawCopies(unsigned seed, bool fastPaths, long long& copies, bool shifted = false)
+Result DrawCopies(unsigned seed, bool fastPaths, long long& copies, bool shifted = false, int width = 0)
 {
     std::mt19937 r(seed);
     Result out = OverNoise();
@@ -583,7 +584,8 @@ Result DrawCopies(unsigned seed, bool fastPaths, long long& copies, bool shifted
             st.clipX1 = st.clipX0 + int(r() % 120);
             st.clipY1 = st.clipY0 + int(r() % 90);
         }
-        const int wd = 1 + int(r() % 70), ht = 1 + int(r() % 40);
+        const int drawn = 1 + int(r() % 70), ht = 1 + int(r() % 40);
+        const int wd = width > 0 ? width : drawn;
         const int tx = int(r() % uint32_t(128 - wd + 1)), ty = int(r() % uint32_t(64 - ht + 1));
         float x = float(int(r() % (kW + 40)) - 30) - 0.5f, y = float(int(r() % (kH + 40)) - 30) - 0.5f;
         float fx = 0, fy = 0;
@@ -649,4 +651,22 @@ TEST(SoftRaster, OneToOneCopiesOffThePixelGridGiveTheSameBytesThroughTheRowKerne
     }
     // The quads on the grid (at least the unshifted eighth of them) still take the row kernels.
     EXPECT_GT(copies, 500);
+}
+
+// The kernels work a row in groups and a last, masked group, with the groups and the mask made once
+// for all rows and rows of one or two groups taken apart: widths on both sides of each group's end.
+TEST(SoftRaster, OneToOneCopiesOfEveryWidthAroundAGroupGiveTheSameBytesThroughTheRowKernels)
+{
+    const int widths[] = {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 49, 64, 65, 100, 128};
+    for (int width : widths) {
+        const unsigned seed = 500 + unsigned(width);
+        long long none = 0, copies = 0;
+        Result general = DrawCopies(seed, false, none, false, width);
+        AtEachKernelWidth([&](KernelWidth kernels) {
+            Result fast = DrawCopies(seed, true, copies, false, width);
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
+                << "width " << width << " " << KernelWidthName(kernels);
+        });
+        EXPECT_GT(copies, 100) << "width " << width;
+    }
 }
