@@ -281,28 +281,29 @@ Edge MakeEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     return e;
 }
 
-// The rows that the pixels inside every edge of a convex outline (a triangle's three) cover and,
-// row by row, the first and last of them.
+// The rows a triangle covers and, row by row, its first and last pixel. Edge i runs from corner i to
+// corner i + 1; a pixel is inside when every edge function is at least the edge's bias (0 for top and
+// left edges, 1 for the others: the top-left fill rule).
 struct RowBounds {
-    static constexpr int kMaxEdges = 4;
     int yStart = 0, yEnd = -1;
-    FloorWalk walk[kMaxEdges]; // the lower bounds first
-    int lows = 0, walks = 0;
+    FloorWalk walk[3];
+    bool isLow[3] = {};
+    int walks = 0;
 
     bool Init(const Oriented& o, int cy0, int cy1)
     {
-        const Edge e[3] = {MakeEdge(o.X[0], o.Y[0], o.X[1], o.Y[1]), MakeEdge(o.X[1], o.Y[1], o.X[2], o.Y[2]),
-            MakeEdge(o.X[2], o.Y[2], o.X[0], o.Y[0])};
-        return InitEdges(
-            e, 3, std::min({o.Y[0], o.Y[1], o.Y[2]}), std::max({o.Y[0], o.Y[1], o.Y[2]}), cy0, cy1);
-    }
-
-    // Edges of a convex outline whose corners span minY .. maxY.
-    bool InitEdges(const Edge* e, int count, int64_t minY, int64_t maxY, int cy0, int cy1)
-    {
+        int64_t minY = std::min({o.Y[0], o.Y[1], o.Y[2]});
+        int64_t maxY = std::max({o.Y[0], o.Y[1], o.Y[2]});
         int64_t ys = std::max<int64_t>(CeilDiv(minY, kSubPixel), cy0);
         int64_t ye = std::min<int64_t>(FloorDiv(maxY, kSubPixel), cy1 - 1);
-        for (int i = 0; i < count; ++i) {
+        struct Edge {
+            int64_t dx, dy, px, py, bias;
+        } e[3];
+        for (int i = 0; i < 3; ++i) {
+            int j = (i + 1) % 3;
+            e[i] = {o.X[j] - o.X[i], o.Y[j] - o.Y[i], o.X[i], o.Y[i], 0};
+            bool topLeft = (e[i].dy < 0) || (e[i].dy == 0 && e[i].dx > 0);
+            e[i].bias = topLeft ? 0 : 1;
             if (e[i].dy == 0) {
                 // A horizontal edge only limits the rows: dx (256 y - py) >= bias.
                 if (e[i].dx > 0) {
@@ -317,34 +318,29 @@ struct RowBounds {
         }
         yStart = static_cast<int>(ys);
         yEnd = static_cast<int>(ye);
-        lows = walks = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (int i = 0; i < count; ++i) {
-                const Edge& ed = e[i];
-                // E(px) = A px + B(y) with A = -256 dy: the bound is floor((B(y) - bias) / |A|), negated
-                // for a lower bound (A > 0).
-                if (ed.dy == 0 || (ed.dy < 0) != (pass == 0)) {
-                    continue;
-                }
-                int64_t a = -ed.dy * kSubPixel;
-                int64_t m0 = ed.dx * (int64_t(yStart) * kSubPixel - ed.py) + ed.dy * ed.px - ed.bias;
-                walk[walks++].Init(m0, ed.dx * kSubPixel, a > 0 ? a : -a);
+        for (const Edge& ed : e) {
+            if (ed.dy == 0) {
+                continue;
             }
-            if (pass == 0) {
-                lows = walks;
-            }
+            // E(px) = A px + B(y) with A = -256 dy: the bound is floor((B(y) - bias) / |A|), negated
+            // for a lower bound.
+            int64_t a = -ed.dy * kSubPixel;
+            int64_t m0 = ed.dx * (int64_t(yStart) * kSubPixel - ed.py) + ed.dy * ed.px - ed.bias;
+            walk[walks].Init(m0, ed.dx * kSubPixel, a > 0 ? a : -a);
+            isLow[walks] = a > 0;
+            ++walks;
         }
         return true;
     }
     // First and last pixel of the current row inside [lo, hi]; then moves to the next row.
     void Span(int64_t& lo, int64_t& hi)
     {
-        for (int i = 0; i < lows; ++i) {
-            lo = std::max(lo, -walk[i].q);
-            walk[i].Step();
-        }
-        for (int i = lows; i < walks; ++i) {
-            hi = std::min(hi, walk[i].q);
+        for (int i = 0; i < walks; ++i) {
+            if (isLow[i]) {
+                lo = std::max(lo, -walk[i].q);
+            } else {
+                hi = std::min(hi, walk[i].q);
+            }
             walk[i].Step();
         }
     }
@@ -358,8 +354,8 @@ struct RowBounds {
 // fill-rule bias. So one walk a row gives the side's bound, RowBounds' bound of the edge that holds
 // the row.
 struct Chain {
-    Edge edge[3];
-    int64_t bottom[3] = {}; // the lower end of each edge, in sub-pixels
+    Edge edge[4];
+    int64_t bottom[4] = {}; // the lower end of each edge, in sub-pixels
     int count = 0, cur = 0;
     int64_t nextRow = 0; // the first row below edge cur
     FloorWalk walk;
