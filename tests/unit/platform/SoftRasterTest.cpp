@@ -652,10 +652,10 @@ namespace {
 // Quads of every shape the outline walk must get right or leave to the triangles: convex quads of
 // random corners, now and then on whole pixel centres (so corners sit on rows and the diagonal and
 // the outer edges pass through pixel centres), squares turned 45 degrees (a horizontal diagonal),
-// corners in a shuffled order (bow-ties, overlapping and reflex quads), three corners in a line and
-// two in one place; texture coordinates from one affine map or each corner its own (the two
-// triangles on different texture planes), mostly inside the texture (so the kernel takes whole
-// rows) and now and then past its edges.
+// corners in a shuffled order (bow-ties, overlapping and reflex quads), three corners in a line, two
+// in one place and thin slivers at any angle; texture coordinates from one affine map or each
+// corner its own (the two triangles on different texture planes), mostly inside the texture (so the
+// kernel takes whole rows) and now and then past its edges.
 Result DrawQuads(unsigned seed, bool fastPaths, long long& outlineQuads)
 {
     std::mt19937 r(seed);
@@ -667,7 +667,7 @@ Result DrawQuads(unsigned seed, bool fastPaths, long long& outlineQuads)
         PipelineState st = RandomSpriteState(r);
         const double cx = uniform(-20, kW + 20), cy = uniform(-20, kH + 20);
         double px[4], py[4];
-        const int shape = int(r() % 6);
+        const int shape = int(r() % 7);
         if (shape == 0) { // a square turned 45 degrees: corners above, left, right and below
             const double h = std::floor(uniform(2, 40));
             const double ox[4] = {0, -h, h, 0}, oy[4] = {-h, 0, 0, h};
@@ -682,11 +682,15 @@ Result DrawQuads(unsigned seed, bool fastPaths, long long& outlineQuads)
                 a = uniform(0, 6.2831853);
             }
             std::sort(angle, angle + 4);
+            const double turn = shape == 6 ? uniform(0, 6.2831853) : 0.0;
             double ox[4], oy[4];
             for (int k = 0; k < 4; ++k) {
                 const double radius = uniform(1, 60);
-                ox[k] = cx + radius * std::cos(angle[k]);
-                oy[k] = cy + radius * std::sin(angle[k]);
+                // Shape 6 squeezed to a sliver a fiftieth as wide as long, turned any way.
+                const double ax = radius * std::cos(angle[k]),
+                             ay = radius * std::sin(angle[k]) * (shape == 6 ? 0.02 : 1.0);
+                ox[k] = cx + ax * std::cos(turn) - ay * std::sin(turn);
+                oy[k] = cy + ax * std::sin(turn) + ay * std::cos(turn);
                 if (shape <= 2) { // on whole pixel centres
                     ox[k] = std::round(ox[k]);
                     oy[k] = std::round(oy[k]);
