@@ -254,7 +254,32 @@ struct FloorWalk {
             ++q;
         }
     }
+    // The same without a branch, for edges at any slant, whose carries follow no pattern that the
+    // processor's prediction learns.
+    void StepAnySlant()
+    {
+        q += qs;
+        r += rs;
+        const int64_t carry = r >= p ? 1 : 0;
+        q += carry;
+        r -= carry * p;
+    }
 };
+
+// A directed edge from (px, py) by (dx, dy) in sub-pixel units, its inner side on the left of the
+// direction: a pixel is inside when the edge function dx (256 y - py) - dy (256 x - px) is at least
+// bias (0 for top and left edges, 1 for the others: the top-left fill rule).
+struct Edge {
+    int64_t dx, dy, px, py, bias;
+};
+
+Edge MakeEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    Edge e{x1 - x0, y1 - y0, x0, y0, 0};
+    const bool topLeft = (e.dy < 0) || (e.dy == 0 && e.dx > 0);
+    e.bias = topLeft ? 0 : 1;
+    return e;
+}
 
 // The rows a triangle covers and, row by row, its first and last pixel. Edge i runs from corner i to
 // corner i + 1; a pixel is inside when every edge function is at least the edge's bias (0 for top and
@@ -319,6 +344,170 @@ struct RowBounds {
             walk[i].Step();
         }
     }
+};
+
+// One side of a strictly convex outline: the edges that bound its rows from that side (those going
+// up bound them from the left, those going down from the right), top to bottom. A row whose centre
+// lies strictly within an edge's height is bounded by that edge alone: every other edge's line
+// passes strictly outside the outline there. A row through a corner gets the same bound from both
+// edges that meet in it: their lines cross the row at the corner and the edges of one side have one
+// fill-rule bias. So one walk a row gives the side's bound, RowBounds' bound of the edge that holds
+// the row.
+struct Chain {
+    Edge edge[4];
+    int64_t bottom[4] = {}; // the lower end of each edge, in sub-pixels
+    int count = 0, cur = 0;
+    int64_t nextRow = 0; // the first row below edge cur
+    FloorWalk walk;
+
+    void Add(const Edge& e)
+    {
+        int at = count++;
+        const int64_t top = std::min(e.py, e.py + e.dy);
+        while (at > 0 && std::min(edge[at - 1].py, edge[at - 1].py + edge[at - 1].dy) > top) {
+            edge[at] = edge[at - 1];
+            bottom[at] = bottom[at - 1];
+            --at;
+        }
+        edge[at] = e;
+        bottom[at] = std::max(e.py, e.py + e.dy);
+    }
+    // At row y, the first row drawn (inside the outline's rows).
+    void Start(int64_t y)
+    {
+        cur = 0;
+        Hold(y);
+    }
+    // The bound of row y, rows taken in order; then moves on.
+    int64_t Next(int64_t y)
+    {
+        if (y >= nextRow) {
+            Hold(y);
+        }
+        const int64_t q = walk.q;
+        walk.StepAnySlant();
+        return q;
+    }
+
+private:
+    void Hold(int64_t y)
+    {
+        while (cur + 1 < count && y * kSubPixel > bottom[cur]) {
+            ++cur;
+        }
+        const Edge& e = edge[cur];
+        const int64_t a = e.dy * kSubPixel;
+        walk.Init(e.dx * (y * kSubPixel - e.py) + e.dy * e.px - e.bias, e.dx * kSubPixel, a > 0 ? a : -a);
+        nextRow = FloorDiv(bottom[cur], kSubPixel) + 1;
+    }
+};
+
+// A quad drawn as the triangles (v0, v1, v2) and (v1, v2, v3), when it is strictly convex with
+// v1 v2 as a diagonal: the pixels of its outline row by row, and on each row the column where the
+// second triangle takes over from the first.
+//
+// Why the outline gives exactly the triangles' pixels: "edge function >= bias" holds exactly when
+// the pixel centre moved by an infinitesimal (e, e^2) lies strictly inside the edge (the bias is 0
+// where that move goes inward). The moved point lies on no line through two corners, so it is
+// inside the outline exactly when it is inside one of the two triangles, and the side of the
+// diagonal it is on says which: the triangles' tests of the diagonal are negatives of each other
+// with biases 0 and 1, so they split every row once and share no pixel.
+struct QuadOutline {
+    int yStart = 0, yEnd = -1;
+    Chain left, right; // the four outer edges but horizontal ones
+    FloorWalk diagonal;
+    bool flat = false; // a horizontal diagonal: whole rows belong to one triangle
+    bool firstRight = false; // the first triangle on the right of the diagonal
+    int64_t flatFrom = 0, flatTo = -1; // with a horizontal diagonal, the first triangle's rows
+
+    // o[k] the triangles oriented.
+    bool Init(const Vertex* v, const Oriented o[2], int cy0, int cy1)
+    {
+        int64_t px[4], py[4];
+        for (int k = 0; k < 4; ++k) {
+            px[k] = Snap(v[k].x);
+            py[k] = Snap(v[k].y);
+        }
+        auto cross = [&](int a, int b, int c) {
+            return (px[b] - px[a]) * (py[c] - py[a]) - (px[c] - px[a]) * (py[b] - py[a]);
+        };
+        // Both diagonals cross: v0 and v3 strictly apart across v1 v2, v1 and v2 across v0 v3.
+        const int64_t s0 = cross(1, 2, 0), s3 = cross(1, 2, 3), t1 = cross(0, 3, 1), t2 = cross(0, 3, 2);
+        if (s0 == 0 || s3 == 0 || t1 == 0 || t2 == 0 || (s0 > 0) == (s3 > 0) || (t1 > 0) == (t2 > 0)) {
+            return false;
+        }
+        int64_t ys = std::max<int64_t>(CeilDiv(std::min({py[0], py[1], py[2], py[3]}), kSubPixel), cy0);
+        int64_t ye = std::min<int64_t>(FloorDiv(std::max({py[0], py[1], py[2], py[3]}), kSubPixel), cy1 - 1);
+        int outer = 0;
+        Edge shared{};
+        for (int k = 0; k < 2; ++k) {
+            for (int i = 0; i < 3; ++i) {
+                const int j = (i + 1) % 3;
+                const Edge e = MakeEdge(o[k].X[i], o[k].Y[i], o[k].X[j], o[k].Y[j]);
+                const bool isDiagonal = (o[k].v[i] == &v[1] || o[k].v[i] == &v[2])
+                    && (o[k].v[j] == &v[1] || o[k].v[j] == &v[2]);
+                if (isDiagonal) {
+                    if (k == 0) {
+                        shared = e;
+                    }
+                    continue;
+                }
+                ++outer;
+                if (e.dy < 0) {
+                    left.Add(e);
+                } else if (e.dy > 0) {
+                    right.Add(e);
+                } else if (e.dx > 0) { // a horizontal edge only limits the rows, as in RowBounds
+                    ys = std::max(ys, CeilDiv(e.py + e.bias, kSubPixel));
+                } else {
+                    ye = std::min(ye, FloorDiv(e.py - e.bias, kSubPixel));
+                }
+            }
+        }
+        if (outer != 4 || left.count == 0 || right.count == 0 || ys > ye) {
+            return false;
+        }
+        yStart = static_cast<int>(ys);
+        yEnd = static_cast<int>(ye);
+        left.Start(yStart);
+        right.Start(yStart);
+        flat = shared.dy == 0;
+        if (flat) {
+            // dx (256 y - py) >= bias, as RowBounds takes a horizontal edge.
+            if (shared.dx > 0) {
+                flatFrom = CeilDiv(shared.py + shared.bias, kSubPixel);
+                flatTo = yEnd;
+            } else {
+                flatFrom = yStart;
+                flatTo = FloorDiv(shared.py - shared.bias, kSubPixel);
+            }
+            return true;
+        }
+        const int64_t a = -shared.dy * kSubPixel;
+        const int64_t m0
+            = shared.dx * (int64_t(yStart) * kSubPixel - shared.py) + shared.dy * shared.px - shared.bias;
+        diagonal.Init(m0, shared.dx * kSubPixel, a > 0 ? a : -a);
+        firstRight = a > 0; // the diagonal bounds the first triangle from below
+        return true;
+    }
+
+    // The first and last pixel of row y inside [lo, hi], rows taken in order; then moves on.
+    void Span(int y, int64_t& lo, int64_t& hi)
+    {
+        lo = std::max(lo, -left.Next(y));
+        hi = std::min(hi, right.Next(y));
+    }
+    // The first column of the right-hand triangle on row y, rows taken in order; then moves on.
+    int64_t Cut(int y)
+    {
+        if (flat) {
+            return (y >= flatFrom && y <= flatTo) ? INT64_MAX / 4 : INT64_MIN / 4;
+        }
+        const int64_t q = diagonal.q;
+        diagonal.StepAnySlant();
+        return firstRight ? -q : q + 1;
+    }
+    int Left() const { return firstRight ? 1 : 0; }
 };
 
 #if defined(__SSE2__)
@@ -520,6 +709,39 @@ inline bool KernelTakes(const Rasterizer::Stage& s, int64_t tu, int64_t tv)
         && y + 1 < s.tex.height;
 }
 
+// Whether the kernels take every pixel of a triangle as they are (KernelSamples and KernelTakes
+// for each): the coordinates are linear, so at the triangle's pixels (all within its corners) they
+// lie between their values at the corners.
+bool KernelTakesAll(const Rasterizer::Stage& s, const Oriented& o, const TexPlane tp[2])
+{
+    constexpr int64_t kCoordLimit = int64_t(1) << 40, kStepLimit = int64_t(1) << 32;
+    if (s.tex.width >= 32768 || s.tex.height >= 32768) {
+        return false;
+    }
+    int64_t lo[2], hi[2];
+    for (int c = 0; c < 2; ++c) {
+        const int64_t dx = static_cast<int64_t>(tp[c].dx), dy = static_cast<int64_t>(tp[c].dy);
+        if (dx <= -kStepLimit || dx >= kStepLimit) {
+            return false;
+        }
+        // 256 times the coordinate at each corner, exactly; a pixel's own is a whole number.
+        __int128 least = 0, most = 0;
+        for (int i = 0; i < 3; ++i) {
+            const __int128 f = static_cast<__int128>(static_cast<int64_t>(tp[c].r0)) * kSubPixel
+                + static_cast<__int128>(dx) * o.X[i] + static_cast<__int128>(dy) * o.Y[i];
+            least = i == 0 ? f : std::min(least, f);
+            most = i == 0 ? f : std::max(most, f);
+        }
+        const __int128 first = -((-least) >> 8), last = most >> 8;
+        if (first <= -kCoordLimit || last >= kCoordLimit) {
+            return false;
+        }
+        lo[c] = static_cast<int64_t>(first);
+        hi[c] = static_cast<int64_t>(last);
+    }
+    return KernelTakes(s, lo[0], lo[1]) && KernelTakes(s, hi[0], hi[1]);
+}
+
 // The run first .. end of a piece's pixels that the kernels take: along a piece the coordinates move
 // linearly, so those pixels form one run.
 inline void InsideRun(const Rasterizer::Stage& s, const Piece& p, int& first, int& end)
@@ -605,6 +827,73 @@ void ShadeSampledPair(const Rasterizer::Config& cfg, BilinearShadeFn shade, uint
     const SpanCoords seg[2] = {l.At(lf), r.At(0)};
     shade(row + lf, t.texels, t.width, t.height, t.alphaOr, seg, l.n - lf, l.n - lf + re, dif, cfg.alphaTest,
         ref);
+}
+
+// The rows of a convex sampled quad: one outline walk, and on each row the left triangle's pixels
+// then the right one's in one call of the kernel where it takes all of both triangles.
+void SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int cx0, int cx1, QuadOutline& q,
+    const Oriented o[2], const TexPlane (&tp)[2][2], BilinearShadeFn shade, uint32_t dif, uint32_t spec)
+{
+    const TextureView& t = cfg.stage[0].tex;
+    const uint32_t ref = cfg.alphaTest ? cfg.alphaRef : 0;
+    const TexPlane* lp = tp[q.Left()];
+    const TexPlane* rp = tp[1 - q.Left()];
+    if (KernelTakesAll(cfg.stage[0], o[q.Left()], lp) && KernelTakesAll(cfg.stage[0], o[1 - q.Left()], rp)) {
+        // No coordinate of the quad wraps, so their low 32 bits, all the kernel takes, can be
+        // stepped a row at a time: u and v of the left triangle, then of the right one.
+        const TexPlane* plane[4] = {&lp[0], &lp[1], &rp[0], &rp[1]};
+        uint32_t base[4], dx[4], dy[4];
+        for (int c = 0; c < 4; ++c) {
+            dx[c] = static_cast<uint32_t>(plane[c]->dx);
+            dy[c] = static_cast<uint32_t>(plane[c]->dy);
+            base[c] = static_cast<uint32_t>(plane[c]->r0) + dy[c] * static_cast<uint32_t>(q.yStart);
+        }
+        for (int y = q.yStart; y <= q.yEnd; ++y) {
+            int64_t lo = cx0, hi = cx1 - 1;
+            q.Span(y, lo, hi);
+            const int64_t cut = q.Cut(y);
+            if (lo <= hi) {
+                const int n = static_cast<int>(hi - lo + 1);
+                const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
+                const uint32_t xl = static_cast<uint32_t>(lo), xr = xl + static_cast<uint32_t>(split);
+                const SpanCoords left{base[0] + dx[0] * xl, base[1] + dx[1] * xl, dx[0], dx[1]};
+                const SpanCoords right{base[2] + dx[2] * xr, base[3] + dx[3] * xr, dx[2], dx[3]};
+                // A row of one triangle is one piece, as ShadeSampledSpan gives it.
+                const bool both = split > 0 && split < n;
+                const SpanCoords seg[2] = {split > 0 ? left : right, both ? right : SpanCoords{}};
+                uint32_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + lo;
+                shade(line, t.texels, t.width, t.height, t.alphaOr, seg, both ? split : n, n, dif,
+                    cfg.alphaTest, ref);
+            }
+            for (int c = 0; c < 4; ++c) {
+                base[c] += dy[c];
+            }
+        }
+        return;
+    }
+    for (int y = q.yStart; y <= q.yEnd; ++y) {
+        int64_t lo = cx0, hi = cx1 - 1;
+        q.Span(y, lo, hi);
+        const int64_t cut = q.Cut(y);
+        if (lo > hi) {
+            continue;
+        }
+        uint32_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        const int x = static_cast<int>(lo), n = static_cast<int>(hi - lo + 1);
+        const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
+        const Piece l{lp[0].At(x, y), lp[1].At(x, y), static_cast<int64_t>(lp[0].dx),
+            static_cast<int64_t>(lp[1].dx), split};
+        const Piece r{rp[0].At(x + split, y), rp[1].At(x + split, y), static_cast<int64_t>(rp[0].dx),
+            static_cast<int64_t>(rp[1].dx), n - split};
+        if (split > 0 && split < n) {
+            ShadeSampledPair(cfg, shade, line + x, l, r, dif, spec, ref);
+        } else {
+            const Piece& p = split > 0 ? l : r;
+            if (!ShadeSampledSpan(cfg, shade, line + x, p, dif, spec, ref)) {
+                ShadeSingly(cfg, line + x, p, dif, spec);
+            }
+        }
+    }
 }
 #endif
 
@@ -1247,13 +1536,25 @@ bool Rasterizer::TrySampledQuad(const Vertex* v)
         return false;
     }
     Oriented o[2];
-    RowBounds rows[2];
     TexPlane tp[2][2];
     if (!Orient(v[0], v[1], v[2], o[0]) || !Orient(v[1], v[2], v[3], o[1])) {
         return false;
     }
     for (int k = 0; k < 2; ++k) {
-        if (!rows[k].Init(o[k], cy0_, cy1_) || !StageTexPlanes(cfg_.stage[0], o[k], MakeSetup(o[k]), tp[k])) {
+        if (!StageTexPlanes(cfg_.stage[0], o[k], MakeSetup(o[k]), tp[k])) {
+            return false;
+        }
+    }
+    QuadOutline outline;
+    if (outline.Init(v, o, cy0_, cy1_)) {
+        ++stats.sampledQuads;
+        ++stats.outlineQuads;
+        SampledOutlineRows(cfg_, target_, cx0_, cx1_, outline, o, tp, shade, dif, spec);
+        return true;
+    }
+    RowBounds rows[2];
+    for (int k = 0; k < 2; ++k) {
+        if (!rows[k].Init(o[k], cy0_, cy1_)) {
             return false;
         }
     }

@@ -54,6 +54,7 @@ struct Stats {
     long long alphaStrips = 0; // of those, strips of one colour whose alpha alone varies
     long long axisQuads = 0; // scaled axis-aligned quads filtered a texel row at a time
     long long sampledQuads = 0; // quads of one colour sampled linearly, a row of both triangles at a time
+    long long outlineQuads = 0; // of those, convex quads walked along their outline
 };
 
 // The vector widths of the kernels. Every width gives the same bytes; the widest the processor has

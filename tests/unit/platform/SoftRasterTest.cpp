@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -668,5 +669,123 @@ TEST(SoftRaster, OneToOneCopiesOfEveryWidthAroundAGroupGiveTheSameBytesThroughTh
                 << "width " << width << " " << KernelWidthName(kernels);
         });
         EXPECT_GT(copies, 100) << "width " << width;
+    }
+}
+
+namespace {
+
+// Quads of every shape the outline walk must get right or leave to the triangles: convex quads of
+// random corners, now and then on whole pixel centres (so corners sit on rows and the diagonal and
+// the outer edges pass through pixel centres), squares turned 45 degrees (a horizontal diagonal),
+// corners in a shuffled order (bow-ties, overlapping and reflex quads), three corners in a line, two
+// in one place and thin slivers at any angle; texture coordinates from one affine map or each
+// corner its own (the two triangles on different texture planes), mostly inside the texture (so the
+// kernel takes whole rows) and now and then past its edges.
+Result DrawQuads(unsigned seed, bool fastPaths, long long& outlineQuads)
+{
+    std::mt19937 r(seed);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * double(r() % 100000) / 100000.0; };
+    Result out = OverNoise();
+    Target target{out.pixels.data(), kW, kH, kW};
+    Rasterizer raster;
+    for (int n = 0; n < 150; ++n) {
+        PipelineState st = RandomSpriteState(r);
+        const double cx = uniform(-20, kW + 20), cy = uniform(-20, kH + 20);
+        double px[4], py[4];
+        const int shape = int(r() % 7);
+        if (shape == 0) { // a square turned 45 degrees: corners above, left, right and below
+            const double h = std::floor(uniform(2, 40));
+            const double ox[4] = {0, -h, h, 0}, oy[4] = {-h, 0, 0, h};
+            for (int k = 0; k < 4; ++k) {
+                px[k] = std::floor(cx) + ox[k];
+                py[k] = std::floor(cy) + oy[k];
+            }
+        } else {
+            // Corners at increasing angles round the centre: a convex quad, outline order.
+            double angle[4];
+            for (double& a : angle) {
+                a = uniform(0, 6.2831853);
+            }
+            std::sort(angle, angle + 4);
+            const double turn = shape == 6 ? uniform(0, 6.2831853) : 0.0;
+            double ox[4], oy[4];
+            for (int k = 0; k < 4; ++k) {
+                const double radius = uniform(1, 60);
+                // Shape 6 squeezed to a sliver a fiftieth as wide as long, turned any way.
+                const double ax = radius * std::cos(angle[k]),
+                             ay = radius * std::sin(angle[k]) * (shape == 6 ? 0.02 : 1.0);
+                ox[k] = cx + ax * std::cos(turn) - ay * std::sin(turn);
+                oy[k] = cy + ax * std::sin(turn) + ay * std::cos(turn);
+                if (shape <= 2) { // on whole pixel centres
+                    ox[k] = std::round(ox[k]);
+                    oy[k] = std::round(oy[k]);
+                }
+            }
+            // Strip order: outline corners 0 1 2 3 are strip vertices 0 1 3 2.
+            const int strip[4] = {0, 1, 3, 2};
+            for (int k = 0; k < 4; ++k) {
+                px[strip[k]] = ox[k];
+                py[strip[k]] = oy[k];
+            }
+            if (shape == 3) { // any order: bow-ties, overlaps, a diagonal outside
+                for (int k = 3; k > 0; --k) {
+                    const int j = int(r() % unsigned(k + 1));
+                    std::swap(px[k], px[j]);
+                    std::swap(py[k], py[j]);
+                }
+            } else if (shape == 4 && r() % 2) { // three corners in a line, or two in one place
+                const int k = int(r() % 4);
+                const int a = (k + 1) % 4, b = (k + 2) % 4;
+                const double t = r() % 2 ? 0.5 : 0.0;
+                px[k] = px[a] + t * (px[b] - px[a]);
+                py[k] = py[a] + t * (py[b] - py[a]);
+            }
+        }
+        // The texture through an affine map of the screen, or each corner its own coordinates.
+        const bool affine = r() % 2 == 0;
+        const bool inside = r() % 4 != 0;
+        const double lo = inside ? 0.1 : -0.3, hi = inside ? 0.85 : 1.3;
+        const double au = uniform(-0.01, 0.01), bu = uniform(-0.01, 0.01), av = uniform(-0.01, 0.01),
+                     bv = uniform(-0.01, 0.01);
+        const uint32_t colour = r() % 3 ? (r() | 0x01000000u) : 0xFFFFFFFFu;
+        Vertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k].x = float(px[k]);
+            v[k].y = float(py[k]);
+            v[k].diffuse = colour;
+            if (affine) {
+                const double mid = (lo + hi) / 2;
+                v[k].uv[0][0] = float(std::clamp(mid + au * (px[k] - cx) + bu * (py[k] - cy), lo, hi));
+                v[k].uv[0][1] = float(std::clamp(mid + av * (px[k] - cx) + bv * (py[k] - cy), lo, hi));
+            } else {
+                v[k].uv[0][0] = float(uniform(lo, hi));
+                v[k].uv[0][1] = float(uniform(lo, hi));
+            }
+        }
+        raster.Begin(target, st, fastPaths);
+        raster.Quad(v);
+    }
+    outlineQuads += raster.stats.outlineQuads;
+    return out;
+}
+
+} // namespace
+
+TEST(SoftRaster, QuadsOfEveryShapeGiveTheSameBytesAlongTheirOutlineAndThroughTriangles)
+{
+    long long outlineQuads = 0;
+    for (unsigned seed = 400; seed < 424; ++seed) {
+        long long none = 0;
+        Result general = DrawQuads(seed, false, none);
+        EXPECT_EQ(none, 0);
+        AtEachKernelWidth([&](KernelWidth width) {
+            Result fast = DrawQuads(seed, true, outlineQuads);
+            EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
+                << "seed " << seed << " " << KernelWidthName(width);
+        });
+    }
+    // Most quads are convex and drawn along their outline where the processor has the wide kernels.
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_GT(outlineQuads, 1000);
     }
 }
