@@ -1,4 +1,5 @@
 #include "engine/shell/Shell.h"
+#include "platform/gfx/SdlMemory.h"
 
 #include "engine/debug/CrashDump.h"
 #include "engine/debug/ErrorLog.h"
@@ -350,6 +351,7 @@ int appCreateWindow()
     g_state.minimize = GameInt("Minimize");
     g_state.debug = GameInt("debug");
 
+    gfx::UseHugePagesForSdl();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         dbgPrintf("Video system not started: %s\n", SDL_GetError());
     }
