@@ -9,6 +9,7 @@
 #include "engine/shell/ShellServices.h"
 #include "engine/util/Trig.h"
 #include "platform/Clock.h"
+#include "platform/HeapPages.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/SingleInstance.h"
@@ -502,6 +503,7 @@ int appMain()
     // next image reuses the pages the last one touched.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    plat::GrowHeapInHugePages(size_t(64) << 20);
     plat::InstallTerminationHandlers();
     plat::ClockConfigureFromEnvironment();
     if (appCreateWindow() == 1) {
