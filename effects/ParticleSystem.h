@@ -2,7 +2,7 @@
 
 #include "effects/ParticleSystemInfo.h"
 
-#include <array>
+#include <algorithm>
 #include <memory>
 
 namespace FxManager {
@@ -27,12 +27,50 @@ struct Particle {
     float terminalAge = 0.0f;
 };
 
+// A thousand particle slots, allocated when first written: most emitters of a level never fire, and
+// zeroed slots for each of them would cost the start-up a page fault per 4 KB. Until then every slot
+// reads as a zeroed particle, as a plain array's would. A copy has slots of its own.
+class ParticleSlots {
+public:
+    static constexpr int kCount = 1000;
+
+    ParticleSlots() = default;
+    ParticleSlots(const ParticleSlots& other) { *this = other; }
+    ParticleSlots& operator=(const ParticleSlots& other)
+    {
+        if (this != &other) {
+            if (!other.slots_) {
+                slots_.reset();
+            } else {
+                std::copy(other.slots_.get(), other.slots_.get() + kCount, Slots());
+            }
+        }
+        return *this;
+    }
+
+    Particle& operator[](int i) { return Slots()[i]; }
+    const Particle& operator[](int i) const { return slots_ ? slots_[i] : kUnwritten; }
+    bool Allocated() const { return slots_ != nullptr; }
+
+private:
+    Particle* Slots()
+    {
+        if (!slots_) {
+            slots_ = std::make_unique<Particle[]>(kCount);
+        }
+        return slots_.get();
+    }
+
+    static constexpr Particle kUnwritten{};
+    std::unique_ptr<Particle[]> slots_;
+};
+
 // One emitter: its settings, up to 1000 live particles (always the first slots), and where it
 // stands. Particles draw their randomness from ParticleRandom, never from the game's generator.
 // Times are seconds. A copy has its own particles and shares the sprite.
 class cParticleSystem {
 public:
-    static constexpr int kMaxParticles = 1000;
+    static constexpr int kMaxParticles = ParticleSlots::kCount;
     static constexpr float kStopped = -2.0f;
     static constexpr float kEndless = -1.0f;
 
@@ -67,7 +105,7 @@ public:
     float offsetY = 0.0f;
     float scale = 1.0f;
     int liveCount = 0;
-    std::array<Particle, kMaxParticles> particles{};
+    ParticleSlots particles;
 
     bool IsStopped() const { return age == kStopped; }
     // The live particles are the first liveCount slots.

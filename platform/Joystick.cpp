@@ -1,4 +1,5 @@
 #include "platform/Joystick.h"
+#include "platform/gfx/SdlMemory.h"
 
 #include <SDL.h>
 
@@ -11,6 +12,7 @@ bool EnsureJoystickSystem()
     if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
         return true;
     }
+    gfx::UseHugePagesForSdl();
     return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 

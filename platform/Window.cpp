@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/gfx/Presenter.h"
+#include "platform/gfx/SdlMemory.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ bool EnsureVideo(std::string* error)
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         return true;
     }
+    gfx::UseHugePagesForSdl();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) {
             *error = SDL_GetError();

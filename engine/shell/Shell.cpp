@@ -1,4 +1,5 @@
 #include "engine/shell/Shell.h"
+#include "platform/gfx/SdlMemory.h"
 
 #include "engine/debug/CrashDump.h"
 #include "engine/debug/ErrorLog.h"
@@ -8,6 +9,7 @@
 #include "engine/shell/ShellServices.h"
 #include "engine/util/Trig.h"
 #include "platform/Clock.h"
+#include "platform/HeapPages.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/SingleInstance.h"
@@ -350,6 +352,7 @@ int appCreateWindow()
     g_state.minimize = GameInt("Minimize");
     g_state.debug = GameInt("debug");
 
+    gfx::UseHugePagesForSdl();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         dbgPrintf("Video system not started: %s\n", SDL_GetError());
     }
@@ -500,6 +503,7 @@ int appMain()
     // next image reuses the pages the last one touched.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    plat::GrowHeapInHugePages(size_t(64) << 20);
     plat::InstallTerminationHandlers();
     plat::ClockConfigureFromEnvironment();
     if (appCreateWindow() == 1) {

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioDevice.h"
+#include "platform/gfx/SdlMemory.h"
 
 #include "platform/audio/AudioMixer.h"
 
@@ -15,6 +16,7 @@ AudioDevice::~AudioDevice()
 bool AudioDevice::Open(AudioMixer& mixer)
 {
     Close();
+    gfx::UseHugePagesForSdl();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }

@@ -155,9 +155,10 @@ public:
         , height_(h)
         , format_(f)
         , pool_(pool)
-        , data_(ZeroedBytes(static_cast<size_t>(w) * h * BytesPerPixel(f)))
+        , bytes_(static_cast<size_t>(w) * h * BytesPerPixel(f))
     {
         if (BytesPerPixel(f) != 4) {
+            Bytes();
             shadow_.assign(static_cast<size_t>(w) * h, 0);
         }
         switch (f) {
@@ -188,7 +189,7 @@ public:
             WriteDeferred({0, 0, width_, height_});
         }
         locked_ = true;
-        out.bits = data_.get();
+        out.bits = Bytes();
         out.pitch = width_ * BytesPerPixel(format_);
         return true;
     }
@@ -205,7 +206,7 @@ public:
     soft::TextureView View() const
     {
         soft::TextureView v;
-        v.texels = shadow_.empty() ? reinterpret_cast<const uint32_t*>(data_.get()) : shadow_.data();
+        v.texels = shadow_.empty() ? reinterpret_cast<const uint32_t*>(Bytes()) : shadow_.data();
         v.width = width_;
         v.height = height_;
         v.alphaOr = alphaOr_;
@@ -215,7 +216,7 @@ public:
 private:
     void Convert()
     {
-        const uint16_t* src = reinterpret_cast<const uint16_t*>(data_.get());
+        const uint16_t* src = reinterpret_cast<const uint16_t*>(Bytes());
         for (size_t i = 0; i < shadow_.size(); ++i) {
             uint32_t p = src[i];
             uint32_t a = 255, r = 0, g = 0, b = 0;
@@ -246,10 +247,22 @@ private:
         }
     }
 
+    // The texels, zeroed, taken when first locked or bound: a level's atlas has pages that its first
+    // frames never show, and the memory of those that it shows then lies together, in fewer huge
+    // pages for the kernel to clear. Their address never changes once taken (views keep it).
+    uint8_t* Bytes() const
+    {
+        if (!data_) {
+            data_ = ZeroedBytes(bytes_);
+        }
+        return data_.get();
+    }
+
     int width_, height_;
     Format format_;
     Pool pool_;
-    ZeroedBuffer data_;
+    size_t bytes_;
+    mutable ZeroedBuffer data_;
     std::vector<uint32_t> shadow_;
     uint32_t alphaOr_ = 0;
     bool locked_ = false;

@@ -8,8 +8,6 @@
 
 namespace gfx {
 
-namespace {
-
 // A region aligned to its own size, so that the kernel can map it as one huge page; fresh anonymous
 // memory reads as zero.
 uint8_t* MapRegion(size_t bytes, size_t alignment)
@@ -33,6 +31,8 @@ uint8_t* MapRegion(size_t bytes, size_t alignment)
     madvise(aligned, bytes, MADV_HUGEPAGE);
     return aligned;
 }
+
+namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;

@@ -8,6 +8,10 @@
 
 namespace gfx {
 
+// `bytes` of fresh zeroed memory aligned to `alignment` (a power of two), which the kernel is asked
+// to back with huge pages; given back with munmap(p, bytes). Throws std::bad_alloc.
+uint8_t* MapRegion(size_t bytes, size_t alignment);
+
 // Zeroed texel memory for textures of up to kLargestBlock bytes, carved out of 2 MB regions that the
 // kernel is asked to back with huge pages. A level's atlas is a few hundred 256 KB pages: from the
 // ordinary heap every 4 KB of them costs a page fault on first write, which made those faults the

@@ -518,3 +518,34 @@ TEST(ParticleSystem, RenderDrawsEachParticleInItsColourAndRestoresTheSprite)
     EXPECT_EQ(draws[0][0].diffuse, 0x337F7F7Fu);
     EXPECT_EQ(sprite->color.alpha, 0.5f);
 }
+
+TEST(ParticleSystem, SlotsAreTakenAtTheFirstEmissionAndCopiesKeepTheirOwn)
+{
+    InfoBytes bytes = InfoBytes::Steady(25, -1);
+    bytes.Float(kSpeedMin, 100).Float(kSpeedMax, 100);
+    cParticleSystem e = Emitter(bytes);
+    const cParticleSystem& still = e;
+    EXPECT_FALSE(e.particles.Allocated());
+    // Unwritten slots read as zeroed particles, as before any emission.
+    EXPECT_EQ(still.At(0).x, 0.0f);
+    EXPECT_EQ(still.At(cParticleSystem::kMaxParticles - 1).terminalAge, 0.0f);
+    cParticleSystem unfired = e;
+    e.FireAt(0, 0);
+    e.Update(0.04f); // one particle
+    ASSERT_EQ(e.liveCount, 1);
+    EXPECT_TRUE(e.particles.Allocated());
+    EXPECT_GT(e.At(0).terminalAge, 0.0f);
+    EXPECT_FALSE(unfired.particles.Allocated()); // the copy taken before stays empty
+
+    cParticleSystem copy = e;
+    ASSERT_TRUE(copy.particles.Allocated());
+    EXPECT_EQ(copy.liveCount, 1);
+    EXPECT_EQ(copy.At(0).terminalAge, e.At(0).terminalAge);
+    EXPECT_EQ(copy.At(1).x, 0.0f);
+    copy.particles[0].x = 500.0f;
+    EXPECT_NE(e.At(0).x, 500.0f);
+    // A copy of an emitter that never fired gives its slots back.
+    copy = unfired;
+    EXPECT_FALSE(copy.particles.Allocated());
+    EXPECT_EQ(copy.At(0).x, 0.0f);
+}

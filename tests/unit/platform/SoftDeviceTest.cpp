@@ -235,6 +235,43 @@ TEST(SoftDevice, ViewportScissorsTheDraw)
     EXPECT_EQ(count, 12);
 }
 
+// A texture's memory is taken when first needed: drawn before any lock it samples zeroes, and what a
+// later lock writes shows in the next draw through the texture bound before.
+TEST(SoftDevice, ATextureDrawnBeforeItsFirstLockSamplesZeroesAndLaterWrites)
+{
+    constexpr uint32_t kRgb = 0x00FFFFFFu; // the back buffer's unused byte reads opaque whatever is drawn
+    for (Format f : {Format::A8R8G8B8, Format::A4R4G4B4}) {
+        Ref<System> sys;
+        Ref<Device> d = MakeDevice(sys);
+        Ref<Texture> t = d->CreateTexture(2, 1, 1, 0, f, Pool::Managed);
+        ASSERT_TRUE(t);
+        Ref<VertexBuffer> vb = d->CreateVertexBuffer(4 * sizeof(V), USAGE_WRITEONLY, 0x1C4, Pool::Default);
+        d->BeginScene();
+        d->Clear(CLEAR_TARGET, 0xFF00FF00u, 1, 0);
+        TextureOnly(*d);
+        d->SetTextureStageState(0, StageState::MagFilter, FILTER_POINT);
+        d->SetTextureStageState(0, StageState::MinFilter, FILTER_POINT);
+        d->SetTexture(0, t.Get());
+        DrawQuad(*d, *vb, -0.5f, -0.5f, 1.5f, 0.5f);
+        EXPECT_EQ(BackPixel(*d, 0, 0) & kRgb, 0u) << int(f);
+        EXPECT_EQ(BackPixel(*d, 1, 0) & kRgb, 0u) << int(f);
+        LockedRect lr;
+        ASSERT_TRUE(t->LockRect(lr, 0));
+        const size_t bytes = f == Format::A8R8G8B8 ? 8 : 4;
+        const auto* b = static_cast<const uint8_t*>(lr.bits);
+        EXPECT_TRUE(std::all_of(b, b + bytes, [](uint8_t v) { return v == 0; })) << int(f);
+        if (f == Format::A8R8G8B8) {
+            static_cast<uint32_t*>(lr.bits)[1] = 0xFF0000FFu;
+        } else {
+            static_cast<uint16_t*>(lr.bits)[1] = 0xF00F; // opaque blue
+        }
+        t->UnlockRect();
+        DrawQuad(*d, *vb, -0.5f, -0.5f, 1.5f, 0.5f);
+        EXPECT_EQ(BackPixel(*d, 0, 0) & kRgb, 0u) << int(f);
+        EXPECT_EQ(BackPixel(*d, 1, 0), 0xFF0000FFu) << int(f);
+    }
+}
+
 TEST(SoftDevice, PointFilterPicksTheNearestTexelAndWrapRepeats)
 {
     Ref<System> sys;
