@@ -1,5 +1,7 @@
 #include "platform/HeapPages.h"
 
+#include "platform/SanitizedBuild.h"
+
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,19 +13,13 @@ namespace plat {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
 
 } // namespace
 
 void GrowHeapInHugePages(size_t reserve)
 {
-    if (kSanitized || reserve == 0) {
+    if (kSanitizedBuild || reserve == 0) {
         return;
     }
     // Every later extension of the heap takes the pad too, so the heap grows in few large steps.

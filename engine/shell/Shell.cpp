@@ -1,5 +1,4 @@
 #include "engine/shell/Shell.h"
-#include "platform/gfx/SdlMemory.h"
 
 #include "engine/debug/CrashDump.h"
 #include "engine/debug/ErrorLog.h"
@@ -14,6 +13,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/SingleInstance.h"
 #include "platform/Termination.h"
+#include "platform/gfx/SdlMemory.h"
 
 #include <SDL.h>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "platform/gfx/SdlMemory.h"
 
+#include "platform/SanitizedBuild.h"
 #include "platform/gfx/TextureMemory.h"
 
 #include <SDL.h>
@@ -75,12 +76,6 @@ bool TakeLarge(void* block, LargeBlockEntry& out)
     return true;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 } // namespace
 
 namespace sdlmem {
@@ -151,7 +146,7 @@ size_t LiveLargeBlocks()
 
 void UseHugePagesForSdl()
 {
-    if (kSanitized) {
+    if (plat::kSanitizedBuild) {
         return;
     }
     static std::once_flag once;

@@ -2147,14 +2147,35 @@ GFX_TARGET_AVX512 void AlphaBandAvx512(
     }
 }
 
+// Sixteen target pixels d under the veil's colour (blue and red in colourBr's 16-bit lanes, green in
+// colourG's) at the alphas a, each pixel's alpha in both 16-bit lanes of its pixel; alpha set to 255.
+template <int kColour>
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i VeilBlend16(
+    __m512i d, __m512i a, __m512i colourBr, __m512i colourG)
+{
+    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i inv = _mm512_xor_si512(a, low);
+    __m512i br = Div255x32(_mm512_mullo_epi16(_mm512_and_si512(d, low), inv));
+    __m512i g = Div255x32(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), inv));
+    if constexpr (kColour == kVeilWhite) {
+        br = _mm512_add_epi16(br, a);
+        g = _mm512_add_epi16(g, a);
+    } else if constexpr (kColour == kVeilOther) {
+        br = _mm512_add_epi16(br, Div255x32(_mm512_mullo_epi16(colourBr, a)));
+        g = _mm512_add_epi16(g, Div255x32(_mm512_mullo_epi16(colourG, a)));
+    }
+    // Each lane is at most 255 (the two rounded terms of a lane add to at most 255), so the green
+    // lanes shift into place without a carry and the alpha lane is set whole.
+    return _mm512_ternarylogic_epi32(
+        br, _mm512_slli_epi16(g, 8), _mm512_set1_epi32(static_cast<int>(0xFF000000u)), 0xFE);
+}
+
 // VeilRowSse2 sixteen pixels at a time with the channels in two registers of 16-bit lanes (blue and
 // red in one, green and the target's alpha in the other), each pixel's alpha spread to both lanes of
 // its pixel by a byte permute; the tail and the alpha test are store masks.
 template <int kColour, bool kTest>
 GFX_TARGET_AVX512 void VeilRowAvx512(uint32_t* dst, const uint8_t* alpha, int n, uint32_t rgb, uint32_t ref)
 {
-    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
-    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     const __m512i colourBr = _mm512_set1_epi32(static_cast<int>(rgb & 0x00FF00FFu));
     const __m512i colourG = _mm512_set1_epi32(static_cast<int>((rgb >> 8) & 0xFFu));
     // Byte 4 i and 4 i + 2 of the result take alpha byte i; bytes 4 i + 1 and 4 i + 3 are zeroed.
@@ -2171,21 +2192,8 @@ GFX_TARGET_AVX512 void VeilRowAvx512(uint32_t* dst, const uint8_t* alpha, int n,
             write = _kand_mask16(write, _mm_cmpgt_epu8_mask(a8, ref8));
         }
         const __m512i a = _mm512_maskz_permutexvar_epi8(evenBytes, spread, _mm512_castsi128_si512(a8));
-        const __m512i inv = _mm512_xor_si512(a, low);
         const __m512i d = _mm512_maskz_loadu_epi32(in, dst + i);
-        __m512i br = Div255x32(_mm512_mullo_epi16(_mm512_and_si512(d, low), inv));
-        __m512i g = Div255x32(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), inv));
-        if constexpr (kColour == kVeilWhite) {
-            br = _mm512_add_epi16(br, a);
-            g = _mm512_add_epi16(g, a);
-        } else if constexpr (kColour == kVeilOther) {
-            br = _mm512_add_epi16(br, Div255x32(_mm512_mullo_epi16(colourBr, a)));
-            g = _mm512_add_epi16(g, Div255x32(_mm512_mullo_epi16(colourG, a)));
-        }
-        // Each lane is at most 255 (the two rounded terms of a lane add to at most 255), so the green
-        // lanes shift into place without a carry and the alpha lane is set whole.
-        const __m512i out = _mm512_ternarylogic_epi32(br, _mm512_slli_epi16(g, 8), opaque, 0xFE);
-        _mm512_mask_storeu_epi32(dst + i, write, out);
+        _mm512_mask_storeu_epi32(dst + i, write, VeilBlend16<kColour>(d, a, colourBr, colourG));
     }
 }
 
@@ -2367,8 +2375,6 @@ GFX_TARGET_AVX512 void VeilBandAvx512(uint32_t* dst, std::ptrdiff_t pitch, int r
 {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i top = _mm512_set1_epi32(0x00FFFFFF);
-    const __m512i low = _mm512_set1_epi32(0x00FF00FF);
-    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     const __m512i colourBr = _mm512_set1_epi32(static_cast<int>(rgb & 0x00FF00FFu));
     const __m512i colourG = _mm512_set1_epi32(static_cast<int>((rgb >> 8) & 0xFFu));
     const __m512i refTop = _mm512_set1_epi32(static_cast<int>(std::min<uint32_t>(ref, 255) << 16 | 0xFFFFu));
@@ -2394,19 +2400,8 @@ GFX_TARGET_AVX512 void VeilBandAvx512(uint32_t* dst, std::ptrdiff_t pitch, int r
                 write = _kand_mask16(write, _mm512_cmpgt_epi32_mask(clamped, refTop));
             }
             const __m512i a = _mm512_shuffle_epi8(clamped, spread);
-            const __m512i inv = _mm512_xor_si512(a, low);
             const __m512i d = _mm512_maskz_loadu_epi32(in, px);
-            __m512i br = Div255x32(_mm512_mullo_epi16(_mm512_and_si512(d, low), inv));
-            __m512i g = Div255x32(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), inv));
-            if constexpr (kColour == kVeilWhite) {
-                br = _mm512_add_epi16(br, a);
-                g = _mm512_add_epi16(g, a);
-            } else if constexpr (kColour == kVeilOther) {
-                br = _mm512_add_epi16(br, Div255x32(_mm512_mullo_epi16(colourBr, a)));
-                g = _mm512_add_epi16(g, Div255x32(_mm512_mullo_epi16(colourG, a)));
-            }
-            const __m512i out = _mm512_ternarylogic_epi32(br, _mm512_slli_epi16(g, 8), opaque, 0xFE);
-            _mm512_mask_storeu_epi32(px, write, out);
+            _mm512_mask_storeu_epi32(px, write, VeilBlend16<kColour>(d, a, colourBr, colourG));
             p1 = _mm512_add_epi32(p1, down1);
             p2 = _mm512_add_epi32(p2, down2);
             e = _mm512_add_epi32(e, downE);

@@ -1,5 +1,7 @@
 #include "platform/gfx/TextureMemory.h"
 
+#include "platform/SanitizedBuild.h"
+
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -32,16 +34,6 @@ uint8_t* MapRegion(size_t bytes, size_t alignment)
     return aligned;
 }
 
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-} // namespace
-
 TextureMemory::~TextureMemory()
 {
     for (uint8_t* region : regions_) {
@@ -52,7 +44,7 @@ TextureMemory::~TextureMemory()
 TextureMemory& TextureMemory::Shared()
 {
     // Never destroyed: textures held by other files' static objects are released during exit.
-    static TextureMemory* pool = new TextureMemory(!kSanitized);
+    static TextureMemory* pool = new TextureMemory(!plat::kSanitizedBuild);
     return *pool;
 }
 
@@ -123,7 +115,7 @@ LargeBlock::LargeBlock(size_t bytes)
     : bytes_(bytes)
 {
     constexpr size_t kHugePage = size_t(2) << 20;
-    if (kSanitized || bytes < kHugePage) {
+    if (plat::kSanitizedBuild || bytes < kHugePage) {
         data_ = static_cast<uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
         if (!data_) {
             throw std::bad_alloc();
