@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace gfx::soft {
 
@@ -1861,6 +1862,22 @@ void AlphaBandSse2(AlphaQuad* quads, size_t n, int rows, uint8_t* band, std::ptr
 // alpha itself (255 a / 255).
 enum VeilColour { kVeilBlack, kVeilWhite, kVeilOther };
 
+// make(colour, test) with the veil colour of rgb and whether the alpha test applies, both as
+// compile-time constants: the veil kernel that make names, built for that case.
+template <typename Make> auto PickForVeil(uint32_t rgb, bool test, Make make)
+{
+    auto tested = [&](auto colour) {
+        return test ? make(colour, std::true_type{}) : make(colour, std::false_type{});
+    };
+    if (rgb == 0) {
+        return tested(std::integral_constant<int, kVeilBlack>{});
+    }
+    if (rgb == 0xFFFFFFu) {
+        return tested(std::integral_constant<int, kVeilWhite>{});
+    }
+    return tested(std::integral_constant<int, kVeilOther>{});
+}
+
 // Four pixels of the colour over dst under their alphas (each spread over a pixel's four 16-bit
 // lanes: a0 the first two pixels, a1 the last two), blended by SRCALPHA/INVSRCALPHA: per channel
 // Div255(c a) + Div255(d (255 - a)), alpha 255; with the test on, pixels of alpha at most ref stay
@@ -2415,20 +2432,11 @@ GFX_TARGET_AVX512 void VeilBandAvx512(uint32_t* dst, std::ptrdiff_t pitch, int r
 using VeilBandFn
     = void (*)(uint32_t*, std::ptrdiff_t, int, int, uint32_t*, std::ptrdiff_t, uint32_t, uint32_t);
 
-template <bool kTest> VeilBandFn PickVeilBand(uint32_t rgb)
-{
-    if (rgb == 0) {
-        return VeilBandAvx512<kVeilBlack, kTest>;
-    }
-    if (rgb == 0xFFFFFFu) {
-        return VeilBandAvx512<kVeilWhite, kTest>;
-    }
-    return VeilBandAvx512<kVeilOther, kTest>;
-}
-
 VeilBandFn PickVeilBand(uint32_t rgb, bool test)
 {
-    return test ? PickVeilBand<true>(rgb) : PickVeilBand<false>(rgb);
+    return PickForVeil(rgb, test, [](auto colour, auto tested) -> VeilBandFn {
+        return VeilBandAvx512<decltype(colour)::value, decltype(tested)::value>;
+    });
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -2470,20 +2478,11 @@ template <int kColour, bool kTest> VeilRowFn VeilRowFor()
     return VeilRowSse2<kColour, kTest>;
 }
 
-template <bool kTest> VeilRowFn PickVeilRow(uint32_t rgb)
-{
-    if (rgb == 0) {
-        return VeilRowFor<kVeilBlack, kTest>();
-    }
-    if (rgb == 0xFFFFFFu) {
-        return VeilRowFor<kVeilWhite, kTest>();
-    }
-    return VeilRowFor<kVeilOther, kTest>();
-}
-
 VeilRowFn PickVeilRow(uint32_t rgb, bool test)
 {
-    return test ? PickVeilRow<true>(rgb) : PickVeilRow<false>(rgb);
+    return PickForVeil(rgb, test, [](auto colour, auto tested) {
+        return VeilRowFor<decltype(colour)::value, decltype(tested)::value>();
+    });
 }
 
 // Snap of four coordinates at once, with the same rounding: times 256 they are exact in single
@@ -2587,6 +2586,7 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     // the strip's width bounds its cells'.
     const bool edgeLanes = EdgeLanesHere() && (xs[quads] - xr) * cellH < (int64_t(1) << 31);
     const int64_t rowY = int64_t(y0) * kSubPixel;
+    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
 #if defined(GFX_SOFT_AVX512)
     // A veil under the alpha blend: its setup and its blend fused (VeilStripColumnsAvx512 and
     // VeilBandAvx512), for the strips whose sides the tables hold.
@@ -2610,7 +2610,6 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         frame.fromBottom = static_cast<int32_t>(rowY - yb);
         VeilStripColumnsAvx512(v, quads, xs, frame, columns, planes, rowX0);
         const VeilBandFn veilBand = PickVeilBand(rgb, cfg_.alphaTest);
-        const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
         for (int y = y0; y < y1; y += kBandRows) {
             uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch + rowX0;
             veilBand(dst, target_.pitch, std::min(kBandRows, y1 - y), span, columns, planes, rgb, ref);
@@ -2707,7 +2706,6 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     }
     // The quads cover the columns rowX0 .. rowX1 without a gap: each starts where the last ended.
     const int span = rowX1 - rowX0;
-    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
     const std::ptrdiff_t stride = span + kBandSlack;
     if (bandBuffer_.size() < static_cast<size_t>(stride) * kBandRows) {
         bandBuffer_.resize(static_cast<size_t>(stride) * kBandRows);
