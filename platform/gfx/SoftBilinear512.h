@@ -11,67 +11,109 @@
 // 16-bit stage and blend of this width (Stage512, Blend512).
 
 #if defined(GFX_SOFT_AVX512)
+// GCC 12's AVX-512 intrinsics pass an undefined register as the source of the lanes they leave,
+// which its optimizer then takes for an uninitialized read (the casts to 256 bits).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
-// Byte picks (vpermb) that lay out eight pixels' values in 16-bit lanes, pixel k's
-// channels b g r a in words 4k .. 4k + 3.
+// Byte picks (vpermb, vpermt2b): byte i of the result is byte p.byte[i] of the table, which for a
+// pick from two registers is the first one's bytes 0 .. 63 and the second one's 64 .. 127.
 struct Pick512 {
     alignas(64) uint8_t byte[64];
 };
 
-// From eight 64-bit texel pairs (left texel, then right), the left (right = 0) or right texels'
-// channels into the low bytes of the words; the high bytes are zeroed by the pick's mask.
-constexpr Pick512 MakeTexelPick512(int right)
+// The filter as multiply-adds. Per channel both steps of LerpTexel are a dot product of two words:
+// across (c0, c1) . (256 - fx, fx), down (upper, lower) . (256 - fy, fy). Each is below 2^16, so
+// vpmaddwd gives it exactly in a dword whose byte 1 is its floor of / 256, LerpTexel's >> 8.
+//
+// A group's eight pixels are filtered as two halves of four, dword 4p + c of a half holding its
+// pixel p's channel c (b g r a): a pick from two registers that hold two pixels' texel pairs each
+// (TwoPairs) lays out a half's sixteen (c0, c1) pairs of one texture row at once, so the pairs need
+// no wider register. Per half: a pick and a multiply-add across for each of the two texture rows,
+// a pick of the two results' bytes 1 into (upper, lower) words and a multiply-add down; per group a
+// pick of the bytes 1 into the pixel-major 16-bit lanes that the stage and blend take.
+
+// Of a half's two pair registers, pixel p's texel pair (left texel, then right): its first byte.
+constexpr int HalfPairByte(int p)
+{
+    return 64 * (p / 2) + 8 * (p % 2);
+}
+
+// Dword 4p + c: the left and right texels' channel c into the low bytes of its two words (the high
+// bytes are zeroed by the pick's mask).
+constexpr Pick512 MakeAcrossPick512()
 {
     Pick512 p{};
     for (int i = 0; i < 64; ++i) {
-        const int word = i / 2, pixel = word / 4, channel = word % 4;
-        p.byte[i] = static_cast<uint8_t>(8 * pixel + 4 * right + channel);
+        const int dword = i / 4, pixel = dword / 4, channel = dword % 4;
+        p.byte[i] = static_cast<uint8_t>(HalfPairByte(pixel) + channel + (i % 4 >= 2 ? 4 : 0));
     }
     return p;
 }
 
-// From eight 32-bit lanes, the low word of lane k into each of pixel k's four words.
-constexpr Pick512 MakeWeightPick512()
+// Dword j: byte 1 of the top row's dword j and of the bottom row's into the low bytes of its words.
+constexpr Pick512 MakeDownPick512()
 {
     Pick512 p{};
     for (int i = 0; i < 64; ++i) {
-        const int word = i / 2, pixel = word / 4;
-        p.byte[i] = static_cast<uint8_t>(4 * pixel + i % 2);
+        p.byte[i] = static_cast<uint8_t>((i % 4 >= 2 ? 64 : 0) + 4 * (i / 4) + 1);
     }
     return p;
 }
 
-inline constexpr Pick512 kPickLeft512 = MakeTexelPick512(0), kPickRight512 = MakeTexelPick512(1),
-                         kPickWeight512 = MakeWeightPick512();
+// Word 4k + c (pixel k, channel c): byte 1 of dword 4 (k % 4) + c of half k / 4.
+constexpr Pick512 MakeSamplePick512()
+{
+    Pick512 p{};
+    for (int i = 0; i < 64; ++i) {
+        const int word = i / 2;
+        p.byte[i] = static_cast<uint8_t>(64 * (word / 16) + 4 * (word % 16) + 1);
+    }
+    return p;
+}
+
+// Dword j of half h: the fraction of pixel 4h + j / 4's coordinate (byte 1 of its 32-bit lane) into
+// the low bytes of both words.
+constexpr Pick512 MakeFractionPick512(int half)
+{
+    Pick512 p{};
+    for (int i = 0; i < 64; ++i) {
+        p.byte[i] = static_cast<uint8_t>(4 * (4 * half + i / 16) + 1);
+    }
+    return p;
+}
+
+inline constexpr Pick512 kAcrossPick512 = MakeAcrossPick512(), kDownPick512 = MakeDownPick512(),
+                         kSamplePick512 = MakeSamplePick512(),
+                         kFractionPick512[2] = {MakeFractionPick512(0), MakeFractionPick512(1)};
 
 GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Load512(const Pick512& p)
 {
     return _mm512_load_si512(static_cast<const void*>(p.byte));
 }
 
-// LerpTexel per word: (c0 (256 - f) + c1 f) >> 8 = c0 + floor((c1 - c0) f / 256), as 256 c0 is a
-// whole multiple of 256; the product's high half of 2 (c1 - c0) and 128 f (both fit signed 16
-// bits) is that floor. f128 holds 128 f.
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Lerp512(__m512i c0, __m512i c1, __m512i f128)
+inline constexpr __mmask64 kLowBytes512 = 0x5555555555555555ull;
+
+// The two texel pairs (left texel, right texel) at p0 and p1 in the low 128 bits; the bits above
+// are left as they fall, as the picks read none of them.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i TwoPairs(
+    const uint32_t* p0, const uint32_t* p1)
 {
-    const __m512i d = _mm512_sub_epi16(c1, c0);
-    return _mm512_add_epi16(c0, _mm512_mulhi_epi16(_mm512_add_epi16(d, d), f128));
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0));
+    long long hi; // texel pairs are 4-byte aligned
+    std::memcpy(&hi, p1, sizeof hi);
+    return _mm512_castsi128_si512(_mm_insert_epi64(lo, hi, 1));
 }
 
-// The texel pairs (left texel, right texel) at t + o[k] for k = 0 .. 7, one 64-bit lane each.
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i TexelPairs512(
-    const uint32_t* t, const int32_t* o)
+// Half h's weights (256 - f, f) in every dword from the coordinates c (one pixel a 32-bit lane, the
+// fraction f in byte 1).
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i HalfWeights512(__m256i c, int half)
 {
-    auto two = [&](int k) GFX_TARGET_AVX512 __attribute__((always_inline))
-    {
-        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + o[k]));
-        long long hi; // texel pairs are 4-byte aligned
-        std::memcpy(&hi, t + o[k + 1], sizeof hi);
-        return _mm_insert_epi64(lo, hi, 1);
-    };
-    const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
-    const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
-    return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(a), b, 1);
+    const __m512i ff = _mm512_maskz_permutexvar_epi8(
+        kLowBytes512, Load512(kFractionPick512[half]), _mm512_castsi256_si512(c));
+    return _mm512_mask_sub_epi16(ff, 0x55555555u, _mm512_set1_epi32(256), ff);
 }
 
 // Eight samples at the coordinates uu, vv (texel coordinates minus 0.5 in 16.16, one pixel a lane,
@@ -89,21 +131,24 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512
     _mm256_store_si256(reinterpret_cast<__m256i*>(o), _mm256_maskz_madd_epi16(live, xy, stride));
     // Read back through memory: moving each lane to an integer register costs two instructions.
     asm("" : "+m"(o));
-    const __m512i top = TexelPairs512(texels, o), bottom = TexelPairs512(texels + width, o);
-    // 128 fx and 128 fy: (c >> 1) & 0x7F80 of each coordinate's fraction.
-    const __m256i frac = _mm256_set1_epi32(0x7F80);
-    const __m512i pickWeight = Load512(kPickWeight512);
-    const __m512i fx = _mm512_maskz_permutexvar_epi8(
-        ~__mmask64{0}, pickWeight, _mm512_castsi256_si512(_mm256_and_si256(_mm256_srli_epi32(uu, 1), frac)));
-    const __m512i fy = _mm512_maskz_permutexvar_epi8(
-        ~__mmask64{0}, pickWeight, _mm512_castsi256_si512(_mm256_and_si256(_mm256_srli_epi32(vv, 1), frac)));
-    const __mmask64 lowBytes = 0x5555555555555555ull;
-    const __m512i left = Load512(kPickLeft512), right = Load512(kPickRight512);
-    const __m512i upper = Lerp512(_mm512_maskz_permutexvar_epi8(lowBytes, left, top),
-        _mm512_maskz_permutexvar_epi8(lowBytes, right, top), fx);
-    const __m512i lower = Lerp512(_mm512_maskz_permutexvar_epi8(lowBytes, left, bottom),
-        _mm512_maskz_permutexvar_epi8(lowBytes, right, bottom), fx);
-    return Lerp512(upper, lower, fy);
+    const uint32_t* below = texels + width;
+    const __m512i across = Load512(kAcrossPick512), down = Load512(kDownPick512);
+    // Pixels 4h .. 4h + 3 through both steps: dword 4p + c, byte 1.
+    auto half = [&](int h) GFX_TARGET_AVX512 __attribute__((always_inline))
+    {
+        const int* k = o + 4 * h;
+        const __m512i wx = HalfWeights512(uu, h), wy = HalfWeights512(vv, h);
+        const __m512i upper = _mm512_madd_epi16(
+            _mm512_maskz_permutex2var_epi8(kLowBytes512, TwoPairs(texels + k[0], texels + k[1]), across,
+                TwoPairs(texels + k[2], texels + k[3])),
+            wx);
+        const __m512i lower = _mm512_madd_epi16(
+            _mm512_maskz_permutex2var_epi8(kLowBytes512, TwoPairs(below + k[0], below + k[1]), across,
+                TwoPairs(below + k[2], below + k[3])),
+            wx);
+        return _mm512_madd_epi16(_mm512_maskz_permutex2var_epi8(kLowBytes512, upper, down, lower), wy);
+    };
+    return _mm512_maskz_permutex2var_epi8(kLowBytes512, half(0), Load512(kSamplePick512), half(1));
 }
 
 // Each pixel's alpha word into its four words (vpshufb, within 128-bit lanes).
@@ -117,6 +162,18 @@ constexpr Pick512 MakeSpreadAlpha512()
 }
 inline constexpr Pick512 kSpreadAlpha512 = MakeSpreadAlpha512();
 
+// Pixel k's channels b g r from the low bytes of its words 4k .. 4k + 2, alpha from the second
+// table (0xFF in every byte).
+constexpr Pick512 MakePackOpaque512()
+{
+    Pick512 p{};
+    for (int i = 0; i < 64; ++i) {
+        p.byte[i] = static_cast<uint8_t>(i % 4 == 3 ? 64 : 2 * (i % 32));
+    }
+    return p;
+}
+inline constexpr Pick512 kPackOpaque512 = MakePackOpaque512();
+
 // Eight samples (16-bit lanes) through the stage, the alpha test and the blend over the target
 // pixels d8; the pixels to store. A pixel whose source alpha is not above ref16 (the reference in
 // every word) keeps its bytes.
@@ -127,8 +184,16 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i ShadeEight512(
     const __m512i s = Stage512(t16, dif16, kColor, kAlpha);
     const __m512i a = _mm512_shuffle_epi8(s, Load512(kSpreadAlpha512));
     const __m512i r = Blend512(s, a, _mm512_cvtepu8_epi16(d8), kKind);
-    const __m256i out = _mm256_or_si256(
-        _mm512_maskz_cvtusepi16_epi8(~__mmask32{0}, r), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    __m256i out;
+    if constexpr (kKind == kBlendNone || kKind == kBlendAlpha) {
+        // These blends stay within a byte (s a / 255 rounds to at most a, d (255 - a) / 255 to at most
+        // 255 - a): the low bytes need no saturation, and one pick takes them and sets alpha.
+        out = _mm512_castsi512_si256(
+            _mm512_permutex2var_epi8(r, Load512(kPackOpaque512), _mm512_set1_epi32(-1)));
+    } else {
+        out = _mm256_or_si256(
+            _mm512_maskz_cvtusepi16_epi8(~__mmask32{0}, r), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    }
     if (!test) {
         return out;
     }
@@ -258,5 +323,9 @@ template <ColorSrc kColor> BilinearShadeFn BilinearShade512ByAlpha(ColorSrc alph
         return nullptr;
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #endif
