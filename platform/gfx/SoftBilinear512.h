@@ -116,27 +116,46 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i HalfWeights512(_
     return _mm512_mask_sub_epi16(ff, 0x55555555u, _mm512_set1_epi32(256), ff);
 }
 
-// Eight samples at the coordinates uu, vv (texel coordinates minus 0.5 in 16.16, one pixel a lane,
-// four texels inside the texture for the live lanes; the others read texel 0). In 16-bit lanes,
-// pixel order. stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and y < 2^15, so x + y
-// width is one multiply-add of 16-bit halves. The texel pairs are read with scalar loads: two
-// gathers of eight pairs take longer here.
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512(
-    const uint32_t* texels, std::ptrdiff_t width, __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
+// Where eight pixels' samples are read from: their texels' offsets x + y width (the pairs' left
+// texels in the top row) and their coordinates, at least 0, whose byte 1 is the fraction.
+struct Taps512 {
+    alignas(32) int32_t offset[8];
+    alignas(32) int32_t u[8];
+    alignas(32) int32_t v[8];
+};
+
+// The taps of eight pixels at the coordinates uu, vv (texel coordinates minus 0.5 in 16.16, one
+// pixel a lane; below 0 they sample as 0). The four texels of the live lanes lie inside the
+// texture; the others read texel 0. stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and
+// y < 2^15, so x + y width is one multiply-add of 16-bit halves.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) void FindTaps512(
+    Taps512& taps, __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
 {
+    const __m256i zero = _mm256_setzero_si256();
+    uu = _mm256_max_epi32(uu, zero);
+    vv = _mm256_max_epi32(vv, zero);
     // x | (y << 16): the high half of v is y in place.
     const __m256i xy = _mm256_ternarylogic_epi32(
         _mm256_srli_epi32(uu, 16), vv, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xF8);
-    alignas(32) int32_t o[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(o), _mm256_maskz_madd_epi16(live, xy, stride));
-    // Read back through memory: moving each lane to an integer register costs two instructions.
-    asm("" : "+m"(o));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(taps.offset), _mm256_maskz_madd_epi16(live, xy, stride));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(taps.u), uu);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(taps.v), vv);
+}
+
+// Eight samples from their taps, in 16-bit lanes, pixel order. The texel pairs are read with
+// scalar loads: two gathers of eight pairs take longer here.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512(
+    const uint32_t* texels, std::ptrdiff_t width, const Taps512& taps)
+{
+    const int32_t* o = taps.offset;
     const uint32_t* below = texels + width;
+    const __m256i uu = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.u)),
+                  vv = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.v));
     const __m512i across = Load512(kAcrossPick512), down = Load512(kDownPick512);
     // Pixels 4h .. 4h + 3 through both steps: dword 4p + c, byte 1.
     auto half = [&](int h) GFX_TARGET_AVX512 __attribute__((always_inline))
     {
-        const int* k = o + 4 * h;
+        const int32_t* k = o + 4 * h;
         const __m512i wx = HalfWeights512(uu, h), wy = HalfWeights512(vv, h);
         const __m512i upper = _mm512_madd_epi16(
             _mm512_maskz_permutex2var_epi8(kLowBytes512, TwoPairs(texels + k[0], texels + k[1]), across,
@@ -202,6 +221,12 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i ShadeEight512(
     return _mm256_mask_blend_epi32(keep, d8, out);
 }
 
+// The groups whose taps are found together before any of them is shaded. Found in the loop that
+// shades, a group's texel loads waited on its vector arithmetic and on the store and reload of its
+// offsets, a chain longer than the processor could overlap across enough groups (rotated sprites
+// drew about 1.1 times slower). Found ahead, the loads wait only on the reload.
+inline constexpr int kTapRun512 = 16;
+
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, int width, int,
     uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref)
@@ -214,14 +239,13 @@ GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, i
     const __m512i orWords = _mm512_set1_epi64(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0));
     const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    auto shade = [&](__m256i d8, __m256i uu, __m256i vv, __mmask8 live) GFX_TARGET_AVX512
-        __attribute__((always_inline))
+    // The last slot holds the tail group's taps.
+    Taps512 taps[kTapRun512 + 1];
+    auto shade = [&](__m256i d8, const Taps512& t) GFX_TARGET_AVX512 __attribute__((always_inline))
     {
-        // A coordinate below 0 (on a clamped axis) samples as 0.
-        const __m256i zero = _mm256_setzero_si256();
-        const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, _mm256_max_epi32(uu, zero),
-                                                _mm256_max_epi32(vv, zero), live, stride),
-            orWords);
+        // The compiler would forward the taps in registers, through lane moves that cost more.
+        asm("" : "+m"(taps));
+        const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, t), orWords);
         return ShadeEight512<kColor, kAlpha, kKind>(d8, t16, dif16, test, ref16);
     };
     // Coordinates modulo 2^32 (every one of the span lies in 0 .. 2^31, so the sums are exact).
@@ -232,24 +256,30 @@ GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, i
     };
     split = std::min(split, n);
     const SpanCoords &a = seg[0], &b = seg[1];
-    // The coordinates of the pixels i .. i + 7, each from its own piece; the second piece's are given
-    // at pixel split.
-    auto pieces = [&](int i, __m256i& uu, __m256i& vv) GFX_TARGET_AVX512 __attribute__((always_inline))
+    // The coordinates of the pixels i .. i + 7 in both pieces, the second piece's given at pixel
+    // split; each pixel takes its own piece's.
+    struct Pieces {
+        __m256i ua, va, ub, vb;
+    };
+    auto piecesAt = [&](int i) GFX_TARGET_AVX512 __attribute__((always_inline))
     {
         const uint32_t back = static_cast<uint32_t>(i - split);
+        return Pieces{lanes(a.u + a.du * uint32_t(i), a.du), lanes(a.v + a.dv * uint32_t(i), a.dv),
+            lanes(b.u + b.du * back, b.du), lanes(b.v + b.dv * back, b.dv)};
+    };
+    auto find = [&](Taps512 & t, const Pieces& p, int i, __mmask8 live) GFX_TARGET_AVX512
+        __attribute__((always_inline))
+    {
         const __mmask8 first = _mm256_cmplt_epi32_mask(lane, _mm256_set1_epi32(split - i));
-        uu = _mm256_mask_blend_epi32(
-            first, lanes(b.u + b.du * back, b.du), lanes(a.u + a.du * uint32_t(i), a.du));
-        vv = _mm256_mask_blend_epi32(
-            first, lanes(b.v + b.dv * back, b.dv), lanes(a.v + a.dv * uint32_t(i), a.dv));
+        FindTaps512(t, _mm256_mask_blend_epi32(first, p.ub, p.ua), _mm256_mask_blend_epi32(first, p.vb, p.va),
+            live, stride);
     };
     auto at = [&](int i) { return reinterpret_cast<__m256i*>(dst + i); };
-    __m256i uu, vv;
     if (n < 8) {
         // The lanes past the span are masked off: read and written nowhere.
         const auto live = static_cast<__mmask8>((1u << n) - 1);
-        pieces(0, uu, vv);
-        _mm256_mask_storeu_epi32(dst, live, shade(_mm256_maskz_loadu_epi32(live, dst), uu, vv, live));
+        find(taps[0], piecesAt(0), 0, live);
+        _mm256_mask_storeu_epi32(dst, live, shade(_mm256_maskz_loadu_epi32(live, dst), taps[0]));
         return;
     }
     // A span of whole groups and a few pixels: the last group ends at the span's end and overlaps
@@ -259,34 +289,26 @@ GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, i
     const int whole = n / 8 * 8;
     __m256i tail = _mm256_setzero_si256();
     if (whole < n) {
-        pieces(n - 8, uu, vv);
-        tail = shade(_mm256_loadu_si256(at(n - 8)), uu, vv, 0xFF);
+        find(taps[kTapRun512], piecesAt(n - 8), n - 8, 0xFF);
+        tail = shade(_mm256_loadu_si256(at(n - 8)), taps[kTapRun512]);
     }
-    int i = 0;
-    uu = lanes(a.u, a.du);
-    vv = lanes(a.v, a.dv);
     const __m256i dua = _mm256_set1_epi32(static_cast<int>(a.du * 8u)),
-                  dva = _mm256_set1_epi32(static_cast<int>(a.dv * 8u));
-    for (; i + 8 <= split && i < whole; i += 8) {
-        _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
-        uu = _mm256_add_epi32(uu, dua);
-        vv = _mm256_add_epi32(vv, dva);
-    }
-    if (i < whole && i < split) { // the group where the pieces meet
-        pieces(i, uu, vv);
-        _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
-        i += 8;
-    }
-    if (i < whole) {
-        const uint32_t back = static_cast<uint32_t>(i - split);
-        uu = lanes(b.u + b.du * back, b.du);
-        vv = lanes(b.v + b.dv * back, b.dv);
-        const __m256i dub = _mm256_set1_epi32(static_cast<int>(b.du * 8u)),
-                      dvb = _mm256_set1_epi32(static_cast<int>(b.dv * 8u));
-        for (; i < whole; i += 8) {
-            _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
-            uu = _mm256_add_epi32(uu, dub);
-            vv = _mm256_add_epi32(vv, dvb);
+                  dva = _mm256_set1_epi32(static_cast<int>(a.dv * 8u)),
+                  dub = _mm256_set1_epi32(static_cast<int>(b.du * 8u)),
+                  dvb = _mm256_set1_epi32(static_cast<int>(b.dv * 8u));
+    for (int from = 0; from < whole; from += 8 * kTapRun512) {
+        const int to = std::min(whole, from + 8 * kTapRun512);
+        Pieces p = piecesAt(from);
+        for (int i = from; i < to; i += 8) {
+            find(taps[(i - from) / 8], p, i, 0xFF);
+            p.ua = _mm256_add_epi32(p.ua, dua);
+            p.va = _mm256_add_epi32(p.va, dva);
+            p.ub = _mm256_add_epi32(p.ub, dub);
+            p.vb = _mm256_add_epi32(p.vb, dvb);
+        }
+        const Taps512* t = taps;
+        for (int i = from; i < to; i += 8, ++t) {
+            _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), *t));
         }
     }
     if (whole < n) {
