@@ -30,19 +30,20 @@ constexpr Pick512 MakeTexelPick512(int right)
     return p;
 }
 
-// From eight 32-bit lanes, the low word of lane k into each of pixel k's four words.
-constexpr Pick512 MakeWeightPick512()
+// From eight 32-bit lanes, the low (high = 0) or high word of lane k into each of pixel k's four
+// words.
+constexpr Pick512 MakeWeightPick512(int high)
 {
     Pick512 p{};
     for (int i = 0; i < 64; ++i) {
         const int word = i / 2, pixel = word / 4;
-        p.byte[i] = static_cast<uint8_t>(4 * pixel + i % 2);
+        p.byte[i] = static_cast<uint8_t>(4 * pixel + 2 * high + i % 2);
     }
     return p;
 }
 
 inline constexpr Pick512 kPickLeft512 = MakeTexelPick512(0), kPickRight512 = MakeTexelPick512(1),
-                         kPickWeight512 = MakeWeightPick512();
+                         kPickWeightX512 = MakeWeightPick512(0), kPickWeightY512 = MakeWeightPick512(1);
 
 GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Load512(const Pick512& p)
 {
@@ -74,29 +75,39 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i TexelPairs512(
     return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(a), b, 1);
 }
 
-// Eight samples at the coordinates uu, vv (texel coordinates minus 0.5 in 16.16, one pixel a lane,
-// four texels inside the texture for the live lanes; the others read texel 0). In 16-bit lanes,
-// pixel order. stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and y < 2^15, so x + y
-// width is one multiply-add of 16-bit halves. The texel pairs are read with scalar loads: two
-// gathers of eight pairs take longer here.
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512(
-    const uint32_t* texels, std::ptrdiff_t width, __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
+// The offsets x + y width of eight samples' top left texels at the coordinates uu, vv (texel
+// coordinates minus 0.5 in 16.16, one pixel a lane, four texels inside the texture for the live
+// lanes; the others read texel 0). stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and
+// y < 2^15, so x + y width is one multiply-add of 16-bit halves.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i TexelOffsets512(
+    __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
 {
     // x | (y << 16): the high half of v is y in place.
     const __m256i xy = _mm256_ternarylogic_epi32(
         _mm256_srli_epi32(uu, 16), vv, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xF8);
-    alignas(32) int32_t o[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(o), _mm256_maskz_madd_epi16(live, xy, stride));
-    // Read back through memory: moving each lane to an integer register costs two instructions.
-    asm("" : "+m"(o));
+    return _mm256_maskz_madd_epi16(live, xy, stride);
+}
+
+// The weights of eight samples at the coordinates uu, vv (as TexelOffsets512 takes them): 128 fx
+// in the low word and 128 fy in the high word of each pixel's 32-bit lane, fx and fy the top bytes
+// of the coordinates' fractions.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i TexelWeights512(__m256i uu, __m256i vv)
+{
+    // (u >> 1) & 0x7F80 below, (v << 15) & 0x7F800000 above.
+    const __m256i w = _mm256_ternarylogic_epi32(
+        _mm256_srli_epi32(uu, 1), _mm256_slli_epi32(vv, 15), _mm256_set1_epi32(0xFFFF), 0xE4);
+    return _mm256_and_si256(w, _mm256_set1_epi32(0x7F807F80));
+}
+
+// Eight samples from their offsets o (TexelOffsets512) and weights w (TexelWeights512), in 16-bit
+// lanes, pixel order. The texel pairs are read with scalar loads: two gathers of eight pairs take
+// longer here.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEightAt512(
+    const uint32_t* texels, std::ptrdiff_t width, const int32_t* o, __m256i w)
+{
     const __m512i top = TexelPairs512(texels, o), bottom = TexelPairs512(texels + width, o);
-    // 128 fx and 128 fy: (c >> 1) & 0x7F80 of each coordinate's fraction.
-    const __m256i frac = _mm256_set1_epi32(0x7F80);
-    const __m512i pickWeight = Load512(kPickWeight512);
-    const __m512i fx = _mm512_maskz_permutexvar_epi8(
-        ~__mmask64{0}, pickWeight, _mm512_castsi256_si512(_mm256_and_si256(_mm256_srli_epi32(uu, 1), frac)));
-    const __m512i fy = _mm512_maskz_permutexvar_epi8(
-        ~__mmask64{0}, pickWeight, _mm512_castsi256_si512(_mm256_and_si256(_mm256_srli_epi32(vv, 1), frac)));
+    const __m512i fx = _mm512_permutexvar_epi8(Load512(kPickWeightX512), _mm512_castsi256_si512(w));
+    const __m512i fy = _mm512_permutexvar_epi8(Load512(kPickWeightY512), _mm512_castsi256_si512(w));
     const __mmask64 lowBytes = 0x5555555555555555ull;
     const __m512i left = Load512(kPickLeft512), right = Load512(kPickRight512);
     const __m512i upper = Lerp512(_mm512_maskz_permutexvar_epi8(lowBytes, left, top),
@@ -104,6 +115,17 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512
     const __m512i lower = Lerp512(_mm512_maskz_permutexvar_epi8(lowBytes, left, bottom),
         _mm512_maskz_permutexvar_epi8(lowBytes, right, bottom), fx);
     return Lerp512(upper, lower, fy);
+}
+
+// Eight samples at the coordinates uu, vv (as TexelOffsets512 takes them), in 16-bit lanes.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512(
+    const uint32_t* texels, std::ptrdiff_t width, __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
+{
+    alignas(32) int32_t o[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o), TexelOffsets512(uu, vv, live, stride));
+    // Read back through memory: moving each lane to an integer register costs two instructions.
+    asm("" : "+m"(o));
+    return BilinearEightAt512(texels, width, o, TexelWeights512(uu, vv));
 }
 
 // Each pixel's alpha word into its four words (vpshufb, within 128-bit lanes).
@@ -137,27 +159,46 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i ShadeEight512(
     return _mm256_mask_blend_epi32(keep, d8, out);
 }
 
+// What the kernels of this width hold for a whole span or quad, each worked out once. alphaOr is
+// zero or sets alpha to 255 in every texel, which the filter keeps at 255: it may be set after the
+// filter (orWords).
+struct ShadeConsts512 {
+    __m512i dif16, ref16, orWords;
+    __m256i stride;
+
+    GFX_TARGET_AVX512 ShadeConsts512(int width, uint32_t alphaOr, uint32_t dif, uint32_t ref)
+        : dif16(_mm512_cvtepu8_epi16(_mm256_set1_epi32(static_cast<int>(dif))))
+        , ref16(_mm512_set1_epi16(static_cast<short>(std::min(ref, 255u))))
+        , orWords(_mm512_set1_epi64(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0)))
+        , stride(_mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u)))
+    {
+    }
+};
+
+// Eight pixels at the coordinates uu, vv shaded over the target pixels d8; the pixels to store.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i SampleShadeEight512(const ShadeConsts512& c,
+    const uint32_t* texels, int width, __m256i d8, __m256i uu, __m256i vv, __mmask8 live, bool test)
+{
+    // A coordinate below 0 (on a clamped axis) samples as 0.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, _mm256_max_epi32(uu, zero),
+                                            _mm256_max_epi32(vv, zero), live, c.stride),
+        c.orWords);
+    return ShadeEight512<kColor, kAlpha, kKind>(d8, t16, c.dif16, test, c.ref16);
+}
+
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, int width, int,
     uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref)
 {
     // Every group is shaded and stored, whatever its texels' alpha (see BilinearShadeWide).
-    const __m512i dif16 = _mm512_cvtepu8_epi16(_mm256_set1_epi32(static_cast<int>(dif)));
-    const __m512i ref16 = _mm512_set1_epi16(static_cast<short>(std::min(ref, 255u)));
-    // alphaOr is zero or sets alpha to 255 in every texel, which the filter keeps at 255: it may be
-    // set after the filter.
-    const __m512i orWords = _mm512_set1_epi64(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0));
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
+    const ShadeConsts512 consts(width, alphaOr, dif, ref);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     auto shade = [&](__m256i d8, __m256i uu, __m256i vv, __mmask8 live) GFX_TARGET_AVX512
         __attribute__((always_inline))
     {
-        // A coordinate below 0 (on a clamped axis) samples as 0.
-        const __m256i zero = _mm256_setzero_si256();
-        const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, _mm256_max_epi32(uu, zero),
-                                                _mm256_max_epi32(vv, zero), live, stride),
-            orWords);
-        return ShadeEight512<kColor, kAlpha, kKind>(d8, t16, dif16, test, ref16);
+        return SampleShadeEight512<kColor, kAlpha, kKind>(consts, texels, width, d8, uu, vv, live, test);
     };
     // Coordinates modulo 2^32 (every one of the span lies in 0 .. 2^31, so the sums are exact).
     auto lanes = [&](uint32_t at, uint32_t step) GFX_TARGET_AVX512 __attribute__((always_inline))
@@ -226,6 +267,122 @@ GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, i
     }
     if (whole < n) {
         _mm256_storeu_si256(at(n - 8), tail);
+    }
+}
+
+// Puts in the groups of a row's pixels 0 .. min(n, 8 kRowChunk) - 1 at line (the pixels before
+// split from piece a): ua, va are piece a's coordinates at pixel 0, ub, vb piece b's taken back
+// to it (modulo 2^32). There must be Room().
+GFX_TARGET_AVX512 inline void PutRowGroups512(
+    SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua, uint32_t va, uint32_t ub, uint32_t vb)
+{
+    const int at = g.count;
+    auto put = [&](uint32_t * out, uint32_t c, const uint32_t* step) GFX_TARGET_AVX512
+        __attribute__((always_inline))
+    {
+        _mm512_storeu_si512(
+            out + at, _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(c)), _mm512_load_si512(step)));
+    };
+    put(g.ua, ua, g.chunkStep[0]);
+    put(g.va, va, g.chunkStep[1]);
+    put(g.ub, ub, g.chunkStep[2]);
+    put(g.vb, vb, g.chunkStep[3]);
+    // Group k starts at pixel 8 k.
+    const __m512i first8 = _mm512_setr_epi64(0, 32, 64, 96, 128, 160, 192, 224);
+    const __m512i base = _mm512_set1_epi64(static_cast<long long>(reinterpret_cast<uintptr_t>(line)));
+    _mm512_storeu_si512(g.dst + at, _mm512_add_epi64(base, first8));
+    _mm512_storeu_si512(
+        g.dst + at + 8, _mm512_add_epi64(base, _mm512_add_epi64(first8, _mm512_set1_epi64(256))));
+    // The lanes 0 .. r - 8 k - 1 of group k (r - 8 k clamped to 0 .. 8).
+    const __m512i pixel = _mm512_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120);
+    auto lanes = [&](int r) GFX_TARGET_AVX512 __attribute__((always_inline))
+    {
+        const __m512i k = _mm512_min_epi32(
+            _mm512_max_epi32(_mm512_sub_epi32(_mm512_set1_epi32(r), pixel), _mm512_setzero_si512()),
+            _mm512_set1_epi32(8));
+        return _mm512_cvtepi32_epi8(
+            _mm512_srlv_epi32(_mm512_set1_epi32(0xFF), _mm512_sub_epi32(_mm512_set1_epi32(8), k)));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(g.live + at), lanes(n));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(g.first + at), lanes(split));
+    g.count += std::min((n + 7) / 8, SampledGroups::kRowChunk);
+}
+
+// A batch of a quad's groups (BilinearGroupsFn): first every group's texel offsets and weights,
+// then the groups shaded in one loop. The texel loads then wait on nothing but the offsets read
+// back, so the processor runs them far ahead of the filter and blend of the groups before, across
+// the rows' ends; computed with each group, the offsets held the loads back behind the arithmetic
+// that leads to them. Each group reads and writes only its live pixels.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX512 void BilinearGroups512(const SampledGroups& g, const uint32_t* texels, int width,
+    uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
+{
+    const ShadeConsts512 consts(width, alphaOr, dif, ref);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
+    auto times = [&](uint32_t step) GFX_TARGET_AVX512 __attribute__((always_inline))
+    {
+        return _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(step)), lane);
+    };
+    const __m256i dua = times(g.steps.dua), dva = times(g.steps.dva), dub = times(g.steps.dub),
+                  dvb = times(g.steps.dvb);
+    // Group k's coordinates, each lane from its own piece; one below 0 (on a clamped axis) samples
+    // as 0.
+    auto coords = [&](int k, __m256i& uu, __m256i& vv) GFX_TARGET_AVX512 __attribute__((always_inline))
+    {
+        auto at = [&](uint32_t c, __m256i d) GFX_TARGET_AVX512 __attribute__((always_inline))
+        {
+            return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), d);
+        };
+        const __mmask8 first = g.first[k];
+        uu = _mm256_max_epi32(_mm256_mask_blend_epi32(first, at(g.ub[k], dub), at(g.ua[k], dua)), zero);
+        vv = _mm256_max_epi32(_mm256_mask_blend_epi32(first, at(g.vb[k], dvb), at(g.va[k], dva)), zero);
+    };
+    const int count = std::min(g.count, SampledGroups::kMax);
+    alignas(32) int32_t offsets[SampledGroups::kMax][8], weights[SampledGroups::kMax][8];
+    for (int k = 0; k < count; ++k) {
+        __m256i uu, vv;
+        coords(k, uu, vv);
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(offsets[k]), TexelOffsets512(uu, vv, g.live[k], consts.stride));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(weights[k]), TexelWeights512(uu, vv));
+    }
+    for (int k = 0; k < count; ++k) {
+        const __mmask8 live = g.live[k];
+        const __m256i d8 = _mm256_maskz_loadu_epi32(live, g.dst[k]);
+        const __m256i w = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights[k]));
+        const __m512i t16 = _mm512_or_si512(BilinearEightAt512(texels, width, offsets[k], w), consts.orWords);
+        _mm256_mask_storeu_epi32(
+            g.dst[k], live, ShadeEight512<kColor, kAlpha, kKind>(d8, t16, consts.dif16, test, consts.ref16));
+    }
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha> BilinearGroupsFn BilinearGroups512ByBlend(int kind)
+{
+    switch (kind) {
+    case kBlendNone:
+        return BilinearGroups512<kColor, kAlpha, kBlendNone>;
+    case kBlendAlpha:
+        return BilinearGroups512<kColor, kAlpha, kBlendAlpha>;
+    case kBlendAddAlpha:
+        return BilinearGroups512<kColor, kAlpha, kBlendAddAlpha>;
+    case kBlendAddOne:
+        return BilinearGroups512<kColor, kAlpha, kBlendAddOne>;
+    default:
+        return nullptr;
+    }
+}
+
+template <ColorSrc kColor> BilinearGroupsFn BilinearGroups512ByAlpha(ColorSrc alpha, int kind)
+{
+    switch (alpha) {
+    case ColorSrc::Texture:
+        return BilinearGroups512ByBlend<kColor, ColorSrc::Texture>(kind);
+    case ColorSrc::Modulate:
+        return BilinearGroups512ByBlend<kColor, ColorSrc::Modulate>(kind);
+    case ColorSrc::Diffuse:
+        return BilinearGroups512ByBlend<kColor, ColorSrc::Diffuse>(kind);
+    default:
+        return nullptr;
     }
 }
 
