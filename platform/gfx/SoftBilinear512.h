@@ -30,20 +30,19 @@ constexpr Pick512 MakeTexelPick512(int right)
     return p;
 }
 
-// From eight 32-bit lanes, the low (high = 0) or high word of lane k into each of pixel k's four
-// words.
-constexpr Pick512 MakeWeightPick512(int high)
+// From eight 32-bit lanes, the low word of lane k into each of pixel k's four words.
+constexpr Pick512 MakeWeightPick512()
 {
     Pick512 p{};
     for (int i = 0; i < 64; ++i) {
         const int word = i / 2, pixel = word / 4;
-        p.byte[i] = static_cast<uint8_t>(4 * pixel + 2 * high + i % 2);
+        p.byte[i] = static_cast<uint8_t>(4 * pixel + i % 2);
     }
     return p;
 }
 
 inline constexpr Pick512 kPickLeft512 = MakeTexelPick512(0), kPickRight512 = MakeTexelPick512(1),
-                         kPickWeightX512 = MakeWeightPick512(0), kPickWeightY512 = MakeWeightPick512(1);
+                         kPickWeight512 = MakeWeightPick512();
 
 GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i Load512(const Pick512& p)
 {
@@ -75,39 +74,48 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i TexelPairs512(
     return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(a), b, 1);
 }
 
-// The offsets x + y width of eight samples' top left texels at the coordinates uu, vv (texel
-// coordinates minus 0.5 in 16.16, one pixel a lane, four texels inside the texture for the live
-// lanes; the others read texel 0). stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and
+// Where eight pixels' samples are read from: their texels' offsets x + y width (the pairs' left
+// texels in the top row) and 128 fx, 128 fy in the low words of their 32-bit lanes.
+struct Taps512 {
+    alignas(32) int32_t offset[8];
+    alignas(32) int32_t fx[8];
+    alignas(32) int32_t fy[8];
+};
+
+// The taps of eight pixels at the coordinates uu, vv (texel coordinates minus 0.5 in 16.16, one
+// pixel a lane; below 0 they sample as 0). The four texels of the live lanes lie inside the
+// texture; the others read texel 0. stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and
 // y < 2^15, so x + y width is one multiply-add of 16-bit halves.
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i TexelOffsets512(
-    __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) void FindTaps512(
+    Taps512& taps, __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
 {
+    const __m256i zero = _mm256_setzero_si256();
+    uu = _mm256_max_epi32(uu, zero);
+    vv = _mm256_max_epi32(vv, zero);
     // x | (y << 16): the high half of v is y in place.
     const __m256i xy = _mm256_ternarylogic_epi32(
         _mm256_srli_epi32(uu, 16), vv, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xF8);
-    return _mm256_maskz_madd_epi16(live, xy, stride);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(taps.offset), _mm256_maskz_madd_epi16(live, xy, stride));
+    // 128 fx and 128 fy: (c >> 1) & 0x7F80 of each coordinate's fraction.
+    const __m256i frac = _mm256_set1_epi32(0x7F80);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(taps.fx), _mm256_and_si256(_mm256_srli_epi32(uu, 1), frac));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(taps.fy), _mm256_and_si256(_mm256_srli_epi32(vv, 1), frac));
 }
 
-// The weights of eight samples at the coordinates uu, vv (as TexelOffsets512 takes them): 128 fx
-// in the low word and 128 fy in the high word of each pixel's 32-bit lane, fx and fy the top bytes
-// of the coordinates' fractions.
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i TexelWeights512(__m256i uu, __m256i vv)
+// Eight samples from their taps, in 16-bit lanes, pixel order. The texel pairs are read with
+// scalar loads: two gathers of eight pairs take longer here.
+GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512(
+    const uint32_t* texels, std::ptrdiff_t width, const Taps512& taps)
 {
-    // (u >> 1) & 0x7F80 below, (v << 15) & 0x7F800000 above.
-    const __m256i w = _mm256_ternarylogic_epi32(
-        _mm256_srli_epi32(uu, 1), _mm256_slli_epi32(vv, 15), _mm256_set1_epi32(0xFFFF), 0xE4);
-    return _mm256_and_si256(w, _mm256_set1_epi32(0x7F807F80));
-}
-
-// Eight samples from their offsets o (TexelOffsets512) and weights w (TexelWeights512), in 16-bit
-// lanes, pixel order. The texel pairs are read with scalar loads: two gathers of eight pairs take
-// longer here.
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEightAt512(
-    const uint32_t* texels, std::ptrdiff_t width, const int32_t* o, __m256i w)
-{
-    const __m512i top = TexelPairs512(texels, o), bottom = TexelPairs512(texels + width, o);
-    const __m512i fx = _mm512_permutexvar_epi8(Load512(kPickWeightX512), _mm512_castsi256_si512(w));
-    const __m512i fy = _mm512_permutexvar_epi8(Load512(kPickWeightY512), _mm512_castsi256_si512(w));
+    const __m512i top = TexelPairs512(texels, taps.offset),
+                  bottom = TexelPairs512(texels + width, taps.offset);
+    const __m512i pickWeight = Load512(kPickWeight512);
+    auto spread = [&](const int32_t* f) GFX_TARGET_AVX512 __attribute__((always_inline))
+    {
+        return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, pickWeight,
+            _mm512_castsi256_si512(_mm256_load_si256(reinterpret_cast<const __m256i*>(f))));
+    };
+    const __m512i fx = spread(taps.fx), fy = spread(taps.fy);
     const __mmask64 lowBytes = 0x5555555555555555ull;
     const __m512i left = Load512(kPickLeft512), right = Load512(kPickRight512);
     const __m512i upper = Lerp512(_mm512_maskz_permutexvar_epi8(lowBytes, left, top),
@@ -115,17 +123,6 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEightAt5
     const __m512i lower = Lerp512(_mm512_maskz_permutexvar_epi8(lowBytes, left, bottom),
         _mm512_maskz_permutexvar_epi8(lowBytes, right, bottom), fx);
     return Lerp512(upper, lower, fy);
-}
-
-// Eight samples at the coordinates uu, vv (as TexelOffsets512 takes them), in 16-bit lanes.
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i BilinearEight512(
-    const uint32_t* texels, std::ptrdiff_t width, __m256i uu, __m256i vv, __mmask8 live, __m256i stride)
-{
-    alignas(32) int32_t o[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(o), TexelOffsets512(uu, vv, live, stride));
-    // Read back through memory: moving each lane to an integer register costs two instructions.
-    asm("" : "+m"(o));
-    return BilinearEightAt512(texels, width, o, TexelWeights512(uu, vv));
 }
 
 // Each pixel's alpha word into its four words (vpshufb, within 128-bit lanes).
@@ -159,46 +156,32 @@ GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i ShadeEight512(
     return _mm256_mask_blend_epi32(keep, d8, out);
 }
 
-// What the kernels of this width hold for a whole span or quad, each worked out once. alphaOr is
-// zero or sets alpha to 255 in every texel, which the filter keeps at 255: it may be set after the
-// filter (orWords).
-struct ShadeConsts512 {
-    __m512i dif16, ref16, orWords;
-    __m256i stride;
-
-    GFX_TARGET_AVX512 ShadeConsts512(int width, uint32_t alphaOr, uint32_t dif, uint32_t ref)
-        : dif16(_mm512_cvtepu8_epi16(_mm256_set1_epi32(static_cast<int>(dif))))
-        , ref16(_mm512_set1_epi16(static_cast<short>(std::min(ref, 255u))))
-        , orWords(_mm512_set1_epi64(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0)))
-        , stride(_mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u)))
-    {
-    }
-};
-
-// Eight pixels at the coordinates uu, vv shaded over the target pixels d8; the pixels to store.
-template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
-GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m256i SampleShadeEight512(const ShadeConsts512& c,
-    const uint32_t* texels, int width, __m256i d8, __m256i uu, __m256i vv, __mmask8 live, bool test)
-{
-    // A coordinate below 0 (on a clamped axis) samples as 0.
-    const __m256i zero = _mm256_setzero_si256();
-    const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, _mm256_max_epi32(uu, zero),
-                                            _mm256_max_epi32(vv, zero), live, c.stride),
-        c.orWords);
-    return ShadeEight512<kColor, kAlpha, kKind>(d8, t16, c.dif16, test, c.ref16);
-}
+// The groups whose taps are found together before any of them is shaded. Found in the loop that
+// shades, a group's texel loads waited on its vector arithmetic and on the store and reload of its
+// offsets, a chain longer than the processor could overlap across enough groups (rotated sprites
+// drew about 1.1 times slower). Found ahead, the loads wait only on the reload.
+inline constexpr int kTapRun512 = 16;
 
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, int width, int,
     uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref)
 {
     // Every group is shaded and stored, whatever its texels' alpha (see BilinearShadeWide).
-    const ShadeConsts512 consts(width, alphaOr, dif, ref);
+    const __m512i dif16 = _mm512_cvtepu8_epi16(_mm256_set1_epi32(static_cast<int>(dif)));
+    const __m512i ref16 = _mm512_set1_epi16(static_cast<short>(std::min(ref, 255u)));
+    // alphaOr is zero or sets alpha to 255 in every texel, which the filter keeps at 255: it may be
+    // set after the filter.
+    const __m512i orWords = _mm512_set1_epi64(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0));
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    auto shade = [&](__m256i d8, __m256i uu, __m256i vv, __mmask8 live) GFX_TARGET_AVX512
-        __attribute__((always_inline))
+    // The last slot holds the tail group's taps.
+    Taps512 taps[kTapRun512 + 1];
+    auto shade = [&](__m256i d8, const Taps512& t) GFX_TARGET_AVX512 __attribute__((always_inline))
     {
-        return SampleShadeEight512<kColor, kAlpha, kKind>(consts, texels, width, d8, uu, vv, live, test);
+        // The compiler would forward the taps in registers, through lane moves that cost more.
+        asm("" : "+m"(taps));
+        const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, t), orWords);
+        return ShadeEight512<kColor, kAlpha, kKind>(d8, t16, dif16, test, ref16);
     };
     // Coordinates modulo 2^32 (every one of the span lies in 0 .. 2^31, so the sums are exact).
     auto lanes = [&](uint32_t at, uint32_t step) GFX_TARGET_AVX512 __attribute__((always_inline))
@@ -208,24 +191,30 @@ GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, i
     };
     split = std::min(split, n);
     const SpanCoords &a = seg[0], &b = seg[1];
-    // The coordinates of the pixels i .. i + 7, each from its own piece; the second piece's are given
-    // at pixel split.
-    auto pieces = [&](int i, __m256i& uu, __m256i& vv) GFX_TARGET_AVX512 __attribute__((always_inline))
+    // The coordinates of the pixels i .. i + 7 in both pieces, the second piece's given at pixel
+    // split; each pixel takes its own piece's.
+    struct Pieces {
+        __m256i ua, va, ub, vb;
+    };
+    auto piecesAt = [&](int i) GFX_TARGET_AVX512 __attribute__((always_inline))
     {
         const uint32_t back = static_cast<uint32_t>(i - split);
+        return Pieces{lanes(a.u + a.du * uint32_t(i), a.du), lanes(a.v + a.dv * uint32_t(i), a.dv),
+            lanes(b.u + b.du * back, b.du), lanes(b.v + b.dv * back, b.dv)};
+    };
+    auto find = [&](Taps512 & t, const Pieces& p, int i, __mmask8 live) GFX_TARGET_AVX512
+        __attribute__((always_inline))
+    {
         const __mmask8 first = _mm256_cmplt_epi32_mask(lane, _mm256_set1_epi32(split - i));
-        uu = _mm256_mask_blend_epi32(
-            first, lanes(b.u + b.du * back, b.du), lanes(a.u + a.du * uint32_t(i), a.du));
-        vv = _mm256_mask_blend_epi32(
-            first, lanes(b.v + b.dv * back, b.dv), lanes(a.v + a.dv * uint32_t(i), a.dv));
+        FindTaps512(t, _mm256_mask_blend_epi32(first, p.ub, p.ua), _mm256_mask_blend_epi32(first, p.vb, p.va),
+            live, stride);
     };
     auto at = [&](int i) { return reinterpret_cast<__m256i*>(dst + i); };
-    __m256i uu, vv;
     if (n < 8) {
         // The lanes past the span are masked off: read and written nowhere.
         const auto live = static_cast<__mmask8>((1u << n) - 1);
-        pieces(0, uu, vv);
-        _mm256_mask_storeu_epi32(dst, live, shade(_mm256_maskz_loadu_epi32(live, dst), uu, vv, live));
+        find(taps[0], piecesAt(0), 0, live);
+        _mm256_mask_storeu_epi32(dst, live, shade(_mm256_maskz_loadu_epi32(live, dst), taps[0]));
         return;
     }
     // A span of whole groups and a few pixels: the last group ends at the span's end and overlaps
@@ -235,34 +224,26 @@ GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, i
     const int whole = n / 8 * 8;
     __m256i tail = _mm256_setzero_si256();
     if (whole < n) {
-        pieces(n - 8, uu, vv);
-        tail = shade(_mm256_loadu_si256(at(n - 8)), uu, vv, 0xFF);
+        find(taps[kTapRun512], piecesAt(n - 8), n - 8, 0xFF);
+        tail = shade(_mm256_loadu_si256(at(n - 8)), taps[kTapRun512]);
     }
-    int i = 0;
-    uu = lanes(a.u, a.du);
-    vv = lanes(a.v, a.dv);
     const __m256i dua = _mm256_set1_epi32(static_cast<int>(a.du * 8u)),
-                  dva = _mm256_set1_epi32(static_cast<int>(a.dv * 8u));
-    for (; i + 8 <= split && i < whole; i += 8) {
-        _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
-        uu = _mm256_add_epi32(uu, dua);
-        vv = _mm256_add_epi32(vv, dva);
-    }
-    if (i < whole && i < split) { // the group where the pieces meet
-        pieces(i, uu, vv);
-        _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
-        i += 8;
-    }
-    if (i < whole) {
-        const uint32_t back = static_cast<uint32_t>(i - split);
-        uu = lanes(b.u + b.du * back, b.du);
-        vv = lanes(b.v + b.dv * back, b.dv);
-        const __m256i dub = _mm256_set1_epi32(static_cast<int>(b.du * 8u)),
-                      dvb = _mm256_set1_epi32(static_cast<int>(b.dv * 8u));
-        for (; i < whole; i += 8) {
-            _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), uu, vv, 0xFF));
-            uu = _mm256_add_epi32(uu, dub);
-            vv = _mm256_add_epi32(vv, dvb);
+                  dva = _mm256_set1_epi32(static_cast<int>(a.dv * 8u)),
+                  dub = _mm256_set1_epi32(static_cast<int>(b.du * 8u)),
+                  dvb = _mm256_set1_epi32(static_cast<int>(b.dv * 8u));
+    for (int from = 0; from < whole; from += 8 * kTapRun512) {
+        const int to = std::min(whole, from + 8 * kTapRun512);
+        Pieces p = piecesAt(from);
+        for (int i = from; i < to; i += 8) {
+            find(taps[(i - from) / 8], p, i, 0xFF);
+            p.ua = _mm256_add_epi32(p.ua, dua);
+            p.va = _mm256_add_epi32(p.va, dva);
+            p.ub = _mm256_add_epi32(p.ub, dub);
+            p.vb = _mm256_add_epi32(p.vb, dvb);
+        }
+        const Taps512* t = taps;
+        for (int i = from; i < to; i += 8, ++t) {
+            _mm256_storeu_si256(at(i), shade(_mm256_loadu_si256(at(i)), *t));
         }
     }
     if (whole < n) {
@@ -308,51 +289,46 @@ GFX_TARGET_AVX512 inline void PutRowGroups512(
     g.count += std::min((n + 7) / 8, SampledGroups::kRowChunk);
 }
 
-// A batch of a quad's groups (BilinearGroupsFn): first every group's texel offsets and weights,
-// then the groups shaded in one loop. The texel loads then wait on nothing but the offsets read
-// back, so the processor runs them far ahead of the filter and blend of the groups before, across
-// the rows' ends; computed with each group, the offsets held the loads back behind the arithmetic
-// that leads to them. Each group reads and writes only its live pixels.
+// A batch of a quad's groups (BilinearGroupsFn): first every group's taps, then the groups shaded
+// in one loop. As in BilinearShade512 the texel loads then wait only on the reload of the taps, and
+// here the run of taps found ahead goes on across the rows' ends: no row ends a run, costs an exit
+// or sets up again. Each group reads and writes only its live pixels.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX512 void BilinearGroups512(const SampledGroups& g, const uint32_t* texels, int width,
     uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
 {
-    const ShadeConsts512 consts(width, alphaOr, dif, ref);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
+    // As BilinearShade512 takes them.
+    const __m512i dif16 = _mm512_cvtepu8_epi16(_mm256_set1_epi32(static_cast<int>(dif)));
+    const __m512i ref16 = _mm512_set1_epi16(static_cast<short>(std::min(ref, 255u)));
+    const __m512i orWords = _mm512_set1_epi64(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0));
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     auto times = [&](uint32_t step) GFX_TARGET_AVX512 __attribute__((always_inline))
     {
         return _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(step)), lane);
     };
     const __m256i dua = times(g.steps.dua), dva = times(g.steps.dva), dub = times(g.steps.dub),
                   dvb = times(g.steps.dvb);
-    // Group k's coordinates, each lane from its own piece; one below 0 (on a clamped axis) samples
-    // as 0.
-    auto coords = [&](int k, __m256i& uu, __m256i& vv) GFX_TARGET_AVX512 __attribute__((always_inline))
+    auto at = [&](uint32_t c, __m256i d) GFX_TARGET_AVX512 __attribute__((always_inline))
     {
-        auto at = [&](uint32_t c, __m256i d) GFX_TARGET_AVX512 __attribute__((always_inline))
-        {
-            return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), d);
-        };
-        const __mmask8 first = g.first[k];
-        uu = _mm256_max_epi32(_mm256_mask_blend_epi32(first, at(g.ub[k], dub), at(g.ua[k], dua)), zero);
-        vv = _mm256_max_epi32(_mm256_mask_blend_epi32(first, at(g.vb[k], dvb), at(g.va[k], dva)), zero);
+        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), d);
     };
     const int count = std::min(g.count, SampledGroups::kMax);
-    alignas(32) int32_t offsets[SampledGroups::kMax][8], weights[SampledGroups::kMax][8];
+    Taps512 taps[SampledGroups::kMax];
     for (int k = 0; k < count; ++k) {
-        __m256i uu, vv;
-        coords(k, uu, vv);
-        _mm256_store_si256(
-            reinterpret_cast<__m256i*>(offsets[k]), TexelOffsets512(uu, vv, g.live[k], consts.stride));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(weights[k]), TexelWeights512(uu, vv));
+        // Each lane from its own piece.
+        const __mmask8 first = g.first[k];
+        FindTaps512(taps[k], _mm256_mask_blend_epi32(first, at(g.ub[k], dub), at(g.ua[k], dua)),
+            _mm256_mask_blend_epi32(first, at(g.vb[k], dvb), at(g.va[k], dva)), g.live[k], stride);
     }
+    // The compiler would forward the taps in registers, through lane moves that cost more.
+    asm("" : "+m"(taps));
     for (int k = 0; k < count; ++k) {
         const __mmask8 live = g.live[k];
         const __m256i d8 = _mm256_maskz_loadu_epi32(live, g.dst[k]);
-        const __m256i w = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights[k]));
-        const __m512i t16 = _mm512_or_si512(BilinearEightAt512(texels, width, offsets[k], w), consts.orWords);
+        const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, taps[k]), orWords);
         _mm256_mask_storeu_epi32(
-            g.dst[k], live, ShadeEight512<kColor, kAlpha, kKind>(d8, t16, consts.dif16, test, consts.ref16));
+            g.dst[k], live, ShadeEight512<kColor, kAlpha, kKind>(d8, t16, dif16, test, ref16));
     }
 }
 
