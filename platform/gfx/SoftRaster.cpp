@@ -830,10 +830,58 @@ void ShadeSampledPair(const Rasterizer::Config& cfg, BilinearShadeFn shade, uint
         ref);
 }
 
+#if defined(GFX_SOFT_AVX512)
+// The rows of a convex sampled quad whose coordinates do not wrap (base, dx, dy: the left triangle's
+// u and v, then the right one's, at x = 0 of the first row, as SampledOutlineRows steps them) as
+// eight-pixel groups for the quad kernel, a batch at a time.
+GFX_TARGET_AVX512 void GroupedOutlineRows(const Rasterizer::Config& cfg, const Target& target, int cx0,
+    int cx1, QuadOutline& q, uint32_t (&base)[4], const uint32_t (&dx)[4], const uint32_t (&dy)[4],
+    BilinearGroupsFn shade, uint32_t dif, uint32_t ref)
+{
+    const TextureView& t = cfg.stage[0].tex;
+    SampledGroups groups(GroupSteps{dx[0], dx[1], dx[2], dx[3]});
+    auto flush = [&] {
+        shade(groups, t.texels, t.width, t.alphaOr, dif, cfg.alphaTest, ref);
+        groups.count = 0;
+    };
+    for (int y = q.yStart; y <= q.yEnd; ++y) {
+        int64_t lo = cx0, hi = cx1 - 1;
+        q.Span(y, lo, hi);
+        const int64_t cut = q.Cut(y);
+        if (lo <= hi) {
+            const int n = static_cast<int>(hi - lo + 1);
+            const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
+            // Both pieces' coordinates at the row's first pixel: piece b's taken back from pixel
+            // split along its plane, modulo 2^32 like every sum here.
+            const uint32_t xl = static_cast<uint32_t>(lo);
+            const uint32_t ua = base[0] + dx[0] * xl, va = base[1] + dx[1] * xl, ub = base[2] + dx[2] * xl,
+                           vb = base[3] + dx[3] * xl;
+            uint32_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + lo;
+            for (int i = 0; i < n; i += 8 * SampledGroups::kRowChunk) {
+                if (!groups.Room()) {
+                    flush();
+                }
+                const uint32_t ui = static_cast<uint32_t>(i);
+                PutRowGroups512(groups, line + i, n - i, split - i, ua + dx[0] * ui, va + dx[1] * ui,
+                    ub + dx[2] * ui, vb + dx[3] * ui);
+            }
+        }
+        for (int c = 0; c < 4; ++c) {
+            base[c] += dy[c];
+        }
+    }
+    if (groups.count > 0) {
+        flush();
+    }
+}
+#endif
+
 // The rows of a convex sampled quad: one outline walk, and on each row the left triangle's pixels
-// then the right one's in one call of the kernel where it takes all of both triangles.
-void SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int cx0, int cx1, QuadOutline& q,
-    const Oriented o[2], const TexPlane (&tp)[2][2], BilinearShadeFn shade, uint32_t dif, uint32_t spec)
+// then the right one's in one call of the kernel where it takes all of both triangles; where the
+// processor has the quad kernel (groups), all rows as its groups. Whether the quad went to groups.
+bool SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int cx0, int cx1, QuadOutline& q,
+    const Oriented o[2], const TexPlane (&tp)[2][2], BilinearShadeFn shade, BilinearGroupsFn groups,
+    uint32_t dif, uint32_t spec)
 {
     const TextureView& t = cfg.stage[0].tex;
     const uint32_t ref = cfg.alphaTest ? cfg.alphaRef : 0;
@@ -849,6 +897,12 @@ void SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int
             dy[c] = static_cast<uint32_t>(plane[c]->dy);
             base[c] = static_cast<uint32_t>(plane[c]->r0) + dy[c] * static_cast<uint32_t>(q.yStart);
         }
+#if defined(GFX_SOFT_AVX512)
+        if (groups) {
+            GroupedOutlineRows(cfg, target, cx0, cx1, q, base, dx, dy, groups, dif, ref);
+            return true;
+        }
+#endif
         for (int y = q.yStart; y <= q.yEnd; ++y) {
             int64_t lo = cx0, hi = cx1 - 1;
             q.Span(y, lo, hi);
@@ -870,7 +924,7 @@ void SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int
                 base[c] += dy[c];
             }
         }
-        return;
+        return false;
     }
     for (int y = q.yStart; y <= q.yEnd; ++y) {
         int64_t lo = cx0, hi = cx1 - 1;
@@ -895,6 +949,7 @@ void SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int
             }
         }
     }
+    return false;
 }
 #endif
 
@@ -1550,7 +1605,10 @@ bool Rasterizer::TrySampledQuad(const Vertex* v)
     if (outline.Init(v, o, cy0_, cy1_)) {
         ++stats.sampledQuads;
         ++stats.outlineQuads;
-        SampledOutlineRows(cfg_, target_, cx0_, cx1_, outline, o, tp, shade, dif, spec);
+        if (SampledOutlineRows(cfg_, target_, cx0_, cx1_, outline, o, tp, shade,
+                PickBilinearGroups(ClassifyStage0(cfg_, spec), cfg_.blendKind), dif, spec)) {
+            ++stats.groupedQuads;
+        }
         return true;
     }
     RowBounds rows[2];

@@ -55,6 +55,7 @@ struct Stats {
     long long axisQuads = 0; // scaled axis-aligned quads filtered a texel row at a time
     long long sampledQuads = 0; // quads of one colour sampled linearly, a row of both triangles at a time
     long long outlineQuads = 0; // of those, convex quads walked along their outline
+    long long groupedQuads = 0; // of those, shaded as one list of eight-pixel groups
 };
 
 // The vector widths of the kernels. Every width gives the same bytes; the widest the processor has

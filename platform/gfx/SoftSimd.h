@@ -633,6 +633,42 @@ struct SpanCoords {
 // split from seg[0], the others from seg[1] (its coordinates given at pixel split).
 using BilinearShadeFn = void (*)(uint32_t* dst, const uint32_t* texels, int width, int height,
     uint32_t alphaOr, const SpanCoords* seg, int split, int n, uint32_t dif, bool test, uint32_t ref);
+// The rows of a whole quad as eight-pixel groups, a batch at a time, shaded in one loop: no group
+// overlaps another, so they may be shaded in any order and a batch cut anywhere. A group's lanes
+// are the pixels dst[0 .. 7], those of live (bit k for lane k) drawn; the lanes in first take piece
+// a's coordinates (the left triangle's), the others piece b's, each given for lane 0 and stepped by
+// the piece's steps per pixel. One array per field, so that a row's groups are put in with a few
+// vector stores, kRowChunk groups at a time (the entries past the row's last group are overwritten
+// by the next row's).
+struct GroupSteps {
+    uint32_t dua = 0, dva = 0, dub = 0, dvb = 0;
+};
+struct SampledGroups {
+    static constexpr int kMax = 128, kRowChunk = 16;
+
+    explicit SampledGroups(const GroupSteps& s)
+        : steps(s)
+    {
+        const uint32_t per[4] = {s.dua, s.dva, s.dub, s.dvb};
+        for (int c = 0; c < 4; ++c) {
+            for (int k = 0; k < kRowChunk; ++k) {
+                chunkStep[c][k] = per[c] * 8u * static_cast<uint32_t>(k);
+            }
+        }
+    }
+    // Whether a row's next kRowChunk groups fit.
+    bool Room() const { return count <= kMax - kRowChunk; }
+
+    GroupSteps steps;
+    int count = 0;
+    // The coordinates of a row's group k less those of its first group: ua, va, ub, vb.
+    alignas(64) uint32_t chunkStep[4][kRowChunk];
+    alignas(64) uint32_t* dst[kMax];
+    alignas(64) uint32_t ua[kMax], va[kMax], ub[kMax], vb[kMax];
+    alignas(64) uint8_t live[kMax], first[kMax];
+};
+using BilinearGroupsFn = void (*)(const SampledGroups& groups, const uint32_t* texels, int width,
+    uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref);
 
 inline __m128i LerpWords(__m128i a, __m128i b, __m128i f, __m128i inv)
 {
@@ -1099,6 +1135,31 @@ inline BilinearShadeFn PickBilinearShade(const RowKind& k, int blendKind)
         return BilinearShadeByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
     case ColorSrc::Diffuse:
         return BilinearShadeByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
+    default:
+        return nullptr;
+    }
+#else
+    (void)k;
+    (void)blendKind;
+    return nullptr;
+#endif
+}
+
+// The quad-at-a-time kernel for a stage and blend of the row kernels where the processor has
+// AVX-512; else none (the caller gives the quad's rows to the row kernel one at a time).
+inline BilinearGroupsFn PickBilinearGroups(const RowKind& k, int blendKind)
+{
+#if defined(GFX_SOFT_AVX512)
+    if (!k.ok || !HaveAvx512()) {
+        return nullptr;
+    }
+    switch (k.color) {
+    case ColorSrc::Texture:
+        return BilinearGroups512ByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
+    case ColorSrc::Modulate:
+        return BilinearGroups512ByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
+    case ColorSrc::Diffuse:
+        return BilinearGroups512ByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
     default:
         return nullptr;
     }

@@ -412,6 +412,92 @@ TEST(SoftRaster, RotatedQuadsGiveTheSameBytesARowOfBothTrianglesAtATimeAndThroug
     }
 }
 
+namespace {
+
+// Turned rectangles from slivers to wider than the quad kernel puts in at once (16 groups of 8
+// pixels), on a target wide enough for rows of up to 400 pixels, their texture inside it (so that
+// their rows go to the kernels whole) or now and then past its edges, under clip rectangles that
+// cut rows anywhere; many to a frame, so that a quad's groups fill several batches.
+std::vector<uint32_t> DrawLongRows(unsigned seed, bool fastPaths, Stats& stats)
+{
+    constexpr int kWide = 420, kTall = 150;
+    std::mt19937 r(seed);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * double(r() % 100000) / 100000.0; };
+    std::vector<uint32_t> pixels(size_t(kWide) * kTall);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+    }
+    Target target{pixels.data(), kWide, kTall, kWide};
+    Rasterizer raster;
+    for (int n = 0; n < 60; ++n) {
+        PipelineState st = RandomSpriteState(r);
+        st.clipX0 = 0;
+        st.clipY0 = 0;
+        st.clipX1 = kWide;
+        st.clipY1 = kTall;
+        if (r() % 3 == 0) {
+            st.clipX0 = int(r() % 200);
+            st.clipY0 = int(r() % 60);
+            st.clipX1 = st.clipX0 + 1 + int(r() % 260);
+            st.clipY1 = st.clipY0 + 1 + int(r() % 100);
+        }
+        const bool inside = r() % 5 != 0;
+        const double lo = inside ? 0.05 : -0.3, hi = inside ? 0.9 : 1.3;
+        const double u0 = uniform(lo, hi), v0 = uniform(lo, hi), u1 = uniform(lo, hi), v1 = uniform(lo, hi);
+        const double wd = uniform(1, 400), ht = uniform(1, 140);
+        const double cx = uniform(-20, kWide + 20), cy = uniform(-20, kTall + 20);
+        const double angle = uniform(-0.6, 0.6) + (r() % 2 ? 3.1415927 : 0.0);
+        const double c = std::cos(angle), sn = std::sin(angle);
+        const uint32_t colour = r() % 3 ? (r() | 0x01000000u) : 0xFFFFFFFFu;
+        const double px[4] = {-0.5, -0.5, 0.5, 0.5}, py[4] = {-0.5, 0.5, -0.5, 0.5};
+        Vertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            const double dx = px[k] * wd, dy = py[k] * ht;
+            v[k].x = float(cx + dx * c - dy * sn);
+            v[k].y = float(cy + dx * sn + dy * c);
+            v[k].diffuse = colour;
+            v[k].uv[0][0] = float(px[k] < 0 ? u0 : u1);
+            v[k].uv[0][1] = float(py[k] < 0 ? v0 : v1);
+        }
+        raster.Begin(target, st, fastPaths);
+        raster.Quad(v);
+    }
+    stats.sampledQuads += raster.stats.sampledQuads;
+    stats.groupedQuads += raster.stats.groupedQuads;
+    return pixels;
+}
+
+} // namespace
+
+TEST(SoftRaster, QuadsWithRowsOfEveryLengthGiveTheSameBytesAsOneListOfGroupsAndThroughTriangles)
+{
+    Stats fastStats;
+    long long widest = 0;
+    for (unsigned seed = 500; seed < 512; ++seed) {
+        Stats none;
+        const std::vector<uint32_t> general = DrawLongRows(seed, false, none);
+        EXPECT_EQ(none.sampledQuads, 0);
+        AtEachKernelWidth([&](KernelWidth width) {
+            Stats stats;
+            const std::vector<uint32_t> fast = DrawLongRows(seed, true, stats);
+            EXPECT_EQ(Differences(fast, general), 0u) << "seed " << seed << " " << KernelWidthName(width);
+            if (width == KernelWidth::Avx512) {
+                widest += stats.groupedQuads;
+            } else {
+                EXPECT_EQ(stats.groupedQuads, 0) << KernelWidthName(width); // the row kernels draw them
+            }
+            fastStats.sampledQuads += stats.sampledQuads;
+        });
+    }
+    // Most quads go to the quad kernel where the processor has it.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi")) {
+        EXPECT_GT(widest, 200);
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_GT(fastStats.sampledQuads, 500);
+    }
+}
+
 TEST(SoftRaster, FillSetsExactlyTheRangeWhateverItsAlignment)
 {
     for (size_t start = 0; start < 5; ++start) {
