@@ -509,6 +509,24 @@ struct QuadOutline {
         return firstRight ? -q : q + 1;
     }
     int Left() const { return firstRight ? 1 : 0; }
+
+    // Row y inside the columns [cx0, cx1): its first pixel, its width (0 when it has none) and how
+    // many of its pixels lie left of the cut; rows taken in order, as Span and Cut take them.
+    struct Row {
+        int64_t lo;
+        int n, split;
+    };
+    Row RowIn(int y, int cx0, int cx1)
+    {
+        int64_t lo = cx0, hi = cx1 - 1;
+        Span(y, lo, hi);
+        const int64_t cut = Cut(y);
+        if (lo > hi) {
+            return {lo, 0, 0};
+        }
+        const int n = static_cast<int>(hi - lo + 1);
+        return {lo, n, static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n))};
+    }
 };
 
 #if defined(__SSE2__)
@@ -845,12 +863,8 @@ GFX_TARGET_AVX512 void GroupedOutlineRows(const Rasterizer::Config& cfg, const T
         groups.count = 0;
     };
     for (int y = q.yStart; y <= q.yEnd; ++y) {
-        int64_t lo = cx0, hi = cx1 - 1;
-        q.Span(y, lo, hi);
-        const int64_t cut = q.Cut(y);
-        if (lo <= hi) {
-            const int n = static_cast<int>(hi - lo + 1);
-            const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
+        const auto [lo, n, split] = q.RowIn(y, cx0, cx1);
+        if (n > 0) {
             // Both pieces' coordinates at the row's first pixel: piece b's taken back from pixel
             // split along its plane, modulo 2^32 like every sum here.
             const uint32_t xl = static_cast<uint32_t>(lo);
@@ -904,12 +918,8 @@ bool SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int
         }
 #endif
         for (int y = q.yStart; y <= q.yEnd; ++y) {
-            int64_t lo = cx0, hi = cx1 - 1;
-            q.Span(y, lo, hi);
-            const int64_t cut = q.Cut(y);
-            if (lo <= hi) {
-                const int n = static_cast<int>(hi - lo + 1);
-                const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
+            const auto [lo, n, split] = q.RowIn(y, cx0, cx1);
+            if (n > 0) {
                 const uint32_t xl = static_cast<uint32_t>(lo), xr = xl + static_cast<uint32_t>(split);
                 const SpanCoords left{base[0] + dx[0] * xl, base[1] + dx[1] * xl, dx[0], dx[1]};
                 const SpanCoords right{base[2] + dx[2] * xr, base[3] + dx[3] * xr, dx[2], dx[3]};
@@ -927,15 +937,12 @@ bool SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int
         return false;
     }
     for (int y = q.yStart; y <= q.yEnd; ++y) {
-        int64_t lo = cx0, hi = cx1 - 1;
-        q.Span(y, lo, hi);
-        const int64_t cut = q.Cut(y);
-        if (lo > hi) {
+        const auto [lo, n, split] = q.RowIn(y, cx0, cx1);
+        if (n == 0) {
             continue;
         }
         uint32_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
-        const int x = static_cast<int>(lo), n = static_cast<int>(hi - lo + 1);
-        const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
+        const int x = static_cast<int>(lo);
         const Piece l{lp[0].At(x, y), lp[1].At(x, y), static_cast<int64_t>(lp[0].dx),
             static_cast<int64_t>(lp[1].dx), split};
         const Piece r{rp[0].At(x + split, y), rp[1].At(x + split, y), static_cast<int64_t>(rp[0].dx),
