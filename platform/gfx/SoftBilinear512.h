@@ -5,7 +5,8 @@
 // The arithmetic is LerpTexel's (8-bit weights, across then down, each >> 8) and the blends are
 // ShadeEight's, so the bytes equal the general path's; the fast-versus-general tests hold it to
 // them at this width. A rotated quad reads its texels along no row, so each pixel's pair of
-// neighbouring texels is read by itself, one 64-bit load for each of its two rows.
+// neighbouring texels is read by itself, one 64-bit load for each of its two rows. The quad kernel
+// (BilinearGroupsFn) shades a convex quad's rows as one list of such groups with the same steps.
 //
 // Included by SoftSimd.h inside namespace gfx::soft, after BilinearShadeFn, SpanCoords and the
 // 16-bit stage and blend of this width (Stage512, Blend512).
