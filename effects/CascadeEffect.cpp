@@ -5,12 +5,16 @@
 #include "effects/MovingEffect.h"
 #include "effects/SpreadEffect.h"
 #include "effects/WaveEffect.h"
+#include "engine/util/FileValue.h"
 
 #include <string>
 
 namespace FxManager {
 
 namespace {
+
+// Sub-effects of one cascade; the demo's largest has six.
+constexpr int kMaxParts = 64;
 
 std::unique_ptr<cSimpleEffect> MakeSubEffect(const std::string& type)
 {
@@ -46,7 +50,7 @@ void cCascadeEffect::Load(const char* iniFile, const char* section)
     effects_.clear();
     delays_.clear();
     offsets_.clear();
-    const int count = EffectInt(iniFile, section, "fxCount");
+    const int count = EffectCount(iniFile, section, "fxCount", kMaxParts);
     for (int i = 0; i < count; ++i) {
         const std::string sub = NumberedSection(section, "Fx", i);
         delays_.push_back(0.0f);
@@ -54,8 +58,8 @@ void cCascadeEffect::Load(const char* iniFile, const char* section)
         effects_.back()->Load(iniFile, sub.c_str());
         const float delay = EffectFloat(iniFile, sub.c_str(), "delay");
         delays_.back() = delay == 0.0f ? kNoDelay : delay;
-        offsets_.push_back({static_cast<int>(EffectFloat(iniFile, sub.c_str(), "offsetX")),
-            static_cast<int>(EffectFloat(iniFile, sub.c_str(), "offsetY"))});
+        offsets_.push_back({SaturatedInt(EffectFloat(iniFile, sub.c_str(), "offsetX")),
+            SaturatedInt(EffectFloat(iniFile, sub.c_str(), "offsetY"))});
     }
     index_ = 0;
     running_ = false;

@@ -1,6 +1,7 @@
 #include "effects/EffectIni.h"
 
 #include "engine/ini/Ini.h"
+#include "engine/util/FileValue.h"
 
 namespace FxManager {
 
@@ -13,6 +14,20 @@ std::string EffectString(const char* file, const char* section, const char* key,
 int EffectInt(const char* file, const char* section, const char* key, int def)
 {
     return iniGetInt(file, section, key, def);
+}
+
+namespace {
+
+std::string KeyName(const char* section, const char* key)
+{
+    return "[" + std::string(section ? section : "") + "] " + key;
+}
+
+} // namespace
+
+int EffectCount(const char* file, const char* section, const char* key, int maximum)
+{
+    return BoundedValue(file, KeyName(section, key), iniGetInt(file, section, key, 0), 0, maximum);
 }
 
 float EffectFloat(const char* file, const char* section, const char* key, float def)

@@ -7,6 +7,7 @@
 #include "effects/EffectIni.h"
 #include "effects/MovingEffect.h"
 #include "engine/debug/ErrorLog.h"
+#include "engine/util/FileValue.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,10 +19,13 @@ namespace {
 constexpr const char* kBoomSound = "FireWorksBoom";
 constexpr float kScreenWidth = 1024.0f;
 constexpr float kScreenHeight = 768.0f;
+// A show's bursts and rockets (the demo's has three and two), and copies of its bursts.
+constexpr int kMaxBursts = 64;
+constexpr int kMaxCopies = 16;
 
 int Milliseconds(float seconds)
 {
-    return static_cast<int>(seconds * 1000.0f);
+    return SaturatedInt(seconds * 1000.0);
 }
 
 // x of a sound: none for a value an int cannot hold.
@@ -47,11 +51,11 @@ void cFireWorks::Load(const char* iniFile, const char* section)
     Clear();
     boundX_ = EffectFloat(iniFile, section, "boundX");
     boundY_ = EffectFloat(iniFile, section, "boundY");
-    const int effectsCount = EffectInt(iniFile, section, "effectsCount");
-    const int rocketsCount = EffectInt(iniFile, section, "rocketsCount");
+    const int effectsCount = EffectCount(iniFile, section, "effectsCount", kMaxBursts);
+    const int rocketsCount = EffectCount(iniFile, section, "rocketsCount", kMaxBursts);
     iterationsCount_ = EffectInt(iniFile, section, "iterationsCount");
     delay_ = EffectFloat(iniFile, section, "delay");
-    const int multiplier = EffectInt(iniFile, section, "multiplier");
+    const int multiplier = EffectCount(iniFile, section, "multiplier", kMaxCopies);
 
     for (int i = 0; i < rocketsCount; ++i) {
         rockets_.push_back(std::make_unique<cDecreaseSinEffect>());

@@ -4,6 +4,7 @@
 #include "effects/ParticleSprite.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/file/File.h"
+#include "engine/util/FileValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,7 @@ ParticleSystemInfo ReadInfo(const char* path)
             kParticleSystemInfoSize);
         return {};
     }
+    CheckParticleSystemInfo(*info, path);
     return *info;
 }
 
@@ -208,7 +210,7 @@ int cParticleSystem::Update(float dt)
         const float owed = static_cast<float>(info.emission) * dt + residue;
         const float whole = std::nearbyint(owed);
         residue = owed - whole;
-        Emit(static_cast<int>(whole));
+        Emit(SaturatedInt(whole));
     }
 
     previousX = x;

@@ -1,5 +1,7 @@
 #include "effects/ParticleSystemInfo.h"
 
+#include "engine/util/FileValue.h"
+
 #include <bit>
 
 namespace FxManager {
@@ -58,6 +60,31 @@ std::optional<ParticleSystemInfo> ParseParticleSystemInfo(std::span<const uint8_
     info.colorVar = Float(bytes, 120);
     info.alphaVar = Float(bytes, 124);
     return info;
+}
+
+void CheckParticleSystemInfo(ParticleSystemInfo& info, std::string_view file)
+{
+    info.emission = BoundedValue(file, "emission", info.emission, 0, kParticleEmissionMax);
+    struct Field {
+        const char* name;
+        float* value;
+    };
+    const Field fields[] = {{"lifetime", &info.lifetime}, {"particleLifeMin", &info.particleLifeMin},
+        {"particleLifeMax", &info.particleLifeMax}, {"direction", &info.direction}, {"spread", &info.spread},
+        {"speedMin", &info.speedMin}, {"speedMax", &info.speedMax}, {"gravityMin", &info.gravityMin},
+        {"gravityMax", &info.gravityMax}, {"radialAccelMin", &info.radialAccelMin},
+        {"radialAccelMax", &info.radialAccelMax}, {"tangentialAccelMin", &info.tangentialAccelMin},
+        {"tangentialAccelMax", &info.tangentialAccelMax}, {"sizeStart", &info.sizeStart},
+        {"sizeEnd", &info.sizeEnd}, {"sizeVar", &info.sizeVar}, {"spinStart", &info.spinStart},
+        {"spinEnd", &info.spinEnd}, {"spinVar", &info.spinVar}, {"colorStart.red", &info.colorStart.red},
+        {"colorStart.green", &info.colorStart.green}, {"colorStart.blue", &info.colorStart.blue},
+        {"colorStart.alpha", &info.colorStart.alpha}, {"colorEnd.red", &info.colorEnd.red},
+        {"colorEnd.green", &info.colorEnd.green}, {"colorEnd.blue", &info.colorEnd.blue},
+        {"colorEnd.alpha", &info.colorEnd.alpha}, {"colorVar", &info.colorVar}, {"alphaVar", &info.alphaVar}};
+    for (const Field& field : fields) {
+        const float finite = FiniteValue(file, field.name, *field.value, 0.0f);
+        *field.value = BoundedValue(file, field.name, finite, -kParticleValueMax, kParticleValueMax);
+    }
 }
 
 } // namespace FxManager

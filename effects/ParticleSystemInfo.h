@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace FxManager {
 
@@ -50,5 +51,12 @@ constexpr int kParticleSystemInfoSize = 128;
 
 // Reads the fields at their fixed little-endian offsets; nothing for any other size.
 std::optional<ParticleSystemInfo> ParseParticleSystemInfo(std::span<const uint8_t> bytes);
+
+// Holds a parsed file to what an emitter can run with, logging each value it changes under the
+// file's name: NaN and infinite floats become 0 (a NaN lifetime would never end a timed emitter),
+// other floats are held to +-kParticleValueMax, the emission to 0..kParticleEmissionMax.
+constexpr float kParticleValueMax = 100000.0f;
+constexpr int kParticleEmissionMax = 100000;
+void CheckParticleSystemInfo(ParticleSystemInfo& info, std::string_view file);
 
 } // namespace FxManager

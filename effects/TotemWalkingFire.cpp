@@ -10,6 +10,9 @@ namespace FxManager {
 
 namespace {
 
+// Points of the fire's walk; the demo's has one.
+constexpr int kMaxPoints = 1024;
+
 cFireTotemLookup* totemLookup = nullptr;
 
 float Distance(FloatPoint a, FloatPoint b)
@@ -39,7 +42,7 @@ void cTotemWalkingFire::Load(const char* iniFile, const char* section)
     x_ = 0.0f;
     y_ = 0.0f;
     points_.clear();
-    const int count = EffectInt(iniFile, section, "pointsCount");
+    const int count = EffectCount(iniFile, section, "pointsCount", kMaxPoints);
     for (int i = 0; i < count; ++i) {
         const std::string xKey = "x" + std::to_string(i);
         const std::string yKey = "y" + std::to_string(i);

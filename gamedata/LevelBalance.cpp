@@ -2,10 +2,11 @@
 
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
+#include "engine/util/FileValue.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Game {
 
@@ -28,16 +29,23 @@ constexpr int kMaxPeriod = INT32_MAX / 3;
 // The skin is 0-based and named by skin + 1.
 constexpr int kMaxSkin = INT32_MAX - 1;
 
+// Every worker is spawned at the level start and walks the map: a few dozen are more than any level
+// plays with, and a damaged count must not spawn workers until memory runs out.
+constexpr int kMaxWorkers = 64;
+// Stock amounts, harvest option amounts and building limits: far above any level, yet a sum of a
+// few of them still fits into 32 bits.
+constexpr int kMaxAmount = 1000000;
+
 // A value that must lie in minimum..maximum; one outside is clamped and the clamp logged.
+int ReadIn(const char* path, const char* section, const char* key, int minimum, int maximum)
+{
+    const int value = iniGetInt(path, section, key, 0);
+    return BoundedValue(path, "[" + std::string(section) + "] " + key, value, minimum, maximum);
+}
+
 int ReadMainIn(const char* path, const char* key, int minimum, int maximum)
 {
-    const int value = ReadMain(path, key);
-    const int clamped = std::clamp(value, minimum, maximum);
-    if (clamped != value) {
-        dbgPrintf("%s: [Main] %s = %d is outside %d..%d; %d is used\n", path, key, value, minimum, maximum,
-            clamped);
-    }
-    return clamped;
+    return ReadIn(path, "Main", key, minimum, maximum);
 }
 
 } // namespace
@@ -58,11 +66,12 @@ void LevelBalance::Load(const char* path)
     bonusTime = ReadMainIn(path, "tBonusTime", 0, kMaxPeriod);
     scoreBonusPeriodMax = ReadMainIn(path, "tScoreBonusPeriodMax", 0, kMaxPeriod);
     for (int k = 0; k < kResourceCount; ++k) {
-        resources.amounts[k] = iniGetInt(path, "Resources", kResourceKindNames[k], 0);
-        harvestOptions[k] = iniGetInt(path, "ResourceHarvest", kResourceKindNames[k], 0);
+        const int maximum = k == RES_WORKER ? kMaxWorkers : kMaxAmount;
+        resources.amounts[k] = ReadIn(path, "Resources", kResourceKindNames[k], 0, maximum);
+        harvestOptions[k] = ReadIn(path, "ResourceHarvest", kResourceKindNames[k], 0, kMaxAmount);
     }
     for (const char* kind : kBuildingKinds) {
-        SetBuildingCount(kind, iniGetInt(path, "Buildings", kind, 0));
+        SetBuildingCount(kind, ReadIn(path, "Buildings", kind, 0, kMaxAmount));
     }
 }
 

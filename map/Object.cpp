@@ -50,6 +50,12 @@ const char* SupportKey(int index, char axis)
 
 int RoundCoord(float value)
 {
+    // Coordinates come from files: one far beyond any map (or NaN) is held within 2^24 px, where
+    // the sums of a few offsets still fit an int and every float is a whole number.
+    constexpr float kFar = 16777216.0f;
+    if (!(value > -kFar && value < kFar)) {
+        return std::isnan(value) ? 0 : static_cast<int>(std::copysign(kFar, value));
+    }
     // The current rounding mode is the default one: to nearest, halves to even.
     return static_cast<int>(std::lrint(value));
 }

@@ -2,8 +2,11 @@
 
 #include "engine/debug/ErrorLog.h"
 #include "engine/file/File.h"
+#include "engine/util/FileValue.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 bool BinaryReader::Open(const char* name)
 {
@@ -16,6 +19,7 @@ bool BinaryReader::Open(const char* name)
         return false;
     }
     data_.assign(file.Data(), file.Data() + file.Size());
+    name_ = name;
     open_ = true;
     return true;
 }
@@ -34,6 +38,7 @@ void BinaryReader::Close()
 {
     data_.clear();
     data_.shrink_to_fit();
+    name_.clear();
     position_ = 0;
     failed_ = false;
     open_ = false;
@@ -73,7 +78,11 @@ float BinaryReader::ReadFloat()
     uint32_t bits = ReadUInt32();
     float value;
     std::memcpy(&value, &bits, sizeof(value));
-    return value;
+    if (std::isfinite(value)) {
+        return value;
+    }
+    const std::string key = "the float at byte " + std::to_string(position_ - 4);
+    return FiniteValue(name_.empty() ? "binary data" : name_, key, value, 0.0f);
 }
 
 uint8_t BinaryReader::ReadUInt8()

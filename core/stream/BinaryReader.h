@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Reads a whole file into memory and consumes it front to back: 32-bit little-endian integers
@@ -22,6 +23,8 @@ public:
 
     int32_t ReadInt32();
     uint32_t ReadUInt32();
+    // A NaN or infinite float reads as 0 (logged with the file and the position): no file the game
+    // reads means either, and one would reach every conversion and comparison of the value.
     float ReadFloat();
     uint8_t ReadUInt8();
     int8_t ReadInt8();
@@ -52,6 +55,7 @@ private:
     bool Take(void* out, int size);
 
     std::vector<uint8_t> data_;
+    std::string name_; // of the opened file; empty for a buffer
     int position_ = 0;
     bool failed_ = false;
     bool open_ = false;

@@ -1,5 +1,7 @@
 #include "core/util/Random.h"
 
+#include "engine/util/FileValue.h"
+
 #include <cmath>
 
 int32_t RandomSeed = 0;
@@ -23,9 +25,11 @@ int RandomRange(int a, int b)
     // Every step in 32-bit floats. The sum b + g is formed as a float too and that float is
     // taken to the nearest integer, halves to even (the default rounding mode of nearbyint).
     float f = static_cast<float>(RandomNext()) / 32767.0f;
-    float g = f * static_cast<float>(a - b);
+    // The difference in 64 bits and the result saturated: ends read from a file may lie at int's
+    // limits, where a - b overflows and the float nearest to INT_MAX lies beyond it.
+    float g = f * static_cast<float>(int64_t{a} - b);
     float sum = static_cast<float>(b) + g;
-    return static_cast<int>(std::nearbyintf(sum));
+    return SaturatedInt(std::nearbyintf(sum));
 }
 
 float RandomFloat(float scale)

@@ -4,14 +4,17 @@
 #include "engine/file/DataLock.h"
 #include "engine/file/File.h"
 #include "engine/ini/IniFile.h"
+#include "engine/util/FileValue.h"
 
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <locale.h>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr size_t kCacheSize = 10;
+constexpr size_t kMaxIniBytes = 16 * 1024 * 1024;
 constexpr size_t kResultBuffers = 4;
 constexpr size_t kResultBytes = 2048;
 constexpr size_t kNarrowValueMax = kResultBytes - 1;
@@ -141,13 +145,16 @@ CIniFile* iniOpen(const char* path)
             return cache[i].get();
         }
     }
-    unsigned char* data = nullptr;
-    int size = fileReadAll(path, &data);
     std::vector<unsigned char> bytes;
-    if (size > 0 && data) {
-        bytes.assign(data, data + size);
+    fileReadAllInto(path, bytes);
+    if (bytes.size() > kMaxIniBytes) {
+        // No ini the game reads comes near this; a file that large is damage, and its line index
+        // and rewrites would cost several times its size.
+        dbgPrintf("%s: %zu bytes, more than an ini may hold (%zu): read as empty\n", path, bytes.size(),
+            kMaxIniBytes);
+        bytes.clear();
+        bytes.shrink_to_fit();
     }
-    fileFree(data);
     if (cache[0]) {
         SaveHeldBack(*cache[0]);
     }
@@ -262,9 +269,9 @@ locale_t CLocale()
     return locale;
 }
 
-float ParseFloat(const std::string& text)
+double ParseFloat(const std::string& text)
 {
-    return static_cast<float>(strtod_l(text.c_str(), nullptr, CLocale()));
+    return strtod_l(text.c_str(), nullptr, CLocale());
 }
 
 bool WriteValue(
@@ -320,7 +327,15 @@ float iniGetFloat(const char* file, const char* section, const char* key, float 
     if (!ReadValue(file, section, key, false, value)) {
         return def;
     }
-    return ParseFloat(Narrow(value));
+    const double parsed = ParseFloat(Narrow(value));
+    // "nan", "inf" and numbers beyond a float's range mean nothing any reader could use.
+    if (!(std::fabs(parsed) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        const float shown = std::isnan(parsed)
+            ? std::numeric_limits<float>::quiet_NaN()
+            : std::copysign(std::numeric_limits<float>::infinity(), parsed);
+        return FiniteValue(file, "[" + std::string(section ? section : "") + "] " + key, shown, def);
+    }
+    return static_cast<float>(parsed);
 }
 
 const char16_t* iniGetWString(const char* file, const char* section, const char* key, const char16_t* def)

@@ -6,8 +6,10 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "engine/util/FileValue.h"
 #include "map/Factory.h"
 #include "map/Map.h"
+#include "map/RecordValue.h"
 #include "map/objects/MovingCreature.h"
 
 #include <algorithm>
@@ -15,6 +17,9 @@
 namespace Map {
 
 namespace {
+
+// Half the flock's area in pixels: far beyond any map.
+constexpr int kMaxArea = 16384;
 
 constexpr PackedColor kAreaColor = PackedColor::FromArgb(0xFF0000FF);
 constexpr PackedColor kCreatureColor = PackedColor::FromArgb(0xC800FF00);
@@ -119,6 +124,9 @@ void cCreaturesFlock::MakeCreatures()
         return;
     }
     IntPoint at = RoundedPosition();
+    // Beyond this the scatter below overflows, and the creatures would stray far off the map anyway.
+    areaX = BoundedField(*this, "areaX", areaX, 0, kMaxArea);
+    areaY = BoundedField(*this, "areaY", areaY, 0, kMaxArea);
     int count = std::min(creatures, kMaxCreatures);
     for (int i = 0; i < count; ++i) {
         ObjectList made;
@@ -143,8 +151,8 @@ void cCreaturesFlock::MakeCreatures()
         // y is drawn first.
         int o1 = RandomNext();
         int o2 = RandomNext();
-        creature->SetPosition(
-            IntPoint{at.x - areaX + o2 * areaX * 2 / 32768, at.y - areaY + o1 * areaY * 2 / 32768});
+        creature->SetPosition(IntPoint{SaturatedAdd(SaturatedSub(at.x, areaX), o2 * areaX * 2 / 32768),
+            SaturatedAdd(SaturatedSub(at.y, areaY), o1 * areaY * 2 / 32768)});
         creature->home = FloatPoint{static_cast<float>(at.x), static_cast<float>(at.y)};
         creature->arealXS = areaX;
         creature->arealYS = areaY;

@@ -5,6 +5,7 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "engine/util/FileValue.h"
 #include "map/objects/UnsetScale.h"
 
 #include <algorithm>
@@ -134,8 +135,9 @@ int cMovingCreature::WalkTime(float distance, float walkSpeed, int period)
     if (period <= 0 || walkSpeed <= 0.0f) {
         return 0;
     }
-    int time = static_cast<int>(distance / walkSpeed * 1000.0f);
-    return period * (time / period + (time % period != 0 ? 1 : 0));
+    // A walk far off the map takes longer than an int counts: held there, not overflowed.
+    const int time = std::max(0, SaturatedInt(static_cast<double>(distance) / walkSpeed * 1000.0));
+    return SaturatedMul(period, time / period + (time % period != 0 ? 1 : 0));
 }
 
 void cMovingCreature::Idle()

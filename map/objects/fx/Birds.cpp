@@ -4,7 +4,10 @@
 #include "core/stream/BinaryWriter.h"
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
+#include "engine/util/FileValue.h"
+#include "map/RecordValue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Fx {
@@ -142,6 +145,8 @@ void cBirds::SaveIni(const char* iniPath)
 void cBirds::PostLoad()
 {
     cObject::PostLoad();
+    // Every step and draw walks the birds: a record's amount beyond the flock would freeze the level.
+    amount = Map::BoundedField(*this, "amount", amount, 0, kBirdCount);
     if (scaleMin == 0.0f) {
         scaleMin = 1.0f;
     }
@@ -172,7 +177,7 @@ void cBirds::Launch(Bird& bird)
 
 void cBirds::UpdateAnimation(int ms)
 {
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < std::min(amount, kBirdCount); ++i) {
         Bird& bird = BirdAt(i);
         bool gone = false;
         if (bird.flying) {
@@ -182,7 +187,7 @@ void cBirds::UpdateAnimation(int ms)
                 gone = true;
             } else {
                 bird.wave.UpdateLooping(ms);
-                const int step = static_cast<int>(std::nearbyintf(static_cast<float>(ms) * bird.animFactor));
+                const int step = SaturatedInt(std::nearbyintf(static_cast<float>(ms) * bird.animFactor));
                 if (bird.animation.clock.Update(step) && bird.animation.HasFlag(Core::cAnimation::kLoop)) {
                     bird.animation.SetTime(0);
                 }
@@ -203,7 +208,7 @@ void cBirds::Draw(const Map::DrawContext* context)
     if (!context) {
         return;
     }
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < std::min(amount, kBirdCount); ++i) {
         Bird& bird = BirdAt(i);
         const FloatPoint at{
             std::nearbyintf(bird.x) + static_cast<float>(context->offsetX),

@@ -5,6 +5,8 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "engine/util/FileValue.h"
+#include "map/RecordValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,16 @@
 namespace Fx {
 
 namespace {
+
+// Half the swarm's box; a map is a few thousand pixels across.
+constexpr int kMaxHalfSize = 1 << 16;
+
+// A dot far off screen stays far off, and its box's corners around it still fit an int.
+int ScreenCoord(float value)
+{
+    constexpr float kFar = 1e8f;
+    return SaturatedInt(std::nearbyintf(std::clamp(value, -kFar, kFar)));
+}
 
 float ScatterCoord(int32_t half)
 {
@@ -41,6 +53,8 @@ void cFlies::Scatter()
 
 void cFlies::ScatterAfterLoad()
 {
+    // Every step and draw walks the flies: a record's amount beyond the swarm would freeze the level.
+    amount = Map::BoundedField(*this, "amount", amount, 0, kFlyCount);
     Scatter();
     for (int i = 0; i < kFlyCount; ++i) {
         RandomNext();
@@ -106,8 +120,9 @@ void cFlies::SaveAnimsIni(const char*, const char*) { }
 
 void cFlies::SetBoundSize(IntPoint halfSize)
 {
-    boundXS = halfSize.x;
-    boundYS = halfSize.y;
+    // A negative half size from a record would give the flies an empty range to stay in.
+    boundXS = Map::BoundedField(*this, "boundXS", halfSize.x, 0, kMaxHalfSize);
+    boundYS = Map::BoundedField(*this, "boundYS", halfSize.y, 0, kMaxHalfSize);
     Scatter();
 }
 
@@ -136,7 +151,7 @@ void cFlies::OnFocusStay(IntPoint point)
 bool cFlies::Update(int)
 {
     push *= kPushDecay;
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < std::min(amount, kFlyCount); ++i) {
         FloatPoint& fly = FlyAt(i);
         // Away from the mouse: along the line from the mouse through the fly.
         const float dx = x + fly.x - static_cast<float>(mouse.x);
@@ -158,12 +173,10 @@ void cFlies::Draw(const Map::DrawContext* context)
         return;
     }
     const IntPoint base = RoundedPosition();
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < std::min(amount, kFlyCount); ++i) {
         const FloatPoint& fly = FlyAt(i);
-        const int fx
-            = static_cast<int>(std::nearbyintf(static_cast<float>(base.x + context->offsetX) + fly.x));
-        const int fy
-            = static_cast<int>(std::nearbyintf(static_cast<float>(base.y + context->offsetY) + fly.y));
+        const int fx = ScreenCoord(static_cast<float>(base.x) + static_cast<float>(context->offsetX) + fly.x);
+        const int fy = ScreenCoord(static_cast<float>(base.y) + static_cast<float>(context->offsetY) + fly.y);
         grFillRect(fx - 1, fy - 1, fx + 1, fy + 1, color);
     }
 }

@@ -6,10 +6,19 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "map/RecordValue.h"
 
 #include <algorithm>
 
 namespace Fx {
+
+namespace {
+
+// Particles a second (the demo's storms ask for 150) and a day of game time.
+constexpr int kMaxRate = 10000;
+constexpr int kMaxPeriodMs = 24 * 60 * 60 * 1000;
+
+} // namespace
 
 bool AdvanceInterpolator(Interpolator& interpolator, int ms)
 {
@@ -92,6 +101,14 @@ void cWeatherSpell::SaveIni(const char* iniPath)
 void cWeatherSpell::PostLoad()
 {
     cObject::PostLoad();
+    // The rate owes particles in 32 bits and the periods are timer lengths: a record's values at
+    // int32's limits would overflow both, and a NaN share would never fade.
+    maxRate = Map::BoundedField(*this, "maxRate", maxRate, 0, kMaxRate);
+    fadePeriod = Map::BoundedField(*this, "fadePeriod", fadePeriod, 0.0f, 1.0f);
+    darkOpacity = Map::BoundedField(*this, "darkOpacity", darkOpacity, 0, 255);
+    period = Map::BoundedField(*this, "period", period, 0, kMaxPeriodMs);
+    startPeriodMin = Map::BoundedField(*this, "startPeriodMin", startPeriodMin, 0, kMaxPeriodMs);
+    startPeriodMax = Map::BoundedField(*this, "startPeriodMax", startPeriodMax, 0, kMaxPeriodMs);
     if (GetTestFlag(Game_Rain) != 0) {
         StartSpell(kTestSpellMs);
     } else {

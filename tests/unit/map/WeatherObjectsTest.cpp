@@ -8,6 +8,7 @@
 #include "core/util/DrawRandom.h"
 #include "core/util/Random.h"
 #include "effects/WeatherParticles.h"
+#include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -593,3 +594,50 @@ TEST_F(WeatherDraw, TheCausticAddsItsTextureOnTheSecondStageWhenLoaded)
 }
 
 } // namespace
+
+// Damaged records of the weather kinds: values at int32's limits once froze the level (a loop per
+// bird or fly each step) or overflowed the rate and the timers; each is held and named.
+TEST(WeatherRecords, CountsAndBoundsAtInt32sLimitsAreHeldAndLogged)
+{
+    testing_support::TempDir dir;
+    testing_support::ScopedCwd cwd(dir.Path());
+    iniFreeCache();
+    dbgCloseLog();
+    testing_support::WriteWholeFile(dir.File("map.ini"),
+        "[Flies]\ntype=fx\nsubType=flies\nx=10\ny=20\nboundXS=-2147483647\nboundYS=4\namount=2147483647\n"
+        "[Birds]\ntype=fx\nsubType=birds\namount=2147483647\ntimeOutMin=-2147483647\ntimeOutMax=2147483647\n"
+        "[Rain]\ntype=fx\nsubType=rain\nmaxRate=2147483647\nfadePeriod=7\nperiod=-5\n"
+        "startPeriodMin=-2147483647\nstartPeriodMax=2147483647\n");
+    Fx::cFlies flies;
+    ASSERT_TRUE(flies.LoadIni("map.ini", "Flies"));
+    flies.SetBoundSize(IntPoint{-2147483647, 4});
+    EXPECT_EQ(flies.amount, Fx::cFlies::kFlyCount);
+    EXPECT_EQ(flies.boundXS, 0);
+    flies.UpdateAnimation(40);
+    flies.Update(40);
+    for (const auto& fly : flies.flies) {
+        EXPECT_EQ(fly.x, 0.0f);
+    }
+    Fx::cBirds birds;
+    ASSERT_TRUE(birds.LoadIni("map.ini", "Birds"));
+    birds.PostLoad();
+    EXPECT_EQ(birds.amount, Fx::cBirds::kBirdCount);
+    birds.UpdateAnimation(40);
+    Fx::cRain rain;
+    ASSERT_TRUE(rain.LoadIni("map.ini", "Rain"));
+    rain.PostLoad();
+    EXPECT_EQ(rain.maxRate, 10000);
+    EXPECT_EQ(rain.fadePeriod, 1.0f);
+    EXPECT_EQ(rain.period, 0);
+    EXPECT_EQ(rain.startPeriodMin, 0);
+    EXPECT_EQ(rain.startPeriodMax, 24 * 60 * 60 * 1000);
+    dbgCloseLog();
+    const std::string log = testing_support::ReadWholeFile("gerr.log");
+    for (const char* line : {"map object \"Flies\" (fx): amount = 2147483647 is outside 0..20; 20 is used\n",
+             "map object \"Flies\" (fx): boundXS = -2147483647 is outside 0..65536; 0 is used\n",
+             "map object \"Birds\" (fx): amount = 2147483647 is outside 0..10; 10 is used\n",
+             "map object \"Rain\" (fx): maxRate = 2147483647 is outside 0..10000; 10000 is used\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+    iniFreeCache();
+}

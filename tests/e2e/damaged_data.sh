@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The headless game on damaged copies of the demo data, one damage a run: counts at int32's limits,
+# negative bounds, NaN floats, a text file far beyond any ini's size. Each run must reach its level
+# (or its menu), keep running for some seconds of game time, end on close with status 0 and no
+# sanitizer report, and gerr.log must name the damaged file.
+set -euo pipefail
+game="$1"
+src="$2"
+build="$3"
+source "$src/scripts/demo_data.sh"
+maptool="$build/tools/maptool"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work"
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# own DIR PATH: turns the linked demo file PATH (relative to DIR) into a copy the run may change,
+# replacing each linked folder on the way by a real one of links.
+own() {
+    local dir="$1" path="$2" part="" name
+    IFS=/ read -r -a parts <<< "$path"
+    for name in "${parts[@]}"; do
+        part="${part:+$part/}$name"
+        if [ -L "$dir/$part" ]; then
+            local target
+            target="$(readlink "$dir/$part")"
+            rm "$dir/$part"
+            if [ -d "$target" ]; then
+                mkdir "$dir/$part"
+                for entry in "$target"/*; do
+                    ln -s "$entry" "$dir/$part/$(basename "$entry")"
+                done
+            else
+                cp "$target" "$dir/$part"
+            fi
+        fi
+    done
+}
+
+# set_key FILE KEY VALUE: every line "KEY=..." of the ini FILE gets VALUE.
+set_key() {
+    sed -i -E "s/^($2)=[^\r]*/\1=$3/" "$1"
+}
+
+# A map.ini damaged by the caller, built into the run's map.bin as the build does it.
+build_map() {
+    local dir="$1" level="$2"
+    own "$dir" "data/maps/$level/map.bin"
+    (cd "$dir" && "$maptool" build "data/maps/$level/map.ini" "data/maps/$level/map.bin" > /dev/null 2>&1) || true
+}
+
+# NaN in the lifetime and the speeds of a particle file.
+nan_particles() {
+    python3 - "$1" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+for offset in (8, 12, 32, 36, 64):
+    struct.pack_into('<I', data, offset, 0x7FC00000)
+open(path, 'wb').write(data)
+PY
+}
+
+damage() {
+    local case="$1" dir="$2"
+    case "$case" in
+    balance_workers)
+        own "$dir" data/maps/1/balance.ini
+        set_key "$dir/data/maps/1/balance.ini" Worker 2147483647 ;;
+    effects_counts)
+        own "$dir" data/fx/effects.ini
+        set_key "$dir/data/fx/effects.ini" 'fxCount|effectsCount|rocketsCount|pointsCount|multiplier' 2147483647 ;;
+    particle_nan)
+        for file in totem_flame totem_flare totem_embers gate_sparks building_created; do
+            own "$dir" "data/fx/$file.psi"
+            nan_particles "$dir/data/fx/$file.psi"
+        done ;;
+    weather_counts)
+        own "$dir" data/maps/9/map.ini
+        set_key "$dir/data/maps/9/map.ini" 'amount|maxRate|period|startPeriodMin|startPeriodMax' 2147483647
+        set_key "$dir/data/maps/9/map.ini" 'boundXS|boundYS' -2147483647
+        build_map "$dir" 9 ;;
+    huge_ini)
+        own "$dir" data/interface/main.ini
+        head -c $((17 * 1024 * 1024)) /dev/zero | tr '\0' 'a' >> "$dir/data/interface/main.ini" ;;
+    esac
+}
+
+# case | level | the file gerr.log must name
+cases="
+balance_workers|1|balance.ini
+effects_counts|1|effects.ini
+particle_nan|4|.psi
+weather_counts|9|map object
+huge_ini|1|main.ini
+"
+
+while IFS='|' read -r case level named; do
+    [ -n "$case" ] || continue
+    dir="$work/$case"
+    mkdir -p "$dir"
+    link_demo_data "$src" "$dir" test.ini save.bin
+    cp "$src/game.ini" "$dir/game.ini"
+    printf '[main]\r\nGame_No_Menu=1\r\nGame_Log_On_Playback=1\r\nGame_Dump_Animations=1\r\nGame_Test_Level=%d\r\n' "$level" > "$dir/data/test.ini"
+    damage "$case" "$dir"
+    # Some 60 frames of 100 ms: six seconds of game time past the start-up.
+    echo "frame 90 close" > "$dir/input.txt"
+    status=0
+    (
+        cd "$dir"
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP=100 GAME_INPUT_SCRIPT="$dir/input.txt" \
+            GAME_SAVE_ROOT="$dir/save" timeout 200 "$game" > "$dir/game.out" 2>&1
+    ) || status=$?
+    if [ "$status" != 0 ]; then
+        fail "$case: the game exited with $status"
+        tail -20 "$dir/game.out"
+        continue
+    fi
+    if grep -q "Sanitizer\|runtime error" "$dir/game.out"; then
+        fail "$case: sanitizer report"
+        grep -m5 "runtime error\|Sanitizer" "$dir/game.out"
+    fi
+    log="$(tr -d '\r' < "$dir/log.txt" 2>/dev/null || true)"
+    grep -qx '\[Event\] 1' <<< "$log" || fail "$case: level $level was never shown"
+    grep -qF "$named" "$dir/gerr.log" 2>/dev/null || fail "$case: gerr.log does not name $named"
+done <<< "$cases"
+
+if [ "$failures" != 0 ]; then
+    echo "e2e damaged data: $failures failures"
+    exit 1
+fi
+echo "e2e damaged data: ok"
