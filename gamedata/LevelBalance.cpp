@@ -33,7 +33,7 @@ constexpr int kMaxSkin = INT32_MAX - 1;
 // plays with, and a damaged count must not spawn workers until memory runs out.
 constexpr int kMaxWorkers = 64;
 // Stock amounts, harvest option amounts and building limits: far above any level, yet a sum of a
-// few of them still fits into 32 bits.
+// few of them still fits into 32 bits. A starting stock may be negative (a debt to work off).
 constexpr int kMaxAmount = 1000000;
 
 // A value that must lie in minimum..maximum; one outside is clamped and the clamp logged.
@@ -66,8 +66,9 @@ void LevelBalance::Load(const char* path)
     bonusTime = ReadMainIn(path, "tBonusTime", 0, kMaxPeriod);
     scoreBonusPeriodMax = ReadMainIn(path, "tScoreBonusPeriodMax", 0, kMaxPeriod);
     for (int k = 0; k < kResourceCount; ++k) {
-        const int maximum = k == RES_WORKER ? kMaxWorkers : kMaxAmount;
-        resources.amounts[k] = ReadIn(path, "Resources", kResourceKindNames[k], 0, maximum);
+        resources.amounts[k] = k == RES_WORKER
+            ? ReadIn(path, "Resources", kResourceKindNames[k], 0, kMaxWorkers)
+            : ReadIn(path, "Resources", kResourceKindNames[k], -kMaxAmount, kMaxAmount);
         harvestOptions[k] = ReadIn(path, "ResourceHarvest", kResourceKindNames[k], 0, kMaxAmount);
     }
     for (const char* kind : kBuildingKinds) {

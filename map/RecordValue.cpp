@@ -11,7 +11,7 @@ namespace {
 
 std::string Source(const cObject& object)
 {
-    return "map object \"" + std::string(object.name.c_str()) + "\" (" + object.type.c_str() + ")";
+    return "map object \"" + std::string(object.name.c_str()) + "\"";
 }
 
 } // namespace

@@ -34,8 +34,18 @@ void BinaryReader::OpenBuffer(const void* data, int size)
     open_ = true;
 }
 
+const char* BinaryReader::Name() const
+{
+    return name_.empty() ? "binary data" : name_.c_str();
+}
+
 void BinaryReader::Close()
 {
+    if (nonFinite_ > kNamedNonFinite) {
+        dbgPrintf(
+            "%s: %d more floats that are no finite number read as 0\n", Name(), nonFinite_ - kNamedNonFinite);
+    }
+    nonFinite_ = 0;
     data_.clear();
     data_.shrink_to_fit();
     name_.clear();
@@ -81,8 +91,12 @@ float BinaryReader::ReadFloat()
     if (std::isfinite(value)) {
         return value;
     }
+    // A damaged file may hold thousands: the first few are named, the count of the rest at Close.
+    if (++nonFinite_ > kNamedNonFinite) {
+        return 0.0f;
+    }
     const std::string key = "the float at byte " + std::to_string(position_ - 4);
-    return FiniteValue(name_.empty() ? "binary data" : name_, key, value, 0.0f);
+    return FiniteValue(Name(), key, value, 0.0f);
 }
 
 uint8_t BinaryReader::ReadUInt8()

@@ -53,9 +53,13 @@ public:
 
 private:
     bool Take(void* out, int size);
+    const char* Name() const;
+
+    static constexpr int kNamedNonFinite = 5;
 
     std::vector<uint8_t> data_;
     std::string name_; // of the opened file; empty for a buffer
+    int nonFinite_ = 0; // floats read as 0 since the last Close
     int position_ = 0;
     bool failed_ = false;
     bool open_ = false;

@@ -102,10 +102,9 @@ void cWeatherSpell::PostLoad()
 {
     cObject::PostLoad();
     // The rate owes particles in 32 bits and the periods are timer lengths: a record's values at
-    // int32's limits would overflow both, and a NaN share would never fade.
+    // int32's limits would overflow both. (The darkness may aim past black: its alpha is capped.)
     maxRate = Map::BoundedField(*this, "maxRate", maxRate, 0, kMaxRate);
     fadePeriod = Map::BoundedField(*this, "fadePeriod", fadePeriod, 0.0f, 1.0f);
-    darkOpacity = Map::BoundedField(*this, "darkOpacity", darkOpacity, 0, 255);
     period = Map::BoundedField(*this, "period", period, 0, kMaxPeriodMs);
     startPeriodMin = Map::BoundedField(*this, "startPeriodMin", startPeriodMin, 0, kMaxPeriodMs);
     startPeriodMax = Map::BoundedField(*this, "startPeriodMax", startPeriodMax, 0, kMaxPeriodMs);

@@ -1,5 +1,6 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "engine/debug/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +200,46 @@ TEST(BinaryReader, OpenReadsTheWholeFileOrNothing)
     EXPECT_EQ(reader.Size(), 0);
     EXPECT_EQ(reader.ReadInt32(), 0);
     EXPECT_TRUE(reader.Failed());
+}
+
+// No file the game reads means NaN or infinity; one reaching a level's arithmetic was undefined
+// behaviour at every conversion. A damaged file of many is named a few times, then counted.
+TEST(BinaryReader, AFloatThatIsNoFiniteNumberReadsAsZeroAndIsNamed)
+{
+    TempDir dir;
+    testing_support::ScopedCwd cwd(dir.Path());
+    dbgCloseLog();
+    std::string bytes;
+    auto put = [&bytes](uint32_t bits) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<char>(bits >> (8 * i)));
+        }
+    };
+    put(0x3FC00000u); // 1.5
+    for (int i = 0; i < 8; ++i) {
+        put(i % 2 ? 0x7F800000u : 0x7FC00000u); // +inf, NaN
+    }
+    put(0x7F7FFFFFu); // the largest float stays
+    WriteWholeFile("grid.bin", bytes);
+    {
+        BinaryReader reader;
+        ASSERT_TRUE(reader.Open("grid.bin"));
+        EXPECT_EQ(reader.ReadFloat(), 1.5f);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(reader.ReadFloat(), 0.0f) << i;
+        }
+        EXPECT_EQ(reader.ReadFloat(), 3.40282347e38f);
+        EXPECT_FALSE(reader.Failed());
+    }
+    dbgCloseLog();
+    const std::string log = ReadWholeFile("gerr.log");
+    EXPECT_NE(log.find("grid.bin: the float at byte 4 = nan is not a finite number; 0 is used\n"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("grid.bin: the float at byte 8 = inf is not a finite number; 0 is used\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("byte 24 "), std::string::npos) << log;
+    EXPECT_NE(log.find("grid.bin: 3 more floats that are no finite number read as 0\n"), std::string::npos)
+        << log;
 }

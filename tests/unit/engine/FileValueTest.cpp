@@ -52,7 +52,13 @@ TEST_F(FileValueLog, ACountOutsideItsBoundIsClampedAndNamed)
         std::filesystem::remove("gerr.log");
         EXPECT_EQ(BoundedValue("a.ini", "[S] n", c.value, 0, 64), c.expected) << c.value;
         const std::string log = Log();
-        EXPECT_EQ(log, c.line ? c.line : "") << c.value;
+        if (c.line) {
+            EXPECT_NE(log.find(c.line), std::string::npos) << c.value << log;
+        }
+        EXPECT_EQ(log.find(" is outside ") == log.rfind(" is outside "), true) << "one line: " << log;
+        if (!c.line) {
+            EXPECT_EQ(log.find(" is outside "), std::string::npos) << c.value << log;
+        }
     }
 }
 

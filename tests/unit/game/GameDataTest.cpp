@@ -277,12 +277,12 @@ TEST(LevelBalance, AWorkerCountAtInt32sLimitIsHeldToWhatALevelCanSpawn)
     dbgCloseLog();
     // Every worker is spawned at the level start: this count ran the game out of memory.
     WriteWholeFile("balance.ini",
-        "[Resources]\nWorker=2147483647\nWood=-3\nStone=12\n[Buildings]\nsawMill=2147483647\n");
+        "[Resources]\nWorker=2147483647\nWood=-2147483647\nStone=-12\n[Buildings]\nsawMill=2147483647\n");
     LevelBalance balance;
     balance.Load("balance.ini");
     EXPECT_EQ(balance.resources[RES_WORKER], 64);
-    EXPECT_EQ(balance.resources[RES_WOOD], 0);
-    EXPECT_EQ(balance.resources[RES_STONE], 12);
+    EXPECT_EQ(balance.resources[RES_WOOD], -1000000);
+    EXPECT_EQ(balance.resources[RES_STONE], -12);
     EXPECT_EQ(balance.BuildingLimit("sawMill"), 1000000);
     dbgCloseLog();
     const std::string log = ReadWholeFile("gerr.log");
@@ -290,7 +290,9 @@ TEST(LevelBalance, AWorkerCountAtInt32sLimitIsHeldToWhatALevelCanSpawn)
         std::string::npos)
         << log;
     EXPECT_NE(
-        log.find("balance.ini: [Resources] Wood = -3 is outside 0..1000000; 0 is used\n"), std::string::npos)
+        log.find(
+            "balance.ini: [Resources] Wood = -2147483647 is outside -1000000..1000000; -1000000 is used\n"),
+        std::string::npos)
         << log;
     EXPECT_EQ(log.find("Stone"), std::string::npos) << log;
 }

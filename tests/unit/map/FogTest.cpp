@@ -76,9 +76,10 @@ TEST_F(FogTest, FileValuesBecomeAlphasOfTheMaximum)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    // value x 241 to the nearest integer (halves to even), kept within a byte.
+    // value x 241 to the nearest integer (halves to even), kept within a byte. The reader gives 0
+    // for a float that is no finite number.
     const std::vector<Case> cases = {{0.0f, 0}, {0.5f, 120}, {1.0f, 241}, {0.25f, 60}, {1.05f, 253},
-        {2.0f, 255}, {-1.0f, 0}, {nan, 0}, {inf, 255}, {-inf, 0}};
+        {2.0f, 255}, {-1.0f, 0}, {nan, 0}, {inf, 0}, {-inf, 0}, {3e38f, 255}};
     std::vector<FogValue> values;
     for (size_t i = 0; i < cases.size(); ++i) {
         values.push_back(FogValue{static_cast<int>(i) * 2, cases[i].value});

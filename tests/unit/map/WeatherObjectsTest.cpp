@@ -633,10 +633,10 @@ TEST(WeatherRecords, CountsAndBoundsAtInt32sLimitsAreHeldAndLogged)
     EXPECT_EQ(rain.startPeriodMax, 24 * 60 * 60 * 1000);
     dbgCloseLog();
     const std::string log = testing_support::ReadWholeFile("gerr.log");
-    for (const char* line : {"map object \"Flies\" (fx): amount = 2147483647 is outside 0..20; 20 is used\n",
-             "map object \"Flies\" (fx): boundXS = -2147483647 is outside 0..65536; 0 is used\n",
-             "map object \"Birds\" (fx): amount = 2147483647 is outside 0..10; 10 is used\n",
-             "map object \"Rain\" (fx): maxRate = 2147483647 is outside 0..10000; 10000 is used\n"}) {
+    for (const char* line : {"map object \"Flies\": amount = 2147483647 is outside 0..20; 20 is used\n",
+             "map object \"Flies\": boundXS = -2147483647 is outside 0..65536; 0 is used\n",
+             "map object \"Birds\": amount = 2147483647 is outside 0..10; 10 is used\n",
+             "map object \"Rain\": maxRate = 2147483647 is outside 0..10000; 10000 is used\n"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << log;
     }
     iniFreeCache();
