@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every demo level's recorded solution (tests/fixtures/solutions/) replayed in fast playback on the
-# demo data: each level is won, the profile opens the next one and keeps the recorded score, time
-# and perfect mark. A change to the data or the game that breaks a solution fails here; when the
+# demo data: each level is won, and the profile keeps the recorded score, time and perfect mark
+# for it. A change to the data or the game that breaks a solution fails here; when the
 # change is meant to alter how a level plays, record the solutions anew and check their figures:
 #     bash scripts/record_solutions.sh build/debug/game [LEVEL...]
 set -Eeuo pipefail
@@ -25,8 +25,8 @@ replay() {
     fi
     prepare_level "$dir" "$level" Game_Playback=1
     from_hex "$solutions/level$level.save.hex" "$dir/data/save.bin"
-    # The whole recording plays in the level's first frame, so the statistics window comes as many
-    # frames before the live game's as the live game took to give its last command.
+    # The whole recording plays in one frame once the level is up, so the statistics window comes
+    # about as many frames before the live game's as the live game took to give its last command.
     statistics_ok_from "$((ok_frame - last))" > "$dir/fast.txt"
     run_level "$dir" "$dir/fast.txt" || { echo "FAIL: level $level: the playback did not run"; return 1; }
     level_figures "$dir" "$level" > "$dir/figures"
