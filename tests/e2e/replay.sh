@@ -255,7 +255,7 @@ scenario() {
 # The two levels side by side, each in its own folders.
 ( scenario win won 240 125 320; exit "$failures" ) > "$work/win.out" 2>&1 &
 win=$!
-( scenario lost lost 270 135 340 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &
+( scenario lost lost 488 353 640 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &
 lost=$!
 status=0
 wait "$win" || status=1

@@ -82,13 +82,17 @@ TEST(DemoLevels, MapObjectsUseCatalogueAnimations)
     }
 }
 
-// With its starting stock and the bonuses on its map, level 1 holds enough of every resource its
-// tasks ask for, after paying for the buildings its build tasks need.
-TEST(DemoLevels, LevelOneCanBeWon)
+// With its starting stock and the bonuses on its map, each of levels 1 and 2 holds enough of every
+// resource its tasks ask for, after paying for the buildings its build tasks need (a stock that a
+// building's price takes back below a collect task's amount undoes that task).
+class WoodLevelCanBeWon : public testing::TestWithParam<int> { };
+
+TEST_P(WoodLevelCanBeWon, WithWhatItOffers)
 {
-    const std::string map = SourcePath("data/maps/1/map.ini");
-    const std::string balance = SourcePath("data/maps/1/balance.ini");
-    const std::string tasks = SourcePath("data/maps/1/task.ini");
+    const std::string dir = "data/maps/" + std::to_string(GetParam()) + "/";
+    const std::string map = SourcePath(dir + "map.ini");
+    const std::string balance = SourcePath(dir + "balance.ini");
+    const std::string tasks = SourcePath(dir + "task.ini");
 
     std::map<std::string, int> available, needed;
     for (const char* resource : kResources) {
@@ -143,13 +147,15 @@ TEST(DemoLevels, LevelOneCanBeWon)
                 needed[resource] += cost;
             }
         } else {
-            ADD_FAILURE() << task << " has a type level 1 does not use: " << type;
+            ADD_FAILURE() << task << " has a type this test does not count: " << type;
         }
     }
     for (const auto& [resource, amount] : needed) {
         EXPECT_GE(available[resource], amount) << resource;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DemoLevels, WoodLevelCanBeWon, testing::Values(1, 2));
 
 TEST(DemoLevels, AmbientSoundsAreDeclaredInTheSoundScripts)
 {
@@ -444,4 +450,21 @@ TEST(DemoLevels, WorldMapTotemsKeepClearOfEachOther)
             EXPECT_FALSE(RingBox(a).Overlaps(RingBox(b))) << a.section << " and " << b.section;
         }
     }
+}
+
+// A tip whose arrow points at a tagged object, and which ordering work on that object closes, opens
+// on one level only; that level's map carries the tag, so the arrow finds its object.
+TEST(DemoLevels, TipTargetsStandOnTheLevelsTheirTipsOpenOn)
+{
+    struct TipTarget {
+        const char* tag;
+        int level;
+    };
+    const TipTarget targets[] = {{"Wood", 1}, {"SawMill", 1}, {"BuildingPlace1", 2}, {"BonusPlace1", 2}};
+    for (const TipTarget& t : targets) {
+        const std::string map = SourcePath("data/maps/" + std::to_string(t.level) + "/map.ini");
+        EXPECT_FALSE(Get(map, t.tag, "type").empty()) << t.tag << " is not on level " << t.level;
+    }
+    // The broken sawmill's fire belongs to it by its tag.
+    EXPECT_EQ(Get(SourcePath("data/maps/1/map.ini"), "SawMillFire", "parentTagStr"), "SawMill");
 }
