@@ -33,9 +33,7 @@ constexpr float kQuarterTurn = 1.57f;
 void cSlidingPenguin::DescribeFields(RecordFields& fields)
 {
     cSimpleCreature::DescribeFields(fields);
-    if (fields.ReadingIni()) {
-        isAnim = iniGetInt(fields.IniPath(), fields.Section(), "isAnim", 0) != 0 ? 1 : 0;
-    }
+    fields.Flag8("isAnim", isAnim);
     if (fields.Loading()) {
         path = {};
     }

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -139,10 +140,11 @@ protected:
         return SectionLines(ReadWholeFile(path), object.name.c_str());
     }
 
-    // Every section's record and ini form, as the fixture lists them.
-    std::string Describe()
+    // Each demo level's objects made from its map.ini sections, one at a time, handed to visit
+    // with the level and section names (then destroyed with their children).
+    void ForEachDemoObject(
+        const std::function<void(const std::string&, const std::string&, Map::cObject&)>& visit)
     {
-        std::string text;
         for (const std::string& level : Levels()) {
             const std::string iniPath = "data/maps/" + level + "/map.ini";
             for (const std::string& section : Sections(iniPath)) {
@@ -152,17 +154,25 @@ protected:
                 Map::ObjectList created;
                 Map::cObject* object
                     = factory.CreateFromIni(iniPath.c_str(), section.c_str(), created, -1, IntPoint{0, 0});
-                if (!object) {
-                    continue;
-                }
-                text += "[" + level + "/" + section + "]\n";
-                text += "record=" + Hex(Record(*object)) + "\n";
-                for (const std::string& line : IniForm(*object)) {
-                    text += line + "\n";
+                if (object) {
+                    visit(level, section, *object);
                 }
                 testing_support::DestroyObjects(created);
             }
         }
+    }
+
+    // Every section's record and ini form, as the fixture lists them.
+    std::string Describe()
+    {
+        std::string text;
+        ForEachDemoObject([&](const std::string& level, const std::string& section, Map::cObject& object) {
+            text += "[" + level + "/" + section + "]\n";
+            text += "record=" + Hex(Record(object)) + "\n";
+            for (const std::string& line : IniForm(object)) {
+                text += line + "\n";
+            }
+        });
         return text;
     }
 
@@ -225,31 +235,18 @@ TEST_F(DemoRecordsTest, EveryMapBinRecordReadsAndSavesBackToItsOwnBytes)
 
 TEST_F(DemoRecordsTest, EveryIniFormReadsBackToTheSameKeysAndRecord)
 {
-    for (const std::string& level : Levels()) {
-        const std::string iniPath = "data/maps/" + level + "/map.ini";
-        for (const std::string& section : Sections(iniPath)) {
-            if (!*iniGetString(iniPath.c_str(), section.c_str(), "type", "")) {
-                continue;
-            }
-            Map::ObjectList created;
-            Map::cObject* object
-                = factory.CreateFromIni(iniPath.c_str(), section.c_str(), created, -1, IntPoint{0, 0});
-            if (!object) {
-                continue;
-            }
-            std::string savedPath;
-            const std::vector<std::string> first = IniForm(*object, &savedPath);
-            const std::string record = Record(*object);
-            Map::ObjectList again;
-            Map::cObject* reread
-                = factory.CreateFromIni(savedPath.c_str(), section.c_str(), again, -1, IntPoint{0, 0});
-            ASSERT_NE(reread, nullptr) << level << "/" << section;
-            EXPECT_EQ(IniForm(*reread), first) << level << "/" << section;
-            EXPECT_EQ(Hex(Record(*reread)), Hex(record)) << level << "/" << section;
-            testing_support::DestroyObjects(again);
-            testing_support::DestroyObjects(created);
-        }
-    }
+    ForEachDemoObject([&](const std::string& level, const std::string& section, Map::cObject& object) {
+        std::string savedPath;
+        const std::vector<std::string> first = IniForm(object, &savedPath);
+        const std::string record = Record(object);
+        Map::ObjectList again;
+        Map::cObject* reread
+            = factory.CreateFromIni(savedPath.c_str(), section.c_str(), again, -1, IntPoint{0, 0});
+        ASSERT_NE(reread, nullptr) << level << "/" << section;
+        EXPECT_EQ(IniForm(*reread), first) << level << "/" << section;
+        EXPECT_EQ(Hex(Record(*reread)), Hex(record)) << level << "/" << section;
+        testing_support::DestroyObjects(again);
+    });
 }
 
 } // namespace
