@@ -16,6 +16,7 @@
 #include "gamedata/LifecycleState.h"
 #include "map/BuildingSoundRegistry.h"
 #include "map/ObjectTypeKeys.h"
+#include "map/RecordFields.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/PersonAnimSets.h"
 
@@ -193,66 +194,24 @@ void cBuilding::ReadBuildingFields(int readState)
     LoadScripts();
 }
 
-bool cBuilding::LoadBin(BinaryReader& in)
+void cBuilding::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    in.ReadInt32();
-    in.ReadInt32();
-    isBreak = in.ReadInt32() != 0 ? 1 : 0;
-    upgradeLevel = in.ReadInt32();
-    upgradeLevelMax = in.ReadInt32();
-    in.ReadInt32();
-    fireSourcesMax = in.ReadInt32();
-    isStateNormalAfterFire = in.ReadUInt8() != 0 ? 1 : 0;
-    int readState = in.ReadInt32();
-    ReadBuildingFields(readState);
-    return ok && !in.Failed();
-}
-
-bool cBuilding::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
+    cSubjectObject::DescribeFields(fields);
+    fields.Unused32();
+    fields.Unused32();
+    fields.Flag32("isBreak", isBreak);
+    fields.Int32("upgradeLevel", upgradeLevel);
+    fields.Int32("upgradeLevelMax", upgradeLevelMax);
+    fields.Unused32();
+    fields.Int32("fireSourcesMax", fireSourcesMax);
+    fields.Flag8("isStateNormalAfterFire", isStateNormalAfterFire);
+    fields.IniConstant("animScript", workerOperationScript.iniPath.c_str());
+    fields.IniConstant("childScript", kBuildingIconsFile);
+    int readState = state;
+    fields.Int32("state", readState);
+    if (fields.Loading()) {
+        ReadBuildingFields(readState);
     }
-    auto get = [&](const char* key) { return iniGetInt(iniPath, section, key, 0); };
-    isBreak = get("isBreak") != 0 ? 1 : 0;
-    upgradeLevel = get("upgradeLevel");
-    upgradeLevelMax = get("upgradeLevelMax");
-    fireSourcesMax = get("fireSourcesMax");
-    isStateNormalAfterFire = get("isStateNormalAfterFire") != 0 ? 1 : 0;
-    ReadBuildingFields(get("state"));
-    return true;
-}
-
-void cBuilding::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(0);
-    out.WriteInt32(0);
-    out.WriteInt32(isBreak);
-    out.WriteInt32(upgradeLevel);
-    out.WriteInt32(upgradeLevelMax);
-    out.WriteInt32(0);
-    out.WriteInt32(fireSourcesMax);
-    out.WriteUInt8(isStateNormalAfterFire);
-    out.WriteInt32(state);
-}
-
-void cBuilding::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "isBreak", isBreak);
-    iniSetInt(iniPath, section, "upgradeLevel", upgradeLevel);
-    iniSetInt(iniPath, section, "upgradeLevelMax", upgradeLevelMax);
-    iniSetInt(iniPath, section, "fireSourcesMax", fireSourcesMax);
-    iniSetInt(iniPath, section, "isStateNormalAfterFire", isStateNormalAfterFire);
-    iniSetString(iniPath, section, "animScript", workerOperationScript.iniPath.c_str());
-    iniSetString(iniPath, section, "childScript", kBuildingIconsFile);
-    iniSetInt(iniPath, section, "state", state);
 }
 
 void cBuilding::WriteChildScript(BinaryWriter& out)

@@ -51,8 +51,7 @@ public:
     ~cBuilding() override;
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     int GetOperationStatus() override;
     int GetCursor() override;
     void UpdateAfterLevel(int ms) override;
@@ -61,8 +60,6 @@ public:
     void PostLoad() override;
     bool RequestViaChild(int childId, NameKey childSubTypeKey, bool byPlayer) override;
     void CancelOperation() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void WriteChildScript(BinaryWriter& out) override;
     bool NeedsWorkerFromBarn() override;
     void GetProgress(bool& show, float& ratio, bool& flag) override;

@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "map/Map.h"
+#include "map/RecordFields.h"
 
 #include <cmath>
 #include <cstdio>
@@ -95,38 +96,9 @@ void cObject::SetSupportsAmount(int amount)
 
 bool cObject::LoadBin(BinaryReader& in)
 {
-    char text[128];
-    in.ReadString(text, sizeof text);
-    IntPoint position;
-    position.x = in.ReadInt32();
-    position.y = in.ReadInt32();
-    SetPosition(position);
-    layer = in.ReadInt32();
-    boundX = in.ReadInt32();
-    boundY = in.ReadInt32();
-    boundXS = in.ReadInt32();
-    boundYS = in.ReadInt32();
-    SetSupportsAmount(in.ReadInt8());
-    for (IntPoint& support : supports) {
-        support.x = in.ReadInt32();
-        support.y = in.ReadInt32();
-    }
-    SetFlag(Obstacle, in.ReadUInt8() & 1);
-    obstacleX = in.ReadInt32();
-    obstacleY = in.ReadInt32();
-    obstacleXS = in.ReadInt32();
-    obstacleYS = in.ReadInt32();
-    SetFlag(FogArea, in.ReadUInt8() & 1);
-    fogAreaDeltaX = in.ReadInt32();
-    fogAreaDeltaY = in.ReadInt32();
-    fogAreaRadius = static_cast<uint16_t>(in.ReadInt32());
-    fogAreaRadius2 = static_cast<uint16_t>(in.ReadInt32());
-    if (fogAreaRadius2 == 0) {
-        fogAreaRadius2 = fogAreaRadius;
-    }
-    parentTag = in.ReadUInt32();
-    SetName(text);
-    return LoadAnimsBin(in);
+    RecordFields fields = RecordFields::ReadBin(in);
+    DescribeFields(fields);
+    return fields.Ok();
 }
 
 bool cObject::LoadIni(const char* iniPath, const char* section)
@@ -134,38 +106,101 @@ bool cObject::LoadIni(const char* iniPath, const char* section)
     if (IsEmpty(iniPath) || IsEmpty(section)) {
         return false;
     }
-    auto get = [&](const char* key) { return iniGetInt(iniPath, section, key, 0); };
-    x = static_cast<float>(get("x"));
-    y = static_cast<float>(get("y"));
-    layer = get("layer");
-    boundX = get("boundX");
-    boundY = get("boundY");
-    boundXS = get("boundXS");
-    boundYS = get("boundYS");
-    SetSupportsAmount(get("supportsAmount"));
-    for (int i = 0; i < kMaxSupports; ++i) {
-        supports[i].x = get(SupportKey(i, 'x'));
-        supports[i].y = get(SupportKey(i, 'y'));
+    RecordFields fields = RecordFields::ReadIni(iniPath, section);
+    DescribeFields(fields);
+    return fields.Ok();
+}
+
+void cObject::DescribeFields(RecordFields& fields)
+{
+    // The record's name is taken once the base fields are read; the ini form's name is its section.
+    char recordName[128] = {};
+    fields.Custom([&](BinaryReader& in) { in.ReadString(recordName, sizeof recordName); },
+        [](const char*, const char*) {},
+        [&](BinaryWriter& out) {
+            out.WriteString(type.c_str());
+            out.WriteString(subType.c_str());
+            out.WriteString(name.c_str());
+        },
+        [&](const char* iniPath, const char* section) {
+            iniSetString(iniPath, section, "type", type.c_str());
+            iniSetString(iniPath, section, "subType", subType.c_str());
+        });
+    fields.Custom(
+        [&](BinaryReader& in) {
+            IntPoint position;
+            position.x = in.ReadInt32();
+            position.y = in.ReadInt32();
+            SetPosition(position);
+        },
+        [&](const char* iniPath, const char* section) {
+            x = static_cast<float>(iniGetInt(iniPath, section, "x", 0));
+            y = static_cast<float>(iniGetInt(iniPath, section, "y", 0));
+        },
+        [&](BinaryWriter& out) {
+            out.WriteInt32(RoundCoord(x));
+            out.WriteInt32(RoundCoord(y));
+        },
+        [&](const char* iniPath, const char* section) {
+            iniSetInt(iniPath, section, "x", RoundCoord(x));
+            iniSetInt(iniPath, section, "y", RoundCoord(y));
+        });
+    fields.Int32("layer", layer);
+    fields.Int32("boundX", boundX);
+    fields.Int32("boundY", boundY);
+    fields.Int32("boundXS", boundXS);
+    fields.Int32("boundYS", boundYS);
+    int amount = supportsAmount;
+    fields.Int8("supportsAmount", amount);
+    if (fields.Loading()) {
+        SetSupportsAmount(amount);
     }
-    SetFlag(Obstacle, get("isObstacle") & 1);
-    obstacleX = get("obstacleX");
-    obstacleY = get("obstacleY");
-    obstacleXS = get("obstacleXS");
-    obstacleYS = get("obstacleYS");
-    SetFlag(FogArea, get("isFogArea") & 1);
-    fogAreaDeltaX = get("fogAreaDeltaX");
-    fogAreaDeltaY = get("fogAreaDeltaY");
-    fogAreaRadius = static_cast<uint16_t>(get("fogAreaRadius"));
-    fogAreaRadius2 = static_cast<uint16_t>(get("fogAreaRadius2"));
-    if (fogAreaRadius2 == 0) {
+    for (int i = 0; i < kMaxSupports; ++i) {
+        fields.Int32(SupportKey(i, 'x'), supports[i].x);
+        fields.Int32(SupportKey(i, 'y'), supports[i].y);
+    }
+    FlagBit(fields, "isObstacle", Obstacle);
+    fields.Int32("obstacleX", obstacleX);
+    fields.Int32("obstacleY", obstacleY);
+    fields.Int32("obstacleXS", obstacleXS);
+    fields.Int32("obstacleYS", obstacleYS);
+    FlagBit(fields, "isFogArea", FogArea);
+    fields.Int32("fogAreaDeltaX", fogAreaDeltaX);
+    fields.Int32("fogAreaDeltaY", fogAreaDeltaY);
+    fields.Int32("fogAreaRadius", fogAreaRadius);
+    fields.Int32("fogAreaRadius2", fogAreaRadius2);
+    if (fields.Loading() && fogAreaRadius2 == 0) {
         fogAreaRadius2 = fogAreaRadius;
     }
-    parentTag = static_cast<NameKey>(get("parentTag"));
-    if (parentTag == 0) {
-        parentTag = NameKeyOf(iniGetString(iniPath, section, "parentTagStr", ""));
+    fields.UInt32("parentTag", parentTag);
+    if (fields.ReadingIni() && parentTag == 0) {
+        parentTag = NameKeyOf(iniGetString(fields.IniPath(), fields.Section(), "parentTagStr", ""));
     }
-    SetName(section);
-    return LoadAnimsIni(iniPath, section);
+    if (fields.Loading()) {
+        SetName(fields.Binary() ? recordName : fields.Section());
+    }
+    fields.Custom(
+        [&](BinaryReader& in) {
+            if (!LoadAnimsBin(in)) {
+                fields.Fail();
+            }
+        },
+        [&](const char* iniPath, const char* section) {
+            if (!LoadAnimsIni(iniPath, section)) {
+                fields.Fail();
+            }
+        },
+        [&](BinaryWriter& out) { SaveAnimsBin(out); },
+        [&](const char* iniPath, const char* section) { SaveAnimsIni(iniPath, section); });
+}
+
+void cObject::FlagBit(RecordFields& fields, const char* key, uint32_t flag)
+{
+    int stored = HasFlag(flag) ? 1 : 0;
+    fields.UInt8(key, stored);
+    if (fields.Loading()) {
+        SetFlag(flag, stored & 1);
+    }
 }
 
 void cObject::CopyBaseTo(cObject& copy) const
@@ -374,33 +409,8 @@ void cObject::SetSupportPoint(IntPoint point, char key)
 
 void cObject::SaveBin(BinaryWriter& out)
 {
-    out.WriteString(type.c_str());
-    out.WriteString(subType.c_str());
-    out.WriteString(name.c_str());
-    out.WriteInt32(RoundCoord(x));
-    out.WriteInt32(RoundCoord(y));
-    out.WriteInt32(layer);
-    out.WriteInt32(boundX);
-    out.WriteInt32(boundY);
-    out.WriteInt32(boundXS);
-    out.WriteInt32(boundYS);
-    out.WriteUInt8(static_cast<uint8_t>(supportsAmount));
-    for (const IntPoint& support : supports) {
-        out.WriteInt32(support.x);
-        out.WriteInt32(support.y);
-    }
-    out.WriteUInt8(HasFlag(Obstacle) ? 1 : 0);
-    out.WriteInt32(obstacleX);
-    out.WriteInt32(obstacleY);
-    out.WriteInt32(obstacleXS);
-    out.WriteInt32(obstacleYS);
-    out.WriteUInt8(HasFlag(FogArea) ? 1 : 0);
-    out.WriteInt32(fogAreaDeltaX);
-    out.WriteInt32(fogAreaDeltaY);
-    out.WriteInt32(fogAreaRadius);
-    out.WriteInt32(fogAreaRadius2);
-    out.WriteUInt32(parentTag);
-    SaveAnimsBin(out);
+    RecordFields fields = RecordFields::WriteBin(out);
+    DescribeFields(fields);
 }
 
 void cObject::SaveIni(const char* iniPath)
@@ -408,34 +418,8 @@ void cObject::SaveIni(const char* iniPath)
     if (name.Empty() || IsEmpty(iniPath)) {
         return;
     }
-    const char* section = name.c_str();
-    auto set = [&](const char* key, int value) { iniSetInt(iniPath, section, key, value); };
-    iniSetString(iniPath, section, "type", type.c_str());
-    iniSetString(iniPath, section, "subType", subType.c_str());
-    set("x", RoundCoord(x));
-    set("y", RoundCoord(y));
-    set("layer", layer);
-    set("boundX", boundX);
-    set("boundY", boundY);
-    set("boundXS", boundXS);
-    set("boundYS", boundYS);
-    set("supportsAmount", supportsAmount);
-    for (int i = 0; i < kMaxSupports; ++i) {
-        set(SupportKey(i, 'x'), supports[i].x);
-        set(SupportKey(i, 'y'), supports[i].y);
-    }
-    set("isObstacle", HasFlag(Obstacle) ? 1 : 0);
-    set("obstacleX", obstacleX);
-    set("obstacleY", obstacleY);
-    set("obstacleXS", obstacleXS);
-    set("obstacleYS", obstacleYS);
-    set("isFogArea", HasFlag(FogArea) ? 1 : 0);
-    set("fogAreaDeltaX", fogAreaDeltaX);
-    set("fogAreaDeltaY", fogAreaDeltaY);
-    set("fogAreaRadius", fogAreaRadius);
-    set("fogAreaRadius2", fogAreaRadius2);
-    set("parentTag", static_cast<int32_t>(parentTag));
-    SaveAnimsIni(iniPath, section);
+    RecordFields fields = RecordFields::WriteIni(iniPath, name.c_str());
+    DescribeFields(fields);
 }
 
 void cObject::WriteChildScript(BinaryWriter& out)

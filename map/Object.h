@@ -18,6 +18,8 @@ class BinaryWriter;
 
 namespace Map {
 
+class RecordFields;
+
 constexpr int kAnimSlotCount = 12;
 constexpr int kMaxSupports = 3;
 // Names, types and subTypes keep at most 51 characters.
@@ -98,6 +100,9 @@ public:
     virtual bool OnFocusEnter(IntPoint point);
     virtual void OnFocusLeave(IntPoint point);
     virtual void OnFocusStay(IntPoint point);
+    // The stored fields, the base's first and each kind's own after them in record order: LoadBin,
+    // LoadIni, SaveBin and SaveIni run this one list (a kind overrides it instead of the four).
+    virtual void DescribeFields(RecordFields& fields);
 
     // Slot i for 0..11, else one shared default slot.
     Core::cAnimation& GetAnimSlot(int index);
@@ -172,6 +177,8 @@ public:
     ObjectName subType;
 
 protected:
+    // A flag bit stored as a byte of its own (bit 0 read).
+    void FlagBit(RecordFields& fields, const char* key, uint32_t flag);
     // The copy of Clone, for the kinds' own Clone: the base fields of this object into copy.
     void CopyBaseTo(cObject& copy) const;
 };

@@ -10,6 +10,7 @@
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
 #include "map/HintPopups.h"
+#include "map/RecordFields.h"
 #include "map/WorkersQuery.h"
 
 namespace Map {
@@ -113,63 +114,24 @@ void cSubjectObject::OnEvent(const Game::EventRecord& event)
     }
 }
 
-bool cSubjectObject::LoadBin(BinaryReader& in)
+void cSubjectObject::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    operationTable.LoadBin(in);
-    personVisibleState = StoredVisibleState(in.ReadInt32());
-    char text[128];
-    in.ReadString(text, sizeof text);
-    subjectName.Set(text);
-    TranslateName();
-    effectOffsetX = in.ReadFloat();
-    effectOffsetY = in.ReadFloat();
-    cursor = in.ReadInt8();
-    refusalSound.Load(kBinSoundSection, kSoundsFile);
-    return ok && !in.Failed();
-}
-
-bool cSubjectObject::LoadIni(const char* iniPath, const char* section)
-{
-    bool ok = cObject::LoadIni(iniPath, section);
-    if (!ok) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Custom([&](BinaryReader& in) { operationTable.LoadBin(in); },
+        [&](const char* iniPath, const char* section) { operationTable.LoadIni(iniPath, section); },
+        [&](BinaryWriter& out) { operationTable.SaveBin(out); },
+        [&](const char* iniPath, const char* section) { operationTable.SaveIni(iniPath, section); });
+    int storedState = personVisibleState + 1;
+    fields.Int32("personVisibleState", storedState);
+    fields.Text("name", subjectName, RecordFields::TextLength::Signed, 128);
+    fields.Float("effectOffsetX", effectOffsetX);
+    fields.Float("effectOffsetY", effectOffsetY);
+    fields.Int8("cursor", cursor);
+    if (fields.Loading()) {
+        personVisibleState = StoredVisibleState(storedState);
+        TranslateName();
+        refusalSound.Load(fields.Binary() ? kBinSoundSection : kIniSoundSection, kSoundsFile);
     }
-    operationTable.LoadIni(iniPath, section);
-    personVisibleState = StoredVisibleState(iniGetInt(iniPath, section, "personVisibleState", 0));
-    subjectName.Set(iniGetString(iniPath, section, "name", ""));
-    TranslateName();
-    effectOffsetX = iniGetFloat(iniPath, section, "effectOffsetX", 0.0f);
-    effectOffsetY = iniGetFloat(iniPath, section, "effectOffsetY", 0.0f);
-    cursor = iniGetInt(iniPath, section, "cursor", 0);
-    refusalSound.Load(kIniSoundSection, kSoundsFile);
-    return true;
-}
-
-void cSubjectObject::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    operationTable.SaveBin(out);
-    out.WriteInt32(personVisibleState + 1);
-    out.WriteString(subjectName.c_str());
-    out.WriteFloat(effectOffsetX);
-    out.WriteFloat(effectOffsetY);
-    out.WriteUInt8(static_cast<uint8_t>(static_cast<int8_t>(cursor)));
-}
-
-void cSubjectObject::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    operationTable.SaveIni(iniPath, section);
-    iniSetInt(iniPath, section, "personVisibleState", personVisibleState + 1);
-    iniSetString(iniPath, section, "name", subjectName.c_str());
-    iniSetFloat(iniPath, section, "effectOffsetX", effectOffsetX);
-    iniSetFloat(iniPath, section, "effectOffsetY", effectOffsetY);
-    iniSetInt(iniPath, section, "cursor", cursor);
 }
 
 int cSubjectObject::GetOperationStatus()

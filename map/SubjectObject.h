@@ -42,8 +42,7 @@ public:
     ~cSubjectObject() override;
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     int GetOperationStatus() override;
     const char16_t* GetDisplayName() override;
     const char* GetNameKey() override;
@@ -54,8 +53,6 @@ public:
     bool RequestOperation(bool byPlayer) override;
     void StartOperation() override;
     void CancelOperation() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     bool OnFocusEnter(IntPoint point) override;
     void OnFocusLeave(IntPoint point) override;
 

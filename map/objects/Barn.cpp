@@ -6,6 +6,7 @@
 #include "gamedata/ResourceStore.h"
 #include "gamedata/WorkerServices.h"
 #include "map/Map.h"
+#include "map/RecordFields.h"
 #include "map/objects/Person.h"
 
 namespace Map {
@@ -16,39 +17,11 @@ cBarn::cBarn()
     extraWorkerUpgrade = 0;
 }
 
-bool cBarn::LoadBin(BinaryReader& in)
+void cBarn::DescribeFields(RecordFields& fields)
 {
-    bool ok = cBuilding::LoadBin(in);
-    iconsX = in.ReadInt32();
-    iconsY = in.ReadInt32();
-    return ok && !in.Failed();
-}
-
-bool cBarn::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cBuilding::LoadIni(iniPath, section)) {
-        return false;
-    }
-    iconsX = iniGetInt(iniPath, section, "iconsX", 0);
-    iconsY = iniGetInt(iniPath, section, "iconsY", 0);
-    return true;
-}
-
-void cBarn::SaveBin(BinaryWriter& out)
-{
-    cBuilding::SaveBin(out);
-    out.WriteInt32(iconsX);
-    out.WriteInt32(iconsY);
-}
-
-void cBarn::SaveIni(const char* iniPath)
-{
-    cBuilding::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "iconsX", iconsX);
-    iniSetInt(iniPath, name.c_str(), "iconsY", iconsY);
+    cBuilding::DescribeFields(fields);
+    fields.Int32("iconsX", iconsX);
+    fields.Int32("iconsY", iconsY);
 }
 
 void cBarn::PostLoad()

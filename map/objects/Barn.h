@@ -13,13 +13,10 @@ class cBarn : public cBuilding {
 public:
     cBarn();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void PostLoad() override;
     // A click on the barn orders nothing.
     bool RequestOperation(bool byPlayer) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     bool OnWorkerArrived(int workerId) override;
     int GetOutputAtLevel(int level) override;
     int GetProducedResource() override;

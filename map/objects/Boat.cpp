@@ -7,6 +7,7 @@
 #include "core/util/Geometry.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "map/RecordFields.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Person.h"
 
@@ -31,52 +32,23 @@ void ScaleToUnit(cBoat::Area& area)
     }
 }
 
-void ReadArea(BinaryReader& in, cBoat::Area& area)
-{
-    area.x = in.ReadInt32();
-    area.y = in.ReadInt32();
-    area.xs = in.ReadInt32();
-    area.ys = in.ReadInt32();
-    area.dx = in.ReadFloat();
-    area.dy = in.ReadFloat();
-    ScaleToUnit(area);
-}
-
-void WriteArea(BinaryWriter& out, const cBoat::Area& area)
-{
-    out.WriteInt32(area.x);
-    out.WriteInt32(area.y);
-    out.WriteInt32(area.xs);
-    out.WriteInt32(area.ys);
-    out.WriteFloat(area.dx);
-    out.WriteFloat(area.dy);
-}
-
 // The keys of an area are its side's name followed by the field: "Leftx", "Rightdy".
 struct AreaKey {
     char text[16];
     AreaKey(const char* side, const char* field) { std::snprintf(text, sizeof text, "%s%s", side, field); }
 };
 
-void ReadAreaIni(const char* iniPath, const char* section, const char* side, cBoat::Area& area)
+void AreaField(RecordFields& fields, const char* side, cBoat::Area& area)
 {
-    area.x = iniGetInt(iniPath, section, AreaKey(side, "x").text, 0);
-    area.y = iniGetInt(iniPath, section, AreaKey(side, "y").text, 0);
-    area.xs = iniGetInt(iniPath, section, AreaKey(side, "xs").text, 0);
-    area.ys = iniGetInt(iniPath, section, AreaKey(side, "ys").text, 0);
-    area.dx = iniGetFloat(iniPath, section, AreaKey(side, "dx").text, 0.0f);
-    area.dy = iniGetFloat(iniPath, section, AreaKey(side, "dy").text, 0.0f);
-    ScaleToUnit(area);
-}
-
-void WriteAreaIni(const char* iniPath, const char* section, const char* side, const cBoat::Area& area)
-{
-    iniSetInt(iniPath, section, AreaKey(side, "x").text, area.x);
-    iniSetInt(iniPath, section, AreaKey(side, "y").text, area.y);
-    iniSetInt(iniPath, section, AreaKey(side, "xs").text, area.xs);
-    iniSetInt(iniPath, section, AreaKey(side, "ys").text, area.ys);
-    iniSetFloat(iniPath, section, AreaKey(side, "dx").text, area.dx);
-    iniSetFloat(iniPath, section, AreaKey(side, "dy").text, area.dy);
+    fields.Int32(AreaKey(side, "x").text, area.x);
+    fields.Int32(AreaKey(side, "y").text, area.y);
+    fields.Int32(AreaKey(side, "xs").text, area.xs);
+    fields.Int32(AreaKey(side, "ys").text, area.ys);
+    fields.Float(AreaKey(side, "dx").text, area.dx);
+    fields.Float(AreaKey(side, "dy").text, area.dy);
+    if (fields.Loading()) {
+        ScaleToUnit(area);
+    }
 }
 
 } // namespace
@@ -87,39 +59,11 @@ cBoat::cBoat()
     flags |= Hidden;
 }
 
-bool cBoat::LoadBin(BinaryReader& in)
+void cBoat::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    ReadArea(in, left);
-    ReadArea(in, right);
-    return ok && !in.Failed();
-}
-
-bool cBoat::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    ReadAreaIni(iniPath, section, "Left", left);
-    ReadAreaIni(iniPath, section, "Right", right);
-    return true;
-}
-
-void cBoat::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    WriteArea(out, left);
-    WriteArea(out, right);
-}
-
-void cBoat::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    WriteAreaIni(iniPath, name.c_str(), "Left", left);
-    WriteAreaIni(iniPath, name.c_str(), "Right", right);
+    cObject::DescribeFields(fields);
+    AreaField(fields, "Left", left);
+    AreaField(fields, "Right", right);
 }
 
 void cBoat::PostLoad()

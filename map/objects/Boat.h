@@ -33,15 +33,12 @@ public:
     cBoat();
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
     void SetSupportPoint(IntPoint point, char key) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void DrawDebug(const DrawContext* context) override;
 
     // Whether a walk along the path would take the boat: some segment meets the Right area.

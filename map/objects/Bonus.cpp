@@ -12,12 +12,14 @@
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/ObjectClass.h"
+#include "map/RecordFields.h"
 #include "map/objects/BonusChest.h"
 #include "map/objects/BonusPlace.h"
 #include "map/objects/Chest.h"
 #include "map/objects/HarvestOptionBonus.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/ResourceCarryAnimSet.h"
+#include "map/objects/ResourceFields.h"
 #include "map/objects/Treasure.h"
 
 namespace Map {
@@ -54,59 +56,23 @@ int cBonus::CheckedKind(int kind, const char* name)
     return Game::kNoResource;
 }
 
-bool cBonus::LoadBin(BinaryReader& in)
+void cBonus::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    resource = CheckedKind(in.ReadInt32(), name.c_str());
-    resourceValue = in.ReadInt32();
-    SetLifetime(in.ReadInt32());
-    score = in.ReadInt32();
-    char key[kSoundKeySize];
-    ok = in.ReadByteLengthString(key, sizeof key) && ok;
-    soundKey.Set(key);
-    soundScript.Load(soundKey.c_str(), kSoundsFile);
-    return ok && !in.Failed();
-}
-
-bool cBonus::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
+    cSubjectObject::DescribeFields(fields);
+    ResourceAmountField(
+        fields, resource, resourceValue, [&](int kind) { return CheckedKind(kind, name.c_str()); },
+        NoResourceSaved::Omitted);
+    int lifetime = lifeTime;
+    fields.Int32("lifeTime", lifetime);
+    if (fields.Loading()) {
+        SetLifetime(lifetime);
     }
-    Game::ResourceAmount amount = Game::ReadResourceAmount(iniPath, section);
-    resource = amount.kind;
-    resourceValue = amount.amount;
-    SetLifetime(iniGetInt(iniPath, section, "lifeTime", 0));
-    score = iniGetInt(iniPath, section, "score", 0);
-    soundKey.Set(iniGetString(iniPath, section, "soundKey", ""));
-    soundScript.Load(soundKey.c_str(), kSoundsFile);
-    return true;
-}
-
-void cBonus::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(resource);
-    out.WriteInt32(resourceValue);
-    out.WriteInt32(lifeTime);
-    out.WriteInt32(score);
-    out.WriteString(soundKey.c_str());
-}
-
-void cBonus::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
+    fields.Int32("score", score);
+    fields.IniConstant("childScript", kChildScript);
+    fields.Text("soundKey", soundKey);
+    if (fields.Loading()) {
+        soundScript.Load(soundKey.c_str(), kSoundsFile);
     }
-    const char* section = name.c_str();
-    if (HasResource()) {
-        Game::WriteResourceAmount(iniPath, section, Game::ResourceAmount{resource, resourceValue});
-    }
-    iniSetInt(iniPath, section, "lifeTime", lifeTime);
-    iniSetInt(iniPath, section, "score", score);
-    iniSetString(iniPath, section, "childScript", kChildScript);
-    iniSetString(iniPath, section, "soundKey", soundKey.c_str());
 }
 
 void cBonus::WriteChildScript(BinaryWriter& out)

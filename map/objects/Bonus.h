@@ -23,14 +23,11 @@ public:
 
     cBonus();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     int GetOperationStatus() override;
     bool Update(int ms) override;
     void PostLoad() override;
     void StartOperation() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void WriteChildScript(BinaryWriter& out) override;
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;
     bool CanStart() override;

@@ -11,7 +11,9 @@
 #include "gamedata/ResourceNames.h"
 #include "map/Factory.h"
 #include "map/Map.h"
+#include "map/RecordFields.h"
 #include "map/objects/Bonus.h"
+#include "map/objects/ResourceFields.h"
 
 namespace Map {
 
@@ -41,54 +43,19 @@ void cBonusPlace::StartPeriod(int period)
     RestartTimer(periodTimer);
 }
 
-bool cBonusPlace::LoadBin(BinaryReader& in)
+void cBonusPlace::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    resource = CheckedKind(in.ReadInt32(), name.c_str());
-    resourceValue = in.ReadInt32();
-    char section[kScoreBonusSize];
-    ok = in.ReadByteLengthString(section, sizeof section) && ok;
-    scoreBonus.Set(section);
-    StartPeriod(in.ReadInt32());
-    isOnce = in.ReadInt32() != 0 ? 1 : 0;
-    return ok && !in.Failed();
-}
-
-bool cBonusPlace::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    ResourceAmountField(
+        fields, resource, resourceValue, [&](int kind) { return CheckedKind(kind, name.c_str()); },
+        NoResourceSaved::AsEmptyName);
+    fields.Text("scoreBonus", scoreBonus);
+    int period = periodTimer.period;
+    fields.Int32("period", period);
+    if (fields.Loading()) {
+        StartPeriod(period);
     }
-    Game::ResourceAmount amount = Game::ReadResourceAmount(iniPath, section);
-    resource = amount.kind;
-    resourceValue = amount.amount;
-    scoreBonus.Set(iniGetString(iniPath, section, "scoreBonus", ""));
-    StartPeriod(iniGetInt(iniPath, section, "period", 0));
-    isOnce = iniGetInt(iniPath, section, "isOnce", 0) != 0 ? 1 : 0;
-    return true;
-}
-
-void cBonusPlace::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(resource);
-    out.WriteInt32(resourceValue);
-    out.WriteString(scoreBonus.c_str());
-    out.WriteInt32(periodTimer.period);
-    out.WriteInt32(isOnce);
-}
-
-void cBonusPlace::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    Game::WriteResourceAmount(iniPath, section, Game::ResourceAmount{resource, resourceValue});
-    iniSetString(iniPath, section, "scoreBonus", scoreBonus.c_str());
-    iniSetInt(iniPath, section, "period", periodTimer.period);
-    iniSetInt(iniPath, section, "isOnce", isOnce);
+    fields.Flag32("isOnce", isOnce);
 }
 
 bool cBonusPlace::Update(int ms)

@@ -19,11 +19,8 @@ public:
     cBonusPlace();
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     bool Update(int ms) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void DrawDebug(const DrawContext* context) override;
 
     // The objects of the resource's section of the bonuses file at the place; the bonus takes

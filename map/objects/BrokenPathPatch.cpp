@@ -5,6 +5,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
 
@@ -28,65 +29,21 @@ PackedColor Grey(int value)
 
 cBrokenPathPatch::cBrokenPathPatch() = default;
 
-bool cBrokenPathPatch::LoadBin(BinaryReader& in)
+void cBrokenPathPatch::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    isBroken = in.ReadInt32() != 0 ? 1 : 0;
-    isHidden = in.ReadInt32() != 0 ? 1 : 0;
-    isDrawAfterRepair = in.ReadInt32() != 0 ? 1 : 0;
-    angle = in.ReadFloat();
-    imageAngle = in.ReadFloat();
-    heightMax = in.ReadInt32();
-    isConvex = in.ReadInt32() != 0 ? 1 : 0;
-    SetHidden(isHidden != 0);
-    soundScript.Load(subType.c_str(), kSoundsFile);
-    return ok && !in.Failed();
-}
-
-bool cBrokenPathPatch::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
+    cSubjectObject::DescribeFields(fields);
+    fields.Flag32("isBroken", isBroken);
+    fields.Flag32("isHidden", isHidden);
+    fields.Flag32("isDrawAfterRepair", isDrawAfterRepair);
+    fields.Float("angle", angle);
+    fields.Float("imageAngle", imageAngle);
+    fields.Int32("heightMax", heightMax);
+    fields.Flag32("isConvex", isConvex);
+    fields.IniConstant("childScript", kChildScript);
+    if (fields.Loading()) {
+        SetHidden(isHidden != 0);
+        soundScript.Load(subType.c_str(), kSoundsFile);
     }
-    isBroken = iniGetInt(iniPath, section, "isBroken", 0) != 0 ? 1 : 0;
-    isHidden = iniGetInt(iniPath, section, "isHidden", 0) != 0 ? 1 : 0;
-    isDrawAfterRepair = iniGetInt(iniPath, section, "isDrawAfterRepair", 0) != 0 ? 1 : 0;
-    angle = iniGetFloat(iniPath, section, "angle", 0.0f);
-    imageAngle = iniGetFloat(iniPath, section, "imageAngle", 0.0f);
-    heightMax = iniGetInt(iniPath, section, "heightMax", 0);
-    isConvex = iniGetInt(iniPath, section, "isConvex", 0) != 0 ? 1 : 0;
-    SetHidden(isHidden != 0);
-    soundScript.Load(subType.c_str(), kSoundsFile);
-    return true;
-}
-
-void cBrokenPathPatch::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(isBroken);
-    out.WriteInt32(isHidden);
-    out.WriteInt32(isDrawAfterRepair);
-    out.WriteFloat(angle);
-    out.WriteFloat(imageAngle);
-    out.WriteInt32(heightMax);
-    out.WriteInt32(isConvex);
-}
-
-void cBrokenPathPatch::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "isBroken", isBroken);
-    iniSetInt(iniPath, section, "isHidden", isHidden);
-    iniSetInt(iniPath, section, "isDrawAfterRepair", isDrawAfterRepair);
-    iniSetFloat(iniPath, section, "angle", angle);
-    iniSetFloat(iniPath, section, "imageAngle", imageAngle);
-    iniSetInt(iniPath, section, "heightMax", heightMax);
-    iniSetInt(iniPath, section, "isConvex", isConvex);
-    iniSetString(iniPath, section, "childScript", kChildScript);
 }
 
 void cBrokenPathPatch::WriteChildScript(BinaryWriter& out)

@@ -23,15 +23,12 @@ public:
 
     cBrokenPathPatch();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     float GetHeightAt(IntPoint point) const override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void WriteChildScript(BinaryWriter& out) override;
     void DrawDebug(const DrawContext* context) override;
     bool OnFocusEnter(IntPoint point) override;

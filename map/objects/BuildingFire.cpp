@@ -6,6 +6,7 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
+#include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
 
 namespace Map {
@@ -25,42 +26,15 @@ void cBuildingFire::DefaultScales()
     }
 }
 
-bool cBuildingFire::LoadBin(BinaryReader& in)
+void cBuildingFire::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    scaleX = in.ReadFloat();
-    scaleY = in.ReadFloat();
-    DefaultScales();
-    return ok && !in.Failed();
-}
-
-bool cBuildingFire::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
+    cSubjectObject::DescribeFields(fields);
+    fields.Float("scaleX", scaleX);
+    fields.Float("scaleY", scaleY);
+    fields.IniConstant("childScript", kIconsFile);
+    if (fields.Loading()) {
+        DefaultScales();
     }
-    scaleX = iniGetFloat(iniPath, section, "scaleX", 0.0f);
-    scaleY = iniGetFloat(iniPath, section, "scaleY", 0.0f);
-    DefaultScales();
-    return true;
-}
-
-void cBuildingFire::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteFloat(scaleX);
-    out.WriteFloat(scaleY);
-}
-
-void cBuildingFire::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetFloat(iniPath, name.c_str(), "scaleX", scaleX);
-    iniSetFloat(iniPath, name.c_str(), "scaleY", scaleY);
-    iniSetString(iniPath, name.c_str(), "childScript", kIconsFile);
 }
 
 void cBuildingFire::WriteChildScript(BinaryWriter& out)

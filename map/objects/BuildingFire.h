@@ -11,13 +11,10 @@ class cBuildingFire : public cSubjectObject {
 public:
     static constexpr const char* kIconsFile = "data/obstacles/icons.ini";
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void WriteChildScript(BinaryWriter& out) override;
     bool NeedsWorkerFromBarn() override;
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;

@@ -5,6 +5,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "map/Building.h"
+#include "map/RecordFields.h"
 
 namespace Map {
 
@@ -28,41 +29,14 @@ void cBuildingForMenuMap::LoadScripts()
     workerOperationScript.LoadState(path.c_str(), "WorkerOperation");
 }
 
-bool cBuildingForMenuMap::LoadBin(BinaryReader& in)
+void cBuildingForMenuMap::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    episode = in.ReadInt32();
-    LoadScripts();
-    level = in.ReadInt32();
-    return ok && !in.Failed();
-}
-
-bool cBuildingForMenuMap::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Int32("episode", episode);
+    fields.Int32("level", level);
+    if (fields.Loading()) {
+        LoadScripts();
     }
-    episode = iniGetInt(iniPath, section, "episode", 0);
-    LoadScripts();
-    level = iniGetInt(iniPath, section, "level", 0);
-    return true;
-}
-
-void cBuildingForMenuMap::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(episode);
-    out.WriteInt32(level);
-}
-
-void cBuildingForMenuMap::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "episode", episode);
-    iniSetInt(iniPath, name.c_str(), "level", level);
 }
 
 void cBuildingForMenuMap::PostLoad()

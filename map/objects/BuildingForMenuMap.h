@@ -10,13 +10,10 @@ namespace Map {
 // A building of the world map: it idles, and plays its work while a world-map person visits it.
 class cBuildingForMenuMap : public cObject {
 public:
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     // The scripts of "animScript" (with episode + 1 appended for an episode above 0).
     void LoadScripts();

@@ -11,6 +11,7 @@
 #include "map/Building.h"
 #include "map/Factory.h"
 #include "map/Map.h"
+#include "map/RecordFields.h"
 #include "map/objects/ProductionKinds.h"
 
 #include <cstdio>
@@ -77,9 +78,34 @@ void cBuildingPlace::SaveAnimsBin(BinaryWriter&) { }
 
 void cBuildingPlace::SaveAnimsIni(const char*, const char*) { }
 
-bool cBuildingPlace::LoadBin(BinaryReader& in)
+void cBuildingPlace::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
+    cSubjectObject::DescribeFields(fields);
+    fields.IniConstant("childScript", kBuildingIconsFile);
+    fields.Custom(
+        [&](BinaryReader& in) {
+            if (!ReadOptionsBin(in)) {
+                fields.Fail();
+            }
+        },
+        [&](const char* iniPath, const char* section) { ReadOptionsIni(iniPath, section); },
+        [&](BinaryWriter& out) {
+            out.WriteInt32(options.Count());
+            for (const Game::BuildingSettings& option : options) {
+                option.SaveBin(out);
+            }
+        },
+        [&](const char* iniPath, const char* section) {
+            for (int i = 0; i < options.Count(); ++i) {
+                char optionSection[160];
+                OptionSection(optionSection, sizeof optionSection, section, i + 1);
+                options.At(i).SaveIni(iniPath, optionSection);
+            }
+        });
+}
+
+bool cBuildingPlace::ReadOptionsBin(BinaryReader& in)
+{
     options.Release();
     const int count = in.ReadInt32();
     if (in.Failed()) {
@@ -99,14 +125,11 @@ bool cBuildingPlace::LoadBin(BinaryReader& in)
         }
         options.PushBack(option);
     }
-    return ok && !in.Failed();
+    return true;
 }
 
-bool cBuildingPlace::LoadIni(const char* iniPath, const char* section)
+void cBuildingPlace::ReadOptionsIni(const char* iniPath, const char* section)
 {
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
-    }
     options.Release();
     for (int i = 1; i <= kMaxOptionSections; ++i) {
         char optionSection[160];
@@ -117,30 +140,6 @@ bool cBuildingPlace::LoadIni(const char* iniPath, const char* section)
         Game::BuildingSettings option;
         option.LoadIni(iniPath, optionSection);
         options.PushBack(option);
-    }
-    return true;
-}
-
-void cBuildingPlace::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(options.Count());
-    for (const Game::BuildingSettings& option : options) {
-        option.SaveBin(out);
-    }
-}
-
-void cBuildingPlace::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetString(iniPath, name.c_str(), "childScript", kBuildingIconsFile);
-    for (int i = 0; i < options.Count(); ++i) {
-        char optionSection[160];
-        OptionSection(optionSection, sizeof optionSection, name.c_str(), i + 1);
-        options.At(i).SaveIni(iniPath, optionSection);
     }
 }
 

@@ -28,11 +28,8 @@ public:
     static constexpr const char* kPlaceSection = "Place";
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void Draw(const DrawContext* context) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void WriteChildScript(BinaryWriter& out) override;
     SpriteSize GetSpriteSize() override;
     // The lot keeps no animations in the map files: they come from [Place] of the place file.
@@ -53,6 +50,9 @@ public:
     int32_t building = -1;
 
 private:
+    // The options of the record (false when they are refused or cut short) and of the ini form.
+    bool ReadOptionsBin(BinaryReader& in);
+    void ReadOptionsIni(const char* iniPath, const char* section);
     void ApplyOption(cBuilding& site, const Game::BuildingSettings& option) const;
 };
 

@@ -5,43 +5,21 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceNames.h"
+#include "map/RecordFields.h"
+#include "map/objects/ResourceFields.h"
 
 namespace Map {
 
-bool cBuildingTable::LoadBin(BinaryReader& in)
+void cBuildingTable::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    resource = in.ReadInt32();
-    if (resource < 0 || resource > Game::kNoResource) {
-        dbgPrintf("[cBuildingTable] %s: resource %d read as none\n", name.c_str(), resource);
-        resource = Game::kNoResource;
-    }
-    return ok && !in.Failed();
-}
-
-bool cBuildingTable::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    resource = Game::ResourceNames::FindKind(iniGetString(iniPath, section, "resource", ""));
-    return true;
-}
-
-void cBuildingTable::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(resource);
-}
-
-void cBuildingTable::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetString(iniPath, name.c_str(), "resource",
-        resource == Game::kNoResource ? "" : Game::ResourceNames::GetName(resource));
+    cObject::DescribeFields(fields);
+    ResourceKindField(fields, "resource", resource, [&](int kind) {
+        if (kind < 0 || kind > Game::kNoResource) {
+            dbgPrintf("[cBuildingTable] %s: resource %d read as none\n", name.c_str(), kind);
+            return Game::kNoResource;
+        }
+        return kind;
+    });
 }
 
 void cBuildingTable::Draw(const DrawContext* context)

@@ -11,11 +11,8 @@ namespace Map {
 // names is kept with the map.
 class cBuildingTable : public cObject {
 public:
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void Draw(const DrawContext* context) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     int32_t resource = Game::kNoResource;
 };

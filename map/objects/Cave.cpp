@@ -3,6 +3,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Person.h"
 
@@ -19,41 +20,14 @@ void cCave::NormaliseDirection()
     }
 }
 
-bool cCave::LoadBin(BinaryReader& in)
+void cCave::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    dirX = in.ReadFloat();
-    dirY = in.ReadFloat();
-    NormaliseDirection();
-    return ok && !in.Failed();
-}
-
-bool cCave::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Float("dirX", dirX);
+    fields.Float("dirY", dirY);
+    if (fields.Loading()) {
+        NormaliseDirection();
     }
-    dirX = iniGetFloat(iniPath, section, "dirX", 0.0f);
-    dirY = iniGetFloat(iniPath, section, "dirY", 0.0f);
-    NormaliseDirection();
-    return true;
-}
-
-void cCave::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteFloat(dirX);
-    out.WriteFloat(dirY);
-}
-
-void cCave::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetFloat(iniPath, name.c_str(), "dirX", dirX);
-    iniSetFloat(iniPath, name.c_str(), "dirY", dirY);
 }
 
 bool cCave::Inside(IntPoint point) const

@@ -8,11 +8,8 @@ namespace Map {
 // otherwise.
 class cCave : public cObject {
 public:
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     bool Update(int ms) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     // The way into the cave, of length 1 (or zero).
     float dirX = 0.0f;

@@ -4,6 +4,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 
 namespace Map {
 
@@ -14,34 +15,10 @@ constexpr int kSlotOpen = 2;
 
 } // namespace
 
-bool cChest::LoadBin(BinaryReader& in)
+void cChest::DescribeFields(RecordFields& fields)
 {
-    bool ok = cBonus::LoadBin(in);
-    quest = in.ReadUInt8();
-    return ok && !in.Failed();
-}
-
-bool cChest::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cBonus::LoadIni(iniPath, section)) {
-        return false;
-    }
-    quest = iniGetInt(iniPath, section, "quest", 0);
-    return true;
-}
-
-void cChest::SaveBin(BinaryWriter& out)
-{
-    cBonus::SaveBin(out);
-    out.WriteUInt8(static_cast<uint8_t>(quest));
-}
-
-void cChest::SaveIni(const char* iniPath)
-{
-    cBonus::SaveIni(iniPath);
-    if (!name.Empty() && iniPath && *iniPath) {
-        iniSetInt(iniPath, name.c_str(), "quest", quest);
-    }
+    cBonus::DescribeFields(fields);
+    fields.UInt8("quest", quest);
 }
 
 void cChest::PostLoad()

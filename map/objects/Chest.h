@@ -13,12 +13,9 @@ public:
 
     cChest() = default;
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     bool Update(int ms) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     bool OnDepleted() override;
 
     int32_t quest = 0;

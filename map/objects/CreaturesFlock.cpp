@@ -9,6 +9,7 @@
 #include "engine/util/FileValue.h"
 #include "map/Factory.h"
 #include "map/Map.h"
+#include "map/RecordFields.h"
 #include "map/RecordValue.h"
 #include "map/objects/MovingCreature.h"
 
@@ -38,76 +39,23 @@ cCreaturesFlock::cCreaturesFlock()
     creatureType.Set(kDefaultCreatureType);
 }
 
-bool cCreaturesFlock::LoadBin(BinaryReader& in)
+void cCreaturesFlock::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    targetX = in.ReadInt32();
-    targetY = in.ReadInt32();
-    flee1X = in.ReadInt32();
-    flee1Y = in.ReadInt32();
-    flee2X = in.ReadInt32();
-    flee2Y = in.ReadInt32();
-    areaX = in.ReadInt32();
-    areaY = in.ReadInt32();
-    creatures = in.ReadInt32();
-    activityFactor = in.ReadInt32();
-    char text[kCreatureTypeSize] = {};
-    in.ReadString(text, sizeof text);
-    creatureType.Set(text);
-    return ok && !in.Failed();
-}
-
-bool cCreaturesFlock::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    auto get = [&](const char* key) { return iniGetInt(iniPath, section, key, 0); };
-    targetX = get("targetX");
-    targetY = get("targetY");
-    flee1X = get("flee1X");
-    flee1Y = get("flee1Y");
-    flee2X = get("flee2X");
-    flee2Y = get("flee2Y");
-    areaX = get("areaX");
-    areaY = get("areaY");
-    creatures = get("creatures");
-    activityFactor = get("activityFactor");
-    creatureType.Set(iniGetString(iniPath, section, "creatureType", ""));
-    if (creatureType.Empty()) {
+    cObject::DescribeFields(fields);
+    fields.Int32("targetX", targetX);
+    fields.Int32("targetY", targetY);
+    fields.Int32("flee1X", flee1X);
+    fields.Int32("flee1Y", flee1Y);
+    fields.Int32("flee2X", flee2X);
+    fields.Int32("flee2Y", flee2Y);
+    fields.Int32("areaX", areaX);
+    fields.Int32("areaY", areaY);
+    fields.Int32("creatures", creatures);
+    fields.Int32("activityFactor", activityFactor);
+    fields.Text("creatureType", creatureType, RecordFields::TextLength::Signed);
+    if (fields.ReadingIni() && creatureType.Empty()) {
         creatureType.Set(kDefaultCreatureType);
     }
-    return true;
-}
-
-void cCreaturesFlock::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    for (int32_t value :
-        {targetX, targetY, flee1X, flee1Y, flee2X, flee2Y, areaX, areaY, creatures, activityFactor}) {
-        out.WriteInt32(value);
-    }
-    out.WriteString(creatureType.c_str());
-}
-
-void cCreaturesFlock::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "targetX", targetX);
-    iniSetInt(iniPath, section, "targetY", targetY);
-    iniSetInt(iniPath, section, "flee1X", flee1X);
-    iniSetInt(iniPath, section, "flee1Y", flee1Y);
-    iniSetInt(iniPath, section, "flee2X", flee2X);
-    iniSetInt(iniPath, section, "flee2Y", flee2Y);
-    iniSetInt(iniPath, section, "areaX", areaX);
-    iniSetInt(iniPath, section, "areaY", areaY);
-    iniSetInt(iniPath, section, "creatures", creatures);
-    iniSetInt(iniPath, section, "activityFactor", activityFactor);
-    iniSetString(iniPath, section, "creatureType", creatureType.c_str());
 }
 
 cMovingCreature* cCreaturesFlock::CreatureAt(int index) const

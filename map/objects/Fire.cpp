@@ -6,8 +6,10 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
 #include "gamedata/ResourceIo.h"
+#include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
+#include "map/objects/ResourceFields.h"
 
 namespace Map {
 
@@ -24,53 +26,24 @@ const char* StagePrefix(int stage)
 
 } // namespace
 
-bool cFire::LoadBin(BinaryReader& in)
+void cFire::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    SetBurnPeriod(in.ReadInt32());
-    for (Game::ResourceSet& cost : stageCosts) {
-        cost = Game::ReadResourceSetBin(in);
+    cSubjectObject::DescribeFields(fields);
+    int period = burnTimer.period;
+    fields.Int32("period", period);
+    if (fields.Loading()) {
+        SetBurnPeriod(period);
     }
-    isJustFire = in.ReadUInt8();
-    return ok && !in.Failed();
-}
-
-bool cFire::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    SetBurnPeriod(iniGetInt(iniPath, section, "period", 0));
     for (int s = 0; s < kStageCount; ++s) {
-        stageCosts[s] = Game::ReadResourceSet(iniPath, section, StagePrefix(s));
+        ResourceSetField(fields, StagePrefix(s), stageCosts[s]);
     }
-    isJustFire = iniGetInt(iniPath, section, "isJustFire", 0) != 0 ? 1 : 0;
-    return true;
-}
-
-void cFire::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(burnTimer.period);
-    for (const Game::ResourceSet& cost : stageCosts) {
-        Game::WriteResourceSetBin(out, cost);
+    // The record's byte is taken as it stands; the ini form's value is a yes or no.
+    int justFire = isJustFire;
+    fields.UInt8("isJustFire", justFire);
+    if (fields.Loading()) {
+        isJustFire = static_cast<uint8_t>(fields.ReadingIni() ? (justFire != 0 ? 1 : 0) : justFire);
     }
-    out.WriteUInt8(isJustFire);
-}
-
-void cFire::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "period", burnTimer.period);
-    for (int s = 0; s < kStageCount; ++s) {
-        Game::WriteResourceSet(iniPath, section, StagePrefix(s), stageCosts[s]);
-    }
-    iniSetInt(iniPath, section, "isJustFire", isJustFire);
-    iniSetString(iniPath, section, "childScript", kChildScript);
+    fields.IniConstant("childScript", kChildScript);
 }
 
 void cFire::WriteChildScript(BinaryWriter& out)

@@ -19,14 +19,11 @@ public:
     static constexpr int kFullStage = 3;
     static constexpr int kDyingSlot = 4;
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void WriteChildScript(BinaryWriter& out) override;
     SpriteSize GetSpriteSize() override;
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;

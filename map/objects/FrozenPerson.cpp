@@ -9,6 +9,7 @@
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/MapGlobals.h"
+#include "map/RecordFields.h"
 #include "map/objects/Fire.h"
 #include "map/objects/Person.h"
 #include "map/objects/PersonAnimSets.h"
@@ -22,40 +23,17 @@ constexpr int kWarmKind = Game::OPERATION_WARM;
 
 } // namespace
 
-bool cFrozenPerson::LoadBin(BinaryReader& in)
+void cFrozenPerson::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    firePeriod = in.ReadInt32();
-    isAddWorkerToBarn = in.ReadUInt8();
-    return ok && !in.Failed();
-}
-
-bool cFrozenPerson::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
+    cSubjectObject::DescribeFields(fields);
+    fields.Int32("firePeriod", firePeriod);
+    // The record's byte is taken as it stands; the ini form's value is a yes or no.
+    int addWorker = isAddWorkerToBarn;
+    fields.UInt8("isAddWorkerToBarn", addWorker);
+    if (fields.Loading()) {
+        isAddWorkerToBarn = static_cast<uint8_t>(fields.ReadingIni() ? (addWorker != 0 ? 1 : 0) : addWorker);
     }
-    firePeriod = iniGetInt(iniPath, section, "firePeriod", 0);
-    isAddWorkerToBarn = iniGetInt(iniPath, section, "isAddWorkerToBarn", 0) != 0 ? 1 : 0;
-    return true;
-}
-
-void cFrozenPerson::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(firePeriod);
-    out.WriteUInt8(isAddWorkerToBarn);
-}
-
-void cFrozenPerson::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "firePeriod", firePeriod);
-    iniSetInt(iniPath, name.c_str(), "isAddWorkerToBarn", isAddWorkerToBarn);
-    iniSetString(iniPath, name.c_str(), "childScript", kChildScript);
+    fields.IniConstant("childScript", kChildScript);
 }
 
 void cFrozenPerson::WriteChildScript(BinaryWriter& out)

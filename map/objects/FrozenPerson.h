@@ -16,11 +16,8 @@ public:
     static constexpr int kCelebrateMs = 1000;
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void Draw(const DrawContext* context) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void WriteChildScript(BinaryWriter& out) override;
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;
     const char* GetStateHintKey() override;

@@ -9,6 +9,7 @@
 #include "map/Map.h"
 #include "map/MapGlobals.h"
 #include "map/ObjectTypeKeys.h"
+#include "map/RecordFields.h"
 #include "map/objects/Fire.h"
 
 namespace Map {
@@ -19,35 +20,10 @@ constexpr float kCrossfadeRate = -0.255f;
 
 } // namespace
 
-bool cGate::LoadBin(BinaryReader& in)
+void cGate::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    fires = in.ReadUInt8();
-    return ok && !in.Failed();
-}
-
-bool cGate::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    fires = static_cast<uint8_t>(iniGetInt(iniPath, section, "fires", 0));
-    return true;
-}
-
-void cGate::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteUInt8(fires);
-}
-
-void cGate::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "fires", fires);
+    cObject::DescribeFields(fields);
+    fields.UInt8("fires", fires);
 }
 
 void cGate::OnEvent(const Game::EventRecord& event)

@@ -19,12 +19,9 @@ public:
     enum GateState : int32_t { Closed = 0, AllFiresLit = 1, Opening = 2, Open = 3 };
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     uint8_t fires = 0;
     int32_t state = Closed;

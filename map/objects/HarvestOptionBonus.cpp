@@ -8,6 +8,7 @@
 #include "gamedata/ResourceIo.h"
 #include "gamedata/ResourceNames.h"
 #include "gamedata/ResourceStore.h"
+#include "map/RecordFields.h"
 
 #include <cmath>
 
@@ -27,34 +28,18 @@ cHarvestOptionBonus::cHarvestOptionBonus()
     bob.timer.Stop();
 }
 
-bool cHarvestOptionBonus::LoadBin(BinaryReader& in)
+void cHarvestOptionBonus::DescribeFields(RecordFields& fields)
 {
-    bool ok = cBonus::LoadBin(in);
-    harvestOption = CheckedKind(in.ReadInt32(), name.c_str());
-    return ok && !in.Failed();
-}
-
-bool cHarvestOptionBonus::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cBonus::LoadIni(iniPath, section)) {
-        return false;
-    }
-    harvestOption = Game::ResourceNames::FindKind(iniGetString(iniPath, section, "harvestOption", ""));
-    return true;
-}
-
-void cHarvestOptionBonus::SaveBin(BinaryWriter& out)
-{
-    cBonus::SaveBin(out);
-    out.WriteInt32(harvestOption);
-}
-
-void cHarvestOptionBonus::SaveIni(const char* iniPath)
-{
-    cBonus::SaveIni(iniPath);
-    if (!name.Empty() && iniPath && *iniPath) {
-        Game::WriteResourceName(iniPath, name.c_str(), "harvestOption", harvestOption);
-    }
+    cBonus::DescribeFields(fields);
+    fields.Custom([&](BinaryReader& in) { harvestOption = CheckedKind(in.ReadInt32(), name.c_str()); },
+        [&](const char* iniPath, const char* section) {
+            harvestOption
+                = Game::ResourceNames::FindKind(iniGetString(iniPath, section, "harvestOption", ""));
+        },
+        [&](BinaryWriter& out) { out.WriteInt32(harvestOption); },
+        [&](const char* iniPath, const char* section) {
+            Game::WriteResourceName(iniPath, section, "harvestOption", harvestOption);
+        });
 }
 
 void cHarvestOptionBonus::PostLoad()

@@ -4,6 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "map/Map.h"
+#include "map/RecordFields.h"
 
 namespace Icon {
 
@@ -26,47 +27,20 @@ cFocusMarker::cFocusMarker()
     swing.angle.timer.Stop();
 }
 
-bool cFocusMarker::LoadBin(BinaryReader& in)
+void cFocusMarker::DescribeFields(Map::RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    isSmall = in.ReadInt32();
-    scale = StoredScale(in.ReadFloat());
-    SetGreen(in.ReadUInt8() != 0);
-    SetFlag(kSavebleFlag, in.ReadUInt8() != 0);
-    return ok && !in.Failed();
-}
-
-bool cFocusMarker::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Int32("isSmall", isSmall);
+    fields.Float("scale", scale);
+    int green = frame == 0 ? 1 : 0;
+    fields.UInt8("isGreen", green);
+    int saveble = HasFlag(kSavebleFlag) ? 1 : 0;
+    fields.UInt8("isSaveble", saveble);
+    if (fields.Loading()) {
+        scale = StoredScale(scale);
+        SetGreen(green != 0);
+        SetFlag(kSavebleFlag, saveble != 0);
     }
-    isSmall = iniGetInt(iniPath, section, "isSmall", 0);
-    scale = StoredScale(iniGetFloat(iniPath, section, "scale", 0.0f));
-    SetGreen(iniGetInt(iniPath, section, "isGreen", 0) != 0);
-    SetFlag(kSavebleFlag, iniGetInt(iniPath, section, "isSaveble", 0) != 0);
-    return true;
-}
-
-void cFocusMarker::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(isSmall);
-    out.WriteFloat(scale);
-    out.WriteUInt8(frame == 0 ? 1 : 0);
-    out.WriteUInt8(HasFlag(kSavebleFlag) ? 1 : 0);
-}
-
-void cFocusMarker::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "isSmall", isSmall);
-    iniSetFloat(iniPath, name.c_str(), "scale", scale);
-    iniSetInt(iniPath, name.c_str(), "isGreen", frame == 0 ? 1 : 0);
-    iniSetInt(iniPath, name.c_str(), "isSaveble", HasFlag(kSavebleFlag) ? 1 : 0);
 }
 
 Map::cObject* cFocusMarker::Clone() const

@@ -16,15 +16,12 @@ public:
 
     cFocusMarker();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(Map::RecordFields& fields) override;
     Map::cObject* Clone() const override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const Map::DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     int32_t isSmall = 0;
     int32_t frame = kNoFrame;

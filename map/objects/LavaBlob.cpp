@@ -4,6 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
+#include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
 
@@ -17,13 +18,10 @@ constexpr int kPutOutKind = Game::OPERATION_REPAIR;
 
 } // namespace
 
-void cLavaBlob::SaveIni(const char* iniPath)
+void cLavaBlob::DescribeFields(RecordFields& fields)
 {
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetString(iniPath, name.c_str(), "childScript", kChildScript);
+    cSubjectObject::DescribeFields(fields);
+    fields.IniConstant("childScript", kChildScript);
 }
 
 void cLavaBlob::WriteChildScript(BinaryWriter& out)

@@ -19,7 +19,7 @@ public:
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
-    void SaveIni(const char* iniPath) override;
+    void DescribeFields(RecordFields& fields) override;
     void WriteChildScript(BinaryWriter& out) override;
     bool NeedsWorkerFromBarn() override;
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;

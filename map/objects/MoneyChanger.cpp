@@ -6,9 +6,11 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceIo.h"
+#include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
 #include "map/objects/ResourceCarryAnimSet.h"
+#include "map/objects/ResourceFields.h"
 
 namespace Map {
 
@@ -26,42 +28,13 @@ int CheckedKind(int kind)
 
 } // namespace
 
-bool cMoneyChanger::LoadBin(BinaryReader& in)
+void cMoneyChanger::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    resource = CheckedKind(in.ReadInt32());
-    resourceValue = in.ReadInt32();
-    return ok && !in.Failed();
-}
-
-bool cMoneyChanger::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    Game::ResourceAmount amount = Game::ReadResourceAmount(iniPath, section);
-    resource = amount.kind;
-    resourceValue = amount.amount;
-    return true;
-}
-
-void cMoneyChanger::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(resource);
-    out.WriteInt32(resourceValue);
-}
-
-void cMoneyChanger::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    if (HasOutput()) {
-        Game::WriteResourceAmount(iniPath, name.c_str(), Game::ResourceAmount{resource, resourceValue});
-    }
-    iniSetString(iniPath, name.c_str(), "childScript", kChildScript);
+    cSubjectObject::DescribeFields(fields);
+    ResourceAmountField(
+        fields, resource, resourceValue, [](int kind) { return CheckedKind(kind); },
+        NoResourceSaved::Omitted);
+    fields.IniConstant("childScript", kChildScript);
 }
 
 void cMoneyChanger::WriteChildScript(BinaryWriter& out)

@@ -15,13 +15,10 @@ public:
     static constexpr const char* kChildScript = "data/bonus/icons.ini";
     static constexpr int kIdleLoopsDrawn = 6;
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void WriteChildScript(BinaryWriter& out) override;
     bool NeedsWorkerFromBarn() override;
     bool IsExchange() override;

@@ -6,6 +6,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "engine/util/FileValue.h"
+#include "map/RecordFields.h"
 #include "map/objects/UnsetScale.h"
 
 #include <algorithm>
@@ -24,79 +25,33 @@ cMovingCreature::cMovingCreature()
     home = Position();
 }
 
-bool cMovingCreature::LoadBin(BinaryReader& in)
+void cMovingCreature::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    home = Position();
-    arealXS = in.ReadInt32();
-    arealYS = in.ReadInt32();
-    idlePeriodMin = in.ReadInt32();
-    idlePeriodMax = in.ReadInt32();
-    actionPeriodMin = in.ReadInt32();
-    actionPeriodMax = in.ReadInt32();
-    activityFactor = in.ReadInt32();
-    flipX = in.ReadInt32() != 0 ? 1 : 0;
-    scale = ScaleOrOne(in.ReadFloat());
-    return ok && !in.Failed();
-}
-
-bool cMovingCreature::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    if (!fields.Loading()) {
+        PutBackHome();
     }
-    home = Position();
-    auto get = [&](const char* key) { return iniGetInt(iniPath, section, key, 0); };
-    arealXS = get("arealXS");
-    arealYS = get("arealYS");
-    idlePeriodMin = get("idlePeriodMin");
-    idlePeriodMax = get("idlePeriodMax");
-    actionPeriodMin = get("actionPeriodMin");
-    actionPeriodMax = get("actionPeriodMax");
-    activityFactor = get("activityFactor");
-    flipX = get("flipX") != 0 ? 1 : 0;
-    scale = ScaleOrOne(iniGetFloat(iniPath, section, "scale", 0.0f));
-    return true;
+    cObject::DescribeFields(fields);
+    if (fields.Loading()) {
+        home = Position();
+    }
+    fields.Int32("arealXS", arealXS);
+    fields.Int32("arealYS", arealYS);
+    fields.Int32("idlePeriodMin", idlePeriodMin);
+    fields.Int32("idlePeriodMax", idlePeriodMax);
+    fields.Int32("actionPeriodMin", actionPeriodMin);
+    fields.Int32("actionPeriodMax", actionPeriodMax);
+    fields.Int32("activityFactor", activityFactor);
+    fields.Flag32("flipX", flipX);
+    fields.Float("scale", scale);
+    if (fields.Loading()) {
+        scale = ScaleOrOne(scale);
+    }
 }
 
 void cMovingCreature::PutBackHome()
 {
     x = home.x;
     y = home.y;
-}
-
-void cMovingCreature::SaveBin(BinaryWriter& out)
-{
-    PutBackHome();
-    cObject::SaveBin(out);
-    out.WriteInt32(arealXS);
-    out.WriteInt32(arealYS);
-    out.WriteInt32(idlePeriodMin);
-    out.WriteInt32(idlePeriodMax);
-    out.WriteInt32(actionPeriodMin);
-    out.WriteInt32(actionPeriodMax);
-    out.WriteInt32(activityFactor);
-    out.WriteInt32(flipX);
-    out.WriteFloat(scale);
-}
-
-void cMovingCreature::SaveIni(const char* iniPath)
-{
-    PutBackHome();
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "arealXS", arealXS);
-    iniSetInt(iniPath, section, "arealYS", arealYS);
-    iniSetInt(iniPath, section, "idlePeriodMin", idlePeriodMin);
-    iniSetInt(iniPath, section, "idlePeriodMax", idlePeriodMax);
-    iniSetInt(iniPath, section, "actionPeriodMin", actionPeriodMin);
-    iniSetInt(iniPath, section, "actionPeriodMax", actionPeriodMax);
-    iniSetInt(iniPath, section, "activityFactor", activityFactor);
-    iniSetInt(iniPath, section, "flipX", flipX);
-    iniSetFloat(iniPath, section, "scale", scale);
 }
 
 void cMovingCreature::SetPosition(IntPoint point)

@@ -28,13 +28,10 @@ public:
 
     cMovingCreature();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void SetPosition(IntPoint point) override;
     void UpdateAnimation(int ms) override;
     void Draw(const DrawContext* context) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void DrawDebug(const DrawContext* context) override;
     // The walking slot towards the target; sets flipX.
     virtual int ChooseMoveAnim(FloatPoint target);

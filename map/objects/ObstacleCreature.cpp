@@ -2,40 +2,31 @@
 
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "map/RecordFields.h"
 
 namespace Map {
 
-bool cObstacleCreature::LoadBin(BinaryReader& in)
+void cObstacleCreature::DescribeFields(RecordFields& fields)
 {
-    bool ok = cBonus::LoadBin(in);
-    creature.ReadFieldsBin(in);
-    ok = creature.LoadAnimsBin(in) && ok;
-    return ok && !in.Failed();
-}
-
-bool cObstacleCreature::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cBonus::LoadIni(iniPath, section)) {
-        return false;
-    }
-    // The animal's keys (its spells and animation slots) share the obstacle's section.
-    return creature.LoadIni(iniPath, section);
-}
-
-void cObstacleCreature::SaveBin(BinaryWriter& out)
-{
-    cBonus::SaveBin(out);
-    creature.WriteFieldsBin(out);
-    creature.SaveAnimsBin(out);
-}
-
-void cObstacleCreature::SaveIni(const char* iniPath)
-{
-    cBonus::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    creature.WriteFieldsIni(iniPath, name.c_str());
+    cBonus::DescribeFields(fields);
+    fields.Custom(
+        [&](BinaryReader& in) {
+            creature.ReadFieldsBin(in);
+            if (!creature.LoadAnimsBin(in)) {
+                fields.Fail();
+            }
+        },
+        [&](const char* iniPath, const char* section) {
+            // The animal's keys (its spells and animation slots) share the obstacle's section.
+            if (!creature.LoadIni(iniPath, section)) {
+                fields.Fail();
+            }
+        },
+        [&](BinaryWriter& out) {
+            creature.WriteFieldsBin(out);
+            creature.SaveAnimsBin(out);
+        },
+        [&](const char* iniPath, const char* section) { creature.WriteFieldsIni(iniPath, section); });
 }
 
 void cObstacleCreature::UpdateAnimation(int ms)

@@ -10,13 +10,10 @@ namespace Map {
 // action spells; the obstacle's own slots are never drawn.
 class cObstacleCreature : public cBonus {
 public:
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     void Draw(const DrawContext* context) override;
     void SetHighlight(bool on) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     cSimpleCreature creature;
 };

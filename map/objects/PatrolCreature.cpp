@@ -6,6 +6,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "gamedata/ResourceKind.h"
+#include "map/RecordFields.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Person.h"
 
@@ -28,10 +29,42 @@ cPatrolCreature::cPatrolCreature()
     clamp = 0;
 }
 
-bool cPatrolCreature::LoadBin(BinaryReader& in)
+void cPatrolCreature::DescribeFields(RecordFields& fields)
 {
-    bool ok = cMovingCreature::LoadBin(in);
-    biteRadius = in.ReadFloat();
+    cMovingCreature::DescribeFields(fields);
+    fields.Float("biteRadius", biteRadius);
+    fields.Custom(
+        [&](BinaryReader& in) {
+            if (!ReadWayPointsBin(in)) {
+                fields.Fail();
+            }
+        },
+        [&](const char* iniPath, const char* section) {
+            if (!ReadWayPointsIni(iniPath, section)) {
+                fields.Fail();
+            }
+        },
+        [&](BinaryWriter& out) {
+            out.WriteInt32(waypoints.Count());
+            for (int i = 0; i < waypoints.Count(); ++i) {
+                out.WriteFloat(waypoints[i].x);
+                out.WriteFloat(waypoints[i].y);
+            }
+        },
+        [&](const char* iniPath, const char* section) {
+            iniSetInt(iniPath, section, "wayPointsCount", waypoints.Count());
+            for (int i = 0; i < waypoints.Count(); ++i) {
+                char key[32];
+                std::snprintf(key, sizeof key, "waypoint%dX", i);
+                iniSetFloat(iniPath, section, key, waypoints[i].x);
+                std::snprintf(key, sizeof key, "waypoint%dY", i);
+                iniSetFloat(iniPath, section, key, waypoints[i].y);
+            }
+        });
+}
+
+bool cPatrolCreature::ReadWayPointsBin(BinaryReader& in)
+{
     int count = in.ReadInt32();
     waypoints = {};
     waypointIndex = 0;
@@ -57,15 +90,11 @@ bool cPatrolCreature::LoadBin(BinaryReader& in)
         in.Seek(in.Size());
         in.ReadUInt8();
     }
-    return ok && whole && !in.Failed();
+    return whole;
 }
 
-bool cPatrolCreature::LoadIni(const char* iniPath, const char* section)
+bool cPatrolCreature::ReadWayPointsIni(const char* iniPath, const char* section)
 {
-    if (!cMovingCreature::LoadIni(iniPath, section)) {
-        return false;
-    }
-    biteRadius = iniGetFloat(iniPath, section, "biteRadius", 0.0f);
     int count = std::min(iniGetInt(iniPath, section, "wayPointsCount", 0), kMaxWayPoints);
     waypoints = {};
     waypointIndex = 0;
@@ -83,35 +112,6 @@ bool cPatrolCreature::LoadIni(const char* iniPath, const char* section)
         waypoints.PushBack(point);
     }
     return true;
-}
-
-void cPatrolCreature::SaveBin(BinaryWriter& out)
-{
-    cMovingCreature::SaveBin(out);
-    out.WriteFloat(biteRadius);
-    out.WriteInt32(waypoints.Count());
-    for (int i = 0; i < waypoints.Count(); ++i) {
-        out.WriteFloat(waypoints[i].x);
-        out.WriteFloat(waypoints[i].y);
-    }
-}
-
-void cPatrolCreature::SaveIni(const char* iniPath)
-{
-    cMovingCreature::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetFloat(iniPath, section, "biteRadius", biteRadius);
-    iniSetInt(iniPath, section, "wayPointsCount", waypoints.Count());
-    for (int i = 0; i < waypoints.Count(); ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "waypoint%dX", i);
-        iniSetFloat(iniPath, section, key, waypoints[i].x);
-        std::snprintf(key, sizeof key, "waypoint%dY", i);
-        iniSetFloat(iniPath, section, key, waypoints[i].y);
-    }
 }
 
 FloatPoint cPatrolCreature::PickNextTarget()

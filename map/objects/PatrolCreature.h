@@ -21,13 +21,10 @@ public:
 
     cPatrolCreature();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void SetSupportPoint(IntPoint point, char key) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void DrawDebug(const DrawContext* context) override;
     FloatPoint PickNextTarget() override;
     virtual bool CanBite(cObject* object);
@@ -41,6 +38,11 @@ public:
     float biteRadius = 0.0f;
     uint8_t bitePending = 0;
     FloatPoint bitePosition{0.0f, 0.0f};
+
+private:
+    // False without a waypoint, or when the record's points run past its end.
+    bool ReadWayPointsBin(BinaryReader& in);
+    bool ReadWayPointsIni(const char* iniPath, const char* section);
 };
 
 } // namespace Map

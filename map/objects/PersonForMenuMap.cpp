@@ -8,6 +8,7 @@
 #include "map/Direction8.h"
 #include "map/Map.h"
 #include "map/ObjectTypeKeys.h"
+#include "map/RecordFields.h"
 #include "map/objects/BuildingForMenuMap.h"
 #include "map/path/PathFinder.h"
 
@@ -34,34 +35,16 @@ cPersonForMenuMap::cPersonForMenuMap()
     flags |= Selectable;
 }
 
-bool cPersonForMenuMap::LoadBin(BinaryReader& in)
+void cPersonForMenuMap::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    level = in.ReadInt32();
-    return ok && !in.Failed();
+    cSubjectObject::DescribeFields(fields);
+    fields.Int32("level", level);
 }
 
 bool cPersonForMenuMap::LoadIni(const char* iniPath, const char* section)
 {
     collectSound.Load("Collect", kSoundsFile);
-    bool ok = cSubjectObject::LoadIni(iniPath, section);
-    level = iniGetInt(iniPath, section, "level", 0);
-    return ok;
-}
-
-void cPersonForMenuMap::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(level);
-}
-
-void cPersonForMenuMap::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "level", level);
+    return cSubjectObject::LoadIni(iniPath, section);
 }
 
 void cPersonForMenuMap::LoadWalkSets()

@@ -26,12 +26,10 @@ public:
 
     cPersonForMenuMap();
 
-    bool LoadBin(BinaryReader& in) override;
+    void DescribeFields(RecordFields& fields) override;
     bool LoadIni(const char* iniPath, const char* section) override;
     bool Update(int ms) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     bool LoadAnimsBin(BinaryReader& in) override;
     bool LoadAnimsIni(const char* iniPath, const char* section) override;
     void SaveAnimsBin(BinaryWriter& out) override;

@@ -7,6 +7,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceKind.h"
+#include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
 
 namespace Map {
@@ -31,44 +32,15 @@ cPlant::cPlant()
     isBreak = 0;
 }
 
-bool cPlant::LoadBin(BinaryReader& in)
+void cPlant::DescribeFields(RecordFields& fields)
 {
-    bool ok = cBuilding::LoadBin(in);
-    isBaloon = in.ReadUInt8() != 0 ? 1 : 0;
-    stageMax = CheckedStageMax(in.ReadInt32(), name.c_str());
-    isShip = in.ReadUInt8() != 0 ? 1 : 0;
-    return ok && !in.Failed();
-}
-
-bool cPlant::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cBuilding::LoadIni(iniPath, section)) {
-        return false;
+    cBuilding::DescribeFields(fields);
+    fields.Flag8("isBaloon", isBaloon);
+    fields.Int32("stageMax", stageMax);
+    if (fields.Loading()) {
+        stageMax = CheckedStageMax(stageMax, name.c_str());
     }
-    stageMax = CheckedStageMax(iniGetInt(iniPath, section, "stageMax", 0), name.c_str());
-    isBaloon = iniGetInt(iniPath, section, "isBaloon", 0) != 0 ? 1 : 0;
-    isShip = iniGetInt(iniPath, section, "isShip", 0) != 0 ? 1 : 0;
-    return true;
-}
-
-void cPlant::SaveBin(BinaryWriter& out)
-{
-    cBuilding::SaveBin(out);
-    out.WriteUInt8(isBaloon);
-    out.WriteInt32(stageMax);
-    out.WriteUInt8(isShip);
-}
-
-void cPlant::SaveIni(const char* iniPath)
-{
-    cBuilding::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "stageMax", stageMax);
-    iniSetInt(iniPath, section, "isBaloon", isBaloon);
-    iniSetInt(iniPath, section, "isShip", isShip);
+    fields.Flag8("isShip", isShip);
 }
 
 void cPlant::OnBuilt(bool loaded)

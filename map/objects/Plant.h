@@ -16,14 +16,11 @@ public:
     cPlant();
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     int GetOperationStatus() override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void SetSupportPoint(IntPoint point, char key) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void OnFocusLeave(IntPoint point) override;
     bool NeedsWorkerFromBarn() override;
     bool HintShowsGain() override;

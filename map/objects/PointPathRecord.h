@@ -4,6 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "engine/util/Point.h"
+#include "map/RecordFields.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +67,18 @@ template <typename Path> void WritePointPathIni(const char* iniPath, const char*
         std::snprintf(key, sizeof key, "path%dy", i);
         iniSetInt(iniPath, section, key, path[i].y);
     }
+}
+
+// The path as a field of a kind's record; boundLength bounds the ini form's "pathLen".
+template <typename Path, typename Bound>
+void PointPathField(RecordFields& fields, Path& path, Bound boundLength)
+{
+    fields.Custom([&](BinaryReader& in) { ReadPointPathBin(in, path); },
+        [&](const char* iniPath, const char* section) {
+            ReadPointPathIni(iniPath, section, boundLength(iniGetInt(iniPath, section, "pathLen", 0)), path);
+        },
+        [&](BinaryWriter& out) { WritePointPathBin(out, path); },
+        [&](const char* iniPath, const char* section) { WritePointPathIni(iniPath, section, path); });
 }
 
 } // namespace Map

@@ -12,9 +12,11 @@
 #include "gamedata/ResourceStore.h"
 #include "map/Factory.h"
 #include "map/Map.h"
+#include "map/RecordFields.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/PersonAnimSets.h"
+#include "map/objects/ResourceFields.h"
 
 namespace Map {
 
@@ -52,62 +54,25 @@ cResourceBuilding::cResourceBuilding()
 // --- forms
 // -----------------------------------------------------------------------------------------
 
-bool cResourceBuilding::LoadBin(BinaryReader& in)
+void cResourceBuilding::DescribeFields(RecordFields& fields)
 {
-    bool ok = cBuilding::LoadBin(in);
-    resource = CheckedKind(in.ReadInt32(), name.c_str());
-    resourceValue = in.ReadInt32();
-    levels = Game::ReadResourceValueLevelsBin(in);
-    productionTimer.period = in.ReadInt32();
-    harvestTimer.period = in.ReadInt32();
-    resourcePoint.x = in.ReadInt32();
-    resourcePoint.y = in.ReadInt32();
-    return ok && !in.Failed();
-}
-
-bool cResourceBuilding::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cBuilding::LoadIni(iniPath, section)) {
-        return false;
-    }
-    Game::ResourceAmount amount = Game::ReadResourceAmount(iniPath, section);
-    resource = amount.kind;
-    resourceValue = amount.amount;
-    levels = Game::ReadResourceValueLevels(iniPath, section);
-    productionTimer.period = iniGetInt(iniPath, section, "resourcePeriod", 0);
-    harvestTimer.period = iniGetInt(iniPath, section, "resourcePeriod2", 0);
-    resourcePoint.x = iniGetInt(iniPath, section, "resourceDeltaX", 0);
-    resourcePoint.y = iniGetInt(iniPath, section, "resourceDeltaY", 0);
-    return true;
-}
-
-void cResourceBuilding::SaveBin(BinaryWriter& out)
-{
-    cBuilding::SaveBin(out);
-    out.WriteInt32(resource);
-    out.WriteInt32(resourceValue);
-    Game::WriteResourceValueLevelsBin(out, levels);
-    out.WriteInt32(productionTimer.period);
-    out.WriteInt32(harvestTimer.period);
-    out.WriteInt32(resourcePoint.x);
-    out.WriteInt32(resourcePoint.y);
-}
-
-void cResourceBuilding::SaveIni(const char* iniPath)
-{
-    cBuilding::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    Game::WriteResourceName(iniPath, section, "resource", resource);
-    iniSetInt(iniPath, section, "resourceValue", resourceValue);
+    cBuilding::DescribeFields(fields);
+    ResourceAmountField(
+        fields, resource, resourceValue, [&](int kind) { return CheckedKind(kind, name.c_str()); },
+        NoResourceSaved::WithValue);
     // Level 0 is "resourceValue" too: the level table has the last word on it.
-    Game::WriteResourceValueLevels(iniPath, section, levels);
-    iniSetInt(iniPath, section, "resourcePeriod", productionTimer.period);
-    iniSetInt(iniPath, section, "resourcePeriod2", harvestTimer.period);
-    iniSetInt(iniPath, section, "resourceDeltaX", resourcePoint.x);
-    iniSetInt(iniPath, section, "resourceDeltaY", resourcePoint.y);
+    fields.Custom([&](BinaryReader& in) { levels = Game::ReadResourceValueLevelsBin(in); },
+        [&](const char* iniPath, const char* section) {
+            levels = Game::ReadResourceValueLevels(iniPath, section);
+        },
+        [&](BinaryWriter& out) { Game::WriteResourceValueLevelsBin(out, levels); },
+        [&](const char* iniPath, const char* section) {
+            Game::WriteResourceValueLevels(iniPath, section, levels);
+        });
+    fields.Int32("resourcePeriod", productionTimer.period);
+    fields.Int32("resourcePeriod2", harvestTimer.period);
+    fields.Int32("resourceDeltaX", resourcePoint.x);
+    fields.Int32("resourceDeltaY", resourcePoint.y);
 }
 
 void cResourceBuilding::PostLoad()

@@ -28,8 +28,7 @@ public:
     cResourceBuilding();
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void OnReachable() override;
     int GetOperationStatus() override;
     void UpdateAfterLevel(int ms) override;
@@ -39,8 +38,6 @@ public:
     void PostLoad() override;
     void CancelOperation() override;
     void SetSupportPoint(IntPoint point, char key) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void DrawDebug(const DrawContext* context) override;
     bool OnFocusEnter(IntPoint point) override;
     void OnFocusLeave(IntPoint point) override;

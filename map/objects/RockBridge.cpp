@@ -5,6 +5,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 
 namespace Map {
 
@@ -47,35 +48,10 @@ cRockBridge::cRockBridge()
     flags &= ~Operable;
 }
 
-bool cRockBridge::LoadBin(BinaryReader& in)
+void cRockBridge::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    firesMax = in.ReadInt32();
-    return ok && !in.Failed();
-}
-
-bool cRockBridge::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    firesMax = iniGetInt(iniPath, section, "firesMax", 0);
-    return true;
-}
-
-void cRockBridge::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(firesMax);
-}
-
-void cRockBridge::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "firesMax", firesMax);
+    cObject::DescribeFields(fields);
+    fields.Int32("firesMax", firesMax);
 }
 
 void cRockBridge::OnEvent(const Game::EventRecord& event)

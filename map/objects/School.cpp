@@ -9,7 +9,9 @@
 #include "gamedata/ResourceNames.h"
 #include "gamedata/WorkerServices.h"
 #include "map/Map.h"
+#include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
+#include "map/objects/ResourceFields.h"
 
 #include <cmath>
 #include <cstdio>
@@ -66,77 +68,21 @@ bool cSchool::RequestHasWater() const
 // --- files
 // ---------------------------------------------------------------------------------------
 
-bool cSchool::LoadBin(BinaryReader& in)
+void cSchool::DescribeFields(RecordFields& fields)
 {
-    bool ok = cBuilding::LoadBin(in);
-    workTimer.period = in.ReadInt32();
-    periodMin = in.ReadInt32();
-    periodMax = in.ReadInt32();
-    for (Game::ResourceAmount& request : requests) {
-        request.kind = KindFromFile(in.ReadInt32(), name.c_str());
-        request.amount = in.ReadInt32();
-    }
-    char shamanName[kShamanNameSize];
-    bool nameOk = in.ReadByteLengthString(shamanName, sizeof shamanName);
-    shaman.Set(shamanName);
-    return ok && nameOk && !in.Failed();
-}
-
-bool cSchool::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cBuilding::LoadIni(iniPath, section)) {
-        return false;
-    }
-    workTimer.period = iniGetInt(iniPath, section, "workPeriod", 0);
-    periodMin = iniGetInt(iniPath, section, "periodMin", 0);
-    periodMax = iniGetInt(iniPath, section, "periodMax", 0);
+    cBuilding::DescribeFields(fields);
+    fields.Int32("workPeriod", workTimer.period);
+    fields.Int32("periodMin", periodMin);
+    fields.Int32("periodMax", periodMax);
     for (int i = 0; i < kRequests; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "resourceType%d", i + 1);
-        requests[i].kind = Game::ResourceNames::FindKind(iniGetString(iniPath, section, key, ""));
+        ResourceKindField(
+            fields, key, requests[i].kind, [&](int kind) { return KindFromFile(kind, name.c_str()); });
         std::snprintf(key, sizeof key, "resourceValue%d", i + 1);
-        requests[i].amount = iniGetInt(iniPath, section, key, 0);
+        fields.Int32(key, requests[i].amount);
     }
-    shaman.Set(iniGetString(iniPath, section, "shaman", ""));
-    return true;
-}
-
-void cSchool::SaveBin(BinaryWriter& out)
-{
-    cBuilding::SaveBin(out);
-    out.WriteInt32(workTimer.period);
-    out.WriteInt32(periodMin);
-    out.WriteInt32(periodMax);
-    for (const Game::ResourceAmount& request : requests) {
-        out.WriteInt32(request.kind);
-        out.WriteInt32(request.amount);
-    }
-    const int length = shaman.Length();
-    out.WriteUInt8(static_cast<uint8_t>(length));
-    if (length > 0) {
-        out.WriteBytes(shaman.c_str(), length + 1);
-    }
-}
-
-void cSchool::SaveIni(const char* iniPath)
-{
-    cBuilding::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "workPeriod", workTimer.period);
-    iniSetInt(iniPath, section, "periodMin", periodMin);
-    iniSetInt(iniPath, section, "periodMax", periodMax);
-    for (int i = 0; i < kRequests; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "resourceType%d", i + 1);
-        iniSetString(iniPath, section, key,
-            requests[i].kind == Game::kNoResource ? "" : Game::ResourceNames::GetName(requests[i].kind));
-        std::snprintf(key, sizeof key, "resourceValue%d", i + 1);
-        iniSetInt(iniPath, section, key, requests[i].amount);
-    }
-    iniSetString(iniPath, section, "shaman", shaman.c_str());
+    fields.Text("shaman", shaman);
 }
 
 void cSchool::LoadAnimScript(bool clear)

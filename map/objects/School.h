@@ -30,15 +30,12 @@ public:
     cSchool();
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     int GetOperationStatus() override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void OnFocusLeave(IntPoint point) override;
     bool NeedsWorkerFromBarn() override;
     bool HintShowsGain() override;

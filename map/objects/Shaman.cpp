@@ -8,6 +8,7 @@
 #include "engine/ini/Ini.h"
 #include "map/Map.h"
 #include "map/ObjectTypeKeys.h"
+#include "map/RecordFields.h"
 #include "map/objects/BrokenPathPatch.h"
 #include "map/objects/PersonAnimSets.h"
 
@@ -19,48 +20,13 @@ constexpr int kTalkKind = Game::OPERATION_GET_RESOURCE;
 
 } // namespace
 
-bool cShaman::LoadBin(BinaryReader& in)
+void cShaman::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObstacleCreature::LoadBin(in);
-    bridge = in.ReadInt32();
-    bonus = in.ReadInt32();
-    quest = in.ReadInt32();
-    isPayment = in.ReadUInt8();
-    return ok && !in.Failed();
-}
-
-bool cShaman::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObstacleCreature::LoadIni(iniPath, section)) {
-        return false;
-    }
-    bridge = iniGetInt(iniPath, section, "bridge", 0);
-    bonus = iniGetInt(iniPath, section, "bonus", 0);
-    quest = iniGetInt(iniPath, section, "quest", 0);
-    isPayment = iniGetInt(iniPath, section, "isPayment", 0);
-    return true;
-}
-
-void cShaman::SaveBin(BinaryWriter& out)
-{
-    cObstacleCreature::SaveBin(out);
-    out.WriteInt32(bridge);
-    out.WriteInt32(bonus);
-    out.WriteInt32(quest);
-    out.WriteUInt8(static_cast<uint8_t>(isPayment));
-}
-
-void cShaman::SaveIni(const char* iniPath)
-{
-    cObstacleCreature::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "bridge", bridge);
-    iniSetInt(iniPath, section, "bonus", bonus);
-    iniSetInt(iniPath, section, "quest", quest);
-    iniSetInt(iniPath, section, "isPayment", isPayment);
+    cObstacleCreature::DescribeFields(fields);
+    fields.Int32("bridge", bridge);
+    fields.Int32("bonus", bonus);
+    fields.Int32("quest", quest);
+    fields.UInt8("isPayment", isPayment);
 }
 
 cObject* cShaman::BonusObject() const

@@ -6,6 +6,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 
 #include <cmath>
 
@@ -13,39 +14,11 @@ namespace Map {
 
 cShip::cShip() = default;
 
-bool cShip::LoadBin(BinaryReader& in)
+void cShip::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    targetX = in.ReadInt32();
-    targetY = in.ReadInt32();
-    return ok && !in.Failed();
-}
-
-bool cShip::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    targetX = iniGetInt(iniPath, section, "targetX", 0);
-    targetY = iniGetInt(iniPath, section, "targetY", 0);
-    return true;
-}
-
-void cShip::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(targetX);
-    out.WriteInt32(targetY);
-}
-
-void cShip::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "targetX", targetX);
-    iniSetInt(iniPath, name.c_str(), "targetY", targetY);
+    cObject::DescribeFields(fields);
+    fields.Int32("targetX", targetX);
+    fields.Int32("targetY", targetY);
 }
 
 void cShip::NextSlot()

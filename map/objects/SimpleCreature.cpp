@@ -4,85 +4,50 @@
 #include "core/stream/BinaryWriter.h"
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 
 namespace Map {
 
-void cSimpleCreature::ReadFields(BinaryReader& in)
+void cSimpleCreature::CreatureFields(RecordFields& fields)
 {
-    idlePeriodMin = in.ReadInt32();
-    idlePeriodMax = in.ReadInt32();
-    actionPeriodMin = in.ReadInt32();
-    actionPeriodMax = in.ReadInt32();
-    flipX = in.ReadInt32() != 0 ? 1 : 0;
-    scale = ScaleOrOne(in.ReadFloat());
+    fields.Int32("idlePeriodMin", idlePeriodMin);
+    fields.Int32("idlePeriodMax", idlePeriodMax);
+    fields.Int32("actionPeriodMin", actionPeriodMin);
+    fields.Int32("actionPeriodMax", actionPeriodMax);
+    fields.Flag32("flipX", flipX);
+    fields.Float("scale", scale);
+    if (fields.Loading()) {
+        scale = ScaleOrOne(scale);
+    }
 }
 
-void cSimpleCreature::ReadFieldsIni(const char* iniPath, const char* section)
+void cSimpleCreature::DescribeFields(RecordFields& fields)
 {
-    idlePeriodMin = iniGetInt(iniPath, section, "idlePeriodMin", 0);
-    idlePeriodMax = iniGetInt(iniPath, section, "idlePeriodMax", 0);
-    actionPeriodMin = iniGetInt(iniPath, section, "actionPeriodMin", 0);
-    actionPeriodMax = iniGetInt(iniPath, section, "actionPeriodMax", 0);
-    flipX = iniGetInt(iniPath, section, "flipX", 0) != 0 ? 1 : 0;
-    scale = ScaleOrOne(iniGetFloat(iniPath, section, "scale", 0.0f));
+    cObject::DescribeFields(fields);
+    CreatureFields(fields);
+    // A creature read from its record starts its idle spell in PostLoad.
+    if (fields.ReadingIni()) {
+        StartIdle();
+    }
+}
+
+void cSimpleCreature::WriteFieldsIni(const char* iniPath, const char* section)
+{
+    RecordFields fields = RecordFields::WriteIni(iniPath, section);
+    CreatureFields(fields);
+}
+
+void cSimpleCreature::WriteFieldsBin(BinaryWriter& out)
+{
+    RecordFields fields = RecordFields::WriteBin(out);
+    CreatureFields(fields);
 }
 
 void cSimpleCreature::ReadFieldsBin(BinaryReader& in)
 {
-    ReadFields(in);
+    RecordFields fields = RecordFields::ReadBin(in);
+    CreatureFields(fields);
     StartIdle();
-}
-
-bool cSimpleCreature::LoadBin(BinaryReader& in)
-{
-    bool ok = cObject::LoadBin(in);
-    ReadFields(in);
-    return ok && !in.Failed();
-}
-
-bool cSimpleCreature::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    ReadFieldsIni(iniPath, section);
-    StartIdle();
-    return true;
-}
-
-void cSimpleCreature::WriteFieldsIni(const char* iniPath, const char* section) const
-{
-    iniSetInt(iniPath, section, "idlePeriodMin", idlePeriodMin);
-    iniSetInt(iniPath, section, "idlePeriodMax", idlePeriodMax);
-    iniSetInt(iniPath, section, "actionPeriodMin", actionPeriodMin);
-    iniSetInt(iniPath, section, "actionPeriodMax", actionPeriodMax);
-    iniSetInt(iniPath, section, "flipX", flipX);
-    iniSetFloat(iniPath, section, "scale", scale);
-}
-
-void cSimpleCreature::WriteFieldsBin(BinaryWriter& out) const
-{
-    out.WriteInt32(idlePeriodMin);
-    out.WriteInt32(idlePeriodMax);
-    out.WriteInt32(actionPeriodMin);
-    out.WriteInt32(actionPeriodMax);
-    out.WriteInt32(flipX);
-    out.WriteFloat(scale);
-}
-
-void cSimpleCreature::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    WriteFieldsBin(out);
-}
-
-void cSimpleCreature::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    WriteFieldsIni(iniPath, name.c_str());
 }
 
 void cSimpleCreature::PostLoad()

@@ -17,18 +17,15 @@ public:
     static constexpr int kActionSlot = 1;
     static constexpr int kSecondActionSlot = 2;
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     // The six fields of both record forms, for the kinds that embed a creature.
-    void WriteFieldsIni(const char* iniPath, const char* section) const;
-    void WriteFieldsBin(BinaryWriter& out) const;
+    void WriteFieldsIni(const char* iniPath, const char* section);
+    void WriteFieldsBin(BinaryWriter& out);
     // Reads the six fields and starts an idle spell.
     void ReadFieldsBin(BinaryReader& in);
     void StartIdle();
@@ -44,8 +41,8 @@ public:
     Timer spellTimer{0, 0, Timer::kStopped};
 
 protected:
-    void ReadFields(BinaryReader& in);
-    void ReadFieldsIni(const char* iniPath, const char* section);
+    // The six fields, for both the creature's own record and the kinds that embed one.
+    void CreatureFields(RecordFields& fields);
 };
 
 } // namespace Map

@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "map/Direction8.h"
 #include "map/Fog.h"
+#include "map/RecordFields.h"
 
 namespace Map {
 
@@ -26,50 +27,25 @@ void cSimpleSnake::SetTrigger(const char* text)
     }
 }
 
-bool cSimpleSnake::LoadBin(BinaryReader& in)
+void cSimpleSnake::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    targetX = in.ReadInt32();
-    targetY = in.ReadInt32();
-    vel = in.ReadFloat();
-    char text[kTriggerSize] = {};
-    in.ReadString(text, sizeof text);
-    SetTrigger(text);
-    return ok && !in.Failed();
-}
-
-bool cSimpleSnake::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    targetX = iniGetInt(iniPath, section, "targetX", 0);
-    targetY = iniGetInt(iniPath, section, "targetY", 0);
-    vel = iniGetFloat(iniPath, section, "vel", 0.0f);
-    SetTrigger(iniGetString(iniPath, section, "trigger", ""));
-    return true;
-}
-
-void cSimpleSnake::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(targetX);
-    out.WriteInt32(targetY);
-    out.WriteFloat(vel);
-    out.WriteString(trigger.c_str());
-}
-
-void cSimpleSnake::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "targetX", targetX);
-    iniSetInt(iniPath, section, "targetY", targetY);
-    iniSetFloat(iniPath, section, "vel", vel);
-    iniSetString(iniPath, section, "trigger", trigger.c_str());
+    cObject::DescribeFields(fields);
+    fields.Int32("targetX", targetX);
+    fields.Int32("targetY", targetY);
+    fields.Float("vel", vel);
+    fields.Custom(
+        [&](BinaryReader& in) {
+            char text[kTriggerSize] = {};
+            in.ReadString(text, sizeof text);
+            SetTrigger(text);
+        },
+        [&](const char* iniPath, const char* section) {
+            SetTrigger(iniGetString(iniPath, section, "trigger", ""));
+        },
+        [&](BinaryWriter& out) { out.WriteString(trigger.c_str()); },
+        [&](const char* iniPath, const char* section) {
+            iniSetString(iniPath, section, "trigger", trigger.c_str());
+        });
 }
 
 void cSimpleSnake::OnEvent(const Game::EventRecord& event)

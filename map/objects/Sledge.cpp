@@ -10,6 +10,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "map/RecordFields.h"
 #include "map/objects/PointPathRecord.h"
 
 #include <algorithm>
@@ -53,38 +54,13 @@ cSledge::cSledge()
     flags &= ~Operable;
 }
 
-bool cSledge::LoadBin(BinaryReader& in)
+void cSledge::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    path.Release();
-    ReadPointPathBin(in, path);
-    return ok && !in.Failed();
-}
-
-bool cSledge::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    if (fields.Loading()) {
+        path.Release();
     }
-    path.Release();
-    ReadPointPathIni(
-        iniPath, section, BoundedPathLength(iniGetInt(iniPath, section, "pathLen", 0), name.c_str()), path);
-    return true;
-}
-
-void cSledge::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    WritePointPathBin(out, path);
-}
-
-void cSledge::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    WritePointPathIni(iniPath, name.c_str(), path);
+    PointPathField(fields, path, [&](int length) { return BoundedPathLength(length, name.c_str()); });
 }
 
 void cSledge::PostLoad()

@@ -1,5 +1,6 @@
 #include "map/objects/SlidingPenguin.h"
 
+#include "map/RecordFields.h"
 #include "map/objects/PointPathRecord.h"
 
 #include "core/stream/BinaryReader.h"
@@ -29,39 +30,14 @@ constexpr float kQuarterTurn = 1.57f;
 
 } // namespace
 
-bool cSlidingPenguin::LoadBin(BinaryReader& in)
+void cSlidingPenguin::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSimpleCreature::LoadBin(in);
-    path = {};
-    ReadPointPathBin(in, path);
-    return ok && !in.Failed();
-}
-
-bool cSlidingPenguin::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSimpleCreature::LoadIni(iniPath, section)) {
-        return false;
+    cSimpleCreature::DescribeFields(fields);
+    fields.Flag8("isAnim", isAnim);
+    if (fields.Loading()) {
+        path = {};
     }
-    isAnim = iniGetInt(iniPath, section, "isAnim", 0) != 0 ? 1 : 0;
-    path = {};
-    ReadPointPathIni(
-        iniPath, section, std::clamp(iniGetInt(iniPath, section, "pathLen", 0), 0, kMaxPathPoints), path);
-    return true;
-}
-
-void cSlidingPenguin::SaveBin(BinaryWriter& out)
-{
-    cSimpleCreature::SaveBin(out);
-    WritePointPathBin(out, path);
-}
-
-void cSlidingPenguin::SaveIni(const char* iniPath)
-{
-    cSimpleCreature::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    WritePointPathIni(iniPath, name.c_str(), path);
+    PointPathField(fields, path, [](int length) { return std::clamp(length, 0, kMaxPathPoints); });
 }
 
 void cSlidingPenguin::PostLoad()

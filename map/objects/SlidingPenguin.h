@@ -22,14 +22,11 @@ public:
     // The record's count is one signed byte: the ini form keeps no more either.
     static constexpr int kMaxPathPoints = 127;
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     void StartSlide();
     // Whether the curve at the index has its control and end points.

@@ -5,6 +5,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
+#include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
 
@@ -32,40 +33,12 @@ cTotem::cTotem()
     flags |= Operable;
 }
 
-bool cTotem::LoadBin(BinaryReader& in)
+void cTotem::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    flipX = in.ReadInt32() != 0 ? 1 : 0;
-    wells = in.ReadUInt8();
-    return ok && !in.Failed();
-}
-
-bool cTotem::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    flipX = iniGetInt(iniPath, section, "flipX", 0) != 0 ? 1 : 0;
-    wells = static_cast<uint8_t>(iniGetInt(iniPath, section, "wells", 0));
-    return true;
-}
-
-void cTotem::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(flipX);
-    out.WriteUInt8(wells);
-}
-
-void cTotem::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "flipX", flipX);
-    iniSetInt(iniPath, name.c_str(), "wells", wells);
-    iniSetString(iniPath, name.c_str(), "childScript", kChildScript);
+    cSubjectObject::DescribeFields(fields);
+    fields.Flag32("flipX", flipX);
+    fields.UInt8("wells", wells);
+    fields.IniConstant("childScript", kChildScript);
 }
 
 void cTotem::WriteChildScript(BinaryWriter& out)

@@ -28,14 +28,11 @@ public:
     cTotem();
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     int GetOperationStatus() override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     void WriteChildScript(BinaryWriter& out) override;
     SpriteSize GetSpriteSize() override;
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;

@@ -5,6 +5,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 
 namespace Map {
 
@@ -27,39 +28,11 @@ cTotemForWorldMap::cTotemForWorldMap()
     flags |= Operable;
 }
 
-bool cTotemForWorldMap::LoadBin(BinaryReader& in)
+void cTotemForWorldMap::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    isFlipX = in.ReadUInt8() != 0 ? 1 : 0;
-    level = in.ReadUInt8();
-    return ok && !in.Failed();
-}
-
-bool cTotemForWorldMap::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    isFlipX = iniGetInt(iniPath, section, "isFlipX", 0) != 0 ? 1 : 0;
-    level = static_cast<uint8_t>(iniGetInt(iniPath, section, "level", 0));
-    return true;
-}
-
-void cTotemForWorldMap::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteUInt8(isFlipX);
-    out.WriteUInt8(level);
-}
-
-void cTotemForWorldMap::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "isFlipX", isFlipX);
-    iniSetInt(iniPath, name.c_str(), "level", level);
+    cObject::DescribeFields(fields);
+    fields.Flag8("isFlipX", isFlipX);
+    fields.UInt8("level", level);
 }
 
 void cTotemForWorldMap::PostLoad()

@@ -4,6 +4,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 #include "map/objects/BonusMotion.h"
 
 #include <cmath>
@@ -25,38 +26,11 @@ cTreasure::cTreasure()
     fade.timer.Stop();
 }
 
-bool cTreasure::LoadBin(BinaryReader& in)
+void cTreasure::DescribeFields(RecordFields& fields)
 {
-    bool ok = cBonus::LoadBin(in);
-    quest = in.ReadInt32();
-    fx = in.ReadUInt8() != 0 ? 1 : 0;
-    return ok && !in.Failed();
-}
-
-bool cTreasure::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cBonus::LoadIni(iniPath, section)) {
-        return false;
-    }
-    quest = iniGetInt(iniPath, section, "quest", 0);
-    fx = iniGetInt(iniPath, section, "fx", 0) != 0 ? 1 : 0;
-    return true;
-}
-
-void cTreasure::SaveBin(BinaryWriter& out)
-{
-    cBonus::SaveBin(out);
-    out.WriteInt32(quest);
-    out.WriteUInt8(fx);
-}
-
-void cTreasure::SaveIni(const char* iniPath)
-{
-    cBonus::SaveIni(iniPath);
-    if (!name.Empty() && iniPath && *iniPath) {
-        iniSetInt(iniPath, name.c_str(), "quest", quest);
-        iniSetInt(iniPath, name.c_str(), "fx", fx);
-    }
+    cBonus::DescribeFields(fields);
+    fields.Int32("quest", quest);
+    fields.Flag8("fx", fx);
 }
 
 void cTreasure::PostLoad()

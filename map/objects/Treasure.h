@@ -17,14 +17,11 @@ public:
 
     cTreasure();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     bool OnDepleted() override;
 
     int32_t quest = 0;

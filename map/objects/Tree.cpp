@@ -5,6 +5,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
+#include "map/RecordFields.h"
 
 #include <cmath>
 
@@ -21,31 +22,17 @@ void cTree::StartSway()
     sway.Restart();
 }
 
-bool cTree::LoadBin(BinaryReader& in)
+void cTree::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    ampl = in.ReadFloat();
-    period = in.ReadInt32();
-    phase = in.ReadFloat();
-    isFlipX = in.ReadInt32();
-    scale = in.ReadFloat();
-    StartSway();
-    return ok && !in.Failed();
-}
-
-bool cTree::LoadIni(const char* iniPath, const char* section)
-{
-    bool ok = cObject::LoadIni(iniPath, section);
-    if (!ok) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Float("ampl", ampl);
+    fields.Int32("period", period);
+    fields.Float("phase", phase);
+    fields.Int32("isFlipX", isFlipX);
+    fields.Float("scale", scale);
+    if (fields.Loading()) {
+        StartSway();
     }
-    ampl = iniGetFloat(iniPath, section, "ampl", 0.0f);
-    period = iniGetInt(iniPath, section, "period", 0);
-    phase = iniGetFloat(iniPath, section, "phase", 0.0f);
-    isFlipX = iniGetInt(iniPath, section, "isFlipX", 0);
-    scale = iniGetFloat(iniPath, section, "scale", 0.0f);
-    StartSway();
-    return true;
 }
 
 void cTree::PostLoad()
@@ -93,30 +80,6 @@ void cTree::Draw(const DrawContext* context)
     const PackedColor specular[4] = {};
     RenderMode mode = slot.HasFlag(Core::cAnimation::kAdditive) ? kAdditiveMode : kNormalMode;
     grDrawQuad(mode, points, slot.sprite, texture, diffuse, specular, slot.GetDrawTime());
-}
-
-void cTree::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteFloat(ampl);
-    out.WriteInt32(period);
-    out.WriteFloat(phase);
-    out.WriteInt32(isFlipX);
-    out.WriteFloat(scale);
-}
-
-void cTree::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetFloat(iniPath, section, "ampl", ampl);
-    iniSetInt(iniPath, section, "period", period);
-    iniSetFloat(iniPath, section, "phase", phase);
-    iniSetInt(iniPath, section, "isFlipX", isFlipX);
-    iniSetFloat(iniPath, section, "scale", scale);
 }
 
 } // namespace Map

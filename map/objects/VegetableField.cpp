@@ -4,6 +4,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
 
@@ -15,38 +16,14 @@ constexpr int kWaterKind = Game::OPERATION_GET_RESOURCE;
 
 } // namespace
 
-bool cVegetableField::LoadBin(BinaryReader& in)
+void cVegetableField::DescribeFields(RecordFields& fields)
 {
-    bool ok = cSubjectObject::LoadBin(in);
-    stageMax = in.ReadInt32();
-    soundScript.Load(subType.c_str(), kSoundsFile);
-    return ok && !in.Failed();
-}
-
-bool cVegetableField::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cSubjectObject::LoadIni(iniPath, section)) {
-        return false;
+    cSubjectObject::DescribeFields(fields);
+    fields.Int32("stageMax", stageMax);
+    fields.IniConstant("childScript", kChildScript);
+    if (fields.Loading()) {
+        soundScript.Load(subType.c_str(), kSoundsFile);
     }
-    stageMax = iniGetInt(iniPath, section, "stageMax", 0);
-    soundScript.Load(subType.c_str(), kSoundsFile);
-    return true;
-}
-
-void cVegetableField::SaveBin(BinaryWriter& out)
-{
-    cSubjectObject::SaveBin(out);
-    out.WriteInt32(stageMax);
-}
-
-void cVegetableField::SaveIni(const char* iniPath)
-{
-    cSubjectObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "stageMax", stageMax);
-    iniSetString(iniPath, name.c_str(), "childScript", kChildScript);
 }
 
 void cVegetableField::WriteChildScript(BinaryWriter& out)

@@ -5,6 +5,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
+#include "map/RecordFields.h"
 
 #include <cmath>
 
@@ -15,26 +16,14 @@ cVolcanoSmoke::cVolcanoSmoke()
     flags &= ~Operable;
 }
 
-bool cVolcanoSmoke::LoadBin(BinaryReader& in)
+void cVolcanoSmoke::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    period1 = in.ReadInt32();
-    period2 = in.ReadInt32();
-    alpha1 = in.ReadUInt8();
-    alpha2 = in.ReadUInt8();
-    return ok && !in.Failed();
-}
-
-bool cVolcanoSmoke::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    period1 = iniGetInt(iniPath, section, "period1", period1);
-    period2 = iniGetInt(iniPath, section, "period2", period2);
-    alpha1 = static_cast<uint8_t>(iniGetInt(iniPath, section, "alpha1", alpha1));
-    alpha2 = static_cast<uint8_t>(iniGetInt(iniPath, section, "alpha2", alpha2));
-    return true;
+    cObject::DescribeFields(fields);
+    // A key the section leaves out keeps the value the smoke was made with.
+    fields.Int32("period1", period1, period1);
+    fields.Int32("period2", period2, period2);
+    fields.UInt8("alpha1", alpha1, alpha1);
+    fields.UInt8("alpha2", alpha2, alpha2);
 }
 
 void cVolcanoSmoke::PostLoad()
@@ -80,28 +69,6 @@ void cVolcanoSmoke::Draw(const DrawContext* context)
     DrawLayer(c, layer1, alpha1, false);
     DrawLayer(c, layer2, alpha2, true);
     cObject::Draw(context);
-}
-
-void cVolcanoSmoke::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(period1);
-    out.WriteInt32(period2);
-    out.WriteUInt8(alpha1);
-    out.WriteUInt8(alpha2);
-}
-
-void cVolcanoSmoke::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "period1", period1);
-    iniSetInt(iniPath, section, "period2", period2);
-    iniSetInt(iniPath, section, "alpha1", alpha1);
-    iniSetInt(iniPath, section, "alpha2", alpha2);
 }
 
 } // namespace Map

@@ -16,13 +16,10 @@ public:
 
     cVolcanoSmoke();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     int32_t period1 = 2000;
     int32_t period2 = 3000;

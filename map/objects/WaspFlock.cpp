@@ -4,6 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,35 +28,10 @@ float DrawStep()
 
 } // namespace
 
-bool cWaspFlock::LoadBin(BinaryReader& in)
+void cWaspFlock::DescribeFields(RecordFields& fields)
 {
-    bool ok = cBonus::LoadBin(in);
-    amount = in.ReadInt32();
-    return ok && !in.Failed();
-}
-
-bool cWaspFlock::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cBonus::LoadIni(iniPath, section)) {
-        return false;
-    }
-    amount = iniGetInt(iniPath, section, "amount", 0);
-    return true;
-}
-
-void cWaspFlock::SaveBin(BinaryWriter& out)
-{
-    cBonus::SaveBin(out);
-    out.WriteInt32(amount);
-}
-
-void cWaspFlock::SaveIni(const char* iniPath)
-{
-    cBonus::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "amount", amount);
+    cBonus::DescribeFields(fields);
+    fields.Int32("amount", amount);
 }
 
 int cWaspFlock::DrawnWasps() const

@@ -16,14 +16,11 @@ public:
     static constexpr float kFadeRate = -0.51f;
     static constexpr float kFleeSpeed = 2.0f;
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const DrawContext* context) override;
     void PostLoad() override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
     bool OnDepleted() override;
 
     // The wasps that move and show: at most kMaxWasps.

@@ -3,6 +3,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 
 namespace Map {
 
@@ -24,22 +25,13 @@ void cWater::StartPulse()
     RestartTimer(pulse.run);
 }
 
-bool cWater::LoadBin(BinaryReader& in)
+void cWater::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    period = in.ReadInt32();
-    StartPulse();
-    return ok && !in.Failed();
-}
-
-bool cWater::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Int32("period", period);
+    if (fields.Loading()) {
+        StartPulse();
     }
-    period = iniGetInt(iniPath, section, "period", 0);
-    StartPulse();
-    return true;
 }
 
 void cWater::UpdateAnimation(int ms)
@@ -67,21 +59,6 @@ void cWater::Draw(const DrawContext* context)
     }
     IntPoint point{RoundCoord(x) + context->offsetX, RoundCoord(y) + context->offsetY};
     Core::cAnimation::DrawScaledFaded(point, CurrentSlot(), 1.0f, 1.0f, Alpha());
-}
-
-void cWater::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(period);
-}
-
-void cWater::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    iniSetInt(iniPath, name.c_str(), "period", period);
 }
 
 } // namespace Map

@@ -13,12 +13,9 @@ class cWater : public cObject {
 public:
     cWater();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     void Draw(const DrawContext* context) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     // The current slot's alpha, 0 at the start of its period, 255 half-way.
     int Alpha() const;

@@ -3,6 +3,7 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 #include "map/objects/UnsetScale.h"
 
 namespace Map {
@@ -12,24 +13,16 @@ cWave::cWave()
     flags &= ~Operable;
 }
 
-bool cWave::LoadBin(BinaryReader& in)
+void cWave::DescribeFields(RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    angle = in.ReadFloat();
-    scaleX = ScaleOrOne(in.ReadFloat());
-    scaleY = ScaleOrOne(in.ReadFloat());
-    return ok && !in.Failed();
-}
-
-bool cWave::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Float("angle", angle);
+    fields.Float("scaleX", scaleX);
+    fields.Float("scaleY", scaleY);
+    if (fields.Loading()) {
+        scaleX = ScaleOrOne(scaleX);
+        scaleY = ScaleOrOne(scaleY);
     }
-    angle = iniGetFloat(iniPath, section, "angle", 0.0f);
-    scaleX = ScaleOrOne(iniGetFloat(iniPath, section, "scaleX", 0.0f));
-    scaleY = ScaleOrOne(iniGetFloat(iniPath, section, "scaleY", 0.0f));
-    return true;
 }
 
 void cWave::Draw(const DrawContext* context)
@@ -43,26 +36,6 @@ void cWave::Draw(const DrawContext* context)
     FloatPoint centre{static_cast<float>(RoundCoord(x) + context->offsetX),
         static_cast<float>(RoundCoord(y) + context->offsetY)};
     Core::cAnimation::DrawRotatedScaled(centre, scaleX, scaleY, slot, angle, -1);
-}
-
-void cWave::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteFloat(angle);
-    out.WriteFloat(scaleX);
-    out.WriteFloat(scaleY);
-}
-
-void cWave::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetFloat(iniPath, section, "angle", angle);
-    iniSetFloat(iniPath, section, "scaleX", scaleX);
-    iniSetFloat(iniPath, section, "scaleY", scaleY);
 }
 
 } // namespace Map

@@ -9,11 +9,8 @@ class cWave : public cObject {
 public:
     cWave();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(RecordFields& fields) override;
     void Draw(const DrawContext* context) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
 
     float angle = 0.0f;
     float scaleX = 1.0f;

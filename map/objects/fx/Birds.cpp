@@ -5,6 +5,7 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "engine/util/FileValue.h"
+#include "map/RecordFields.h"
 #include "map/RecordValue.h"
 
 #include <algorithm>
@@ -44,102 +45,28 @@ void cBirds::ArmFirstPauses()
     }
 }
 
-bool cBirds::LoadBin(BinaryReader& in)
+void cBirds::DescribeFields(Map::RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    timeOutMin = in.ReadInt32();
-    timeOutMax = in.ReadInt32();
-    velMin = in.ReadFloat();
-    velMax = in.ReadFloat();
-    sinPeriodMin = in.ReadInt32();
-    sinPeriodMax = in.ReadInt32();
-    sinAmplMin = in.ReadFloat();
-    sinAmplMax = in.ReadFloat();
-    animFactorMin = in.ReadFloat();
-    animFactorMax = in.ReadFloat();
-    startTimeOutMin = in.ReadInt32();
-    startTimeOutMax = in.ReadInt32();
-    amount = in.ReadInt32();
-    firstBirdProbability = in.ReadInt32();
-    scaleMin = in.ReadFloat();
-    scaleMax = in.ReadFloat();
-    ArmFirstPauses();
-    return ok && !in.Failed();
-}
-
-bool cBirds::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Int32("timeOutMin", timeOutMin);
+    fields.Int32("timeOutMax", timeOutMax);
+    fields.Float("velMin", velMin);
+    fields.Float("velMax", velMax);
+    fields.Int32("sinPeriodMin", sinPeriodMin);
+    fields.Int32("sinPeriodMax", sinPeriodMax);
+    fields.Float("sinAmplMin", sinAmplMin);
+    fields.Float("sinAmplMax", sinAmplMax);
+    fields.Float("animFactorMin", animFactorMin);
+    fields.Float("animFactorMax", animFactorMax);
+    fields.Int32("startTimeOutMin", startTimeOutMin);
+    fields.Int32("startTimeOutMax", startTimeOutMax);
+    fields.Int32("amount", amount);
+    fields.Int32("firstBirdProbability", firstBirdProbability);
+    fields.Float("scaleMin", scaleMin);
+    fields.Float("scaleMax", scaleMax);
+    if (fields.Loading()) {
+        ArmFirstPauses();
     }
-    auto getInt = [&](const char* key) { return iniGetInt(iniPath, section, key, 0); };
-    auto getFloat = [&](const char* key) { return iniGetFloat(iniPath, section, key, 0.0f); };
-    timeOutMin = getInt("timeOutMin");
-    timeOutMax = getInt("timeOutMax");
-    velMin = getFloat("velMin");
-    velMax = getFloat("velMax");
-    sinPeriodMin = getInt("sinPeriodMin");
-    sinPeriodMax = getInt("sinPeriodMax");
-    sinAmplMin = getFloat("sinAmplMin");
-    sinAmplMax = getFloat("sinAmplMax");
-    animFactorMin = getFloat("animFactorMin");
-    animFactorMax = getFloat("animFactorMax");
-    startTimeOutMin = getInt("startTimeOutMin");
-    startTimeOutMax = getInt("startTimeOutMax");
-    amount = getInt("amount");
-    firstBirdProbability = getInt("firstBirdProbability");
-    scaleMin = getFloat("scaleMin");
-    scaleMax = getFloat("scaleMax");
-    ArmFirstPauses();
-    return true;
-}
-
-void cBirds::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(timeOutMin);
-    out.WriteInt32(timeOutMax);
-    out.WriteFloat(velMin);
-    out.WriteFloat(velMax);
-    out.WriteInt32(sinPeriodMin);
-    out.WriteInt32(sinPeriodMax);
-    out.WriteFloat(sinAmplMin);
-    out.WriteFloat(sinAmplMax);
-    out.WriteFloat(animFactorMin);
-    out.WriteFloat(animFactorMax);
-    out.WriteInt32(startTimeOutMin);
-    out.WriteInt32(startTimeOutMax);
-    out.WriteInt32(amount);
-    out.WriteInt32(firstBirdProbability);
-    out.WriteFloat(scaleMin);
-    out.WriteFloat(scaleMax);
-}
-
-void cBirds::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    auto setInt = [&](const char* key, int value) { iniSetInt(iniPath, section, key, value); };
-    auto setFloat = [&](const char* key, float value) { iniSetFloat(iniPath, section, key, value); };
-    setInt("timeOutMin", timeOutMin);
-    setInt("timeOutMax", timeOutMax);
-    setFloat("velMin", velMin);
-    setFloat("velMax", velMax);
-    setInt("sinPeriodMin", sinPeriodMin);
-    setInt("sinPeriodMax", sinPeriodMax);
-    setFloat("sinAmplMin", sinAmplMin);
-    setFloat("sinAmplMax", sinAmplMax);
-    setFloat("animFactorMin", animFactorMin);
-    setFloat("animFactorMax", animFactorMax);
-    setInt("startTimeOutMin", startTimeOutMin);
-    setInt("startTimeOutMax", startTimeOutMax);
-    setFloat("scaleMin", scaleMin);
-    setFloat("scaleMax", scaleMax);
-    setInt("amount", amount);
-    setInt("firstBirdProbability", firstBirdProbability);
 }
 
 void cBirds::PostLoad()

@@ -29,10 +29,7 @@ public:
         Timer pause{0, 0, Timer::kStopped};
     };
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
+    void DescribeFields(Map::RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     void Draw(const Map::DrawContext* context) override;
     void PostLoad() override;

@@ -6,6 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
 #include "map/MapGlobals.h"
+#include "map/RecordFields.h"
 
 #include <climits>
 #include <cmath>
@@ -45,65 +46,22 @@ void cCaustic::SetUpMotion()
     yWave.Restart();
 }
 
-bool cCaustic::LoadBin(BinaryReader& in)
+void cCaustic::DescribeFields(Map::RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    causticPeriod = in.ReadInt32();
-    causticDir = in.ReadFloat();
-    xScalePeriod = in.ReadInt32();
-    yScalePeriod = in.ReadInt32();
-    xScaleAmplitude = in.ReadFloat();
-    yScaleAmplitude = in.ReadFloat();
-    alpha = in.ReadUInt8();
-    SetUpMotion();
-    return ok && !in.Failed();
-}
-
-bool cCaustic::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    causticPeriod = iniGetInt(iniPath, section, "causticPeriod", 0);
-    if (causticPeriod == 0) {
+    cObject::DescribeFields(fields);
+    fields.Int32("causticPeriod", causticPeriod);
+    if (fields.ReadingIni() && causticPeriod == 0) {
         causticPeriod = kDefaultPeriod;
     }
-    causticDir = iniGetFloat(iniPath, section, "causticDir", 0.0f);
-    xScalePeriod = iniGetInt(iniPath, section, "xScalePeriod", 0);
-    yScalePeriod = iniGetInt(iniPath, section, "yScalePeriod", 0);
-    xScaleAmplitude = iniGetFloat(iniPath, section, "xScaleAmplitude", 0.0f);
-    yScaleAmplitude = iniGetFloat(iniPath, section, "yScaleAmplitude", 0.0f);
-    alpha = static_cast<uint8_t>(iniGetInt(iniPath, section, "alpha", 0));
-    SetUpMotion();
-    return true;
-}
-
-void cCaustic::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(causticPeriod);
-    out.WriteFloat(causticDir);
-    out.WriteInt32(xScalePeriod);
-    out.WriteInt32(yScalePeriod);
-    out.WriteFloat(xScaleAmplitude);
-    out.WriteFloat(yScaleAmplitude);
-    out.WriteUInt8(alpha);
-}
-
-void cCaustic::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
+    fields.Float("causticDir", causticDir);
+    fields.Int32("xScalePeriod", xScalePeriod);
+    fields.Int32("yScalePeriod", yScalePeriod);
+    fields.Float("xScaleAmplitude", xScaleAmplitude);
+    fields.Float("yScaleAmplitude", yScaleAmplitude);
+    fields.UInt8("alpha", alpha);
+    if (fields.Loading()) {
+        SetUpMotion();
     }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "causticPeriod", causticPeriod);
-    iniSetFloat(iniPath, section, "causticDir", causticDir);
-    iniSetInt(iniPath, section, "xScalePeriod", xScalePeriod);
-    iniSetInt(iniPath, section, "yScalePeriod", yScalePeriod);
-    iniSetFloat(iniPath, section, "xScaleAmplitude", xScaleAmplitude);
-    iniSetFloat(iniPath, section, "yScaleAmplitude", yScaleAmplitude);
-    iniSetInt(iniPath, section, "alpha", alpha);
 }
 
 void cCaustic::UpdateAnimation(int ms)

@@ -15,10 +15,7 @@ public:
     static constexpr RenderMode kMode = 0x1F070404;
     static constexpr int kDefaultPeriod = 10000;
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
+    void DescribeFields(Map::RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     void Draw(const Map::DrawContext* context) override;
 

@@ -6,6 +6,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "engine/util/FileValue.h"
+#include "map/RecordFields.h"
 #include "map/RecordValue.h"
 
 #include <algorithm>
@@ -62,53 +63,22 @@ void cFlies::ScatterAfterLoad()
     }
 }
 
-bool cFlies::LoadBin(BinaryReader& in)
+void cFlies::DescribeFields(Map::RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    amount = in.ReadInt32();
-    const uint8_t r = in.ReadUInt8();
-    const uint8_t g = in.ReadUInt8();
-    const uint8_t b = in.ReadUInt8();
-    const uint8_t a = in.ReadUInt8();
-    color = PackedColor(r, g, b, a);
-    ScatterAfterLoad();
-    return ok && !in.Failed();
-}
-
-bool cFlies::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Int32("amount", amount);
+    int red = color.red;
+    int green = color.green;
+    int blue = color.blue;
+    int alpha = color.alpha;
+    fields.UInt8("r", red);
+    fields.UInt8("g", green);
+    fields.UInt8("b", blue);
+    fields.UInt8("a", alpha);
+    if (fields.Loading()) {
+        color = PackedColor(red, green, blue, alpha);
+        ScatterAfterLoad();
     }
-    auto get = [&](const char* key) { return iniGetInt(iniPath, section, key, 0); };
-    amount = iniGetInt(iniPath, section, "amount", 0);
-    color = PackedColor(get("r"), get("g"), get("b"), get("a"));
-    ScatterAfterLoad();
-    return true;
-}
-
-void cFlies::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(amount);
-    out.WriteUInt8(static_cast<uint8_t>(color.red));
-    out.WriteUInt8(static_cast<uint8_t>(color.green));
-    out.WriteUInt8(static_cast<uint8_t>(color.blue));
-    out.WriteUInt8(static_cast<uint8_t>(color.alpha));
-}
-
-void cFlies::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "amount", amount);
-    iniSetInt(iniPath, section, "r", color.red);
-    iniSetInt(iniPath, section, "g", color.green);
-    iniSetInt(iniPath, section, "b", color.blue);
-    iniSetInt(iniPath, section, "a", color.alpha);
 }
 
 bool cFlies::LoadAnimsIni(const char*, const char*)

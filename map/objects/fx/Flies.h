@@ -16,10 +16,7 @@ public:
 
     cFlies();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
+    void DescribeFields(Map::RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const Map::DrawContext* context) override;

@@ -6,6 +6,7 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "map/RecordFields.h"
 #include "map/RecordValue.h"
 
 #include <algorithm>
@@ -35,67 +36,29 @@ cWeatherSpell::cWeatherSpell()
     darkness.timer.flags = Timer::kStopped;
 }
 
-bool cWeatherSpell::LoadBin(BinaryReader& in)
+void cWeatherSpell::DescribeFields(Map::RecordFields& fields)
 {
-    bool ok = cObject::LoadBin(in);
-    maxRate = in.ReadInt32();
-    fadePeriod = in.ReadFloat();
-    darkOpacity = in.ReadInt32();
-    period = in.ReadInt32();
-    startPeriodMin = in.ReadInt32();
-    startPeriodMax = in.ReadInt32();
-    layer = kLayer;
-    return ok && !in.Failed();
-}
-
-bool cWeatherSpell::LoadIni(const char* iniPath, const char* section)
-{
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
+    cObject::DescribeFields(fields);
+    fields.Int32("maxRate", maxRate);
+    fields.Float("fadePeriod", fadePeriod);
+    fields.Int32("darkOpacity", darkOpacity);
+    fields.Int32("period", period);
+    fields.Int32("startPeriodMin", startPeriodMin);
+    fields.Int32("startPeriodMax", startPeriodMax);
+    if (fields.ReadingIni()) {
+        if (maxRate == 0) {
+            maxRate = 150;
+        }
+        if (fadePeriod == 0.0f) {
+            fadePeriod = 0.33f;
+        }
+        if (darkOpacity == 0) {
+            darkOpacity = 30;
+        }
     }
-    maxRate = iniGetInt(iniPath, section, "maxRate", 0);
-    fadePeriod = iniGetFloat(iniPath, section, "fadePeriod", 0.0f);
-    darkOpacity = iniGetInt(iniPath, section, "darkOpacity", 0);
-    period = iniGetInt(iniPath, section, "period", 0);
-    startPeriodMin = iniGetInt(iniPath, section, "startPeriodMin", 0);
-    startPeriodMax = iniGetInt(iniPath, section, "startPeriodMax", 0);
-    if (maxRate == 0) {
-        maxRate = 150;
+    if (fields.Loading()) {
+        layer = kLayer;
     }
-    if (fadePeriod == 0.0f) {
-        fadePeriod = 0.33f;
-    }
-    if (darkOpacity == 0) {
-        darkOpacity = 30;
-    }
-    layer = kLayer;
-    return true;
-}
-
-void cWeatherSpell::SaveBin(BinaryWriter& out)
-{
-    cObject::SaveBin(out);
-    out.WriteInt32(maxRate);
-    out.WriteFloat(fadePeriod);
-    out.WriteInt32(darkOpacity);
-    out.WriteInt32(period);
-    out.WriteInt32(startPeriodMin);
-    out.WriteInt32(startPeriodMax);
-}
-
-void cWeatherSpell::SaveIni(const char* iniPath)
-{
-    cObject::SaveIni(iniPath);
-    if (name.Empty() || !iniPath || !*iniPath) {
-        return;
-    }
-    const char* section = name.c_str();
-    iniSetInt(iniPath, section, "maxRate", maxRate);
-    iniSetFloat(iniPath, section, "fadePeriod", fadePeriod);
-    iniSetInt(iniPath, section, "darkOpacity", darkOpacity);
-    iniSetInt(iniPath, section, "period", period);
-    iniSetInt(iniPath, section, "startPeriodMin", startPeriodMin);
-    iniSetInt(iniPath, section, "startPeriodMax", startPeriodMax);
 }
 
 void cWeatherSpell::PostLoad()

@@ -26,10 +26,7 @@ public:
 
     cWeatherSpell();
 
-    bool LoadBin(BinaryReader& in) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
-    void SaveBin(BinaryWriter& out) override;
-    void SaveIni(const char* iniPath) override;
+    void DescribeFields(Map::RecordFields& fields) override;
     bool Update(int ms) override;
     void PostLoad() override;
 

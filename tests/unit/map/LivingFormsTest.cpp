@@ -26,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -243,17 +244,28 @@ TEST(LivingForms, RecordsCutInsideTheirFieldsAreRefused)
     }
 }
 
-TEST(LivingForms, ThePenguinsAnimatedSlideIsAnIniKeyOnly)
+// The slide's animation is a field of every form: a penguin built into map.bin, or saved to an ini
+// file and read back, still animates its slide.
+TEST(LivingForms, ThePenguinsAnimatedSlideSurvivesTheRecordAndTheSavedSection)
 {
-    LevelScenario level({{kMap, "[P]\ntype=creature\nsubType=slidingPenguin\nisAnim=1\n"}}, {}, 0);
-    ExpectIniForm(*level.factory, kMap, "P", [](Map::cObject* o) {
-        ASSERT_NE(As<Map::cSlidingPenguin>(o), nullptr);
-        EXPECT_EQ(As<Map::cSlidingPenguin>(o)->isAnim, 1);
-    });
-    ExpectRecordReadsBack(*level.factory, kMap, "P", [](Map::cObject* o) {
-        ASSERT_NE(As<Map::cSlidingPenguin>(o), nullptr);
-        EXPECT_EQ(As<Map::cSlidingPenguin>(o)->isAnim, 0);
-    });
+    LevelScenario level({{kMap,
+                            "[P]\ntype=creature\nsubType=slidingPenguin\nisAnim=1\n"
+                            "[Q]\ntype=creature\nsubType=slidingPenguin\n"}},
+        {}, 0);
+    for (const auto& [section, isAnim] : {std::pair{"P", 1}, std::pair{"Q", 0}}) {
+        const int expected = isAnim;
+        auto check = [expected](Map::cObject* o) {
+            ASSERT_NE(As<Map::cSlidingPenguin>(o), nullptr);
+            EXPECT_EQ(As<Map::cSlidingPenguin>(o)->isAnim, expected);
+        };
+        ExpectIniForm(*level.factory, kMap, section, check);
+        ExpectRecordReadsBack(*level.factory, kMap, section, check);
+        Map::ObjectList created;
+        Map::cObject* penguin = level.factory->CreateFromIni(kMap, section, created, -1, IntPoint{0, 0});
+        penguin->SaveIni("saved.ini");
+        DestroyObjects(created);
+        ExpectIniForm(*level.factory, "saved.ini", section, check);
+    }
 }
 
 TEST(LivingForms, DefaultsOfEmptySections)

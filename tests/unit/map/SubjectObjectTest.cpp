@@ -603,9 +603,9 @@ TEST_F(SubjectRecordTest, ALongNameIsCutAndTheRecordStaysInStep)
         BinaryWriter writer;
         ASSERT_TRUE(writer.Open("long.bin"));
         // The base record and the tail by hand, with a name longer than the field.
-        cSubjectObject plain;
+        Map::cObject plain;
         plain.SetName("well1");
-        plain.cObject::SaveBin(writer);
+        plain.SaveBin(writer);
         written.operationTable.SaveBin(writer);
         writer.WriteInt32(written.personVisibleState + 1);
         writer.WriteString(longName.c_str());
