@@ -51,11 +51,6 @@ IntPoint PointOf(int lparam)
     return IntPoint{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
 }
 
-bool Named(const UIWnd* window, const char* text)
-{
-    return window && strcasecmp(window->GetName(), text) == 0;
-}
-
 void SetCursorKind(int kind)
 {
     if (cGameScreenLinks* links = Links()) {

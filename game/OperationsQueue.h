@@ -2,7 +2,7 @@
 
 #include "core/containers/InlineArray.h"
 #include "core/events/Observer.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 
 #include <cstdint>
 

@@ -35,11 +35,6 @@ constexpr uint32_t kUpgradeIconKey = NameKeyOf("upgradeLevel");
 constexpr uint32_t kWood3Key = NameKeyOf("Wood3");
 constexpr int kWoodShownAbove = 4;
 
-bool Named(const UIWnd* window, const char* text)
-{
-    return window && strCompareNoCase(window->GetName(), text) == 0;
-}
-
 int LparamX(int lparam)
 {
     return static_cast<int16_t>(lparam & 0xFFFF);

@@ -4,7 +4,7 @@
 #include "core/containers/InlineArray.h"
 #include "core/events/Observer.h"
 #include "engine/util/Point.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/WorkersQuery.h"
 
 #include <cstdint>

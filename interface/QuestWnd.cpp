@@ -15,11 +15,6 @@ namespace {
 
 constexpr const char* kContentName = "Content";
 
-bool Named(const UIWnd* wnd, const char* name)
-{
-    return wnd && strCompareNoCase(wnd->GetName(), name) == 0;
-}
-
 } // namespace
 
 UIQuestWnd::UIQuestWnd()

@@ -5,7 +5,7 @@
 #include "core/containers/FixedString.h"
 #include "core/util/Timer.h"
 #include "gamedata/ResourceSet.h"
-#include "gamedata/WorkerOperation.h"
+#include "map/WorkerOperation.h"
 #include "gamedata/WorkerOperationTable.h"
 #include "map/Object.h"
 #include "map/WideName.h"

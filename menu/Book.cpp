@@ -26,11 +26,6 @@ IntPoint PointOf(int lparam)
     return IntPoint{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
 }
 
-bool Named(const UIWnd* source, const char* name)
-{
-    return source && strCompareNoCase(source->GetName(), name) == 0;
-}
-
 } // namespace
 
 FloatPoint BookCurvePoint(FloatPoint start, FloatPoint control, FloatPoint end, float t)

@@ -22,11 +22,6 @@ UIWnd* AddPart(UIWnd* parent, const char* file, const char* section)
     return CreateChildWidget(file, section, parent, true);
 }
 
-bool Named(const UIWnd* source, const char* name)
-{
-    return source && strCompareNoCase(source->GetName(), name) == 0;
-}
-
 int NearestByte(float value)
 {
     const int rounded = static_cast<int>(std::nearbyintf(value));

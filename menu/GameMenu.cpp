@@ -10,15 +10,6 @@
 
 namespace Menu {
 
-namespace {
-
-bool Named(const UIWnd* source, const char* name)
-{
-    return source && strCompareNoCase(source->GetName(), name) == 0;
-}
-
-} // namespace
-
 UIWnd* UIGameMenu::Create()
 {
     auto* menu = new UIGameMenu();

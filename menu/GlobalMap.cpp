@@ -32,11 +32,6 @@ int Nearest(float value)
     return static_cast<int>(std::nearbyintf(value));
 }
 
-bool Named(const UIWnd* source, const char* name)
-{
-    return source && strCompareNoCase(source->GetName(), name) == 0;
-}
-
 PlayerRecord& Record()
 {
     return Players().record;

@@ -24,11 +24,6 @@ namespace {
 constexpr int kNameWidthStep = 8;
 constexpr int kFullNameLength = 9;
 
-bool Named(const UIWnd* source, const char* name)
-{
-    return source && strCompareNoCase(source->GetName(), name) == 0;
-}
-
 bool HasPlayers()
 {
     return Players().Count() > 0;

@@ -11,11 +11,6 @@ namespace {
 constexpr int kSoundChannel = 0;
 constexpr int kMusicChannel = 1;
 
-bool Named(const UIWnd* source, const char* name)
-{
-    return source && strCompareNoCase(source->GetName(), name) == 0;
-}
-
 float Snapped(float value)
 {
     if (value < UIOptions::kSnap) {

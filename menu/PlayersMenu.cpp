@@ -12,11 +12,6 @@ namespace {
 
 constexpr PackedColor kWhite = PackedColor::FromArgb(0xFFFFFFFF);
 
-bool Named(const UIWnd* source, const char* name)
-{
-    return source && strCompareNoCase(source->GetName(), name) == 0;
-}
-
 UIWnd* PlayerSlot(const UIWnd* menu, int number)
 {
     char name[16];

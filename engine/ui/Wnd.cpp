@@ -587,3 +587,8 @@ int UIWnd::EditKeyUp(int key, int lparam)
     }
     return 1;
 }
+
+bool Named(const UIWnd* window, const char* name)
+{
+    return window && strCompareNoCase(window->GetName(), name) == 0;
+}

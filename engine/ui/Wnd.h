@@ -119,6 +119,10 @@ private:
     int childCount = 0;
 };
 
+// Whether the window is there and has the name, letter case aside: how the screens tell which
+// child sent them a message.
+bool Named(const UIWnd* window, const char* name);
+
 // Marks a pass over a window tree (input, update, draw, a command). Windows removed during it are
 // deleted when the outermost pass ends. The base routing opens one on its own; the frame may wrap
 // its calls on the root in one too.

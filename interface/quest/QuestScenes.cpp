@@ -12,11 +12,6 @@ namespace QuestGui {
 
 namespace {
 
-bool Named(const UIWnd* wnd, const char* name)
-{
-    return wnd && strCompareNoCase(wnd->GetName(), name) == 0;
-}
-
 void SetAlpha(UIWnd* wnd, int alpha)
 {
     if (wnd) {

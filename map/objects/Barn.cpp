@@ -4,7 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
 #include "map/objects/Person.h"

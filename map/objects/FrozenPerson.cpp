@@ -5,7 +5,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/MapGlobals.h"

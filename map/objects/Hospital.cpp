@@ -2,7 +2,7 @@
 
 #include "core/events/EventManager.h"
 #include "gamedata/ResourceStore.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/Map.h"
 #include "map/objects/Person.h"
 

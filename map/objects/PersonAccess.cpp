@@ -1,6 +1,6 @@
 #include "map/objects/PersonAccess.h"
 
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/Map.h"
 #include "map/ObjectClass.h"
 #include "map/objects/Person.h"

@@ -7,7 +7,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceNames.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"

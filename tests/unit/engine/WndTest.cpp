@@ -698,3 +698,18 @@ TEST(Wnd, BoundsDisplayOutlinesEveryWindowSelectedInWhite)
 }
 
 } // namespace
+
+// The screens tell their children's messages apart by name, whatever the layouts' letter case, and
+// a message without a sender is nobody's.
+TEST(Wnd, NamedMatchesTheNameLetterCaseAsideAndNoWindowNever)
+{
+    UIWnd wnd;
+    wnd.SetName("OkButton");
+    EXPECT_TRUE(Named(&wnd, "OkButton"));
+    EXPECT_TRUE(Named(&wnd, "okbutton"));
+    EXPECT_FALSE(Named(&wnd, "OkButton2"));
+    EXPECT_FALSE(Named(&wnd, "Ok"));
+    EXPECT_FALSE(Named(nullptr, "OkButton"));
+    UIWnd unnamed;
+    EXPECT_FALSE(Named(&unnamed, "OkButton"));
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/Object.h"
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "gamedata/WorkerOperation.h"
+#include "map/WorkerOperation.h"
 #include "EventJournal.h"
 #include "WorkerFakes.h"
 #include "core/stream/BinaryReader.h"

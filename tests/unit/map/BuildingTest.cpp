@@ -6,7 +6,7 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/Building.h"
 #include "map/BuildingSoundRegistry.h"
 #include "map/ObjectTypeKeys.h"

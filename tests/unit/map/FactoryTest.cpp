@@ -4,7 +4,7 @@
 #include "core/stream/BinaryReader.h"
 #include "effects/Effects.h"
 #include "engine/debug/ErrorLog.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/Icon.h"
 #include "map/MapGlobals.h"
 #include "map/objects/Barn.h"

@@ -4,7 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 #include "map/HintPopups.h"
 #include "map/SubjectObject.h"
 #include "map/WorkersQuery.h"

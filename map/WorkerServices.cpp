@@ -1,4 +1,4 @@
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 
 namespace Game {
 

@@ -1,7 +1,7 @@
-#include "gamedata/WorkerOperation.h"
+#include "map/WorkerOperation.h"
 
 #include "gamedata/ResourceStore.h"
-#include "gamedata/WorkerServices.h"
+#include "map/WorkerServices.h"
 
 namespace Game {
 
