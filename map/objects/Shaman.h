@@ -42,6 +42,7 @@ public:
     void SaveIni(const char* iniPath) override;
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;
     const char* GetOperationHintKey() override;
+    void OnWorkerLost(int workerId) override;
     bool OnWorkerArrived(int workerId) override;
     bool OnOperationDone() override;
     int BeginOperation(bool byPlayer) override;

@@ -445,6 +445,29 @@ TEST(Shaman, WantsPaymentAfterTheTalkAndIsSatisfiedWhenPaid)
         (std::vector<int>{Game::EV_SHOW_QUEST, Game::EV_OBSTACLE_REMOVED, Game::EV_SHAMAN_SATISFIED}));
 }
 
+TEST(Shaman, ATalkBrokenOffByIllnessOpensNoQuestAndIsHeldAgainInFull)
+{
+    LevelScenario level(
+        {{kMap, ShamanLevel("isPayment=1\n")}}, {Game::EV_SHOW_QUEST, Game::EV_WORKER_ARRIVED}, 2);
+    ASSERT_NE(level.Load(kMap, "Bridge"), nullptr);
+    auto* shaman = As<Map::cShaman>(level.Load(kMap, "Shaman"));
+    ASSERT_NE(shaman, nullptr);
+    ASSERT_TRUE(level.Order(shaman));
+    ASSERT_GT(level.StepUntil(Game::EV_WORKER_ARRIVED, 600), 0);
+    // A quarter of the 1000 ms talk.
+    Steps(level, 10);
+    ASSERT_EQ(shaman->operation.state, Game::WorkerOperation::STATE_WORKING);
+    Map::FindPerson(shaman->operation.FirstWorker())->MakeIll();
+    EXPECT_EQ(shaman->operation.state, Game::WorkerOperation::STATE_IDLE);
+    Steps(level, 100);
+    EXPECT_EQ(level.CountOf(Game::EV_SHOW_QUEST), 0);
+    EXPECT_EQ(shaman->shamanState, Map::cShaman::Waiting);
+    // The other worker talks: the quest opens half-way through this talk.
+    ASSERT_TRUE(level.Order(shaman));
+    ASSERT_GT(level.StepUntilNext(Game::EV_WORKER_ARRIVED, 600), 0);
+    EXPECT_EQ(level.StepUntil(Game::EV_SHOW_QUEST, 100), 19);
+}
+
 TEST(Shaman, WithoutAWishIsSatisfiedWhenTheTalkEnds)
 {
     LevelScenario level({{kMap, ShamanLevel("isPayment=2\n")}}, {Game::EV_SHAMAN_SATISFIED}, 1);
