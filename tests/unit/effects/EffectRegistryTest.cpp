@@ -162,6 +162,8 @@ TEST(EffectRegistry, DrawsThePlayedEffectsInTheirOrderAndLeavesTheFlightsToTheSc
     r.meteorBoom->FireAt(50, 100);
     r.meteorFall->FireAt(60, 100);
     r.snow->FireAt(70, 100);
+    // The shaman's magic flies its path: here one that stays at the point.
+    r.shamanBridge->SetPath({80, 100}, {80, 100}, {80, 100});
     r.shamanBridge->FireAt(80, 100);
     UpdateEffects(kThird);
     FloatPoint burst;
