@@ -14,6 +14,8 @@
 #include "map/objects/RockBridge.h"
 #include "map/objects/Shaman.h"
 #include "map/objects/Ship.h"
+#include "map/objects/Sledge.h"
+#include "map/objects/SlidingPenguin.h"
 #include "map/objects/Totem.h"
 #include "map/objects/Tree.h"
 #include "map/objects/WaspFlock.h"
@@ -397,4 +399,45 @@ TEST_F(LayerDrawTest, AShipRocksByItsSineUntilItIsLaunched)
     EXPECT_NEAR(TurnOf(*Draw(ship)[0]), -0.1f, 1e-4f);
     ship.state = Map::cShip::Launching;
     EXPECT_TRUE(Upright(*Draw(ship)[0]));
+}
+
+// Riding or sliding, the sledge and the penguin turn by arccos(-dx) - 1.57 for the unit direction
+// (dx, dy) of their curve; otherwise they draw upright.
+TEST_F(LayerDrawTest, TheSledgeAndThePenguinTurnAlongTheirCurve)
+{
+    struct Case {
+        const char* name;
+        IntPoint end; // the straight curve runs from (300, 300) through its middle to here
+        float dx;
+    };
+    const Case cases[] = {{"right", {500, 300}, 1.0f}, {"down", {300, 500}, 0.0f},
+        {"left", {100, 300}, -1.0f}, {"down and left", {100, 500}, -0.70710678f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IntPoint middle{(300 + c.end.x) / 2, (300 + c.end.y) / 2};
+        const float expected = std::acos(-c.dx) - 1.57f;
+
+        Map::cSledge sledge;
+        Dress(sledge, 300, 300);
+        sledge.path.PushBack(IntPoint{300, 300});
+        sledge.path.PushBack(middle);
+        sledge.path.PushBack(c.end);
+        sledge.t = 0.3f;
+        EXPECT_TRUE(Upright(*Draw(sledge).at(0)));
+        sledge.state = Map::cSledge::Riding;
+        std::vector<const RecordedCall*> riding = Draw(sledge);
+        ASSERT_EQ(riding.size(), 1u);
+        EXPECT_NEAR(TurnOf(*riding[0]), expected, 1e-3f);
+
+        Map::cSlidingPenguin penguin;
+        Dress(penguin, 300, 300);
+        penguin.path.PushBack(IntPoint{300, 300});
+        penguin.path.PushBack(middle);
+        penguin.path.PushBack(c.end);
+        penguin.t = 0.7f;
+        penguin.sliding = 1;
+        std::vector<const RecordedCall*> sliding = Draw(penguin);
+        ASSERT_EQ(sliding.size(), 1u);
+        EXPECT_NEAR(TurnOf(*sliding[0]), expected, 1e-3f);
+    }
 }
