@@ -191,6 +191,17 @@ cTotemFire::~cTotemFire() = default;
 
 cShamanEffect::~cShamanEffect() = default;
 
+void cShamanEffect::Load(const char* iniFile, const char* section)
+{
+    cCascadeEffect::Load(iniFile, section);
+    if (effects_.empty()) {
+        return;
+    }
+    auto flight = std::make_unique<cBezierEffect>();
+    flight->Load(iniFile, NumberedSection(section, "Fx", 0).c_str());
+    effects_.front() = std::move(flight);
+}
+
 void cShamanEffect::SetPath(FloatPoint start, FloatPoint control, FloatPoint end)
 {
     if (effects_.empty()) {

@@ -77,12 +77,16 @@ public:
     ~cTotemFire() override;
 };
 
-// The shaman's bridge: a cascade whose first sub-effect may fly a Bezier path.
+// The shaman's bridge: a cascade whose first sub-effect flies a Bezier path from the shaman to
+// its bridge.
 class cShamanEffect : public cCascadeEffect {
 public:
     cShamanEffect() = default;
     cShamanEffect(const cShamanEffect& source) = default;
     ~cShamanEffect() override;
+    // The cascade's sub-effects, the first made a Bezier flight whatever its "type": no other kind
+    // of sub-effect can take the path.
+    void Load(const char* iniFile, const char* section) override;
 
     // Only when the first sub-effect is a Bezier flight.
     virtual void SetPath(FloatPoint start, FloatPoint control, FloatPoint end);

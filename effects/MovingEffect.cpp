@@ -45,6 +45,17 @@ void cMovingEffect::FireOnRandomLine(float x, float y)
     x_ = start_.x;
     y_ = start_.y;
     moving_ = 1;
+    StartTrailAt(start_);
+}
+
+void cMovingEffect::StartTrailAt(FloatPoint at)
+{
+    if (!emitter_) {
+        return;
+    }
+    // Moved there twice, the emitter has no way behind it to emit along.
+    emitter_->MoveTo(at.x, at.y);
+    emitter_->MoveTo(at.x, at.y);
 }
 
 void cMovingEffect::FireAt(float x, float y)
@@ -89,6 +100,7 @@ void cBezierEffect::FireAt(float x, float y)
 {
     cSimpleEffect::FireAt(x, y);
     moving_ = 1;
+    StartTrailAt(start_);
 }
 
 int cBezierEffect::Update(float dt)

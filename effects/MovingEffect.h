@@ -19,6 +19,8 @@ public:
 
     virtual void SetStart(FloatPoint start);
     virtual void SetEnd(FloatPoint end);
+    // The flight ends where it is, without reporting its end.
+    void Halt() { moving_ = 0; }
 
     FloatPoint Start() const { return start_; }
     FloatPoint End() const { return end_; }
@@ -29,6 +31,9 @@ public:
 protected:
     // The base's FireAt and the random line.
     void FireOnRandomLine(float x, float y);
+    // A fired flight's trail begins at its start, not on a line from wherever the firing put the
+    // emitter (the callers park it at y -1000).
+    void StartTrailAt(FloatPoint at);
 
     FloatPoint start_;
     FloatPoint end_;

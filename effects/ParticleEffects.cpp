@@ -176,11 +176,23 @@ void cParticleEffects::AddTotemToWalkingFire(int totemId, FloatPoint firePoint)
 void cParticleEffects::ReleaseLevelEffects()
 {
     EffectRegistry& r = Registry();
+    // Whatever a level set burning, endless ones included, goes out with its particles: none of it
+    // may go on over the next level.
+    cSimpleEffect* played[] = {r.totemWalkingFire.get(), r.snow.get(), r.gates.get(), r.meteorFall.get(),
+        r.meteorBoom.get(), r.lightning.get(), r.shamanBridge.get()};
+    for (cSimpleEffect* effect : played) {
+        if (effect) {
+            effect->Stop(true);
+        }
+    }
     if (r.totemWalkingFire) {
         r.totemWalkingFire->ReleaseEmitter();
     }
     if (r.fireWorks) {
         r.fireWorks->Stop(true);
+    }
+    if (r.taskCompleted) {
+        r.taskCompleted->StopFlights();
     }
 }
 

@@ -89,6 +89,18 @@ void cTaskEffect::Update(float dt)
     }
 }
 
+void cTaskEffect::StopFlights()
+{
+    for (int i = 0; i < kFlights; ++i) {
+        if (!flights_[i]) {
+            continue;
+        }
+        flights_[i]->Halt();
+        flights_[i]->Stop(true);
+        secondLeg_[i] = 1;
+    }
+}
+
 void cTaskEffect::DrawFlights()
 {
     for (const auto& flight : flights_) {

@@ -28,6 +28,8 @@ public:
     void Launch(FloatPoint from, FloatPoint to);
     void Update(float dt);
     void DrawFlights();
+    // Every flight ends at once, its particles gone, and all five are free again.
+    void StopFlights();
 
     cBezierEffect* Flight(int i) const { return flights_[i].get(); }
     int SecondLeg(int i) const { return secondLeg_[i]; }

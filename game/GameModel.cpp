@@ -275,9 +275,6 @@ void cGameModel::OnAllTasksCompleted()
     state = MODEL_ALL_TASKS_DONE;
     endDelay.period = delay;
     RestartTimer(endDelay);
-    if (Map::Fog) {
-        Map::Fog->SetLevelDone();
-    }
     clock.Stop();
     sndMusicPlay("OnLevelDone", 0, true, nullptr);
 }

@@ -1,6 +1,5 @@
 #include "map/Fog.h"
 
-#include "core/debug/NotBuilt.h"
 #include "core/debug/Profiler.h"
 #include "core/debug/TestFlags.h"
 #include "core/events/EventIds.h"
@@ -199,6 +198,7 @@ void cFog::LoadGrid(BinaryReader* stream)
     fadingOut_ = false;
     allTotemsDone_ = false;
     totemsDone_ = 0;
+    doneTotemIds_.clear();
 }
 
 void cFog::SaveBin(BinaryWriter& out)
@@ -383,11 +383,6 @@ void cFog::ComputeNoise()
     }
 }
 
-void cFog::SetLevelDone()
-{
-    LogNotBuilt("The fog's level end");
-}
-
 void cFog::UpdateAnimation(int ms)
 {
     if (allTotemsDone_ && !fadingOut_ && FxManager::Effects().AllTotemsAtFullFire()) {
@@ -442,6 +437,14 @@ void cFog::OnEvent(const Game::EventRecord& event)
         RevealEllipse(event.valueB, at, Cover, event.valueA);
         break;
     case Game::EV_TOTEM_DONE:
+        // The walking fire must wait for every totem, not for as many reports as there are totems.
+        if (event.objectId != -1) {
+            if (std::find(doneTotemIds_.begin(), doneTotemIds_.end(), event.objectId)
+                != doneTotemIds_.end()) {
+                break;
+            }
+            doneTotemIds_.push_back(event.objectId);
+        }
         ++totemsDone_;
         if (totemsDone_ == totemCount_) {
             allTotemsDone_ = true;

@@ -71,8 +71,6 @@ public:
     // The fog grid of the map file: alpha / maximum alpha per vertex.
     void SaveBin(BinaryWriter& out) override;
 
-    // The level's tasks are all done (not built: logs once).
-    void SetLevelDone();
     void SetTotemCount(int count) { totemCount_ = count; }
     int TotemCount() const { return totemCount_; }
     int TotemsDone() const { return totemsDone_; }
@@ -111,6 +109,8 @@ private:
     bool allTotemsDone_ = false;
     int totemCount_ = 0;
     int totemsDone_ = 0;
+    // The totems counted in totemsDone_, so that a totem reported twice counts once.
+    std::vector<int> doneTotemIds_;
     InlineArray<FogReveal, 5> reveals_;
     std::vector<float> xTerms_; // RevealEllipse's per-column terms, kept to spare an allocation a call
     std::vector<float> lattice_;

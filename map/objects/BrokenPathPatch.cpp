@@ -133,13 +133,28 @@ int cBrokenPathPatch::BeginOperation(bool byPlayer)
 
 bool cBrokenPathPatch::OnWorkerArrived(int workerId)
 {
+    // An arrival the operation was not waiting for starts no repair and no fade.
+    if (!cSubjectObject::OnWorkerArrived(workerId)) {
+        return false;
+    }
     // The work lasts the operation's duration, which is 2000 ms when the map gives no repair
     // time: dividing the map's time would give a zero period and fade on every update.
     fadeTimer.period = operation.duration / kFadeSteps;
     RestartTimer(fadeTimer);
     alphaStep = kFadeStep;
     soundScript.Play(0, RoundCoord(x), operationTable.Time(kRepairKind));
-    return cSubjectObject::OnWorkerArrived(workerId);
+    return true;
+}
+
+void cBrokenPathPatch::OnWorkerLost(int workerId)
+{
+    bool ours = operation.FirstWorker() == workerId && workerId != -1;
+    cSubjectObject::OnWorkerLost(workerId);
+    // The repair was cancelled: the broken piece shows whole again and still blocks the way.
+    if (ours && isBroken) {
+        fadeTimer.Stop();
+        alpha = 255;
+    }
 }
 
 void cBrokenPathPatch::UpdateAnimation(int ms)

@@ -35,6 +35,7 @@ public:
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;
     const char* GetStateHintKey() override;
     const char* GetOperationHintKey() override;
+    void OnWorkerLost(int workerId) override;
     bool OnWorkerArrived(int workerId) override;
     int BeginOperation(bool byPlayer) override;
     virtual bool IsBroken();

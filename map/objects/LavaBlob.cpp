@@ -62,11 +62,29 @@ int cLavaBlob::BeginOperation(bool byPlayer)
 bool cLavaBlob::OnWorkerArrived(int workerId)
 {
     bool taken = cSubjectObject::OnWorkerArrived(workerId);
+    // An arrival the operation was not waiting for starts no work, so no fade either.
+    if (!taken) {
+        return false;
+    }
     // A work time under the lead fades at once rather than with a negative period.
     fadeDelay.period = std::max(0, operation.duration - kFadeLeadMs);
     RestartTimer(fadeDelay);
     Game::PostEvent(PositionedEvent(Game::EV_FIRE_FIGHT_STARTED, *this));
-    return taken;
+    return true;
+}
+
+void cLavaBlob::OnWorkerLost(int workerId)
+{
+    bool ours = operation.FirstWorker() == workerId && workerId != -1;
+    cSubjectObject::OnWorkerLost(workerId);
+    // The work was cancelled: the blob burns on, whole, until it is ordered again. Once put out
+    // it leaves whatever becomes of the worker.
+    if (!ours || !active) {
+        return;
+    }
+    fadeDelay.Stop();
+    removalTimer.Stop();
+    GetAnimSlot(kExtinguishSlot).clock.Stop();
 }
 
 bool cLavaBlob::Update(int ms)

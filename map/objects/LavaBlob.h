@@ -24,6 +24,7 @@ public:
     bool NeedsWorkerFromBarn() override;
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;
     const char* GetOperationHintKey() override;
+    void OnWorkerLost(int workerId) override;
     bool OnWorkerArrived(int workerId) override;
     bool OnOperationDone() override;
     int BeginOperation(bool byPlayer) override;

@@ -81,10 +81,22 @@ int cShaman::BeginOperation(bool byPlayer)
 
 bool cShaman::OnWorkerArrived(int workerId)
 {
-    if (shamanState == Waiting) {
+    bool taken = cObstacleCreature::OnWorkerArrived(workerId);
+    // Only a talk that starts brings its quest.
+    if (taken && shamanState == Waiting) {
         RestartTimer(talkTimer);
     }
-    return cObstacleCreature::OnWorkerArrived(workerId);
+    return taken;
+}
+
+void cShaman::OnWorkerLost(int workerId)
+{
+    bool ours = operation.FirstWorker() == workerId && workerId != -1;
+    cObstacleCreature::OnWorkerLost(workerId);
+    // A talk broken off shows no quest; the next talk starts it from the beginning.
+    if (ours && shamanState == Waiting) {
+        talkTimer.Stop();
+    }
 }
 
 void cShaman::ShowQuest()

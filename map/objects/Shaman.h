@@ -39,6 +39,7 @@ public:
     void SetSupportPoint(IntPoint point, char key) override;
     bool CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost) override;
     const char* GetOperationHintKey() override;
+    void OnWorkerLost(int workerId) override;
     bool OnWorkerArrived(int workerId) override;
     bool OnOperationDone() override;
     int BeginOperation(bool byPlayer) override;

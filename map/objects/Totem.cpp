@@ -159,9 +159,13 @@ bool cTotem::Update(int ms)
         }
         SetFireStage(kLitFireStage);
     } else if (lighting == Lighting && fade.timer.IsStopped()) {
-        Game::PostEvent(Game::EventRecord(Game::EV_TOTEM_DONE));
         lighting = Lit;
+        // A totem lit again glows again, but it was done the first time: the fog and the
+        // achievements count totems.
         if (!onWalkingFire) {
+            Game::EventRecord done(Game::EV_TOTEM_DONE);
+            done.objectId = id;
+            Game::PostEvent(done);
             onWalkingFire = 1;
             // Where PlaceEffect put the fire.
             FxManager::Effects().AddTotemToWalkingFire(id,

@@ -123,9 +123,9 @@ bool cFlies::Update(int)
     push *= kPushDecay;
     for (int i = 0; i < std::min(amount, kFlyCount); ++i) {
         FloatPoint& fly = FlyAt(i);
-        // Away from the mouse: along the line from the mouse through the fly.
-        const float dx = x + fly.x - static_cast<float>(mouse.x);
-        const float dy = y + fly.y - static_cast<float>(mouse.y);
+        // Drawn along (mouse - position + offset): the resting mouse stirs the swarm its way.
+        const float dx = static_cast<float>(mouse.x) - x + fly.x;
+        const float dy = static_cast<float>(mouse.y) - y + fly.y;
         const float length = std::sqrt(dx * dx + dy * dy);
         if (length == 0.0f) {
             continue;

@@ -567,14 +567,73 @@ TEST(MultiEffect, FiresAllAtTheirOffsetsAndUpdatesAll)
     EXPECT_EQ(w.Draws().size(), 2u);
 }
 
-TEST(ShamanEffect, SetPathOnlyForABezierFirstSubEffect)
+TEST(ShamanEffect, ItsFirstSubEffectFliesThePathWhateverItsType)
 {
     ClassWorld w;
-    w.Sections("[shaman]\nfxCount=1\n[shamanFx0]\ntype=moving\npath=data/fx/steady.psi\n");
+    w.Sections("[shaman]\nfxCount=2\n[shamanFx0]\ntype=moving\npath=data/fx/steady.psi\nlifeTime=2\n"
+               "[shamanFx1]\ntype=spread\npath=data/fx/steady.psi\n");
     cShamanEffect shaman;
     shaman.Load(kIni, "shaman");
+    ASSERT_EQ(shaman.Count(), 2);
+    auto* flight = dynamic_cast<cBezierEffect*>(shaman.At(0));
+    ASSERT_NE(flight, nullptr);
+    // Loaded from its own section; the later sub-effects keep their types.
+    EXPECT_EQ(flight->Emitter()->info.lifetime, 2.0f);
+    EXPECT_NE(dynamic_cast<cSpreadEffect*>(shaman.At(1)), nullptr);
     shaman.SetPath({1, 1}, {2, 2}, {3, 3});
-    EXPECT_EQ(dynamic_cast<cMovingEffect*>(shaman.At(0))->End(), (FloatPoint{0, 0}));
+    EXPECT_EQ(flight->Start(), (FloatPoint{1, 1}));
+    EXPECT_EQ(flight->Control(), (FloatPoint{2, 2}));
+    EXPECT_EQ(flight->End(), (FloatPoint{3, 3}));
+    // Without sub-effects there is nothing to fly.
+    w.Sections("[none]\nfxCount=0\n");
+    cShamanEffect none;
+    none.Load(kIni, "none");
+    EXPECT_EQ(none.Count(), 0);
+    none.SetPath({1, 1}, {2, 2}, {3, 3});
+}
+
+TEST(EffectPaths, AFlightFiredFromItsParkingTrailsOnlyFromItsStart)
+{
+    ClassWorld w;
+    // Many particles an update, standing where they were born.
+    w.Info("data/fx/dense.psi", InfoBytes::Steady(2000, -1));
+    w.Sections("[fx]\npath=data/fx/dense.psi\n[sine]\npath=data/fx/dense.psi\namplitude=30\nfrequency=3\n");
+    auto highestParticle = [](const cSimpleEffect& effect) {
+        float highest = 1e9f;
+        const cParticleSystem& e = *effect.Emitter();
+        for (int i = 0; i < e.liveCount; ++i) {
+            highest = std::fmin(highest, e.At(i).y);
+        }
+        return highest;
+    };
+    cBezierEffect flight;
+    flight.Load(kIni, "fx");
+    cMovingEffect moving;
+    moving.Load(kIni, "fx");
+    cDecreaseSinEffect rocket;
+    rocket.Load(kIni, "sine");
+    // Each last stood on the screen, as after an earlier flight, and is fired parked.
+    for (cSimpleEffect* effect : {static_cast<cSimpleEffect*>(&flight), static_cast<cSimpleEffect*>(&moving),
+             static_cast<cSimpleEffect*>(&rocket)}) {
+        effect->MoveTo(300, 300);
+    }
+    flight.SetStart({100, 600});
+    flight.SetControlPoint({500, 100});
+    flight.SetEnd({900, 600});
+    RandomSeed = 321;
+    flight.FireAt(0, -1000);
+    moving.FireAt(0, -1000);
+    rocket.FireAt(0, -1000);
+    for (int i = 0; i < 10; ++i) {
+        flight.Update(0.025f);
+        moving.Update(0.025f);
+        rocket.Update(0.025f);
+    }
+    ASSERT_GT(flight.Emitter()->liveCount, 100);
+    // The curve's top is at 350; the random lines run between 50 and 718, the rocket's swing 30 off.
+    EXPECT_GT(highestParticle(flight), 340.0f);
+    EXPECT_GT(highestParticle(moving), 40.0f);
+    EXPECT_GT(highestParticle(rocket), 10.0f);
 }
 
 TEST(SimpleEffect, MissingParticleFileGivesAnEffectThatEmitsNothingWithOneLogLine)

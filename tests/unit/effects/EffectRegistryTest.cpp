@@ -5,10 +5,12 @@
 #include "effects/SpreadEffect.h"
 #include "effects/TaskEffect.h"
 #include "effects/TotemWalkingFire.h"
+#include "effects/WaveEffect.h"
 #include "unit/effects/EffectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,6 +164,8 @@ TEST(EffectRegistry, DrawsThePlayedEffectsInTheirOrderAndLeavesTheFlightsToTheSc
     r.meteorBoom->FireAt(50, 100);
     r.meteorFall->FireAt(60, 100);
     r.snow->FireAt(70, 100);
+    // The shaman's magic flies its path: here one that stays at the point.
+    r.shamanBridge->SetPath({80, 100}, {80, 100}, {80, 100});
     r.shamanBridge->FireAt(80, 100);
     UpdateEffects(kThird);
     FloatPoint burst;
@@ -297,4 +301,80 @@ TEST(EffectRegistry, MissingSectionsGiveEffectsThatEmitNothing)
     EXPECT_FALSE(r.fireWorks->IsRunning());
     EXPECT_EQ(r.totemFire->Count(), 0);
     DestroyEffects();
+}
+
+// The shipped effects file, with the particle files and images the build generates beside it:
+// every named effect loads, every emitter gets its file's settings, each composite gets the
+// sub-effects its section counts, and the effects parked at y -1000 restart where they stand.
+TEST(EffectRegistry, TheShippedEffectsFileLoadsWhole)
+{
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    const fs::path shipped = fs::path(GAME_SOURCE_DIR) / "data" / "fx";
+    ASSERT_TRUE(fs::exists(shipped / "effects.ini"));
+    fs::create_directories(dir.Path() / "data");
+    fs::copy(shipped, dir.Path() / "data" / "fx", fs::copy_options::recursive);
+    testing_support::ScopedCwd cwd{dir.Path()};
+    testing_support::RenderHarness render;
+    iniFreeCache();
+    dbgCloseLog();
+    CreateEffects();
+    EffectRegistry& r = Registry();
+    const char* ini = "data/fx/effects.ini";
+
+    auto loaded = [](const cSimpleEffect* effect) {
+        const cParticleSystem* e = effect ? effect->Emitter() : nullptr;
+        return e && e->info.particleLifeMax > 0.0f && e->sprite != nullptr;
+    };
+    const struct {
+        const char* name;
+        const cSimpleEffect* effect;
+    } simple[] = {{"totemWalkingFire", r.totemWalkingFire.get()},
+        {"buildingCreated", r.buildingCreated.get()}, {"buildingWarmed", r.buildingWarmed.get()},
+        {"bonusAppear", r.bonusAppear.get()}, {"snow", r.snow.get()}, {"meteorBoom", r.meteorBoom.get()},
+        {"lightning", r.lightning.get()}, {"medalFly", r.medalFly.get()}};
+    for (const auto& s : simple) {
+        EXPECT_TRUE(loaded(s.effect)) << s.name;
+    }
+    const struct {
+        const char* name;
+        const cCascadeEffect* cascade;
+    } cascades[]
+        = {{"totemFire", r.totemFire.get()}, {"Gates", r.gates.get()}, {"meteorFall", r.meteorFall.get()},
+            {"shamanBridge", r.shamanBridge.get()}, {"bookEffect", r.bookEffect.get()}};
+    for (const auto& c : cascades) {
+        ASSERT_NE(c.cascade, nullptr) << c.name;
+        const int count = iniGetInt(ini, c.name, "fxCount", 0);
+        EXPECT_GT(count, 0) << c.name;
+        ASSERT_EQ(c.cascade->Count(), count) << c.name;
+        for (int i = 0; i < count; ++i) {
+            // A wave sub-effect has a sprite of its own and no emitter.
+            if (!dynamic_cast<const cWaveEffect*>(c.cascade->At(i))) {
+                EXPECT_TRUE(loaded(c.cascade->At(i))) << c.name << " " << i;
+            }
+        }
+    }
+    EXPECT_NE(dynamic_cast<const cBezierEffect*>(r.shamanBridge->At(0)), nullptr);
+    ASSERT_NE(r.fireWorks, nullptr);
+    // Each burst once per iteration.
+    EXPECT_EQ(r.fireWorks->BurstCount(),
+        iniGetInt(ini, "fireWorks", "effectsCount", 0) * iniGetInt(ini, "fireWorks", "iterationsCount", 0));
+    EXPECT_EQ(r.fireWorks->RocketCount(), iniGetInt(ini, "fireWorks", "rocketsCount", 0));
+    for (int i = 0; i < r.fireWorks->RocketCount(); ++i) {
+        EXPECT_TRUE(loaded(r.fireWorks->Rocket(i))) << "rocket " << i;
+    }
+    ASSERT_NE(r.taskCompleted, nullptr);
+    for (int i = 0; i < cTaskEffect::kFlights; ++i) {
+        EXPECT_TRUE(loaded(r.taskCompleted->Flight(i))) << "flight " << i;
+    }
+    // Snow is fired parked: it starts where its section puts it, not at y -1000.
+    const float snowY = r.snow->Emitter()->y;
+    EXPECT_LE(snowY, -100.0f);
+    r.snow->FireAt(0, -1000);
+    EXPECT_EQ(r.snow->Emitter()->y, snowY);
+    EXPECT_FALSE(r.snow->Emitter()->IsStopped());
+    DestroyEffects();
+    dbgCloseLog();
+    EXPECT_FALSE(fs::exists(dir.Path() / "gerr.log")) << testing_support::ReadWholeFile(dir.File("gerr.log"));
+    iniFreeCache();
 }

@@ -215,6 +215,48 @@ TEST(ParticleEffects, FireworksRunFromTheirLaunchUntilTheMapsTeardownStopsThem)
     EXPECT_FALSE(world.r.fireWorks->Burst(0)->At(0)->HasParticles());
 }
 
+TEST(ParticleEffects, TheMapsTeardownPutsOutEveryEffectTheLevelSetBurning)
+{
+    FacadeWorld world;
+    for (const char* name : {"snow", "Gates", "meteorFall", "meteorBoom", "lightning"}) {
+        Effects().FireNamedAt(name, IntPoint{300, 200});
+    }
+    Effects().FireShamanBridge(FloatPoint{0, 100}, FloatPoint{400, 0}, FloatPoint{800, 500});
+    Effects().FireTotemWalkingFire(IntPoint{0, -1000});
+    Effects().LaunchTaskFlight(IntPoint{100, 500}, IntPoint{900, 40});
+    for (int i = 0; i < 8; ++i) {
+        Effects().Update(0.025f);
+    }
+    const struct {
+        const char* name;
+        cSimpleEffect* effect;
+    } emitting[] = {{"snow", world.r.snow.get()}, {"Gates", world.r.gates->At(0)},
+        {"meteorFall", world.r.meteorFall->At(0)}, {"meteorBoom", world.r.meteorBoom.get()},
+        {"lightning", world.r.lightning.get()}, {"shamanBridge", world.r.shamanBridge->At(0)},
+        {"totemWalkingFire", world.r.totemWalkingFire.get()},
+        {"task flight", world.r.taskCompleted->Flight(0)}};
+    for (const auto& e : emitting) {
+        ASSERT_TRUE(e.effect->HasParticles()) << e.name;
+    }
+    Effects().ReleaseLevelEffects();
+    for (const auto& e : emitting) {
+        EXPECT_TRUE(e.effect->Emitter()->IsStopped()) << e.name;
+        EXPECT_FALSE(e.effect->HasParticles()) << e.name;
+    }
+    EXPECT_FALSE(world.r.shamanBridge->IsRunning());
+    EXPECT_FALSE(world.r.meteorFall->IsRunning());
+    for (int i = 0; i < cTaskEffect::kFlights; ++i) {
+        EXPECT_FALSE(world.r.taskCompleted->IsBusy(i)) << i;
+    }
+    // Nothing comes back by itself on the next level's steps.
+    for (int i = 0; i < 40; ++i) {
+        Effects().Update(0.025f);
+    }
+    for (const auto& e : emitting) {
+        EXPECT_FALSE(e.effect->HasParticles()) << e.name;
+    }
+}
+
 TEST(ParticleEffects, TwoTasksCompletedInOneStepTakeTwoFlights)
 {
     FacadeWorld world;
@@ -295,6 +337,31 @@ TEST(ParticleEffects, TheShamansFlightIsFiredOnlyWhenTheRegistryHasIt)
     EXPECT_FALSE(emitter->IsStopped());
     EXPECT_EQ(emitter->x, -20.0f);
     EXPECT_EQ(emitter->y, 100.0f);
+}
+
+TEST(ParticleEffects, TheShamansMagicFliesItsCurveToTheBridge)
+{
+    FacadeWorld world;
+    const FloatPoint start{0, 100};
+    const FloatPoint control{400, 0};
+    const FloatPoint end{800, 500};
+    ASSERT_TRUE(Effects().FireShamanBridge(start, control, end));
+    auto* flight = dynamic_cast<cBezierEffect*>(world.r.shamanBridge->At(0));
+    ASSERT_NE(flight, nullptr) << "the first sub-effect takes the path";
+    // A second a flight: half-way at half a second, on the curve.
+    for (int i = 0; i < 20; ++i) {
+        Effects().Update(0.025f);
+    }
+    cParticleSystem* emitter = flight->Emitter();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_NEAR(emitter->x, 0.25f * start.x + 0.5f * control.x + 0.25f * end.x, 0.01f);
+    EXPECT_NEAR(emitter->y, 0.25f * start.y + 0.5f * control.y + 0.25f * end.y, 0.01f);
+    for (int i = 0; i < 20; ++i) {
+        Effects().Update(0.025f);
+    }
+    EXPECT_FALSE(flight->IsMoving());
+    EXPECT_NEAR(emitter->x, end.x, 3.0f);
+    EXPECT_NEAR(emitter->y, end.y, 3.0f);
 }
 
 TEST(ParticleEffects, BeforeTheEffectsAreCreatedEveryCallIsHarmless)

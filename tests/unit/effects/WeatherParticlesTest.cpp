@@ -1,9 +1,11 @@
 #include "effects/WeatherParticles.h"
 #include "core/util/Random.h"
 #include "engine/util/Trig.h"
+#include "unit/effects/EffectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -298,3 +300,94 @@ TEST(WeatherPool, FreeReleasesBothArrays)
 }
 
 } // namespace
+
+namespace {
+
+float Lowest(const std::vector<gfx::RecordedVertex>& quad, bool y)
+{
+    float low = y ? quad[0].y : quad[0].x;
+    for (const auto& v : quad) {
+        low = std::fmin(low, y ? v.y : v.x);
+    }
+    return low;
+}
+
+float Extent(const std::vector<gfx::RecordedVertex>& quad, bool y)
+{
+    float high = y ? quad[0].y : quad[0].x;
+    for (const auto& v : quad) {
+        high = std::fmax(high, y ? v.y : v.x);
+    }
+    return high - Lowest(quad, y);
+}
+
+} // namespace
+
+// Each alive particle is one sprite centred on it, sized and faded by its life curve.
+TEST(WeatherParticle, DrawnCentredSizedAndFadedByItsLifeCurve)
+{
+    effects_test::EffectsWorld world;
+    world.Image("data/drop.tga", 16, 8);
+    CSprite* sprite = grLoadSprite("data/drop.tga", nullptr, 0);
+    ASSERT_NE(sprite, nullptr);
+    struct Case {
+        const char* name;
+        int32_t flags;
+        float deathSize;
+        int age;
+        bool drawn;
+        float width;
+        uint32_t colour;
+    };
+    // Life 1000 ms; alpha 255 at birth and at the middle key 0, 127 at death.
+    const Case cases[] = {
+        {"rain drop half-way: every channel the alpha", 3, 1.0f, 500, true, 16, 0xBFBFBFBFu},
+        {"blended at its death: white at that alpha, half size", 2, 0.5f, 1000, true, 8, 0x7FFFFFFFu},
+        {"no curve: opaque white at full size", 0, 0.5f, 500, true, 16, 0xFFFFFFFFu},
+        {"shrunk below a pixel", 2, 0.01f, 1000, false, 0, 0},
+        {"new under a middle key of 0", 3, 1.0f, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeatherParticleTemplate look = RainLook();
+        look.flags = c.flags;
+        look.sizeKeys[2] = c.deathSize;
+        look.sprite = sprite;
+        WeatherParticlePool pool;
+        WeatherParticle& p = pool.Particle(7);
+        p.flags = WeatherParticle::kAlive;
+        p.look = &look;
+        p.x = 100.0f;
+        p.y = 50.0f;
+        p.age = c.age;
+        p.life = 1000;
+        world.Draws();
+        pool.Draw(3.0f, -2.0f);
+        auto draws = world.Draws();
+        if (!c.drawn) {
+            EXPECT_TRUE(draws.empty());
+            continue;
+        }
+        ASSERT_EQ(draws.size(), 1u);
+        const auto& quad = draws[0];
+        EXPECT_FLOAT_EQ(Extent(quad, false), c.width);
+        const float height = c.width / 2.0f;
+        // Corners half a pixel up and left of the integer rectangle.
+        EXPECT_FLOAT_EQ(Lowest(quad, false), 100.0f - c.width / 2.0f + 3.0f - 0.5f);
+        EXPECT_FLOAT_EQ(Lowest(quad, true), 50.0f - height / 2.0f - 2.0f - 0.5f);
+        for (const auto& v : quad) {
+            EXPECT_EQ(v.diffuse, c.colour);
+        }
+    }
+    // Dead particles are not drawn.
+    WeatherParticleTemplate look = RainLook();
+    look.sprite = sprite;
+    WeatherParticlePool pool;
+    pool.Particle(0).look = &look;
+    pool.Particle(0).age = 500;
+    pool.Particle(0).life = 1000;
+    world.Draws();
+    pool.Draw(0.0f, 0.0f);
+    EXPECT_TRUE(world.Draws().empty());
+    grReleaseSprite(sprite);
+}

@@ -157,7 +157,7 @@ TEST_F(FactoryTest, SubscriptionRows)
         std::set<int> events;
     };
     const Row rows[] = {
-        {"frozenPerson", "", {51, 56, 30, 5, 8}},
+        {"frozenPerson", "", {51, 55, 53, 56, 30, 5, 8}},
         {"fire", "", {51, 55, 53, 5, 8}},
         {"altar", "", {51, 55, 53, 5, 8}},
         {"brokenPath", "", {51, 55, 53, 5, 8}},
@@ -215,6 +215,53 @@ TEST_F(FactoryTest, SubscriptionRows)
 
 // The game's start-up registration makes each kind's own class; a pair that names no kind makes a
 // plain object.
+// Every kind the subject-object protocol serves hears what that protocol answers: with the
+// arrival alone an order whose worker falls ill or is summoned on the way stays taken.
+TEST_F(FactoryTest, EveryKindThatTakesOrdersHearsOfItsWorkerLost)
+{
+    Map::RegisterObjectKinds();
+    // One pair per class of the table.
+    const std::pair<const char*, const char*> pairs[] = {{"", ""}, {"icon", ""}, {"person", ""},
+        {"menuPerson", ""}, {"frozenPerson", ""}, {"simple", "tree"}, {"simple", "water"}, {"simple", "wave"},
+        {"cave", ""}, {"fire", ""}, {"totem", ""}, {"globalTotem", ""}, {"volcanoSmoke", ""}, {"altar", ""},
+        {"baloon", ""}, {"sledge", ""}, {"ship", ""}, {"boat", ""}, {"vegetableField", ""},
+        {"buildingPlace", ""}, {"creature", "simple"}, {"creature", "moving"}, {"creature", "patrol"},
+        {"creature", "slidingPenguin"}, {"creature", "flock"}, {"creature", "wasps"}, {"creature", "snake"},
+        {"brokenPath", ""}, {"lava", ""}, {"bonusPlace", ""}, {"bonus", "bear"}, {"bonus", "shaman"},
+        {"bonus", "treasure"}, {"bonus", "bonusChest"}, {"bonus", "chest"}, {"bonus", "harvestOption"},
+        {"bonus", "wood"}, {"building", "barn"}, {"building", "school"}, {"building", "hospital"},
+        {"building", "factory"}, {"building", "quarry"}, {"buildingFire", ""}, {"buildingTable", ""},
+        {"moneyChanger", ""}, {"icon", "bar"}, {"icon", "operation"}, {"icon", "objectHintMarker"},
+        {"icon", "upgradeLevel"}, {"icon", "barnWorkers"}, {"icon", "hint"}, {"icon", "focusMarker"},
+        {"icon", "upgradeHint"}, {"fx", "flyingMessage"}, {"fx", "flies"}, {"fx", "birds"}, {"fx", "rain"},
+        {"fx", "rainDrop"}, {"fx", "snow"}, {"fx", "caustic"}, {"rockBridge", ""}, {"rockTotem", ""},
+        {"gate", ""}, {"thunder", ""}, {"meteor", ""}, {"menuBuilding", ""}};
+    std::set<ObjectClass> classes;
+    const std::set<int> lost = {Game::EV_WORKER_ARRIVED, Game::EV_WORKER_ILL, Game::EV_WORKER_SUMMONED};
+    int subjects = 0;
+    for (const auto& [type, subType] : pairs) {
+        classes.insert(Map::ChooseObjectClass(NameKeyOf(type), NameKeyOf(subType)));
+        cObject* object = factory->Create(type, subType);
+        ASSERT_NE(object, nullptr) << type << "/" << subType;
+        Map::SubscribeObject(object);
+        auto* subject = dynamic_cast<Map::cSubjectObject*>(object);
+        // Workers serve no worker; a building place hands its order to the site it makes.
+        bool served = subject && subject->needsWorkers && !dynamic_cast<Map::cBuildingPlace*>(object);
+        if (served) {
+            ++subjects;
+            std::set<int> heard = EventsOf(object);
+            for (int event : lost) {
+                EXPECT_TRUE(heard.count(event)) << type << "/" << subType << " does not hear " << event;
+            }
+        }
+        Map::DestroyObject(object);
+    }
+    EXPECT_EQ(static_cast<int>(classes.size()), static_cast<int>(ObjectClass::Count))
+        << "a class has no pair here";
+    EXPECT_GT(subjects, 20);
+    Game::WorkerAccess = nullptr;
+}
+
 TEST_F(FactoryTest, StartUpRegistrationMakesEachBuiltKindsClass)
 {
     Map::RegisterObjectKinds();

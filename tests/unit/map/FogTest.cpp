@@ -242,6 +242,33 @@ TEST_F(FogTest, EventsRevealAndCover)
     EXPECT_EQ(Alpha(Top(200, 200)), 241);
 }
 
+TEST_F(FogTest, ATotemReportedTwiceCountsOnce)
+{
+    struct WalkingFireCount : FxManager::cEffects {
+        void FireTotemWalkingFire(IntPoint) override { ++fires; }
+        int fires = 0;
+    } effects;
+    FxManager::SetEffects(&effects);
+    fog.SetTotemCount(2);
+    Game::EventRecord done(Game::EV_TOTEM_DONE);
+    done.objectId = 7;
+    fog.OnEvent(done);
+    fog.OnEvent(done);
+    EXPECT_EQ(fog.TotemsDone(), 1);
+    EXPECT_FALSE(fog.AllTotemsDone());
+    EXPECT_EQ(effects.fires, 0);
+    done.objectId = 8;
+    fog.OnEvent(done);
+    EXPECT_TRUE(fog.AllTotemsDone());
+    EXPECT_EQ(effects.fires, 1);
+    // A new level counts its totems afresh.
+    fog.LoadGrid(nullptr);
+    fog.SetTotemCount(1);
+    done.objectId = 7;
+    fog.OnEvent(done);
+    EXPECT_TRUE(fog.AllTotemsDone());
+}
+
 TEST_F(FogTest, LastTotemFiresTheWalkingFireOnceAndTheFogFades)
 {
     struct TotemEffects : FxManager::cEffects {

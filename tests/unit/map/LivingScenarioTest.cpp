@@ -2,6 +2,7 @@
 // flock driven off, obstacle creatures, the shaman's wishes, wasps and the snake. Times and places
 // follow from the kinds' rules: 25 ms steps, the walk and crawl speeds, the fade and flee times.
 
+#include "core/anim/AnimationManager.h"
 #include "core/events/EventIds.h"
 #include "core/util/Random.h"
 #include "map/objects/BrokenPathPatch.h"
@@ -10,6 +11,7 @@
 #include "map/objects/ObstacleCreature.h"
 #include "map/objects/PatrolCreature.h"
 #include "map/objects/Shaman.h"
+#include "map/objects/SimpleCreature.h"
 #include "map/objects/SimpleSnake.h"
 #include "map/objects/SlidingPenguin.h"
 #include "map/objects/Tree.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -139,6 +142,91 @@ TEST(MovingCreature, AWalkToWhereItStandsIdlesInstead)
         EXPECT_NE(creature->currentAnimation, Map::cMovingCreature::SlotDown);
     }
     EXPECT_EQ(creature->Position(), (FloatPoint{300.0f, 300.0f}));
+}
+
+// The catalogue's animations for the creature scenarios, for the test's lifetime.
+struct CreatureAnimations {
+    CreatureAnimations()
+    {
+        Core::AnimationManager().LoadFromText(R"(<Animations>
+            <Animation id="Crit_Idle" path="none.png" frames="4" period="200" isLoop="1"/>
+            <Animation id="Crit_Act" path="none.png" frames="4" period="600" isLoop="0"/>
+            <Animation id="Crit_Walk" path="none.png" frames="4" period="400" isLoop="1"/>
+            </Animations>)");
+    }
+    ~CreatureAnimations() { Core::AnimationManager().LoadFromText("<Animations></Animations>"); }
+};
+
+TEST(SimpleCreature, IdlesAndActsInTurnsEachActionOneCycleOfItsAnimation)
+{
+    CreatureAnimations animations;
+    // Equal action bounds: the action lasts one cycle of slot 1 (600 ms).
+    LevelScenario level({{kMap,
+                            "[C]\ntype=creature\nsubType=simple\nx=300\ny=300\nidlePeriodMin=400\n"
+                            "idlePeriodMax=400\nactionPeriodMin=100\nactionPeriodMax=100\nanim0=Crit_Idle\n"
+                            "anim1=Crit_Act\n"}},
+        {}, 0);
+    auto* creature = As<Map::cSimpleCreature>(level.Load(kMap, "C"));
+    ASSERT_NE(creature, nullptr);
+    EXPECT_EQ(creature->acting, 0);
+    EXPECT_EQ(creature->currentAnimation, 0);
+    // Updates of 25 ms: idle for 16, acting for 24, idle for 16, acting again.
+    std::vector<int> changes;
+    int previous = creature->acting;
+    for (int update = 1; update <= 120; ++update) {
+        creature->UpdateAnimation(25);
+        EXPECT_EQ(creature->currentAnimation, creature->acting ? 1 : 0) << update;
+        if (creature->acting != previous) {
+            changes.push_back(update);
+            previous = creature->acting;
+            // Each slot starts over when its spell begins; an action spell lasts slot 1's cycle.
+            EXPECT_EQ(creature->CurrentSlot().clock.value, 0) << update;
+            EXPECT_EQ(creature->spellTimer.period, creature->acting ? 600 : 400) << update;
+        }
+    }
+    EXPECT_EQ(changes, (std::vector<int>{16, 40, 56, 80, 96, 120}));
+}
+
+TEST(MovingCreature, WandersOnlyInsideItsRectangle)
+{
+    CreatureAnimations animations;
+    LevelScenario level({{kMap,
+                            "[R]\ntype=creature\nsubType=moving\nx=300\ny=300\narealXS=60\narealYS=25\n"
+                            "activityFactor=4\nidlePeriodMin=100\nidlePeriodMax=300\nactionPeriodMin=100\n"
+                            "actionPeriodMax=300\nanim0=Crit_Idle\nanim1=Crit_Act\nanim2=Crit_Walk\n"
+                            "anim3=Crit_Walk\nanim4=Crit_Walk\nanim5=Crit_Walk\nanim6=Crit_Walk\n"}},
+        {}, 0);
+    auto* creature = As<Map::cMovingCreature>(level.Load(kMap, "R"));
+    ASSERT_NE(creature, nullptr);
+    RandomSeed = 12345;
+    // Put outside its rectangle, it is back inside with its first move.
+    creature->x = 420.0f;
+    float left = 300.0f;
+    float right = 300.0f;
+    float top = 300.0f;
+    float bottom = 300.0f;
+    int walking = 0;
+    for (int i = 0; i < 4000; ++i) {
+        creature->UpdateAnimation(25);
+        FloatPoint at = creature->Position();
+        if (i < 2) {
+            continue;
+        }
+        ASSERT_GE(at.x, 240.0f) << i;
+        ASSERT_LE(at.x, 360.0f) << i;
+        ASSERT_GE(at.y, 275.0f) << i;
+        ASSERT_LE(at.y, 325.0f) << i;
+        left = std::min(left, at.x);
+        right = std::max(right, at.x);
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y);
+        walking += creature->currentAnimation >= Map::cMovingCreature::SlotUp ? 1 : 0;
+    }
+    // It did wander, over most of the rectangle.
+    EXPECT_GT(walking, 400);
+    EXPECT_GT(right - left, 60.0f);
+    EXPECT_GT(bottom - top, 25.0f);
+    EXPECT_EQ(creature->home, (FloatPoint{300.0f, 300.0f}));
 }
 
 TEST(PatrolCreature, StepsToANeighbouringWaypointAndTurnsAtTheEnds)
@@ -443,6 +531,29 @@ TEST(Shaman, WantsPaymentAfterTheTalkAndIsSatisfiedWhenPaid)
     ASSERT_GT(level.StepUntil(Game::EV_SHAMAN_SATISFIED, 600), 0);
     EXPECT_EQ(level.Types(),
         (std::vector<int>{Game::EV_SHOW_QUEST, Game::EV_OBSTACLE_REMOVED, Game::EV_SHAMAN_SATISFIED}));
+}
+
+TEST(Shaman, ATalkBrokenOffByIllnessOpensNoQuestAndIsHeldAgainInFull)
+{
+    LevelScenario level(
+        {{kMap, ShamanLevel("isPayment=1\n")}}, {Game::EV_SHOW_QUEST, Game::EV_WORKER_ARRIVED}, 2);
+    ASSERT_NE(level.Load(kMap, "Bridge"), nullptr);
+    auto* shaman = As<Map::cShaman>(level.Load(kMap, "Shaman"));
+    ASSERT_NE(shaman, nullptr);
+    ASSERT_TRUE(level.Order(shaman));
+    ASSERT_GT(level.StepUntil(Game::EV_WORKER_ARRIVED, 600), 0);
+    // A quarter of the 1000 ms talk.
+    Steps(level, 10);
+    ASSERT_EQ(shaman->operation.state, Game::WorkerOperation::STATE_WORKING);
+    Map::FindPerson(shaman->operation.FirstWorker())->MakeIll();
+    EXPECT_EQ(shaman->operation.state, Game::WorkerOperation::STATE_IDLE);
+    Steps(level, 100);
+    EXPECT_EQ(level.CountOf(Game::EV_SHOW_QUEST), 0);
+    EXPECT_EQ(shaman->shamanState, Map::cShaman::Waiting);
+    // The other worker talks: the quest opens half-way through this talk.
+    ASSERT_TRUE(level.Order(shaman));
+    ASSERT_GT(level.StepUntilNext(Game::EV_WORKER_ARRIVED, 600), 0);
+    EXPECT_EQ(level.StepUntil(Game::EV_SHOW_QUEST, 100), 19);
 }
 
 TEST(Shaman, WithoutAWishIsSatisfiedWhenTheTalkEnds)

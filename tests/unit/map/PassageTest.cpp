@@ -193,6 +193,35 @@ TEST(BrokenPath, AWorkerWalkingOverTheBridgeIsLiftedAlongItsArc)
     EXPECT_EQ(Map::GetBridgeHeightAt(IntPoint{400, 640}), 0.0f);
 }
 
+TEST(BrokenPath, ARepairWhoseWorkerFallsIllShowsTheBrokenPieceAgainAndKeepsTheWayShut)
+{
+    LevelScenario level({{kMap, std::string(kBrokenPath) + "Person_Repair_Time=700\n"}},
+        {Game::EV_OBJECT_REPAIRED, Game::EV_OBJECT_REMOVED}, 2);
+    auto* path = As<Map::cBrokenPathPatch>(level.Load(kMap, "Path"));
+    ASSERT_NE(path, nullptr);
+    int id = path->id;
+    level.map->MarkObstacle(id, true);
+    ASSERT_TRUE(level.Order(path));
+    for (int i = 0; i < 400 && path->alpha == 255; ++i) {
+        level.Step();
+    }
+    ASSERT_LT(path->alpha, 255);
+    ASSERT_EQ(path->operation.state, Game::WorkerOperation::STATE_WORKING);
+    Map::FindPerson(path->operation.FirstWorker())->MakeIll();
+    EXPECT_EQ(path->operation.state, Game::WorkerOperation::STATE_IDLE);
+    EXPECT_EQ(path->alpha, 255);
+    Steps(level, 200);
+    EXPECT_EQ(path->alpha, 255);
+    EXPECT_EQ(path->isBroken, 1);
+    EXPECT_EQ(level.CountOf(Game::EV_OBJECT_REPAIRED), 0);
+    EXPECT_EQ(level.finder.IsCellFree(50, 64, 0xFF), 0);
+    // The other worker repairs it from the start: the fade runs its seven steps again.
+    ASSERT_TRUE(level.Order(path));
+    ASSERT_GT(level.StepUntil(Game::EV_OBJECT_REMOVED, 600), 0);
+    EXPECT_EQ(level.CountOf(Game::EV_OBJECT_REPAIRED), 1);
+    EXPECT_EQ(level.finder.IsCellFree(50, 64, 0xFF), 1);
+}
+
 // ---- gate ------------------------------------------------------------------------------------
 
 // Stands in for the effects while it lives: the named effects played in place, by name and point.
@@ -439,6 +468,45 @@ TEST_F(LavaTest, FadesAt4700MsIsPutOutAt5000AndLeavesAt5600)
     EXPECT_EQ(lava->active, 0);
     EXPECT_EQ(lava->ordersDisabled, 1);
     EXPECT_EQ(lava->GetOperationHintKey(), nullptr);
+}
+
+TEST_F(LavaTest, AWorkerFallingIllMidWorkLeavesTheBlobBurningUntilItIsOrderedAgain)
+{
+    std::string map
+        = "[Lava]\ntype=lava\nsubType=blob\nx=400\ny=640\nsupportX=-40\nPerson_Repair_Time=1000\n"
+          "Person_Repair_Time_Water=1\nanim1=Lava_Out\nisObstacle=1\nobstacleXS=20\nobstacleYS=20\n";
+    LevelScenario level(
+        {{kMap, map}}, {Game::EV_FIRE_FIGHT_STARTED, Game::EV_FIRE_PUT_OUT, Game::EV_OBJECT_REMOVED}, 2);
+    auto* lava = As<Map::cLavaBlob>(level.Load(kMap, "Lava"));
+    ASSERT_NE(lava, nullptr);
+    int id = lava->id;
+    level.map->MarkObstacle(id, true);
+    level.Store().Add(1, 1, false, IntPoint{});
+    ASSERT_TRUE(level.Order(lava));
+    ASSERT_GT(level.StepUntil(Game::EV_FIRE_FIGHT_STARTED, 600), 0);
+    // The fade begins 300 ms before the end of the 1000 ms work.
+    for (int i = 0; i < 40 && lava->GetAnimSlot(1).clock.IsStopped(); ++i) {
+        level.Step();
+    }
+    ASSERT_FALSE(lava->GetAnimSlot(1).clock.IsStopped());
+    ASSERT_EQ(lava->operation.state, Game::WorkerOperation::STATE_WORKING);
+    Map::FindPerson(lava->operation.FirstWorker())->MakeIll();
+    EXPECT_EQ(lava->operation.state, Game::WorkerOperation::STATE_IDLE);
+    EXPECT_EQ(level.Store().Amount(1), 1);
+    Steps(level, 200);
+    ASSERT_EQ(level.map->FindObjectById(id), lava) << "the blob left without being put out";
+    EXPECT_FALSE(lava->HasFlag(Map::Removed));
+    EXPECT_EQ(lava->active, 1);
+    EXPECT_TRUE(lava->GetAnimSlot(1).clock.IsStopped());
+    EXPECT_EQ(level.CountOf(Game::EV_FIRE_PUT_OUT), 0);
+    EXPECT_EQ(level.CountOf(Game::EV_OBJECT_REMOVED), 0);
+    EXPECT_EQ(level.finder.IsCellFree(40, 64, 0xFF), 0);
+    // The other worker puts it out, once.
+    ASSERT_TRUE(level.Order(lava));
+    ASSERT_GT(level.StepUntil(Game::EV_OBJECT_REMOVED, 600), 0);
+    EXPECT_EQ(level.CountOf(Game::EV_FIRE_PUT_OUT), 1);
+    EXPECT_EQ(level.CountOf(Game::EV_FIRE_FIGHT_STARTED), 2);
+    EXPECT_EQ(level.finder.IsCellFree(40, 64, 0xFF), 1);
 }
 
 TEST_F(LavaTest, AWorkShorterThanTheLeadFadesAtOnce)

@@ -138,10 +138,17 @@ TEST(Totem, GlowsUpAfterItsAltarsWithTheDarknessLightAt600Ms)
     // The walking fire passes where the fire burns: 11 pixels to the side the totem faces.
     EXPECT_EQ(effects.walkingPoints[0], (FloatPoint{511.0f, 400.0f}));
 
-    // A third altar lights it again: a new glow and event, but one place on the walking fire.
+    EXPECT_EQ(level.Find(Game::EV_TOTEM_DONE)->objectId, totem->id);
+    // A third altar lights it again: a new glow, but the totem was done already and keeps its one
+    // place on the walking fire.
     PostAltar(level, "Totem");
     EXPECT_EQ(level.CountOf(Game::EV_OBJECT_REPAIRED), 2);
-    EXPECT_GT(level.StepUntilNext(Game::EV_TOTEM_DONE, 100), 0);
+    EXPECT_EQ(totem->lighting, Map::cTotem::Lighting);
+    for (int i = 0; i < 100; ++i) {
+        level.Step();
+    }
+    EXPECT_EQ(totem->lighting, Map::cTotem::Lit);
+    EXPECT_EQ(level.CountOf(Game::EV_TOTEM_DONE), 1);
     EXPECT_EQ(level.CountOf(Game::EV_DARKNESS_LIGHT), 1);
     EXPECT_EQ(effects.walking.size(), 1u);
 }
@@ -272,6 +279,41 @@ TEST(Totem, AltarsLightTheirTotemAndTheWalkingFireStartsWithTheLast)
     // The rock totem counts every altar of the map.
     EXPECT_EQ(rock->altarCount, 2);
     EXPECT_EQ(rock->currentAnimation, 2);
+    level.bus.UnsubscribeEverywhere(&fog);
+}
+
+TEST(Totem, ATotemLitTwiceDoesNotStandInForAnUnlitOne)
+{
+    std::string map = "[TotemA]\ntype=totem\nsubType=big\nx=500\ny=300\nwells=1\n"
+                      "[TotemB]\ntype=totem\nsubType=big\nx=700\ny=300\nwells=1\n";
+    FakeEffects effects;
+    LevelScenario level({{kMap, map}}, {Game::EV_TOTEM_DONE}, 1, effects);
+    Map::cFog fog;
+    fog.InitGrid(1024, 768);
+    fog.SetTotemCount(2);
+    level.bus.Subscribe(Game::EV_TOTEM_DONE, &fog);
+    auto* a = As<Map::cTotem>(level.Load(kMap, "TotemA"));
+    auto* b = As<Map::cTotem>(level.Load(kMap, "TotemB"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (int lighting = 0; lighting < 2; ++lighting) {
+        PostAltar(level, "TotemA");
+        for (int i = 0; i < 100; ++i) {
+            level.Step();
+        }
+        ASSERT_EQ(a->lighting, Map::cTotem::Lit);
+    }
+    EXPECT_EQ(b->lighting, Map::cTotem::Unlit);
+    EXPECT_EQ(fog.TotemsDone(), 1);
+    EXPECT_FALSE(fog.AllTotemsDone());
+    EXPECT_EQ(effects.walkingFires, 0);
+    PostAltar(level, "TotemB");
+    for (int i = 0; i < 100; ++i) {
+        level.Step();
+    }
+    EXPECT_EQ(fog.TotemsDone(), 2);
+    EXPECT_TRUE(fog.AllTotemsDone());
+    EXPECT_EQ(effects.walkingFires, 1);
     level.bus.UnsubscribeEverywhere(&fog);
 }
 

@@ -342,7 +342,7 @@ TEST(Birds, ALaunchedBirdCrossesFromTheDrawnSideAtTheDrawnHeight)
     }
 }
 
-TEST(Flies, JitterStaysInsideTheBoundsAndTheMouseDrivesThemAway)
+TEST(Flies, JitterStaysInsideTheBoundsAndTheMouseDrivesThem)
 {
     Fx::cFlies flies;
     flies.amount = 20;
@@ -369,11 +369,14 @@ TEST(Flies, JitterStaysInsideTheBoundsAndTheMouseDrivesThemAway)
         float dx;
         float dy;
     };
-    // One fly at offset (10, 0); the push of 1.0 decays to 0.7 before it moves it.
+    // One fly at offset (10, 0) of (200, 300); the push of 1.0 decays to 0.7 before it moves it
+    // along the unit vector of (mouse - position + offset).
     const Row rows[] = {
         {{200, 300}, 0.7f, 0.0f},
-        {{220, 300}, -0.7f, 0.0f},
-        {{210, 310}, 0.0f, -0.7f},
+        {{220, 300}, 0.7f, 0.0f},
+        {{180, 300}, -0.7f, 0.0f},
+        {{190, 280}, 0.0f, -0.7f},
+        {{210, 310}, 0.7f * 20.0f / std::sqrt(500.0f), 0.7f * 10.0f / std::sqrt(500.0f)},
     };
     for (const Row& row : rows) {
         Fx::cFlies one;
