@@ -7,6 +7,7 @@
 #include "engine/sound/Sound.h"
 #include "game/FullScreenRequest.h"
 #include "menu/ScreenFlow.h"
+#include "support/RenameWatch.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -374,6 +375,24 @@ TEST_F(Players, CreatingAPlayerAndQuittingWritesBothFilesExactly)
     // Selecting the player wrote the name first, then the profile version.
     expected += "Anna_version=0\r\nmain_name=Anna\r\n";
     EXPECT_EQ(ReadWholeFile(SaveFile("profile.ini")), expected);
+}
+
+// Each file of a save reaches the disk in one write: the list, then the current player's record.
+TEST_F(Players, SavingWritesEachFileOnce)
+{
+    ::Players().Add(u"Anna");
+    ::Players().Add(u"Bert");
+    ::Players().Select(1);
+    ::Players().record.level = 4;
+    testing_support::RenameWatch watch((root_.Path() / "Test Game").string());
+    ::Players().Save();
+    EXPECT_EQ(watch.SavesOf("profgame.ini"), 1);
+    EXPECT_EQ(watch.SavesOf("profile.ini"), 1);
+    Restart();
+    PlayerList list;
+    ReadPlayerList(list);
+    EXPECT_EQ(list.Current(), 1);
+    EXPECT_EQ(list.record.level, 4);
 }
 
 TEST_F(Players, HandEditedListsAreReadSafely)

@@ -1,5 +1,6 @@
 #include "menu/ScoreTable.h"
 #include "menu/Scores.h"
+#include "support/RenameWatch.h"
 #include "unit/menu/MenuTestSupport.h"
 
 #include <filesystem>
@@ -184,6 +185,19 @@ TEST_F(ScoreTable, AFinalScoreEntersADamagedTableAtItsPlace)
     const std::vector<Row> expected = {{"Ada", 800}, {"Bo", 700}, {"Cy", 600}, {"Di", 500}, {"Zed", 450},
         {"Ed", 400}, {"Mia", 100}, {"Noa", 90}};
     EXPECT_EQ(Rows(Menu::ReadScoreTable()), expected);
+}
+
+// The table reaches the disk in one save (a rename of the whole new file), so a run killed while
+// it is written leaves the old table or the new one, never a mix.
+TEST_F(ScoreTable, TheTableIsSavedInOneWrite)
+{
+    WriteData("data/menu/default_scores.ini", Defaults(kEight));
+    WriteScores(Utf16File(kEight));
+    testing_support::RenameWatch watch(std::filesystem::path(SaveFile("scores.ini")).parent_path().string());
+    Show(u"Zed", 550);
+    EXPECT_EQ(watch.SavesOf("scores.ini"), 1);
+    iniFreeCache();
+    EXPECT_EQ(Rows(Menu::ReadScoreTable())[3], (Row{"Zed", 550}));
 }
 
 TEST_F(ScoreTable, FreePlacesOfShortDefaultsTakeScoresThatThenPersist)
