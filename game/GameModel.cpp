@@ -24,8 +24,10 @@
 #include "map/WorkerWalkTotal.h"
 #include "map/objects/KindQueries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace Game {
 
@@ -566,7 +568,11 @@ void cGameModel::AddEventScore(const EventRecord& event)
 
 void cGameModel::Count(int counter, int step, const EventRecord& event)
 {
-    achievementCounters[counter] += step;
+    // An event's amount is outside data; a counter near its limit stays there instead of wrapping
+    // to a negative value (and losing the player's medals).
+    const int64_t sum = int64_t{achievementCounters[counter]} + step;
+    achievementCounters[counter] = static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     AddAchievementProgress(achievementCounters, counter, EventPoint(event));
 }
 

@@ -4,7 +4,6 @@
 #include "core/ui/BoxLayout.h"
 #include "core/ui/WindowBuilders.h"
 #include "core/util/DrawRandom.h"
-#include "core/util/Geometry.h"
 #include "engine/ini/Ini.h"
 #include "engine/sound/Sound.h"
 #include "engine/ui/WndServices.h"
@@ -12,6 +11,7 @@
 #include "gamedata/ResourceKind.h"
 #include "gamedata/ResourceNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -251,19 +251,25 @@ void UILevelStatistics::Show(const Game::LevelStatistics& record, int level, con
     seal.state = StatisticsSeal::kNone;
 }
 
-void UILevelStatistics::StartCount(float from, float to)
+void UILevelStatistics::StartCount(int32_t from, int32_t to)
 {
-    shown = from;
-    target = to;
-    step = std::fabs(to - from) / static_cast<float>(kCountSteps);
+    countFrom = from;
+    countTo = to;
+    countUpdates = 0;
 }
 
 bool UILevelStatistics::Count(const char* numberChild)
 {
-    const bool reached = MoveTowards(shown, target, step);
+    // The k-th update shows from + (to - from) * k / 40, truncated toward zero: the value the
+    // float step |to - from| / 40 reaches, but exact at any size, so the last update lands on the
+    // target (and an equal start and target arrive at once).
+    countUpdates = std::min(countUpdates + 1, kCountSteps);
+    const int64_t distance = int64_t{countTo} - countFrom;
+    const auto shown = static_cast<int32_t>(countFrom + distance * countUpdates / kCountSteps);
+    const bool reached = shown == countTo;
     UIWnd* number = FindChild(numberChild);
     if (number) {
-        number->SetTextF("%d", static_cast<int>(shown));
+        number->SetTextF("%d", shown);
     }
     if (tick && !sndIsPlaying(tick)) {
         const int centre = number ? number->x + number->xs / 2 : 512;
@@ -298,8 +304,7 @@ void UILevelStatistics::NextStage()
             ShowGatheredKinds();
         }
         const bool total = stage + 1 == kTotal;
-        StartCount(static_cast<float>(total ? statistics.previousTotal : 0),
-            static_cast<float>(statistics.*figure.value));
+        StartCount(total ? statistics.previousTotal : 0, statistics.*figure.value);
         ++stage;
         return;
     }

@@ -78,12 +78,14 @@ public:
     Game::LevelStatistics statistics;
     StatisticsSeal seal;
     Interpolator fade;
-    float shown = 0.0f, target = 0.0f, step = 0.0f;
+    // The figure being counted: its start, its target and the updates made. Counted in integers,
+    // since a float step below the float's resolution at a large total would never arrive.
+    int32_t countFrom = 0, countTo = 0, countUpdates = 0;
     SoundInstance* tick = nullptr;
 
 private:
     void ShowChild(const char* name, bool withFullAlpha = false);
-    void StartCount(float from, float to);
+    void StartCount(int32_t from, int32_t to);
     // One count step written into the number child; true when the figure is reached.
     bool Count(const char* numberChild);
     void ShowGatheredKinds();

@@ -1,15 +1,22 @@
 #include "menu/PlayerList.h"
 
+#include "engine/debug/ErrorLog.h"
+#include "engine/profile/PlayerFileBound.h"
 #include "engine/profile/Profile.h"
 #include "engine/util/StringUtil.h"
+#include "menu/PlayerName.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
 // A hand-edited "amount" must not keep start-up reading keys for ever; a list holds 8 names, so
 // this leaves room for many refused ones in between.
 constexpr int kMaxPlayerKeys = 1024;
+
+// An honest "profile.ini" holds a few kilobytes a player, also with many removed players' sections.
+constexpr size_t kMaxPlayerFileBytes = size_t{1} << 20;
 
 // Length of a name when it is 1..8 units, else -1.
 int NameLength(const char16_t* name)
@@ -37,6 +44,20 @@ bool SameName(const WideName10& stored, const char16_t* name, int length)
         }
     }
     return true;
+}
+
+// A section of "profile.ini" that a listed player's record is read from (the profile store finds
+// sections without letter case).
+bool IsListedIgnoringCase(const PlayerList& list, std::string_view section)
+{
+    if (section.empty() || section.size() > static_cast<size_t>(PlayerList::kMaxNameLength)) {
+        return false;
+    }
+    char16_t wide[WideName10::kUnits] = {};
+    for (size_t i = 0; i < section.size(); ++i) {
+        wide[i] = static_cast<unsigned char>(section[i]);
+    }
+    return Menu::FindPlayerIgnoringCase(list, wide) >= 0;
 }
 
 } // namespace
@@ -127,6 +148,8 @@ const char16_t* PlayerList::GetName(int index) const
 
 void PlayerList::Save() const
 {
+    // The list and the record each reach their file in one save.
+    ProfileSaveBatch batch;
     profSetGameInt("Players", "amount", Count());
     for (int i = 0; i < Count(); ++i) {
         char key[32];
@@ -153,7 +176,12 @@ void ReadPlayerList(PlayerList& list)
 {
     int amount = 0;
     profGetGameInt("Players", "amount", &amount);
+    int current = -1;
+    profGetGameInt("Players", "current", &current);
     const int keys = amount < kMaxPlayerKeys ? amount : kMaxPlayerKeys;
+    // "current" counts the names as written, so it names the key "player" current + 1; a refused
+    // entry before it shifts the list, so the key is followed to the name it held.
+    int selected = -1;
     for (int i = 1; i <= keys; ++i) {
         char key[32];
         std::snprintf(key, sizeof key, "player%d", i);
@@ -162,14 +190,36 @@ void ReadPlayerList(PlayerList& list)
         profGetGameString("Players", key, name, sizeof name);
         char16_t wide[16] = {};
         strAnsiToWide(name, wide, sizeof wide / sizeof wide[0]);
-        list.Add(wide);
-    }
-    int current = -1;
-    profGetGameInt("Players", "current", &current);
-    if (amount > 0 && current != -1) {
-        const int index = list.Find(list.GetName(current));
-        if (index >= 0) {
-            list.Select(index);
+        // The profile store matches sections without letter case, so two such names would share
+        // one record; the name dialog refuses the second, and so is it refused here.
+        const int sameIgnoringCase = Menu::FindPlayerIgnoringCase(list, wide);
+        if (sameIgnoringCase >= 0 && list.Find(wide) < 0) {
+            dbgPrintf("profgame.ini: [Players] %s = %s differs from player %d only in letter case; it is "
+                      "dropped\n",
+                key, name, sameIgnoringCase + 1);
+        } else {
+            list.Add(wide);
+        }
+        if (i == current + 1) {
+            selected = Menu::FindPlayerIgnoringCase(list, wide);
         }
     }
+    if (list.Count() == 0) {
+        return;
+    }
+    // A swollen "profile.ini" is cut down to the listed players' records before one is read, so
+    // that it is not carried into every later save.
+    profBoundPlayerFile(kMaxPlayerFileBytes,
+        {[&list](std::string_view section) { return IsListedIgnoringCase(list, section); },
+            [](std::string_view section, std::string_view key) {
+                return PlayerRecord::IsRecordKey(section, key);
+            }});
+    // With players listed one is always current: a "current" that names none (damage, or a
+    // refused name) falls back to the first, whose saved progress is then loaded and kept.
+    if (selected < 0) {
+        dbgPrintf(
+            "profgame.ini: [Players] current = %d names no listed player; player 1 is selected\n", current);
+        selected = 0;
+    }
+    list.Select(selected);
 }

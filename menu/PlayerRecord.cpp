@@ -9,6 +9,8 @@
 #include "game/LevelStatistics.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -39,7 +41,51 @@ bool HasName(const char* name)
     return name && *name;
 }
 
+std::string Folded(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
+// The keys a record reads after the player's name and "_", folded.
+const std::set<std::string>& RecordKeys()
+{
+    static const std::set<std::string> keys = [] {
+        std::set<std::string> names = {"version", "expert", "music", "sound", "issound", "ismusic", "tips",
+            "fullscreen", "level", "levelmax"};
+        const struct {
+            const char* prefix;
+            int first, last;
+        } numbered[] = {{"scores_level", 1, PlayerRecord::kLevels + 1},
+            {"perfect_level", 1, PlayerRecord::kLevels}, {"time_level", 1, PlayerRecord::kLevels},
+            {"achiv", 0, PlayerRecord::kAchievements - 1}, {"tips", 1, PlayerRecord::kLevels}};
+        for (const auto& n : numbered) {
+            for (int i = n.first; i <= n.last; ++i) {
+                names.insert(NumberedKey(n.prefix, i).text);
+            }
+        }
+        return names;
+    }();
+    return keys;
+}
+
 } // namespace
+
+bool PlayerRecord::IsRecordKey(std::string_view player, std::string_view key)
+{
+    const std::string folded = Folded(key);
+    if (folded == "main_name") {
+        return true;
+    }
+    const std::string prefix = Folded(player) + "_";
+    return folded.size() > prefix.size() && folded.compare(0, prefix.size(), prefix) == 0
+        && RecordKeys().count(folded.substr(prefix.size())) > 0;
+}
 
 void PlayerRecord::Load(const char* name)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace Game {
 struct LevelStatistics;
@@ -48,4 +49,8 @@ struct PlayerRecord {
     // The totals before and after the level go into the statistics; a won level of the record
     // keeps its new total, its time in seconds and whether it was perfect.
     void RecordLevelResult(int level, Game::LevelStatistics& statistics);
+
+    // Whether a key of the player's "profile.ini" section is one a record reads (its name, its
+    // version and the keys above, prefixed by the player's name), letter case ignored.
+    static bool IsRecordKey(std::string_view player, std::string_view key);
 };

@@ -3,6 +3,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/profile/Profile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Menu {
@@ -22,6 +23,12 @@ ScoreEntry DefaultEntry(int place)
     entry.name = ScoreName(iniGetWString(kDefaultScoresIni, section, "name", u""));
     entry.value = iniGetInt(kDefaultScoresIni, section, "value", 0);
     return entry;
+}
+
+bool SameEntry(const ScoreEntry& a, const ScoreEntry& b)
+{
+    return a.value == b.value && a.name.length == b.name.length
+        && std::equal(a.name.text, a.name.text + a.name.length, b.name.text);
 }
 
 } // namespace
@@ -51,17 +58,43 @@ ScoreTable ReadScoreTable()
         char16_t name[64] = {};
         profGetScoreWString(section, "name", name, sizeof name / sizeof name[0]);
         if (name[0] == 0) {
-            for (int rest = place; rest < kScorePlaces; ++rest) {
-                table.push_back(DefaultEntry(rest));
-            }
-            break;
+            continue;
         }
         ScoreEntry entry;
         entry.name = ScoreName(name);
         profGetScoreInt(section, "value", &entry.value);
         table.push_back(entry);
     }
+    if (static_cast<int>(table.size()) < kScorePlaces) {
+        // A short or damaged table: the scores players entered are kept and the default table
+        // fills in around them. A default place the table already holds (a cut copy of the
+        // defaults) is not taken twice.
+        const size_t kept = table.size();
+        for (int place = 0; place < kScorePlaces; ++place) {
+            const ScoreEntry entry = DefaultEntry(place);
+            const auto end = table.begin() + static_cast<long>(kept);
+            if (std::find_if(table.begin(), end, [&](const ScoreEntry& e) { return SameEntry(e, entry); })
+                == end) {
+                table.push_back(entry);
+            }
+        }
+    }
+    SortScoreTable(table);
+    if (table.size() > static_cast<size_t>(kScorePlaces)) {
+        table.resize(kScorePlaces);
+    }
     return table;
+}
+
+void SortScoreTable(ScoreTable& table)
+{
+    // Best first, free places last; equal values keep their order.
+    std::stable_sort(table.begin(), table.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
+        if (a.IsFree() != b.IsFree()) {
+            return b.IsFree();
+        }
+        return a.value > b.value;
+    });
 }
 
 void InsertScore(ScoreTable& table, const char16_t* name, int score)
@@ -83,6 +116,8 @@ void InsertScore(ScoreTable& table, const char16_t* name, int score)
 
 void WriteScoreTable(const ScoreTable& table)
 {
+    // One save of the whole table: a run killed midway leaves the old table or the new one.
+    ProfileSaveBatch batch;
     for (size_t place = 0; place < table.size(); ++place) {
         char section[16];
         SectionName(section, sizeof section, static_cast<int>(place));

@@ -1,10 +1,16 @@
 #include "game/Achievements.h"
+#include "core/anim/AnimationManager.h"
 #include "engine/ini/Ini.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "game/HintWnd.h"
+#include "support/ImageFixtures.h"
+#include "support/RenderHarness.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -223,6 +229,140 @@ TEST_F(AchievementsTest, TheHintFadesInTwentyAStep)
     ASSERT_NE(hint.FindChild("MedalInfo"), nullptr);
     EXPECT_EQ(hint.FindChild("MedalInfo")->x, 32);
     EXPECT_EQ(hint.FindChild("MedalInfo")->color.alpha, 255);
+}
+
+// The book's medals as sprites over the recording renderer: 40 x 40 medals (a hit radius of 20)
+// and 10 x 10 icons; achievement 0 holds 50, its bronze and silver earned.
+class AchievementsBookTest : public AchievementsTest {
+protected:
+    AchievementsBookTest()
+    {
+        grSetSpriteMessageBox([](const char*, const char*) {});
+        testing_support::WriteWholeFile(dir_.File("data/interface/medal.tga"),
+            testing_support::AsString(testing_support::PatternTga(40, 40, 32, &Opaque)));
+        testing_support::WriteWholeFile(dir_.File("data/interface/icon.tga"),
+            testing_support::AsString(testing_support::PatternTga(10, 10, 32, &Opaque)));
+        std::string xml = "<Animations>\n";
+        for (const char* medal : {"Medal_Bronze", "Medal_Silver", "Medal_Gold"}) {
+            xml += std::string("<Animation id=\"") + medal
+                + "\" group=\"book\" path=\"data/interface/medal.tga\" frames=\"1\" period=\"100\" "
+                  "isLoop=\"1\"/>\n";
+        }
+        for (int a = 0; a < Game::kAchievementCount; ++a) {
+            xml += "<Animation id=\"Icon" + std::to_string(a)
+                + "\" group=\"book\" path=\"data/interface/icon.tga\" frames=\"1\" period=\"100\" "
+                  "isLoop=\"1\"/>\n";
+        }
+        Core::AnimationManager().LoadFromText((xml + "</Animations>").c_str());
+        Core::AnimationManager().LoadGroup("book");
+        model.Load();
+        counters_[0] = 50;
+        model.BuildBookMedals(counters_);
+        grBeginScene();
+    }
+    ~AchievementsBookTest() override
+    {
+        grEndScene();
+        Core::AnimationManager().LoadFromText("<Animations></Animations>");
+        grSetSpriteMessageBox(nullptr);
+    }
+    static uint32_t Opaque(int, int) { return 0xFF808080u; }
+    void HoverAt(IntPoint point)
+    {
+        model.SetMousePosition(point);
+        model.UpdateBookPage(0, 25);
+    }
+    std::u16string HintText(const char* child) const { return model.Hint()->FindChild(child)->text; }
+    // The quads a page draw makes: (left, top, width, alpha) of each.
+    struct Quad {
+        int x, y, w, alpha;
+        bool operator==(const Quad&) const = default;
+    };
+    std::vector<Quad> DrawPage()
+    {
+        const size_t mark = harness_.log->calls.size();
+        model.DrawBookPage(0);
+        std::vector<Quad> quads;
+        for (size_t i = mark; i < harness_.log->calls.size(); ++i) {
+            const gfx::RecordedCall& call = harness_.log->calls[i];
+            if (call.kind == gfx::RecordedCall::DrawPrimitive && call.vertices.size() == 4) {
+                const auto& v = call.vertices;
+                quads.push_back({static_cast<int>(std::lround(v[0].x + 0.5f)),
+                    static_cast<int>(std::lround(v[0].y + 0.5f)),
+                    static_cast<int>(std::lround(v[2].x - v[0].x)), static_cast<int>(v[0].diffuse >> 24)});
+            }
+        }
+        return quads;
+    }
+
+    testing_support::RenderHarness harness_;
+    int32_t counters_[Game::kAchievementCount] = {};
+};
+
+TEST_F(AchievementsBookTest, HoveringAnEarnedMedalRaisesItAndNamesItInTheHint)
+{
+    // Achievement 0's silver medal stands at (65, 27); 20 pixels off is still on it.
+    HoverAt(IntPoint{65 + 12, 27 + 16});
+    EXPECT_EQ(model.HoveredMedal(), 1);
+    const Game::cHintWnd* hint = model.Hint();
+    EXPECT_FALSE(hint->IsHidden());
+    EXPECT_EQ(HintText("MedalKind"), u"Silver");
+    EXPECT_EQ(HintText("MedalInfo"), u"Title 0 50 things");
+    EXPECT_EQ(hint->x, 30 + 65);
+    EXPECT_EQ(hint->y, -40 + 27);
+    EXPECT_EQ(hint->alpha, 20);
+    // Held there, the hint goes on fading in.
+    HoverAt(IntPoint{65, 27});
+    EXPECT_EQ(model.HoveredMedal(), 1);
+    EXPECT_EQ(hint->alpha, 40);
+
+    const std::vector<Quad> quads = DrawPage();
+    // Six cells of three medals, each a medal and its icon.
+    ASSERT_GE(quads.size(), 36u);
+    // Cell 0: bronze, then gold (not earned: faint), then the raised silver last, over both.
+    const int size = static_cast<int>(std::lround(40 * 1.1f));
+    const std::vector<Quad> cell0(quads.begin(), quads.begin() + 6);
+    // The bronze at (15, 27) spans -5..35, cut at the screen's left edge.
+    EXPECT_EQ(cell0[0], (Quad{0, 27 - 20, 35, 255}));
+    EXPECT_EQ(cell0[2], (Quad{115 - 20, 27 - 20, 40, 50}));
+    EXPECT_EQ(cell0[4].w, size);
+    EXPECT_EQ(cell0[4].alpha, 255);
+    EXPECT_EQ(cell0[4].x, 65 - size / 2);
+    // An unearned cell (achievement 1, one row down) draws all three faint.
+    EXPECT_EQ(quads[6].alpha, 50);
+    EXPECT_EQ(quads[8].alpha, 50);
+    EXPECT_EQ(quads[10].alpha, 50);
+    EXPECT_EQ(quads[6].y, 127 - 20);
+}
+
+TEST_F(AchievementsBookTest, AnUnearnedMedalShowsItsHintButStaysSmallAndFaintAndLeavingHidesTheHint)
+{
+    HoverAt(IntPoint{115, 27});
+    EXPECT_EQ(model.HoveredMedal(), 2);
+    EXPECT_EQ(HintText("MedalKind"), u"Gold");
+    EXPECT_EQ(HintText("MedalInfo"), u"Title 0 100 things");
+    const std::vector<Quad> quads = DrawPage();
+    ASSERT_GE(quads.size(), 6u);
+    // Drawn in its place among the others, at its normal size.
+    EXPECT_EQ(quads[4], (Quad{115 - 20, 27 - 20, 40, 50}));
+
+    // From one medal straight to the next: the hint follows.
+    HoverAt(IntPoint{15, 27});
+    EXPECT_EQ(model.HoveredMedal(), 0);
+    EXPECT_EQ(HintText("MedalKind"), u"Bronze");
+    EXPECT_EQ(model.Hint()->x, 30 + 15);
+
+    // Between the medals (25 pixels from both) nothing is hovered.
+    HoverAt(IntPoint{40, 27});
+    EXPECT_EQ(model.HoveredMedal(), -1);
+    EXPECT_TRUE(model.Hint()->IsHidden());
+    EXPECT_EQ(model.Hint()->x, 30);
+    EXPECT_EQ(model.Hint()->y, -40);
+    EXPECT_EQ(model.Hint()->alpha, 0);
+    // The bronze is back to its size and its place in the order (cut at the left edge).
+    const std::vector<Quad> after = DrawPage();
+    ASSERT_GE(after.size(), 6u);
+    EXPECT_EQ(after[0], (Quad{0, 27 - 20, 35, 255}));
 }
 
 } // namespace

@@ -187,6 +187,20 @@ TEST(GameLifecycle, UnloadDeletesTheLevelsObjects)
     EXPECT_EQ(Game::ResourceStore::Instance(), nullptr);
 }
 
+// The keys found on a level are that level's: the next load starts with none, so the key scene
+// shows only the keys found since.
+TEST(GameLifecycle, LoadingALevelForgetsTheKeysFoundOnTheLastOne)
+{
+    LifecycleFixture f;
+    for (uint8_t& shown : Game::SchoolPageShown) {
+        shown = 1;
+    }
+    f.LoadAllPhases();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Game::SchoolPageShown[i], 0) << i;
+    }
+}
+
 TEST(GameLifecycle, TasksReadWithoutTheGameDataStayEmpty)
 {
     TempDir dir;

@@ -444,6 +444,34 @@ TEST(GameModelAchievements, EventsCountIntoTheirCounters)
     }
 }
 
+// A counter at its limit stays there: a harvest of a huge amount never wraps it negative.
+TEST(GameModelAchievements, CountersSaturateAtTheirLimits)
+{
+    const struct {
+        int32_t before;
+        int amount;
+        int32_t after;
+    } cases[] = {
+        {2147483000, 1000, 2147483647},
+        {2147483647, 2147483647, 2147483647},
+        {-2147483000, -1000, -2147483647 - 1},
+        {10, 5, 15},
+    };
+    for (const auto& c : cases) {
+        ModelFixture f(100000, 100000, 1000);
+        int32_t counters[Game::cGameModel::kAchievementCounters] = {};
+        counters[Game::RES_WOOD] = c.before;
+        f.model.achievementCounters = counters;
+        Game::EventRecord event(Game::EV_RESOURCE_ADDED);
+        event.valueA = 1;
+        event.resource = Game::RES_WOOD;
+        event.amount = c.amount;
+        f.model.OnEvent(event);
+        EXPECT_EQ(counters[Game::RES_WOOD], c.after) << c.before << " + " << c.amount;
+        f.model.achievementCounters = nullptr;
+    }
+}
+
 TEST(GameModelAchievements, NothingCountsAfterTheLevelEndedOrWithoutAPlayer)
 {
     Game::EventRecord totem(Game::EV_TOTEM_DONE);

@@ -1,6 +1,7 @@
 #include "core/ui/TypingText.h"
 #include "engine/ini/Ini.h"
 #include "engine/ui/Wnd.h"
+#include "engine/ui/WndSprite.h"
 #include "gamedata/LifecycleState.h"
 #include "interface/CursorSet.h"
 #include "interface/Interface.h"
@@ -239,6 +240,47 @@ xs=80
 ys=30
 )";
 
+// Texts of four characters typed 50 ms apart, each reporting 100 ms after its last. The snake
+// (100 x 50) at (200, 100) and the man at (20, 100) inside the content at (100, 50); the shaman
+// (80 wide) at (150, 100).
+std::string TypingTexts(int count)
+{
+    std::string ini;
+    for (int i = 1; i <= count; ++i) {
+        ini += "[Text" + std::to_string(i)
+            + "]\ntype=typingText\nx=10\ny=10\nxs=150\nys=40\nname=abcd\nperiod=50\n"
+              "timeout=100\n";
+    }
+    return ini;
+}
+
+std::string SpriteSection(const char* name, int x, int y, int w, int h)
+{
+    return "[" + std::string(name) + "]\ntype=sprite\nx=" + std::to_string(x) + "\ny=" + std::to_string(y)
+        + "\nxs=" + std::to_string(w) + "\nys=" + std::to_string(h) + "\n";
+}
+
+std::string SnakeIni()
+{
+    std::string ini = "[Main]\nx=100\ny=50\nxs=400\nys=300\n" + TypingTexts(6);
+    ini += SpriteSection("SnakeCloud", 180, 5, 160, 50) + SpriteSection("ManCloud", 5, 5, 160, 50)
+        + SpriteSection("Shaman", 150, 100, 80, 120) + SpriteSection("ManMarvel", 20, 100, 60, 120)
+        + SpriteSection("Man", 20, 100, 60, 120) + SpriteSection("Snake", 200, 100, 100, 50)
+        + SpriteSection("Snake2", 200, 100, 100, 50) + SpriteSection("SnakeGrass", 190, 140, 120, 20);
+    return ini;
+}
+
+std::string ShamanIni()
+{
+    std::string ini = "[Main]\nx=100\ny=50\nxs=400\nys=300\n" + TypingTexts(2);
+    for (const char* piece : {"Milk", "Plus", "Honey", "Equal", "Bridge", "Goal"}) {
+        ini += SpriteSection(piece, 100, 200, 30, 30);
+    }
+    ini += SpriteSection("Cloud1", 5, 5, 160, 50) + SpriteSection("Cloud2", 195, 5, 160, 50)
+        + SpriteSection("Man1", 20, 100, 60, 120) + SpriteSection("Man2", 300, 100, 80, 120);
+    return ini;
+}
+
 // Records the commands that reach the window's parent.
 class Parent : public UIWnd {
 public:
@@ -303,8 +345,19 @@ protected:
     void Run(int ms)
     {
         for (int t = 0; t < ms; t += kStep) {
-            UIWndPass pass;
-            window->Update(kStep);
+            Step();
+        }
+    }
+    void Step()
+    {
+        UIWndPass pass;
+        window->Update(kStep);
+    }
+    // Runs until the scene's stage differs from the one given (at most 10 seconds).
+    template <typename SceneKind> void RunWhileStage(SceneKind* scene, int stage)
+    {
+        for (int ms = 0; scene->stage == stage && ms < 10000; ms += kStep) {
+            Step();
         }
     }
     void Click(int x, int y)
@@ -522,6 +575,104 @@ TEST_F(QuestWindowTest, KeysFoundEarlierStandWhileTheNewOneFadesIn)
     Open(11);
     EXPECT_EQ(Scene("Key1"), nullptr);
     EXPECT_NE(Scene("Key2"), nullptr);
+}
+
+// The snake meets the man and blinks while it speaks; the man marvels; the snake crawls off
+// down-right, shrinking to 0.4, and the shaman slides in from the right to tell the rest in four
+// more texts, one after another.
+TEST_F(QuestWindowTest, TheSnakeSceneRunsFromTheMeetingToTheShamansLastText)
+{
+    folder.Write("data/quest/snake.ini", SnakeIni());
+    Open(6);
+    auto* scene = dynamic_cast<QuestGui::UISnakeQuest*>(window->Content());
+    ASSERT_NE(scene, nullptr);
+    for (const char* hidden : {"SnakeCloud", "ManCloud", "Shaman", "ManMarvel", "Snake2"}) {
+        EXPECT_TRUE(Scene(hidden)->IsHidden()) << hidden;
+    }
+    Run(QuestGui::WalkIn::kPeriodMs);
+    ASSERT_EQ(scene->stage, 1);
+    EXPECT_FALSE(Scene("SnakeCloud")->IsHidden());
+    // The snake speaks: its two pictures take turns every 250 ms.
+    EXPECT_FALSE(Scene("Snake")->IsHidden());
+    Run(QuestGui::UISnakeQuest::kBlinkMs);
+    EXPECT_TRUE(Scene("Snake")->IsHidden());
+    EXPECT_FALSE(Scene("Snake2")->IsHidden());
+
+    RunWhileStage(scene, 1);
+    ASSERT_EQ(scene->stage, 2);
+    EXPECT_TRUE(Scene("Man")->IsHidden());
+    EXPECT_FALSE(Scene("ManMarvel")->IsHidden());
+    EXPECT_FALSE(Scene("ManCloud")->IsHidden());
+    EXPECT_FALSE(Scene("Snake")->IsHidden());
+    EXPECT_TRUE(Scene("Snake2")->IsHidden());
+
+    RunWhileStage(scene, 2);
+    ASSERT_EQ(scene->stage, 3);
+    EXPECT_TRUE(Scene("SnakeCloud")->IsHidden());
+    EXPECT_TRUE(Scene("Text1")->IsHidden());
+    // Half way off: from (300, 150) 55 right and 35 down, at 0.7 of its size.
+    Run(QuestGui::UISnakeQuest::kLeaveMs / 2);
+    EXPECT_EQ(Scene("Snake")->x, 355);
+    EXPECT_EQ(Scene("Snake")->y, 185);
+    auto* snake = dynamic_cast<UIWndSprite*>(Scene("Snake"));
+    ASSERT_NE(snake, nullptr);
+    EXPECT_EQ(snake->xsSpr, 70);
+    EXPECT_EQ(snake->ysSpr, 35);
+
+    RunWhileStage(scene, 3);
+    ASSERT_EQ(scene->stage, 4);
+    EXPECT_TRUE(Scene("Snake")->IsHidden());
+    EXPECT_FALSE(Scene("Shaman")->IsHidden());
+    // The shaman comes in from 40 pixels short of his right edge: 250 + 80 - 40.
+    EXPECT_EQ(Scene("Shaman")->x, 290);
+    Run(QuestGui::UISnakeQuest::kShamanMs / 2);
+    EXPECT_NEAR(Scene("Shaman")->x, 270, 1);
+    RunWhileStage(scene, 4);
+    ASSERT_EQ(scene->stage, 5);
+    EXPECT_EQ(Scene("Shaman")->x, 250);
+    EXPECT_FALSE(Scene("SnakeCloud")->IsHidden());
+    EXPECT_TRUE(Scene("Text2")->IsHidden());
+
+    // Texts 3 and 4, then 5 and 6, each hiding the one before.
+    RunWhileStage(scene, 5);
+    ASSERT_EQ(scene->stage, 6);
+    EXPECT_TRUE(Scene("Text3")->IsHidden());
+    EXPECT_TRUE(Scene("Text4")->IsHidden());
+    Run(1000);
+    EXPECT_TRUE(Scene("Text5")->IsHidden());
+    EXPECT_EQ(std::u16string(Scene("Text6")->text), u"abcd");
+    EXPECT_FALSE(window->IsHidden());
+}
+
+// A man and the shaman meet and speak in two clouds; then the recipe shows a piece every 300 ms.
+TEST_F(QuestWindowTest, TheShamanSceneSpeaksThenRevealsTheRecipePieceByPiece)
+{
+    folder.Write("data/quest/shaman1.ini", ShamanIni());
+    Open(3);
+    auto* scene = dynamic_cast<QuestGui::UIShamanQuest1*>(window->Content());
+    ASSERT_NE(scene, nullptr);
+    const char* pieces[] = {"Milk", "Plus", "Honey", "Equal", "Bridge", "Goal"};
+    for (const char* hidden : {"Cloud1", "Cloud2", "Milk", "Goal"}) {
+        EXPECT_TRUE(Scene(hidden)->IsHidden()) << hidden;
+    }
+    Run(QuestGui::WalkIn::kPeriodMs);
+    ASSERT_EQ(scene->stage, 1);
+    EXPECT_FALSE(Scene("Cloud1")->IsHidden());
+    EXPECT_TRUE(Scene("Cloud2")->IsHidden());
+    RunWhileStage(scene, 1);
+    ASSERT_EQ(scene->stage, 2);
+    EXPECT_FALSE(Scene("Cloud2")->IsHidden());
+    RunWhileStage(scene, 2);
+    ASSERT_EQ(scene->stage, 3);
+    for (int shown = 1; shown <= 6; ++shown) {
+        Run(QuestGui::RevealList::kPeriodMs);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(Scene(pieces[i])->IsHidden(), i >= shown) << pieces[i] << " after " << shown;
+        }
+    }
+    EXPECT_EQ(scene->stage, 3);
+    Run(QuestGui::RevealList::kPeriodMs);
+    EXPECT_EQ(scene->stage, 4);
 }
 
 // The interface root with its own quest window: two quests in one step keep one scene and the

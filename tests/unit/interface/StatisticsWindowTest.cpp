@@ -271,6 +271,39 @@ TEST_F(StatisticsWindowTest, ATimeScoreOfZeroPassesItsStageInOneUpdateOrStaysHid
     EXPECT_FALSE(Shown("TimeScoreNum"));
 }
 
+// A total counts in 40 updates whatever its size: a step of 1/40 point at 600000 lies below a
+// float's resolution there, and a count in floats never arrived.
+TEST_F(StatisticsWindowTest, TheTotalArrivesInFortyUpdatesAtAnySize)
+{
+    const struct {
+        int32_t before, after;
+        const char16_t* afterOne; // the text after the first update
+        const char16_t* last;
+    } cases[] = {
+        {600000, 600001, u"600000", u"600001"},
+        {524288, 524289, u"524288", u"524289"},
+        {2147483000, 2147483647, u"2147483016", u"2147483647"},
+        {100, 60, u"99", u"60"},
+        {7, 7, u"7", u"7"},
+    };
+    for (const auto& c : cases) {
+        Game::LevelStatistics record = Record(false, false);
+        record.previousTotal = c.before;
+        record.newTotal = c.after;
+        Show(record);
+        for (int stage = UILevelStatistics::kFadingIn; stage < UILevelStatistics::kTotal; ++stage) {
+            StepsToLeave(stage);
+        }
+        ASSERT_EQ(window->stage, UILevelStatistics::kTotal);
+        window->Update(25);
+        EXPECT_EQ(Text("TotalScoreNum"), c.afterOne) << c.before;
+        const int updates = 1 + StepsToLeave(UILevelStatistics::kTotal);
+        EXPECT_EQ(updates, c.before == c.after ? 1 : 40) << c.before;
+        EXPECT_EQ(window->stage, UILevelStatistics::kFinished) << c.before;
+        EXPECT_EQ(Text("TotalScoreNum"), c.last) << c.before;
+    }
+}
+
 TEST_F(StatisticsWindowTest, StatisticsOkInEveryStage)
 {
     for (int at = UILevelStatistics::kFadingIn; at <= UILevelStatistics::kFinished; ++at) {

@@ -12,6 +12,8 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundInstance.h"
 #include "engine/util/Trig.h"
 #include "map/DrawContext.h"
 #include "map/objects/fx/Birds.h"
@@ -25,6 +27,7 @@
 #include "support/EventRecorder.h"
 #include "support/ImageFixtures.h"
 #include "support/RenderHarness.h"
+#include "support/SoundFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +199,63 @@ TEST_F(WeatherBus, RainDropsFollowTheRateAndVanishWhenTheSpellEnds)
     EXPECT_EQ(events.CountOf(Game::EV_RAIN_STOPPED), 2);
     EXPECT_EQ(rain.emitter, nullptr);
     EXPECT_EQ(rain.pool.AliveCount(), 0);
+}
+
+// The "rain" sound of a spell: made at its start, looping while the rain shows, quieter over the
+// spell from 1 to 0, silenced and back with the object sounds, stopped and released at its end.
+TEST_F(WeatherBus, TheRainSoundLoopsFadesOverTheSpellAndIsReleasedAtItsEnd)
+{
+    testing_support::TempDir dir;
+    testing_support::ScopedCwd cwd(dir.Path());
+    testing_support::WriteWholeFile(
+        "rain.wav", testing_support::WavBytes(1, 22050, 16, std::string(2000, '\x10')));
+    testing_support::WriteWholeFile("sounds.ini", "[rain]\nname=rain.wav\n");
+    iniFreeCache();
+    sndInitHeadless(false);
+    sndLoadScript("sounds.ini");
+    const int templates = sndCount();
+    {
+        Fx::cRain rain;
+        SetCycle(rain, 0, 4000);
+        rain.PostLoad();
+        // Between spells there is no sound.
+        Run(rain, 25);
+        EXPECT_EQ(rain.sound, nullptr);
+        Run(rain, 25, 25);
+        ASSERT_EQ(events.CountOf(Game::EV_RAIN_STARTED), 1);
+        ASSERT_NE(rain.sound, nullptr);
+        EXPECT_EQ(sndCount(), templates + 1);
+        EXPECT_TRUE(sndIsPlaying(rain.sound));
+        EXPECT_NE(rain.sound->flags & kSoundLoop, 0u);
+        EXPECT_EQ(rain.sound->Channel(), 0);
+        // Half the spell: half the volume.
+        Run(rain, 2000, 50);
+        EXPECT_NEAR(rain.sound->volume, 0.5f, 0.02f);
+        rain.SetSoundsEnabled(false);
+        EXPECT_FALSE(sndIsPlaying(rain.sound));
+        rain.SetSoundsEnabled(true);
+        EXPECT_TRUE(sndIsPlaying(rain.sound));
+        EXPECT_NE(rain.sound->flags & kSoundLoop, 0u);
+        // A sound that stopped (the mixer ran out, sounds were off) starts again with the next step.
+        sndStop(rain.sound);
+        Run(rain, 25, 2050);
+        EXPECT_TRUE(sndIsPlaying(rain.sound));
+        // The spell's end.
+        Run(rain, 1975, 2075);
+        ASSERT_EQ(events.CountOf(Game::EV_RAIN_STOPPED), 2);
+        EXPECT_EQ(rain.sound, nullptr);
+        sndFreeFinished();
+        EXPECT_EQ(sndCount(), templates);
+        // The next spell makes its own; the object's end releases it.
+        Run(rain, 25, 4050);
+        ASSERT_EQ(events.CountOf(Game::EV_RAIN_STARTED), 2);
+        ASSERT_NE(rain.sound, nullptr);
+        EXPECT_EQ(sndCount(), templates + 1);
+    }
+    sndFreeFinished();
+    EXPECT_EQ(sndCount(), templates);
+    sndDone();
+    iniFreeCache();
 }
 
 TEST_F(WeatherBus, ALightningStrikePostsAtOnceAndHitsAfterTheFallAndAQuarterSecond)

@@ -2,6 +2,7 @@
 #include "core/ui/TypingText.h"
 #include "core/util/Random.h"
 #include "core/util/Timer.h"
+#include "menu/MainMenu.h"
 #include "menu/MenuWidgets.h"
 #include "menu/Scores.h"
 #include "menu/ScreenFlow.h"
@@ -179,6 +180,37 @@ TEST_F(Interludes, TheLastScreenClosesAtTheFirstKeyAndEndsTheProgram)
     Steps(1000);
     ASSERT_NE(RootWindow, nullptr);
     Step();
+    EXPECT_EQ(RootWindow, nullptr);
+}
+
+// Quit in the main menu, Yes to the question: the last screen replaces the menu, and its end
+// ends the program (the root window goes).
+TEST_F(Interludes, QuitAndYesLeadThroughTheLastScreenToTheEnd)
+{
+    WriteData("data/menu/mainMenu.ini", "[Main]\nx=0\ny=0\n" + menu_test::Button("Exit"));
+    WriteData("data/menu/dialog.ini",
+        "[Main]\nx=0\ny=0\n[Exit]\ntype=text\nname=Quit?\n" + menu_test::Button("DialogYes")
+            + menu_test::Button("DialogNo", 200));
+    Players().Add(u"Anna");
+    Players().Select(0);
+    SwitchScreen(Menu::UIMainMenu::Create());
+    auto* menu = Screen<Menu::UIMainMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->OnCommand(menu->FindChild("Exit"));
+    ASSERT_NE(menu->dialog, nullptr);
+    ASSERT_NE(menu->dialog->FindChild("Exit"), nullptr);
+    Steps(400);
+    menu->dialog->OnCommand(menu->dialog->FindChild("DialogYes"));
+    // The question fades out first; the step its answer arrives brings the last screen.
+    Steps(375);
+    ASSERT_EQ(Screen<Menu::UIMainMenu>(), menu);
+    Step();
+    Menu::UILast* last = Screen<Menu::UILast>();
+    ASSERT_NE(last, nullptr);
+    Steps(1000);
+    Key();
+    EXPECT_EQ(last->screenState, Menu::UILast::kClosing);
+    Steps(1000 + 25);
     EXPECT_EQ(RootWindow, nullptr);
 }
 

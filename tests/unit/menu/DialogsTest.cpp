@@ -1,3 +1,4 @@
+#include "game/FullScreenRequest.h"
 #include "menu/Comics.h"
 #include "menu/Dialog.h"
 #include "menu/MainMenu.h"
@@ -187,6 +188,52 @@ TEST_F(Options, CancelBringsBackWhatTheDialogFound)
     // Every name but the dialog's own yes and no goes on to the opener at once.
     EXPECT_EQ(
         opener.heard, (std::vector<std::string>{"Music", "Sound", "Tips", "Fullscreen", "OptionsCancel"}));
+}
+
+// OK puts every setting into effect: both channels at their new volumes, the tips flag kept, and
+// a full-screen choice that differs from the screen asks for the switch and is remembered.
+TEST_F(Options, OkAppliesEverySettingFullScreenIncluded)
+{
+    Game::FullScreenToggleRequested = false;
+    PlayerRecord record;
+    record.musicVolume = 0.4f;
+    record.soundVolume = 0.8f;
+    record.tips = 1;
+    record.fullscreen = 0;
+    record.Apply();
+    Opener opener;
+    std::unique_ptr<Menu::UIOptions> options(Menu::UIOptions::Create(&record, &opener));
+    Run(options.get(), 400);
+    // Off, then on again at 0.7, then the slider's value.
+    Slide(*options, "Music", 0.0f);
+    Slide(*options, "Music", 0.5f);
+    EXPECT_FLOAT_EQ(record.musicVolume, 0.7f);
+    Slide(*options, "Music", 0.5f);
+    Slide(*options, "Sound", 0.25f);
+    UIWnd* tips = options->FindChild("Tips");
+    Menu::SetSwitchState(tips, 0);
+    options->OnCommand(tips);
+    UIWnd* full = options->FindChild("Fullscreen");
+    Menu::SetSwitchState(full, 1);
+    options->OnCommand(full);
+    EXPECT_FALSE(Game::FullScreenToggleRequested) << "the switch alone changes nothing yet";
+
+    options->OnCommand(options->FindChild("OptionsOk"));
+    EXPECT_FLOAT_EQ(record.musicVolume, 0.5f);
+    EXPECT_FLOAT_EQ(sndGetChannelVolume(1), 0.5f);
+    EXPECT_EQ(record.isMusic, 1);
+    EXPECT_FLOAT_EQ(record.soundVolume, 0.25f);
+    EXPECT_FLOAT_EQ(sndGetChannelVolume(0), 0.25f);
+    EXPECT_EQ(record.isSound, 1);
+    EXPECT_EQ(record.tips, 0);
+    EXPECT_EQ(record.fullscreen, 1);
+    EXPECT_TRUE(Game::FullScreenToggleRequested);
+    int saved = 0;
+    profGetGameInt("main", "fullscreen", &saved);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(options->dialogState, Menu::UIDialog::kClosing);
+    EXPECT_EQ(opener.heard.back(), "OptionsOk");
+    Game::FullScreenToggleRequested = false;
 }
 
 class PlayerName : public MenuFixture {

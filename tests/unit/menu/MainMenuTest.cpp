@@ -167,4 +167,88 @@ TEST_F(MainMenu, TheButtonsOpenTheirDialogsOneAtATime)
     EXPECT_EQ(menu->dialogKind, Menu::UIMainMenu::kNoDialog);
 }
 
+// The main menu with the real players and name dialogs: "Player1".. "Player8" 40 pixels apart, the
+// players dialog's buttons, and the name dialog's edit field.
+class MainMenuPlayers : public MainMenu {
+protected:
+    void SetUp() override
+    {
+        MainMenu::SetUp();
+        std::string players = "[Main]\nx=0\ny=0\n";
+        for (int i = 1; i <= 8; ++i) {
+            players += Button(("Player" + std::to_string(i)).c_str(), 0, i * 40);
+        }
+        for (const char* b : {"Create", "SelectPlayer", "Delete", "Cancel"}) {
+            players += Button(b);
+        }
+        WriteData("data/menu/players.ini", players);
+        WriteData("data/menu/playerName.ini",
+            "[Main]\nx=0\ny=0\n" + Button("EditPlayerOK") + "[Warning]\ntype=text\n"
+                + "[EditPlayer]\ntype=editField\nstage=1\nxs=400\nys=30\nstrsize=9\nfont=test\n");
+        WriteData("data/menu/dialog.ini", "[Main]\nx=0\ny=0\n" + Button("DialogYes") + Button("WarningOk"));
+    }
+    // The menu's players dialog, open.
+    Menu::UIPlayersMenu* ChangePlayer(Menu::UIMainMenu* menu)
+    {
+        UIWnd change;
+        change.SetName("ChangePlayer");
+        menu->OnCommand(&change);
+        Run(menu, 400);
+        return dynamic_cast<Menu::UIPlayersMenu*>(menu->dialog);
+    }
+    std::u16string Greeted(Menu::UIMainMenu* menu) { return menu->FindChild("PlayerName")->text; }
+};
+
+TEST_F(MainMenuPlayers, CreateMakesTheNewPlayerCurrentAndTheMenuGreetsIt)
+{
+    MakePlayer(u"Anna");
+    Menu::UIMainMenu* menu = Make();
+    EXPECT_EQ(Greeted(menu), u"Anna");
+    Menu::UIPlayersMenu* players = ChangePlayer(menu);
+    ASSERT_NE(players, nullptr);
+    players->OnCommand(players->FindChild("Create"));
+    ASSERT_NE(dynamic_cast<Menu::UIPlayerName*>(players->subDialog), nullptr);
+    Run(menu, 400);
+    for (char16_t c : std::u16string(u"Bert")) {
+        menu->OnChar(c, 0);
+    }
+    Run(menu, 25);
+    menu->OnKeyDown(13, 0);
+    // The name dialog fades out, then the players dialog closes with it.
+    Run(menu, 400);
+    EXPECT_EQ(menu->dialog, nullptr);
+    EXPECT_EQ(menu->dialogKind, Menu::UIMainMenu::kNoDialog);
+    ASSERT_EQ(Players().Count(), 2);
+    EXPECT_EQ(Players().Current(), 1);
+    EXPECT_EQ(Greeted(menu), u"Bert");
+    // Four characters short of nine: 5 x 8 pixels right of where the greeting stands in the layout.
+    EXPECT_EQ(menu->FindChild("Hello")->x, 100 + 40);
+    // Anna's record was saved when Bert was selected.
+    EXPECT_NE(testing_support::ReadWholeFile(SaveFile("profile.ini")).find("[Anna]"), std::string::npos);
+}
+
+TEST_F(MainMenuPlayers, ChooseSelectsTheClickedPlayerSavesTheListAndTheMenuGreetsIt)
+{
+    MakePlayer(u"Anna");
+    MakePlayer(u"Bert");
+    Players().record.level = 6;
+    Menu::UIMainMenu* menu = Make();
+    EXPECT_EQ(Greeted(menu), u"Bert");
+    Menu::UIPlayersMenu* players = ChangePlayer(menu);
+    ASSERT_NE(players, nullptr);
+    players->OnCommand(players->FindChild("Player1"));
+    EXPECT_EQ(std::u16string(players->selected.text), u"Anna");
+    EXPECT_EQ(Players().Current(), 1) << "a click only picks; Choose selects";
+    players->OnCommand(players->FindChild("SelectPlayer"));
+    EXPECT_EQ(menu->dialog, nullptr);
+    EXPECT_EQ(Players().Current(), 0);
+    EXPECT_EQ(Greeted(menu), u"Anna");
+    EXPECT_EQ(menu->FindChild("Hello")->x, 100 + 40);
+    // The choice is on the disk, and Bert's progress with it.
+    const std::string list = testing_support::ReadWholeFile(SaveFile("profgame.ini"));
+    EXPECT_NE(list.find("current=0"), std::string::npos) << list;
+    EXPECT_NE(
+        testing_support::ReadWholeFile(SaveFile("profile.ini")).find("Bert_level=6"), std::string::npos);
+}
+
 } // namespace

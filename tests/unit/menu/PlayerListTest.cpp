@@ -1,11 +1,13 @@
 #include "menu/PlayerList.h"
 
 #include "core/debug/TestFlags.h"
+#include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/profile/Profile.h"
 #include "engine/sound/Sound.h"
 #include "game/FullScreenRequest.h"
 #include "menu/ScreenFlow.h"
+#include "support/RenameWatch.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -375,6 +377,24 @@ TEST_F(Players, CreatingAPlayerAndQuittingWritesBothFilesExactly)
     EXPECT_EQ(ReadWholeFile(SaveFile("profile.ini")), expected);
 }
 
+// Each file of a save reaches the disk in one write: the list, then the current player's record.
+TEST_F(Players, SavingWritesEachFileOnce)
+{
+    ::Players().Add(u"Anna");
+    ::Players().Add(u"Bert");
+    ::Players().Select(1);
+    ::Players().record.level = 4;
+    testing_support::RenameWatch watch((root_.Path() / "Test Game").string());
+    ::Players().Save();
+    EXPECT_EQ(watch.SavesOf("profgame.ini"), 1);
+    EXPECT_EQ(watch.SavesOf("profile.ini"), 1);
+    Restart();
+    PlayerList list;
+    ReadPlayerList(list);
+    EXPECT_EQ(list.Current(), 1);
+    EXPECT_EQ(list.record.level, 4);
+}
+
 TEST_F(Players, HandEditedListsAreReadSafely)
 {
     WriteWholeFile(SaveFile("profgame.ini"),
@@ -385,7 +405,72 @@ TEST_F(Players, HandEditedListsAreReadSafely)
     ReadPlayerList(list);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(std::u16string(list.GetName(0)), u"Bert");
-    EXPECT_EQ(list.Current(), -1); // index 7 names nobody
+    EXPECT_EQ(list.Current(), 0); // index 7 names nobody: the first is selected
+}
+
+// A damaged "current" never leaves the listed players without a current one: the key it names is
+// followed to its name (past refused entries), else the first player is selected, and the saved
+// progress of the one selected is loaded and written back.
+TEST_F(Players, ADamagedCurrentSelectsAListedPlayerAndKeepsItsProgress)
+{
+    const struct {
+        const char* players;
+        const char* current;
+        int selected;
+        const char16_t* name;
+    } cases[] = {
+        {"player1=Anna\r\nplayer2=Bert\r\n", "current=1\r\n", 1, u"Bert"},
+        {"player1=Anna\r\nplayer2=Bert\r\n", "current=-1\r\n", 0, u"Anna"},
+        {"player1=Anna\r\nplayer2=Bert\r\n", "current=5\r\n", 0, u"Anna"},
+        {"player1=Anna\r\nplayer2=Bert\r\n", "current=-7\r\n", 0, u"Anna"},
+        {"player1=Anna\r\nplayer2=Bert\r\n", "", 0, u"Anna"},
+        // A refused name before the current one shifts the list; "current" still names Bert.
+        {"player1=Averyverylongname\r\nplayer2=Anna\r\nplayer3=Bert\r\n", "current=2\r\n", 1, u"Bert"},
+        // "current" names the refused entry itself.
+        {"player1=Anna\r\nplayer2=\r\nplayer3=Bert\r\n", "current=1\r\n", 0, u"Anna"},
+    };
+    for (const auto& c : cases) {
+        iniFreeCache();
+        WriteWholeFile(SaveFile("profile.ini"),
+            "[Anna]\r\nmain_name=Anna\r\nAnna_level=3\r\n"
+            "[Bert]\r\nmain_name=Bert\r\nBert_level=5\r\nBert_levelMax=5\r\n");
+        WriteWholeFile(
+            SaveFile("profgame.ini"), std::string("[Players]\r\namount=3\r\n") + c.players + c.current);
+        Restart();
+        PlayerList list;
+        ReadPlayerList(list);
+        ASSERT_EQ(list.Current(), c.selected) << c.players << c.current;
+        EXPECT_EQ(std::u16string(list.GetName(list.Current())), c.name);
+        EXPECT_EQ(list.record.level, c.name[0] == u'B' ? 5 : 3);
+        list.Save();
+        Restart();
+        PlayerList again;
+        ReadPlayerList(again);
+        EXPECT_EQ(again.Current(), c.selected);
+        EXPECT_EQ(again.record.level, c.name[0] == u'B' ? 5 : 3);
+    }
+}
+
+// The profile store finds sections without letter case, so "anna" after "Anna" would share Anna's
+// record: the later one is dropped as the name dialog would refuse it, and a "current" naming it
+// selects the player whose record it is.
+TEST_F(Players, NamesDifferingOnlyInCaseKeepTheFirst)
+{
+    WriteWholeFile(SaveFile("profgame.ini"),
+        "[Players]\r\namount=4\r\nplayer1=Anna\r\nplayer2=ANNA\r\nplayer3=Bert\r\nplayer4=anna\r\n"
+        "current=3\r\n");
+    dbgCloseLog();
+    Restart();
+    PlayerList list;
+    ReadPlayerList(list);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(std::u16string(list.GetName(0)), u"Anna");
+    EXPECT_EQ(std::u16string(list.GetName(1)), u"Bert");
+    EXPECT_EQ(list.Current(), 0);
+    dbgCloseLog();
+    const std::string log = ReadWholeFile(work_.File("gerr.log"));
+    EXPECT_NE(log.find("player2 = ANNA"), std::string::npos) << log;
+    EXPECT_NE(log.find("player4 = anna"), std::string::npos) << log;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "menu/ScoreTable.h"
 #include "menu/Scores.h"
+#include "support/RenameWatch.h"
 #include "unit/menu/MenuTestSupport.h"
 
 #include <filesystem>
@@ -138,16 +139,65 @@ TEST_F(ScoreTable, LongNamesAreCutToNineCharacters)
     EXPECT_EQ(Menu::ScoreName(u"Abcdefghijkl").length, 9);
 }
 
-TEST_F(ScoreTable, ADamagedTableKeepsItsNamedPlacesAndTakesTheRestFromTheDefaults)
+// A short, damaged or hand-edited table: the scores it names are kept among the defaults, and the
+// best eight are shown and saved in order, so that a low score never pushes out a higher one.
+TEST_F(ScoreTable, ADamagedTableIsSortedAmongTheDefaultsBeforeItIsShownOrSaved)
+{
+    const struct {
+        const char* what;
+        std::string scores;
+        std::vector<Row> expected;
+    } cases[] = {
+        {"three named places", Utf16File({{"Mia", 990}, {"Noa", 880}, {"Oli", 770}}),
+            {{"Mia", 990}, {"Noa", 880}, {"Ada", 800}, {"Oli", 770}, {"Bo", 700}, {"Cy", 600}, {"Di", 500},
+                {"Ed", 400}}},
+        {"low places before the defaults", Utf16File({{"Mia", 10}, {"Noa", 9}, {"Oli", 8}}), kEight},
+        {"a cut copy of the defaults", Utf16File({{"Ada", 800}, {"Bo", 700}, {"Cy", 600}}), kEight},
+        {"eight places out of order",
+            Utf16File({{"Hal", 100}, {"Ada", 800}, {"Gus", 200}, {"Bo", 700}, {"Flo", 300}, {"Cy", 600},
+                {"Ed", 400}, {"Di", 500}}),
+            kEight},
+        {"a name in the middle missing",
+            Utf16File(
+                {{"Mia", 990}, {"", 0}, {"Oli", 770}, {"Pia", 650}, {"Q", 1}, {"R", 1}, {"S", 1}, {"T", 1}}),
+            {{"Mia", 990}, {"Ada", 800}, {"Oli", 770}, {"Bo", 700}, {"Pia", 650}, {"Cy", 600}, {"Di", 500},
+                {"Ed", 400}}},
+    };
+    for (const auto& c : cases) {
+        WriteData("data/menu/default_scores.ini", Defaults(kEight));
+        WriteScores(c.scores);
+        EXPECT_EQ(Rows(Menu::ReadScoreTable()), c.expected) << c.what;
+        Opener opener;
+        std::unique_ptr<Menu::UIScores> fromMenu(Menu::UIScores::Create(u"Zed", 0, false, &opener));
+        EXPECT_EQ(ReadWholeFile(SaveFile("scores.ini")), Utf16File(c.expected)) << c.what;
+    }
+}
+
+// A final score goes into the sorted table: 450 lands between 500 and 400 of a table that was
+// saved as 100, 90, 80 followed by the defaults, and the defaults' higher scores all stay.
+TEST_F(ScoreTable, AFinalScoreEntersADamagedTableAtItsPlace)
 {
     WriteData("data/menu/default_scores.ini", Defaults(kEight));
-    WriteScores(Utf16File({{"Mia", 990}, {"Noa", 880}, {"Oli", 770}}));
-    const std::vector<Row> expected = {{"Mia", 990}, {"Noa", 880}, {"Oli", 770}, {"Di", 500}, {"Ed", 400},
-        {"Flo", 300}, {"Gus", 200}, {"Hal", 100}};
+    WriteScores(Utf16File({{"Mia", 100}, {"Noa", 90}, {"Oli", 80}, {"Ada", 800}, {"Bo", 700}, {"Cy", 600},
+        {"Di", 500}, {"Ed", 400}}));
+    Show(u"Zed", 450);
+    iniFreeCache();
+    const std::vector<Row> expected = {{"Ada", 800}, {"Bo", 700}, {"Cy", 600}, {"Di", 500}, {"Zed", 450},
+        {"Ed", 400}, {"Mia", 100}, {"Noa", 90}};
     EXPECT_EQ(Rows(Menu::ReadScoreTable()), expected);
-    Opener opener;
-    std::unique_ptr<Menu::UIScores> fromMenu(Menu::UIScores::Create(u"Zed", 0, false, &opener));
-    EXPECT_EQ(ReadWholeFile(SaveFile("scores.ini")), Utf16File(expected));
+}
+
+// The table reaches the disk in one save (a rename of the whole new file), so a run killed while
+// it is written leaves the old table or the new one, never a mix.
+TEST_F(ScoreTable, TheTableIsSavedInOneWrite)
+{
+    WriteData("data/menu/default_scores.ini", Defaults(kEight));
+    WriteScores(Utf16File(kEight));
+    testing_support::RenameWatch watch(std::filesystem::path(SaveFile("scores.ini")).parent_path().string());
+    Show(u"Zed", 550);
+    EXPECT_EQ(watch.SavesOf("scores.ini"), 1);
+    iniFreeCache();
+    EXPECT_EQ(Rows(Menu::ReadScoreTable())[3], (Row{"Zed", 550}));
 }
 
 TEST_F(ScoreTable, FreePlacesOfShortDefaultsTakeScoresThatThenPersist)
