@@ -48,11 +48,6 @@ constexpr NameKey kChestKey = NameKeyOf("chest");
 constexpr NameKey kHarvestOptionKey = NameKeyOf("harvestOption");
 constexpr NameKey kTreasureKey = NameKeyOf("treasure");
 
-bool IsRealKind(int kind)
-{
-    return kind >= 0 && kind < 12;
-}
-
 // The balance's clock times and fog flag; all 0 without a balance.
 struct BalanceTimes {
     bool exists = false;
@@ -298,10 +293,10 @@ void cGameModel::FinishLevel(bool won)
     }
     statistics.levelScore = timeRecord.score;
     if (ResourceStore* store = ResourceStore::Instance()) {
-        for (int k = 1; k <= 11; ++k) {
+        for (int k = kFirstGoods; k <= kLastGoods; ++k) {
             statistics.resourcesScore += store->Amount(k) * scoreValues[SCORE_STATISTICS_FOR_ONE_RESOURCE];
         }
-        for (int k = 0; k < 12; ++k) {
+        for (int k = 0; k < kResourceCount; ++k) {
             statistics.endStock[k] = store->Amount(k);
         }
     }
@@ -445,7 +440,7 @@ void cGameModel::OnEvent(const EventRecord& event)
         OnIconAction(event);
         break;
     case EV_RESOURCE_ADDED:
-        if (IsRealKind(event.resource)) {
+        if (IsResourceKind(event.resource)) {
             statistics.kindsShown[event.resource] = 1;
         }
         break;
@@ -541,7 +536,7 @@ void cGameModel::AddEventScore(const EventRecord& event)
         break;
     case EV_RESOURCE_ADDED:
         if (event.valueA != 0) {
-            if (IsRealKind(event.resource)) {
+            if (IsResourceKind(event.resource)) {
                 timeRecord.gathered[event.resource] += event.amount;
             }
             AddScore(scoreValues[SCORE_RESOURCE_HARVESTED]);
@@ -549,7 +544,7 @@ void cGameModel::AddEventScore(const EventRecord& event)
         break;
     case EV_RESOURCE_SPENT:
         if (event.valueA != 0) {
-            if (IsRealKind(event.resource)) {
+            if (IsResourceKind(event.resource)) {
                 timeRecord.spent[event.resource] += event.amount;
             }
             AddScore(scoreValues[SCORE_RESOURCE_SPENT]);
@@ -603,7 +598,7 @@ void cGameModel::CountAchievement(const EventRecord& event)
     case EV_RESOURCE_ADDED:
         // Counter 0 is the barn upgrades' (which also add a worker): workers are
         // not counted here.
-        if (event.valueA != 0 && event.resource >= 1 && event.resource <= 11) {
+        if (event.valueA != 0 && IsGoodsKind(event.resource)) {
             Count(event.resource, event.amount, event);
         }
         break;
@@ -677,7 +672,7 @@ void cGameModel::ShowEventMessage(const EventRecord& event)
         ShowKeyMessage("#FLYING_MESSAGE_WARMED", at);
         break;
     case EV_WORKER_RETURNING:
-        if (IsRealKind(event.resource) && event.amount > 0) {
+        if (IsResourceKind(event.resource) && event.amount > 0) {
             char icon[80];
             std::snprintf(icon, sizeof icon, "%s_Flying", ResourceNames::GetName(event.resource));
             ShowAmountMessage(event.amount, icon, at);

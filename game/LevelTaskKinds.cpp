@@ -22,11 +22,6 @@ IntPoint BarnPosition()
     return barn ? barn->RoundedPosition() : IntPoint{0, 0};
 }
 
-bool IsRealKind(int kind)
-{
-    return kind >= 0 && kind < 12;
-}
-
 } // namespace
 
 // --- collectResource ---------------------------------------------------------------------------
@@ -39,7 +34,7 @@ void cCollectResource::OnEvent(const Game::EventRecord& event)
     }
     Game::ResourceStore* store = Game::ResourceStore::Instance();
     // A kind that names no resource reads the shared scratch entry of the stock: never complete.
-    if (!store || !IsRealKind(resource)) {
+    if (!store || !Game::IsResourceKind(resource)) {
         return;
     }
     int stock = store->Amount(resource);
@@ -75,7 +70,7 @@ void cCollectResource::Save(const char* iniPath)
 
 bool cCollectResource::IsValid()
 {
-    return resource <= 11 && amount > 0;
+    return resource <= Game::kLastGoods && amount > 0;
 }
 
 int cCollectResource::GetShortfall() const
@@ -86,7 +81,7 @@ int cCollectResource::GetShortfall() const
     }
     // The amount comes from task.ini as written; a hostile or mistyped one near the int32 limits
     // must not overflow the difference.
-    const int64_t stock = IsRealKind(resource) ? store->Amount(resource) : 0;
+    const int64_t stock = Game::IsResourceKind(resource) ? store->Amount(resource) : 0;
     const int64_t shortfall = int64_t{amount} - stock;
     return static_cast<int>(std::clamp<int64_t>(shortfall, 0, INT32_MAX));
 }

@@ -2,8 +2,8 @@
 // would help are highlighted and the level's hint marker points at one of them.
 
 #include "core/events/EventManager.h"
-#include "game/GameModel.h"
 #include "core/util/ShuffleIds.h"
+#include "game/GameModel.h"
 #include "game/WorkersController.h"
 #include "gamedata/ResourceSet.h"
 #include "gamedata/ResourceStore.h"
@@ -102,7 +102,7 @@ void cGameModel::HintMissingResources(const ResourceSet& missing)
     // besides.
     std::vector<int32_t> bonusSources;
     int buildingsAndChangers = 0;
-    for (int k = 1; k <= 11; ++k) {
+    for (int k = kFirstGoods; k <= kLastGoods; ++k) {
         if (missing[k] <= 0) {
             continue;
         }

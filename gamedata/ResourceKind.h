@@ -45,4 +45,13 @@ inline constexpr bool IsResourceKind(int kind)
     return kind >= 0 && kind < kResourceCount;
 }
 
+// The goods: every kind but the workers, the ones that are harvested, carried and scored.
+constexpr int kFirstGoods = RES_WATER;
+constexpr int kLastGoods = RES_FUR;
+
+inline constexpr bool IsGoodsKind(int kind)
+{
+    return kind >= kFirstGoods && kind <= kLastGoods;
+}
+
 } // namespace Game

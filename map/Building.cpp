@@ -90,13 +90,6 @@ void CopyFromCatalogue(Core::cAnimation& animation, const char* name)
     }
 }
 
-void AdvanceLooping(Core::cAnimation& animation, int ms)
-{
-    if (animation.clock.Update(ms) && animation.HasFlag(Core::cAnimation::kLoop)) {
-        animation.SetTime(0);
-    }
-}
-
 int ClampUpgradeLevel(int level, const char* name)
 {
     int clamped = level < 0 ? 0 : (level > cBuilding::kMaxUpgradeLevel ? cBuilding::kMaxUpgradeLevel : level);
@@ -846,8 +839,8 @@ bool cBuilding::Update(int ms)
     fireScript.Update(ms);
     idleScript.Update(ms);
     workerJoyScript.Update(ms);
-    AdvanceLooping(buildDust, ms);
-    AdvanceLooping(meteor, ms);
+    buildDust.AdvanceLooping(ms);
+    meteor.AdvanceLooping(ms);
     shakeTimer.Update(ms);
     soundScript.Update(ms);
     if (IsJoyState(state) && workerJoyScript.clock.IsStopped()) {

@@ -37,17 +37,6 @@ int StoredVisibleState(int value)
     return value > 0 ? value - 1 : cSubjectObject::kDefaultPersonVisibleState;
 }
 
-void AdvanceLooping(Core::cAnimation& animation, int ms, bool* ended)
-{
-    bool fired = animation.clock.Update(ms);
-    if (fired && animation.HasFlag(Core::cAnimation::kLoop)) {
-        animation.SetTime(0);
-    }
-    if (ended) {
-        *ended = fired;
-    }
-}
-
 } // namespace
 
 cSubjectObject::cSubjectObject()
@@ -176,12 +165,10 @@ int cSubjectObject::GetCursor()
 void cSubjectObject::UpdateAnimation(int ms)
 {
     cObject::UpdateAnimation(ms);
-    bool noEnded = false;
-    AdvanceLooping(noSign, ms, &noEnded);
-    if (noEnded) {
+    if (noSign.AdvanceLooping(ms)) {
         RestartTimer(signLinger);
     }
-    AdvanceLooping(yesSign, ms, nullptr);
+    yesSign.AdvanceLooping(ms);
     signLinger.Update(ms);
     if (attachedEffect_) {
         FxManager::Effects().Update(attachedEffect_, static_cast<float>(ms) / 1000.0f);

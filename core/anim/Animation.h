@@ -69,6 +69,16 @@ public:
 
     // Timer::SetTime of the clock (count-down clocks: period - ms); clears stopped.
     void SetTime(int ms) { clock.SetTime(ms); }
+    // Moves the clock on by ms; a looping animation whose clock runs out starts again. True when
+    // the clock ran out.
+    bool AdvanceLooping(int ms)
+    {
+        const bool ranOut = clock.Update(ms);
+        if (ranOut && HasFlag(kLoop)) {
+            SetTime(0);
+        }
+        return ranOut;
+    }
 
     int FrameCount() const;
     bool IsInset() const { return frames & kInset; }

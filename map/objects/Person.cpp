@@ -37,13 +37,6 @@ void Post(int type, int objectId)
     }
 }
 
-void AdvanceLooping(Core::cAnimation& animation, int ms)
-{
-    if (animation.clock.Update(ms) && animation.HasFlag(Core::cAnimation::kLoop)) {
-        animation.SetTime(0);
-    }
-}
-
 // The frame a clock has reached: time / period x frames, truncated.
 int ReachedFrame(const Core::cAnimation& animation)
 {
@@ -372,8 +365,8 @@ void cPerson::Arrive()
 void cPerson::UpdateAnimation(int ms)
 {
     cSubjectObject::UpdateAnimation(ms);
-    AdvanceLooping(Anim(animSet, direction), ms);
-    AdvanceLooping(dust, ms);
+    Anim(animSet, direction).AdvanceLooping(ms);
+    dust.AdvanceLooping(ms);
     if (state == PersonWorking && animSet == SetRepair && dust.clock.IsStopped()) {
         const Core::cAnimation& repair = Anim(animSet, direction);
         int frames = repair.FrameCount();

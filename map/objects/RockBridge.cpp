@@ -34,13 +34,6 @@ void Advance(Interpolator& value, int ms)
     }
 }
 
-void AdvanceLooping(Core::cAnimation& animation, int ms)
-{
-    if (animation.clock.Update(ms) && animation.HasFlag(Core::cAnimation::kLoop)) {
-        animation.SetTime(0);
-    }
-}
-
 } // namespace
 
 cRockBridge::cRockBridge()
@@ -83,9 +76,9 @@ void cRockBridge::UpdateAnimation(int ms)
     if (state == Rising) {
         Advance(scale, ms);
         Advance(alpha, ms);
-        AdvanceLooping(GetAnimSlot(kRisingOverlaySlot), ms);
+        GetAnimSlot(kRisingOverlaySlot).AdvanceLooping(ms);
     } else if (state == Settling) {
-        AdvanceLooping(GetAnimSlot(kSettlingSlot), ms);
+        GetAnimSlot(kSettlingSlot).AdvanceLooping(ms);
     }
 }
 

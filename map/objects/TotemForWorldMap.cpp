@@ -14,13 +14,6 @@ namespace {
 constexpr float kHoverRate = 0.0008f;
 constexpr float kHoverScale = 1.2f;
 
-void AdvanceLooping(Core::cAnimation& animation, int ms)
-{
-    if (animation.clock.Update(ms) && animation.HasFlag(Core::cAnimation::kLoop)) {
-        animation.SetTime(0);
-    }
-}
-
 } // namespace
 
 cTotemForWorldMap::cTotemForWorldMap()
@@ -63,7 +56,7 @@ void cTotemForWorldMap::SetState(int n)
 void cTotemForWorldMap::UpdateAnimation(int ms)
 {
     cObject::UpdateAnimation(ms);
-    AdvanceLooping(anims[kLightSlot], ms);
+    anims[kLightSlot].AdvanceLooping(ms);
     if (!hover.timer.IsStopped()) {
         hover.current += hover.rate * static_cast<float>(ms);
         hover.timer.Update(ms);
