@@ -90,9 +90,16 @@ bool GenerateLogos(cOutput& out)
     DrawStudioCard(studio);
     ok = out.Write("logo/studio.jpg", EncodeJpeg(studio, 88)) && ok;
     constexpr int kFrames = 8;
+    // The logo screen draws each frame at the screen's top-left corner at its natural size, with
+    // its background colour only behind the image: a frame fills the screen, its sign centred on
+    // the colour that "data/logo/logo.ini" names (bg_r, bg_g, bg_b = 20, 12, 6).
+    constexpr int kTitleBackground = 0x140C06;
     for (int f = 0; f < kFrames; ++f) {
-        cCanvas frame(640, 320);
-        DrawTitleFrame(frame, f, kFrames);
+        cCanvas sign(640, 320);
+        DrawTitleFrame(sign, f, kFrames);
+        cCanvas frame(1024, 768);
+        frame.Fill(Rect(0, 0, 1024, 768), Color(kTitleBackground));
+        frame.Draw(sign, (1024 - sign.Width()) / 2, (768 - sign.Height()) / 2);
         char path[64];
         std::snprintf(path, sizeof path, "logo/title%02d.jpg", f + 1);
         ok = out.Write(path, EncodeJpeg(frame, 88)) && ok;

@@ -377,6 +377,14 @@ std::vector<Strip> MenuStrips()
     strips.push_back(Picture(root + "check_on.png", 32, 32, [](cCanvas& c) { DrawCheck(c, true); }));
     strips.push_back(Picture(root + "menu_board.png", 300, 768, DrawMenuBoard));
     strips.push_back(Picture(root + "sign.png", 280, 110, DrawSign));
+    // The game menu's top pad with the sign on it: the menu's "Logo" child is drawn under its
+    // "LogoPad" (the first child made lies on top), so the pad carries the sign itself.
+    strips.push_back(Picture(root + "gameMenu_logoPad.png", 292, 150, [](cCanvas& c) {
+        DrawBoard(c);
+        cCanvas sign(280, 110);
+        DrawSign(sign);
+        c.Draw(sign, 6, 20);
+    }));
     strips.push_back(Picture(root + "comics/fire.png", 64, 80, DrawFire));
     const ComicLook looks[] = {
         {0x3A5A9A, 0x3C6B2E, 0, 1, true}, // 1: one hut by a fire at night

@@ -153,8 +153,11 @@ std::vector<NamedInfo> Infos()
         {"fx/magic.psi",
             {100, -1, 0.5f, 1.0f, 0, 2 * kPi, false, 10, 30, 0, 0, 0, 0, 20, 60, 0.6f, 0.1f, 0.3f, 0, 4, 0.5f,
                 {0.7f, 0.5f, 1, 1}, {0.3f, 1, 0.8f, 0}, 0.3f, 0.1f}},
+        // The medal flies into its pad for one second and then rests there while the pad slides
+        // out: its trail emits for that second only, or its sparkle would stay where the medal
+        // landed, above every window, for the rest of the run.
         {"fx/medal_fly.psi",
-            {80, -1, 0.4f, 0.8f, 0, 2 * kPi, false, 5, 20, 0, 0, 0, 0, 0, 0, 0.6f, 0.1f, 0.3f, 0, 3, 0.5f,
+            {80, 1.0f, 0.4f, 0.8f, 0, 2 * kPi, false, 5, 20, 0, 0, 0, 0, 0, 0, 0.6f, 0.1f, 0.3f, 0, 3, 0.5f,
                 {1, 0.9f, 0.4f, 1}, {1, 1, 0.8f, 0}, 0.2f, 0.1f}},
     };
 }

@@ -289,7 +289,19 @@ void DrawSawmill(cCanvas& c, float turn, int frame)
 void DrawBrokenSawmill(cCanvas& c)
 {
     DrawSawmill(c, 0, -1);
-    c.Fill(Rect(22, 40, 130, 138), Color(0x1A1410, 0.35f));
+    // Soot on the walls and roof only: over the transparent sky above the roof it would show as a
+    // dark see-through box.
+    const Rgba soot = Color(0x1A1410);
+    for (int y = 40; y < 138; ++y) {
+        for (int x = 22; x < 130; ++x) {
+            Rgba& pixel = c.At(x, y);
+            if (pixel.a > 0.0f) {
+                const float alpha = pixel.a;
+                pixel = Mix(pixel, soot, 0.35f);
+                pixel.a = alpha;
+            }
+        }
+    }
     c.Fill(Segment(60, 44, 78, 78, 4), Color(0x1A1410));
     c.Fill(Segment(78, 78, 70, 100, 3), Color(0x1A1410));
     c.Fill(Segment(96, 60, 108, 96, 3), Color(0x2A1A10));
@@ -885,11 +897,14 @@ std::vector<Strip> GameStrips()
     strips.push_back(Still("interface/operation_bar_green_full.png", 60, 10, false, [](cCanvas& c) {
         c.Fill(RoundRect(0, 0, 60, 10, 4), Vertical(Color(0xA0F080), Color(0x309020), 0, 10));
     }));
+    // The pointing arrow of the tips and the object-hint marker, drawn centred on its point: it
+    // points left (the tips turn it to point right) and its tip reaches the frame's left edge, half
+    // the frame's width from the point, where the object's bound ends; it bobs back by up to 6 pixels.
     strips.push_back(
-        {"interface/hint_arrow.png", 32, 48, 8, false, [](cCanvas& c, int f) {
-             float y = 4 + 6 * std::fabs(std::sin(f * kPi / 8));
-             c.Fill(Polygon({10, y, 22, y, 22, y + 18, 30, y + 18, 16, y + 36, 2, y + 18, 10, y + 18}),
-                 Vertical(Color(0xFFF080), Color(0xF0A020), y, y + 36));
+        {"interface/hint_arrow.png", 100, 40, 8, false, [](cCanvas& c, int f) {
+             const float x = 1 + 6 * std::fabs(std::sin(f * kPi / 8));
+             c.Fill(Polygon({x, 20, x + 26, 4, x + 26, 13, x + 62, 13, x + 62, 27, x + 26, 27, x + 26, 36}),
+                 Horizontal(Color(0xFFF080), Color(0xF0A020), x, x + 62));
              c.Outline(kInk, 1);
          }});
     strips.push_back(Still("interface/sign_yes.png", 32, 32, false, [](cCanvas& c) {
