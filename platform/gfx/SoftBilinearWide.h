@@ -76,7 +76,7 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i BilinearFourTaps(c
 // Puts in the groups of a row's pixels 0 .. min(n, 8 kRowChunk) - 1 at line (the pixels before
 // split from piece a): ua, va are piece a's coordinates at pixel 0, ub, vb piece b's taken back
 // to it (modulo 2^32). There must be Room().
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) void PutRowGroupsWide(
+GFX_TARGET_AVX2 inline void PutRowGroupsWide(
     SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua, uint32_t va, uint32_t ub, uint32_t vb)
 {
     const int at = g.count;
