@@ -680,24 +680,32 @@ void BM_FramePartsInFrame(benchmark::State& state)
 }
 BENCHMARK(BM_FramePartsInFrame)->Unit(benchmark::kMillisecond);
 
-// Medians of the three in one run, and the ratios the targets are stated in.
+// Medians of the three in one run, ours at each kernel width the processor has, and the ratios the
+// targets are stated in (ours at most 0.4 of pixman's frame, SDL's at least 15 times ours), so that
+// a reader on any machine sees where each width stands.
 void BM_FrameRatios(benchmark::State& state)
 {
+    using gfx::soft::KernelWidth;
     Ours o;
     Sdl g;
     if (!o.ok || !g.r) {
         state.SkipWithError("no renderer");
         return;
     }
-    double ours = 0, sdl = 0, pix = 0;
+    const std::vector<KernelWidth> widths = gfx::soft::KernelWidthsHere();
+    double ours[3] = {}, sdl = 0, pix = 0;
     for (auto _ : state) {
 #ifdef HAVE_PIXMAN
         Pix p;
 #endif
-        // Interleaved, so a change in the machine's load weighs on the three alike.
-        std::vector<double> tOurs, tSdl, tPix;
+        // Interleaved, so a change in the machine's load weighs on all alike.
+        std::vector<double> tOurs[3], tSdl, tPix;
         for (int i = 0; i < 21; ++i) {
-            tOurs.push_back(TimeMs([&] { OurFrame(o); }));
+            for (KernelWidth w : widths) {
+                gfx::soft::LimitKernelWidth(w);
+                tOurs[static_cast<int>(w)].push_back(TimeMs([&] { OurFrame(o); }));
+            }
+            gfx::soft::LimitKernelWidth(widths.back());
             if (i % 3 == 1) {
                 tSdl.push_back(TimeMs([&] { SdlFrame(g); }));
             }
@@ -705,20 +713,29 @@ void BM_FrameRatios(benchmark::State& state)
             tPix.push_back(TimeMs([&] { PixFrame(p); }));
 #endif
         }
-        ours = Median(tOurs);
+        for (KernelWidth w : widths) {
+            ours[static_cast<int>(w)] = Median(tOurs[static_cast<int>(w)]);
+        }
         sdl = Median(tSdl);
         pix = Median(tPix);
     }
-    state.counters["ours_ms"] = ours;
     state.counters["sdl_ms"] = sdl;
-    state.counters["sdl_over_ours"] = ours > 0 ? sdl / ours : 0;
 #ifdef HAVE_PIXMAN
     state.counters["pixman_ms"] = pix;
-    state.counters["ours_over_pixman"] = pix > 0 ? ours / pix : 0;
 #endif
-    std::printf("median frame: ours %.3f ms, SDL software %.3f ms (%.1fx ours), pixman %.3f ms (ours %.2fx "
-                "pixman)\n",
-        ours, sdl, ours > 0 ? sdl / ours : 0.0, pix, pix > 0 ? ours / pix : 0.0);
+    std::printf("median frame: SDL software %.3f ms, pixman %.3f ms\n", sdl, pix);
+    for (KernelWidth w : widths) {
+        const double ms = ours[static_cast<int>(w)];
+        const std::string name = gfx::soft::KernelWidthName(w);
+        state.counters["ours_ms_" + name] = ms;
+        state.counters["sdl_over_ours_" + name] = ms > 0 ? sdl / ms : 0;
+#ifdef HAVE_PIXMAN
+        state.counters["ours_over_pixman_" + name] = pix > 0 ? ms / pix : 0;
+#endif
+        std::printf("  ours at %s: %.3f ms, %.2fx pixman (goal at most 0.40), SDL %.1fx ours (goal at least "
+                    "15)\n",
+            name.c_str(), ms, pix > 0 ? ms / pix : 0.0, ms > 0 ? sdl / ms : 0.0);
+    }
 }
 BENCHMARK(BM_FrameRatios)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -860,52 +877,69 @@ BENCHMARK(BM_FillScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRotated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillUntexturedStrips)->Unit(benchmark::kMillisecond);
 
-// The scaled and rotated fill rates beside pixman's bilinear scaled OVER, interleaved in one run;
-// only the draws are timed (not the frame's clear).
+// The scaled and rotated fill rates at each kernel width the processor has, beside pixman's bilinear
+// scaled OVER, interleaved in one run; only the draws are timed (not the frame's clear). The goal for
+// rotated quads: at least pixman's rate and at least 600 Mpixel/s.
 void BM_ScaledRates(benchmark::State& state)
 {
+    using gfx::soft::KernelWidth;
     Ours o;
     if (!o.ok) {
         state.SkipWithError("no renderer");
         return;
     }
+    const std::vector<KernelWidth> widths = gfx::soft::KernelWidthsHere();
     const int kinds[] = {1, 4, 2};
     const char* const names[] = {"scaled_tinted", "scaled", "rotated"};
-    double rate[4] = {};
+    double rate[3][3] = {}, pixRate = 0;
     for (auto _ : state) {
 #ifdef HAVE_PIXMAN
         PixScaled ps;
 #endif
-        std::vector<double> t[4];
-        double px[4] = {};
+        std::vector<double> t[3][3], tPix;
+        double px[3] = {}, pixPx = 0;
         for (int i = 0; i < 15; ++i) {
-            for (int k = 0; k < 3; ++k) {
-                grBeginFrame();
-                double a = ThreadMs();
-                px[k] = FillDraws(o, kinds[k]);
-                t[k].push_back(ThreadMs() - a);
-                grFlip();
+            for (KernelWidth w : widths) {
+                gfx::soft::LimitKernelWidth(w);
+                for (int k = 0; k < 3; ++k) {
+                    grBeginFrame();
+                    double a = ThreadMs();
+                    px[k] = FillDraws(o, kinds[k]);
+                    t[static_cast<int>(w)][k].push_back(ThreadMs() - a);
+                    grFlip();
+                }
             }
+            gfx::soft::LimitKernelWidth(widths.back());
 #ifdef HAVE_PIXMAN
             double a = ThreadMs();
-            px[3] = ps.Frame();
-            t[3].push_back(ThreadMs() - a);
+            pixPx = ps.Frame();
+            tPix.push_back(ThreadMs() - a);
 #endif
         }
-        for (int k = 0; k < 4; ++k) {
-            double ms = Median(t[k]);
-            rate[k] = ms > 0 ? px[k] / ms / 1e3 : 0;
+        for (KernelWidth w : widths) {
+            for (int k = 0; k < 3; ++k) {
+                double ms = Median(t[static_cast<int>(w)][k]);
+                rate[static_cast<int>(w)][k] = ms > 0 ? px[k] / ms / 1e3 : 0;
+            }
         }
-    }
-    for (int k = 0; k < 3; ++k) {
-        state.counters[std::string(names[k]) + "_Mpix_per_s"] = rate[k];
+        double ms = Median(tPix);
+        pixRate = ms > 0 ? pixPx / ms / 1e3 : 0;
     }
 #ifdef HAVE_PIXMAN
-    state.counters["pixman_scaled_Mpix_per_s"] = rate[3];
+    state.counters["pixman_scaled_Mpix_per_s"] = pixRate;
 #endif
-    std::printf("fill Mpixel/s: scaled tinted %.0f, scaled %.0f, rotated %.0f, pixman bilinear scaled OVER "
-                "%.0f\n",
-        rate[0], rate[1], rate[2], rate[3]);
+    std::printf("fill Mpixel/s: pixman bilinear scaled OVER %.0f\n", pixRate);
+    for (KernelWidth w : widths) {
+        const double* r = rate[static_cast<int>(w)];
+        const std::string name = gfx::soft::KernelWidthName(w);
+        for (int k = 0; k < 3; ++k) {
+            state.counters[std::string(names[k]) + "_Mpix_per_s_" + name] = r[k];
+        }
+        std::printf(
+            "  at %s: scaled tinted %.0f, scaled %.0f, rotated %.0f (%.2fx pixman; goal at least 1 and "
+            "at least 600)\n",
+            name.c_str(), r[0], r[1], r[2], pixRate > 0 ? r[2] / pixRate : 0.0);
+    }
 }
 BENCHMARK(BM_ScaledRates)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -848,13 +848,15 @@ void ShadeSampledPair(const Rasterizer::Config& cfg, BilinearShadeFn shade, uint
         ref);
 }
 
-#if defined(GFX_SOFT_AVX512)
+#if defined(GFX_SOFT_AVX2)
 // The rows of a convex sampled quad whose coordinates do not wrap (base, dx, dy: the left triangle's
 // u and v, then the right one's, at x = 0 of the first row, as SampledOutlineRows steps them) as
-// eight-pixel groups for the quad kernel, a batch at a time.
-GFX_TARGET_AVX512 void GroupedOutlineRows(const Rasterizer::Config& cfg, const Target& target, int cx0,
-    int cx1, QuadOutline& q, uint32_t (&base)[4], const uint32_t (&dx)[4], const uint32_t (&dy)[4],
-    BilinearGroupsFn shade, uint32_t dif, uint32_t ref)
+// eight-pixel groups for the quad kernel, a batch at a time. put(groups, line, n, split, ua, va, ub,
+// vb) puts in a row's next groups at the kernel's width.
+template <class Put>
+inline __attribute__((always_inline)) void GroupedOutlineRows(const Rasterizer::Config& cfg,
+    const Target& target, int cx0, int cx1, QuadOutline& q, uint32_t (&base)[4], const uint32_t (&dx)[4],
+    const uint32_t (&dy)[4], BilinearGroupsFn shade, uint32_t dif, uint32_t ref, Put&& put)
 {
     const TextureView& t = cfg.stage[0].tex;
     SampledGroups groups(GroupSteps{dx[0], dx[1], dx[2], dx[3]});
@@ -876,8 +878,8 @@ GFX_TARGET_AVX512 void GroupedOutlineRows(const Rasterizer::Config& cfg, const T
                     flush();
                 }
                 const uint32_t ui = static_cast<uint32_t>(i);
-                PutRowGroups512(groups, line + i, n - i, split - i, ua + dx[0] * ui, va + dx[1] * ui,
-                    ub + dx[2] * ui, vb + dx[3] * ui);
+                put(groups, line + i, n - i, split - i, ua + dx[0] * ui, va + dx[1] * ui, ub + dx[2] * ui,
+                    vb + dx[3] * ui);
             }
         }
         for (int c = 0; c < 4; ++c) {
@@ -887,6 +889,26 @@ GFX_TARGET_AVX512 void GroupedOutlineRows(const Rasterizer::Config& cfg, const T
     if (groups.count > 0) {
         flush();
     }
+}
+
+GFX_TARGET_AVX2 void GroupedOutlineRowsWide(const Rasterizer::Config& cfg, const Target& target, int cx0,
+    int cx1, QuadOutline& q, uint32_t (&base)[4], const uint32_t (&dx)[4], const uint32_t (&dy)[4],
+    BilinearGroupsFn shade, uint32_t dif, uint32_t ref)
+{
+    GroupedOutlineRows(cfg, target, cx0, cx1, q, base, dx, dy, shade, dif, ref,
+        [](SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua, uint32_t va, uint32_t ub,
+            uint32_t vb) GFX_TARGET_AVX2 { PutRowGroupsWide(g, line, n, split, ua, va, ub, vb); });
+}
+#endif
+
+#if defined(GFX_SOFT_AVX512)
+GFX_TARGET_AVX512 void GroupedOutlineRows512(const Rasterizer::Config& cfg, const Target& target, int cx0,
+    int cx1, QuadOutline& q, uint32_t (&base)[4], const uint32_t (&dx)[4], const uint32_t (&dy)[4],
+    BilinearGroupsFn shade, uint32_t dif, uint32_t ref)
+{
+    GroupedOutlineRows(cfg, target, cx0, cx1, q, base, dx, dy, shade, dif, ref,
+        [](SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua, uint32_t va, uint32_t ub,
+            uint32_t vb) GFX_TARGET_AVX512 { PutRowGroups512(g, line, n, split, ua, va, ub, vb); });
 }
 #endif
 
@@ -911,9 +933,16 @@ bool SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int
             dy[c] = static_cast<uint32_t>(plane[c]->dy);
             base[c] = static_cast<uint32_t>(plane[c]->r0) + dy[c] * static_cast<uint32_t>(q.yStart);
         }
-#if defined(GFX_SOFT_AVX512)
+#if defined(GFX_SOFT_AVX2)
         if (groups) {
-            GroupedOutlineRows(cfg, target, cx0, cx1, q, base, dx, dy, groups, dif, ref);
+            // The kernel was picked at the width in use, which the groups are put in at.
+#if defined(GFX_SOFT_AVX512)
+            if (HaveAvx512()) {
+                GroupedOutlineRows512(cfg, target, cx0, cx1, q, base, dx, dy, groups, dif, ref);
+                return true;
+            }
+#endif
+            GroupedOutlineRowsWide(cfg, target, cx0, cx1, q, base, dx, dy, groups, dif, ref);
             return true;
         }
 #endif

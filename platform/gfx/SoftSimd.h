@@ -321,13 +321,15 @@ GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
 
 // Eight pixels: stage, alpha test, blend. ref16 is the alpha reference in every 16-bit lane; a pixel
 // whose source alpha is not above it keeps the target's bytes.
+// The texels come in 16-bit lanes, pixels 0 1 | 4 5 in t0 and 2 3 | 6 7 in t1 (as the byte unpacks
+// of the eight in pixel order give them).
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEight(
-    __m256i t, __m256i d, __m256i dif16, bool test, __m256i ref16)
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEightWords(
+    __m256i t0, __m256i t1, __m256i d, __m256i dif16, bool test, __m256i ref16)
 {
     const __m256i zero = _mm256_setzero_si256();
-    __m256i s0 = StageWide(_mm256_unpacklo_epi8(t, zero), dif16, kColor, kAlpha);
-    __m256i s1 = StageWide(_mm256_unpackhi_epi8(t, zero), dif16, kColor, kAlpha);
+    __m256i s0 = StageWide(t0, dif16, kColor, kAlpha);
+    __m256i s1 = StageWide(t1, dif16, kColor, kAlpha);
     const __m256i a0 = SpreadAlphaWide(s0), a1 = SpreadAlphaWide(s1);
     __m256i r0 = BlendWideSpread(s0, a0, _mm256_unpacklo_epi8(d, zero), kKind);
     __m256i r1 = BlendWideSpread(s1, a1, _mm256_unpackhi_epi8(d, zero), kKind);
@@ -340,6 +342,15 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEight(
         out = _mm256_blendv_epi8(d, out, keep);
     }
     return out;
+}
+
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEight(
+    __m256i t, __m256i d, __m256i dif16, bool test, __m256i ref16)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return ShadeEightWords<kColor, kAlpha, kKind>(
+        _mm256_unpacklo_epi8(t, zero), _mm256_unpackhi_epi8(t, zero), d, dif16, test, ref16);
 }
 
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
@@ -1104,6 +1115,7 @@ template <ColorSrc kColor> BilinearShadeFn BilinearShadeByAlpha(ColorSrc alpha, 
 #endif
 
 #include "platform/gfx/SoftBilinear512.h"
+#include "platform/gfx/SoftBilinearWide.h"
 
 // The one-pass kernel for a stage and blend of the row kernels, where the processor has AVX2 (at
 // AVX-512 if it has that); else none (the caller samples into a buffer and runs the row kernel
@@ -1146,20 +1158,35 @@ inline BilinearShadeFn PickBilinearShade(const RowKind& k, int blendKind)
 }
 
 // The quad-at-a-time kernel for a stage and blend of the row kernels where the processor has
-// AVX-512; else none (the caller gives the quad's rows to the row kernel one at a time).
+// AVX2 (at AVX-512 if it has that); else none (the caller gives the quad's rows to the row kernel
+// one at a time).
 inline BilinearGroupsFn PickBilinearGroups(const RowKind& k, int blendKind)
 {
-#if defined(GFX_SOFT_AVX512)
-    if (!k.ok || !HaveAvx512()) {
+#if defined(GFX_SOFT_AVX2)
+    if (!k.ok || !HaveAvx2()) {
         return nullptr;
     }
+#if defined(GFX_SOFT_AVX512)
+    if (HaveAvx512()) {
+        switch (k.color) {
+        case ColorSrc::Texture:
+            return BilinearGroups512ByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
+        case ColorSrc::Modulate:
+            return BilinearGroups512ByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
+        case ColorSrc::Diffuse:
+            return BilinearGroups512ByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
+        default:
+            return nullptr;
+        }
+    }
+#endif
     switch (k.color) {
     case ColorSrc::Texture:
-        return BilinearGroups512ByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
+        return BilinearGroupsWideByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
     case ColorSrc::Modulate:
-        return BilinearGroups512ByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
+        return BilinearGroupsWideByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
     case ColorSrc::Diffuse:
-        return BilinearGroups512ByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
+        return BilinearGroupsWideByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
     default:
         return nullptr;
     }

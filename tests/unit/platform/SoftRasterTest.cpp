@@ -506,18 +506,17 @@ TEST(SoftRaster, QuadsWithRowsOfEveryLengthGiveTheSameBytesAsOneListOfGroupsAndT
             groupedQuads[width] += stats.groupedQuads;
         });
     }
-    // 720 quads: at the wide kernels' widths most are sampled whole; at AVX-512 most of those go to
-    // the quad kernel; the narrower widths draw them with the row kernels.
+    // 720 quads: at the wide kernels' widths most are sampled whole and most of those go to the
+    // width's quad kernel; SSE2's has none and draws them through the triangles.
     EXPECT_EQ(sampledQuads[KernelWidth::Sse2], 0);
     EXPECT_EQ(groupedQuads[KernelWidth::Sse2], 0);
-    if (ProcessorHasWidth(KernelWidth::Avx2)) {
-        EXPECT_GT(sampledQuads[KernelWidth::Avx2], 250);
-        EXPECT_EQ(groupedQuads[KernelWidth::Avx2], 0);
+    for (KernelWidth width : {KernelWidth::Avx2, KernelWidth::Avx512}) {
+        if (ProcessorHasWidth(width)) {
+            EXPECT_GT(sampledQuads[width], 250) << KernelWidthName(width);
+            EXPECT_GT(groupedQuads[width], 200) << KernelWidthName(width);
+        }
     }
-    if (ProcessorHasWidth(KernelWidth::Avx512)) {
-        EXPECT_GT(sampledQuads[KernelWidth::Avx512], 250);
-        EXPECT_GT(groupedQuads[KernelWidth::Avx512], 200);
-    } else {
+    if (!ProcessorHasWidth(KernelWidth::Avx512)) {
         GTEST_SKIP() << "the processor has no AVX-512: its quad kernel is not checked";
     }
 }
