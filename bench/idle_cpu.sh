@@ -116,8 +116,13 @@ fps() {
         sleep 0.1
     done
     [ -s "$shot" ] || { echo "?"; return; }
-    sleep 0.2 # written in one go, but give the writer its close
-    "$pngstat" "$shot" text 45 10 10 | sed -n 's/^fps=\([0-9]*\)$/\1/p'
+    # The game may still be writing it: read it once its size holds.
+    local size=-1
+    while [ "$(stat -c %s "$shot")" != "$size" ]; do
+        size="$(stat -c %s "$shot")"
+        sleep 0.3
+    done
+    { "$pngstat" "$shot" text 45 10 10 || true; } | sed -n 's/^fps=\([0-9]*\)$/\1/p'
 }
 # verdict VALUE GOAL at-most|at-least
 verdict() {

@@ -6,8 +6,8 @@
 # The committed fixture (tests/fixtures/replay/) holds the clicks, the recording they make and the
 # figures of the game they make, so any change to the game's steps or to the order of its random
 # draws shows here. Two levels: demo level 1 won, demo level 2 lost in expert mode. The won level's
-# visible playback runs twice, the second time with the renderer's kernels capped at SSE2 width
-# (GAME_KERNEL_WIDTH): its pictures and its log must be the same bytes.
+# recording is also made with the renderer's kernels capped at SSE2 width (GAME_KERNEL_WIDTH): the
+# recording and the log must be the same bytes.
 #
 # When a change of behaviour is intended, write the fixture anew from a live game:
 #     REPLAY_UPDATE_FIXTURES=1 bash tests/e2e/replay.sh build/debug/game . build/debug
@@ -186,9 +186,24 @@ scenario() {
 
     # The recording: the clicks, then a close before the level ends (its end loads the next level,
     # or the same one again, whose recording would replace this one).
+    # With sse2_check set the same recording is made beside it at SSE2 width: the width the pictures
+    # are drawn at must not reach the game (the pictures themselves scatter their particles anew in
+    # every run; level_screenshot.sh compares pictures without particles).
     prepare "$base/record" Game_Save=1 "$@"
     script_closing_at "$input" "$(($(last_frame "$input") + 2))" "$base/record.txt"
-    run "$base/record" 275 "$base/record.txt"
+    if [ "$sse2_check" = 1 ]; then
+        prepare "$base/record-sse2" Game_Save=1 "$@"
+        run "$base/record-sse2" 275 "$base/record.txt" sse2 &
+        local capped=$!
+        run "$base/record" 275 "$base/record.txt"
+        wait "$capped"
+        for file in data/save.bin log.txt; do
+            cmp -s "$base/record/$file" "$base/record-sse2/$file" \
+                || fail "$name: at SSE2 width the recording run writes another $file"
+        done
+    else
+        run "$base/record" 275 "$base/record.txt"
+    fi
     local fresh="$base/record/data/save.bin"
     [ -s "$fresh" ] || { fail "$name: nothing was recorded"; return; }
 
@@ -241,50 +256,22 @@ scenario() {
     cp "$recording" "$base/fast/data/save.bin"
     { statistics_ok_at $((fast_close - 45)); printf 'frame %d close\n' "$fast_close"; } > "$base/fast.txt"
     run "$base/fast" 275 "$base/fast.txt"
-    # The visible playback also shows the level at a few frames; with sse2_check set the same playback
-    # runs once more beside it with the renderer's kernels capped at SSE2 width, and must give the
-    # same bytes: the same pictures and the same figures.
-    local modes="fast visible" shots="60 150 250"
-    [ "$sse2_check" = 1 ] && modes="$modes visible-sse2"
-    local mode
-    for mode in visible visible-sse2; do
-        [[ " $modes " == *" $mode "* ]] || continue
-        prepare "$base/$mode" Game_Playback=1 Game_Visible_Playback=1 "$@"
-        cp "$recording" "$base/$mode/data/save.bin"
-        {
-            for frame in $shots; do echo "frame $frame screenshot $base/$mode/shot$frame.png"; done
-            statistics_ok_at $((visible_close - 45))
-            printf 'frame %d close\n' "$visible_close"
-        } > "$base/$mode.txt"
-    done
-    if [ "$sse2_check" = 1 ]; then
-        run "$base/visible-sse2" 200 "$base/visible-sse2.txt" sse2 &
-        local capped=$!
-        run "$base/visible" 200 "$base/visible.txt"
-        wait "$capped"
-    else
-        run "$base/visible" 200 "$base/visible.txt"
-    fi
-    for mode in $modes; do
+    prepare "$base/visible" Game_Playback=1 Game_Visible_Playback=1 "$@"
+    cp "$recording" "$base/visible/data/save.bin"
+    { statistics_ok_at $((visible_close - 45)); printf 'frame %d close\n' "$visible_close"; } > "$base/visible.txt"
+    run "$base/visible" 200 "$base/visible.txt"
+    for mode in fast visible; do
         figures "$base/$mode" > "$base/$mode.figures"
         if ! diff -u "$fixtures/$name.expected" "$base/$mode.figures" > "$base/$mode.diff"; then
             fail "$name: the $mode playback differs from the committed figures"
             head -40 "$base/$mode.diff"
         fi
     done
-    if [ "$sse2_check" = 1 ]; then
-        for frame in $shots; do
-            [ -s "$base/visible/shot$frame.png" ] || { fail "$name: the visible playback took no picture at frame $frame"; continue; }
-            cmp -s "$base/visible/shot$frame.png" "$base/visible-sse2/shot$frame.png" \
-                || fail "$name: at SSE2 width the visible playback shows other bytes at frame $frame"
-        done
-        cmp -s "$base/visible/log.txt" "$base/visible-sse2/log.txt" \
-            || fail "$name: at SSE2 width the visible playback logs otherwise"
-    fi
     grep '^result' "$base/live.figures" | sed "s/^/$name: /"
 }
 
-# The two levels side by side, each in its own folders; the won one is also played back at SSE2 width.
+# The two levels side by side, each in its own folders; the won one's recording is also made at SSE2
+# width.
 ( sse2_check=1; scenario win won 240 125 320; exit "$failures" ) > "$work/win.out" 2>&1 &
 win=$!
 ( sse2_check=0; scenario lost lost 270 135 340 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &

@@ -70,8 +70,8 @@ TEST(FramePacing, TheFirstFrameAndAFrameAfterAResetStartAtOnce)
 
 TEST(FramePacing, WaitsThatEndLateKeepTheFrameRateAtTheRefreshRate)
 {
-    // Each wait ends up to a millisecond after its deadline (it counts in whole milliseconds); the
-    // frames still start one period apart on average, not one period plus the lateness.
+    // Each wait ends late: it counts in whole milliseconds, and the process runs 2 ms after it
+    // ends. The frames still start one period apart on average, not one period plus the lateness.
     const Clock::duration period = RefreshPeriod(60);
     RefreshDeadlines deadlines;
     Clock::time_point now{10s};
@@ -80,7 +80,7 @@ TEST(FramePacing, WaitsThatEndLateKeepTheFrameRateAtTheRefreshRate)
     while (now - first < 1s) {
         Clock::duration wait = deadlines.Remaining(now, period);
         if (wait > Clock::duration::zero()) {
-            now += std::chrono::ceil<std::chrono::milliseconds>(wait);
+            now += std::chrono::ceil<std::chrono::milliseconds>(wait) + 2ms;
             continue;
         }
         deadlines.FrameStarted(now, period);
