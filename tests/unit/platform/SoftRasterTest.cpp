@@ -9,15 +9,29 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace gfx;
 using namespace gfx::soft;
 using testing_support::AtEachKernelWidth;
+using testing_support::CountsByWidth;
+using testing_support::ProcessorHasWidth;
 
 namespace {
 
 constexpr int kW = 160, kH = 120;
+
+// A fast path that every kernel width has: it must draw more than atLeast of a scene's primitives at
+// each width the processor has.
+void ExpectAtEachWidth(const CountsByWidth& counts, long long atLeast, const std::string& what = {})
+{
+    for (KernelWidth width : KernelWidthsHere()) {
+        const auto found = counts.find(width);
+        EXPECT_GT(found == counts.end() ? 0 : found->second, atLeast)
+            << what << " " << KernelWidthName(width);
+    }
+}
 
 struct Blend {
     bool enable;
@@ -149,34 +163,34 @@ size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 
 TEST(SoftRaster, GouraudBandsGiveTheSameBytesRowByRowAndThroughTriangles)
 {
-    long long rowStrips = 0;
+    CountsByWidth rowStrips;
     for (unsigned seed = 1; seed <= 12; ++seed) {
         Result general = Draw(seed, false);
         EXPECT_EQ(general.rowStrips, 0);
         AtEachKernelWidth([&](KernelWidth width) {
             Result fast = Draw(seed, true);
-            rowStrips += fast.rowStrips;
+            rowStrips[width] += fast.rowStrips;
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
         });
     }
-    EXPECT_GT(rowStrips, 200);
+    ExpectAtEachWidth(rowStrips, 300);
 }
 
 TEST(SoftRaster, OneColourBandsWithVaryingAlphaGiveTheSameBytesRowByRowAndThroughTriangles)
 {
-    long long alphaStrips = 0;
+    CountsByWidth alphaStrips;
     for (unsigned seed = 100; seed < 112; ++seed) {
         Result general = Draw(seed, false, true);
         EXPECT_EQ(general.rowStrips, 0);
         AtEachKernelWidth([&](KernelWidth width) {
             Result fast = Draw(seed, true, true);
-            alphaStrips += fast.alphaStrips;
+            alphaStrips[width] += fast.alphaStrips;
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
         });
     }
-    EXPECT_GT(alphaStrips, 200);
+    ExpectAtEachWidth(alphaStrips, 200);
 }
 
 TEST(SoftRaster, GouraudBandCoversItsQuadsOnceWithTheTopLeftRule)
@@ -328,18 +342,18 @@ Result DrawSprites(unsigned seed, bool fastPaths, long long& axisQuads)
 
 TEST(SoftRaster, ScaledSpritesGiveTheSameBytesARowPairAtATimeAndThroughTriangles)
 {
-    long long axisQuads = 0;
+    CountsByWidth axisQuads;
     for (unsigned seed = 200; seed < 216; ++seed) {
         long long none = 0;
         Result general = DrawSprites(seed, false, none);
         EXPECT_EQ(none, 0);
         AtEachKernelWidth([&](KernelWidth width) {
-            Result fast = DrawSprites(seed, true, axisQuads);
+            Result fast = DrawSprites(seed, true, axisQuads[width]);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
         });
     }
-    EXPECT_GT(axisQuads, 1000);
+    ExpectAtEachWidth(axisQuads, 400);
 }
 
 namespace {
@@ -395,20 +409,28 @@ Result DrawRotated(unsigned seed, bool fastPaths, long long& sampledQuads)
 
 TEST(SoftRaster, RotatedQuadsGiveTheSameBytesARowOfBothTrianglesAtATimeAndThroughTriangles)
 {
-    long long sampledQuads = 0;
-    for (unsigned seed = 300; seed < 316; ++seed) {
+    constexpr unsigned kSeeds = 16;
+    CountsByWidth sampledQuads;
+    for (unsigned seed = 300; seed < 300 + kSeeds; ++seed) {
         long long none = 0;
         Result general = DrawRotated(seed, false, none);
         EXPECT_EQ(none, 0);
         AtEachKernelWidth([&](KernelWidth width) {
-            Result fast = DrawRotated(seed, true, sampledQuads);
+            Result fast = DrawRotated(seed, true, sampledQuads[width]);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
         });
     }
-    // The rows of both triangles at a time where the processor has the wide kernels.
-    if (__builtin_cpu_supports("avx2")) {
-        EXPECT_GT(sampledQuads, 300);
+    // The rows of both triangles at a time at the wide kernels' widths (most of the scene's quads are
+    // of one colour), never at SSE2's, which has no such kernel.
+    EXPECT_EQ(sampledQuads[KernelWidth::Sse2], 0);
+    for (KernelWidth width : {KernelWidth::Avx2, KernelWidth::Avx512}) {
+        if (ProcessorHasWidth(width)) {
+            EXPECT_GT(sampledQuads[width], 150) << KernelWidthName(width);
+        }
+    }
+    if (!ProcessorHasWidth(KernelWidth::Avx2)) {
+        GTEST_SKIP() << "the processor has no AVX2: the bytes were checked at SSE2 width only";
     }
 }
 
@@ -471,8 +493,7 @@ std::vector<uint32_t> DrawLongRows(unsigned seed, bool fastPaths, Stats& stats)
 
 TEST(SoftRaster, QuadsWithRowsOfEveryLengthGiveTheSameBytesAsOneListOfGroupsAndThroughTriangles)
 {
-    Stats fastStats;
-    long long widest = 0;
+    CountsByWidth sampledQuads, groupedQuads;
     for (unsigned seed = 500; seed < 512; ++seed) {
         Stats none;
         const std::vector<uint32_t> general = DrawLongRows(seed, false, none);
@@ -481,20 +502,23 @@ TEST(SoftRaster, QuadsWithRowsOfEveryLengthGiveTheSameBytesAsOneListOfGroupsAndT
             Stats stats;
             const std::vector<uint32_t> fast = DrawLongRows(seed, true, stats);
             EXPECT_EQ(Differences(fast, general), 0u) << "seed " << seed << " " << KernelWidthName(width);
-            if (width == KernelWidth::Avx512) {
-                widest += stats.groupedQuads;
-            } else {
-                EXPECT_EQ(stats.groupedQuads, 0) << KernelWidthName(width); // the row kernels draw them
-            }
-            fastStats.sampledQuads += stats.sampledQuads;
+            sampledQuads[width] += stats.sampledQuads;
+            groupedQuads[width] += stats.groupedQuads;
         });
     }
-    // Most quads go to the quad kernel where the processor has it.
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vbmi")) {
-        EXPECT_GT(widest, 200);
+    // 720 quads: at the wide kernels' widths most are sampled whole; at AVX-512 most of those go to
+    // the quad kernel; the narrower widths draw them with the row kernels.
+    EXPECT_EQ(sampledQuads[KernelWidth::Sse2], 0);
+    EXPECT_EQ(groupedQuads[KernelWidth::Sse2], 0);
+    if (ProcessorHasWidth(KernelWidth::Avx2)) {
+        EXPECT_GT(sampledQuads[KernelWidth::Avx2], 250);
+        EXPECT_EQ(groupedQuads[KernelWidth::Avx2], 0);
     }
-    if (__builtin_cpu_supports("avx2")) {
-        EXPECT_GT(fastStats.sampledQuads, 500);
+    if (ProcessorHasWidth(KernelWidth::Avx512)) {
+        EXPECT_GT(sampledQuads[KernelWidth::Avx512], 250);
+        EXPECT_GT(groupedQuads[KernelWidth::Avx512], 200);
+    } else {
+        GTEST_SKIP() << "the processor has no AVX-512: its quad kernel is not checked";
     }
 }
 
@@ -709,35 +733,35 @@ Result DrawCopies(unsigned seed, bool fastPaths, long long& copies, bool shifted
 
 TEST(SoftRaster, OneToOneCopiesGiveTheSameBytesThroughTheRowKernelsAndThroughTriangles)
 {
-    long long copies = 0;
+    CountsByWidth copies;
     for (unsigned seed = 300; seed < 316; ++seed) {
         long long none = 0;
         Result general = DrawCopies(seed, false, none);
         EXPECT_EQ(none, 0);
         AtEachKernelWidth([&](KernelWidth width) {
-            Result fast = DrawCopies(seed, true, copies);
+            Result fast = DrawCopies(seed, true, copies[width]);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
         });
     }
-    EXPECT_GT(copies, 3000);
+    ExpectAtEachWidth(copies, 1200);
 }
 
 TEST(SoftRaster, OneToOneCopiesOffThePixelGridGiveTheSameBytesThroughTheRowKernelsAndThroughTriangles)
 {
-    long long copies = 0;
+    CountsByWidth copies;
     for (unsigned seed = 400; seed < 416; ++seed) {
         long long none = 0;
         Result general = DrawCopies(seed, false, none, true);
         EXPECT_EQ(none, 0);
         AtEachKernelWidth([&](KernelWidth width) {
-            Result fast = DrawCopies(seed, true, copies, true);
+            Result fast = DrawCopies(seed, true, copies[width], true);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
         });
     }
     // The quads on the grid (at least the unshifted eighth of them) still take the row kernels.
-    EXPECT_GT(copies, 500);
+    ExpectAtEachWidth(copies, 400);
 }
 
 // The kernels work a row in groups and a last, masked group, with the groups and the mask made once
@@ -747,14 +771,15 @@ TEST(SoftRaster, OneToOneCopiesOfEveryWidthAroundAGroupGiveTheSameBytesThroughTh
     const int widths[] = {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 49, 64, 65, 100, 128};
     for (int width : widths) {
         const unsigned seed = 500 + unsigned(width);
-        long long none = 0, copies = 0;
+        long long none = 0;
+        CountsByWidth copies;
         Result general = DrawCopies(seed, false, none, false, width);
         AtEachKernelWidth([&](KernelWidth kernels) {
-            Result fast = DrawCopies(seed, true, copies, false, width);
+            Result fast = DrawCopies(seed, true, copies[kernels], false, width);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "width " << width << " " << KernelWidthName(kernels);
         });
-        EXPECT_GT(copies, 100) << "width " << width;
+        ExpectAtEachWidth(copies, 100, "width " + std::to_string(width));
     }
 }
 
@@ -859,19 +884,26 @@ Result DrawQuads(unsigned seed, bool fastPaths, long long& outlineQuads)
 
 TEST(SoftRaster, QuadsOfEveryShapeGiveTheSameBytesAlongTheirOutlineAndThroughTriangles)
 {
-    long long outlineQuads = 0;
+    CountsByWidth outlineQuads;
     for (unsigned seed = 400; seed < 424; ++seed) {
         long long none = 0;
         Result general = DrawQuads(seed, false, none);
         EXPECT_EQ(none, 0);
         AtEachKernelWidth([&](KernelWidth width) {
-            Result fast = DrawQuads(seed, true, outlineQuads);
+            Result fast = DrawQuads(seed, true, outlineQuads[width]);
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << "seed " << seed << " " << KernelWidthName(width);
         });
     }
-    // Most quads are convex and drawn along their outline where the processor has the wide kernels.
-    if (__builtin_cpu_supports("avx2")) {
-        EXPECT_GT(outlineQuads, 1000);
+    // Of the 3600 quads most are convex; at the wide kernels' widths many of those are drawn along
+    // their outline, at SSE2's none.
+    EXPECT_EQ(outlineQuads[KernelWidth::Sse2], 0);
+    for (KernelWidth width : {KernelWidth::Avx2, KernelWidth::Avx512}) {
+        if (ProcessorHasWidth(width)) {
+            EXPECT_GT(outlineQuads[width], 500) << KernelWidthName(width);
+        }
+    }
+    if (!ProcessorHasWidth(KernelWidth::Avx2)) {
+        GTEST_SKIP() << "the processor has no AVX2: the bytes were checked at SSE2 width only";
     }
 }
