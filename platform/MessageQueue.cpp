@@ -5,6 +5,7 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <algorithm>
 
 namespace plat {
 
@@ -88,12 +89,20 @@ bool MessageQueue::Peek(Message& out)
     return true;
 }
 
+bool MessageQueue::PumpAndLook()
+{
+    Pump();
+    if (!queue_.empty() || woken_) {
+        woken_ = false; // woken from another thread: the loop looks at what changed
+        return true;
+    }
+    return false;
+}
+
 void MessageQueue::Wait()
 {
     for (;;) {
-        Pump();
-        if (!queue_.empty() || woken_) {
-            woken_ = false; // woken from another thread: the loop looks at what changed
+        if (PumpAndLook()) {
             return;
         }
         const ScriptedInput::Entry* next = script_ ? script_->Next() : nullptr;
@@ -126,6 +135,38 @@ void MessageQueue::Wait()
         SDL_Event event;
         int got = SDL_WaitEventTimeout(&event, timeout);
         if (got) {
+            Collect(event);
+        }
+    }
+}
+
+void MessageQueue::WaitFor(uint32_t ms)
+{
+    const uint32_t start = ClockMs();
+    for (;;) {
+        if (PumpAndLook()) {
+            return;
+        }
+        const uint32_t elapsed = ClockMs() - start;
+        if (elapsed >= ms) {
+            return;
+        }
+        uint32_t timeout = ms - elapsed;
+        const ScriptedInput::Entry* next = script_ ? script_->Next() : nullptr;
+        if (next && next->when == ScriptedInput::When::Time) {
+            const uint32_t sinceStart = ClockMs() - script_->StartMs();
+            timeout = std::min(timeout, next->at > sinceStart ? next->at - sinceStart : 0);
+        }
+        if (timeout == 0) {
+            continue; // the scripted entry is due: the next look takes it
+        }
+        if (ClockIsManual() || SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+            // On the settable clock the time passes at once, as in any sleep.
+            SleepMs(timeout);
+            continue;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) {
             Collect(event);
         }
     }

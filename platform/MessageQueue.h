@@ -23,6 +23,9 @@ public:
     // entry: a time entry comes when its time does (the settable clock jumps to it), a frame entry
     // at once, since no frames run while the loop waits.
     void Wait();
+    // Returns once a message is waiting or ms milliseconds have passed on the real clock, whichever
+    // comes first; scripted input comes when it is due, as between frames.
+    void WaitFor(uint32_t ms);
 
     InputTranslator& Translator() { return translator_; }
     // The script is not owned; null for none.
@@ -38,6 +41,9 @@ private:
     void Pump();
     // False for the wake-up event, which only sets woken_.
     bool Collect(const SDL_Event& event);
+    // Collects the system events and the scripted input due; true when the loop has something to
+    // look at (a message, or a wake-up from another thread).
+    bool PumpAndLook();
 
     std::deque<Message> queue_;
     std::vector<Message> scratch_;

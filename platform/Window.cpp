@@ -182,6 +182,15 @@ bool Window::HasKeyboardFocus() const
 {
     return SDL_GetKeyboardFocus() == window_;
 }
+int Window::RefreshRate() const
+{
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
 
 void Window::SetIcon(const IconImage& icon)
 {

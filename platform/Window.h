@@ -63,6 +63,8 @@ public:
     void Raise();
     bool IsMinimized() const;
     bool HasKeyboardFocus() const;
+    // The refresh rate of the display the window is on, in Hz; 0 when it reports none.
+    int RefreshRate() const;
     void SetIcon(const IconImage& icon);
 
     // The size of the picture the game draws, for a presenter that scales it itself: mouse positions

@@ -8,14 +8,18 @@
 #include "engine/shell/ShellServices.h"
 #include "engine/util/Trig.h"
 #include "platform/Clock.h"
+#include "platform/FramePacing.h"
 #include "platform/HeapPages.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/SingleInstance.h"
 #include "platform/Termination.h"
+#include "platform/gfx/KernelWidthSwitch.h"
+#include "platform/gfx/Presenter.h"
 #include "platform/gfx/SdlMemory.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -201,6 +205,41 @@ void LoadScriptFromEnvironment()
         dbgPrintf("Scripted input not loaded: %s\n", error.c_str());
         std::fprintf(stderr, "Scripted input not loaded: %s\n", error.c_str());
     }
+}
+
+void CapKernelWidthFromEnvironment()
+{
+    if (gfx::soft::ApplyKernelWidthFromEnvironment() != gfx::soft::KernelWidthSwitch::Invalid) {
+        return;
+    }
+    const char* value = std::getenv(gfx::soft::kKernelWidthVariable);
+    dbgPrintf(
+        "%s=%.32s ignored: the widths are sse2, avx2 and avx512\n", gfx::soft::kKernelWidthVariable, value);
+    std::fprintf(stderr, "%s=%.32s ignored: the widths are sse2, avx2 and avx512\n",
+        gfx::soft::kKernelWidthVariable, value);
+}
+
+// Holds the next frame back until the display's next refresh is due, where the present does not wait
+// for it itself. The messages that come meanwhile are taken as they come: false while the frame
+// must still wait (the loop takes them first), true when it may run.
+bool FrameIsDue(plat::MessageQueue& queue, plat::RefreshDeadlines& deadlines)
+{
+    const plat::Window* window = plat::GameWindow();
+    const bool vsync = window && gfx::Presenter::WaitsForVsync(window->Handle());
+    if (plat::ChoosePacing(plat::IsHeadless(), plat::ClockIsManual(), vsync) != plat::Pacing::Sleep) {
+        deadlines.Reset();
+        return true;
+    }
+    const auto period = plat::RefreshPeriod(window ? window->RefreshRate() : 0);
+    const auto now = plat::RefreshDeadlines::Clock::now();
+    const auto remaining = deadlines.Remaining(now, period);
+    if (remaining > remaining.zero()) {
+        // Rounded up: a wait that ended a little early would only come back for the rest.
+        queue.WaitFor(static_cast<uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(remaining).count()));
+        return false;
+    }
+    deadlines.FrameStarted(now, period);
+    return true;
 }
 
 // The renderer presents into the shell's window and keeps the shell's full-screen flag.
@@ -506,6 +545,7 @@ int appMain()
     plat::GrowHeapInHugePages(size_t(64) << 20);
     plat::InstallTerminationHandlers();
     plat::ClockConfigureFromEnvironment();
+    CapKernelWidthFromEnvironment();
     if (appCreateWindow() == 1) {
         // Another copy runs: leave at once, touching none of its settings.
         SDL_Quit();
@@ -525,6 +565,7 @@ int appMain()
     }
     g_state.loopRunning = true;
     if (!g_state.name.empty()) {
+        plat::RefreshDeadlines deadlines;
         for (;;) {
             if (g_instanceLock.TakeKnock() && g_state.window) {
                 g_state.window->Minimize();
@@ -545,6 +586,9 @@ int appMain()
                     continue;
                 }
                 plat::SleepMs(100);
+            }
+            if (!FrameIsDue(queue, deadlines)) {
+                continue;
             }
             plat::ClockOnFrame();
             appJoystickPoll();

@@ -19,6 +19,9 @@ public:
     // the libraries behind it), so a later release would call into what is gone. The window's
     // owner calls this before destroying it; those presenters then drop their frames.
     static void DetachWindow(SDL_Window* window);
+    // Whether a presenter on the window presents in step with the display's vertical sync, so the
+    // present itself keeps the frames to the refresh rate.
+    static bool WaitsForVsync(SDL_Window* window);
 
     Presenter(SDL_Window* window, int width, int height);
     ~Presenter();
@@ -37,6 +40,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool ownsRenderer_ = false;
+    bool vsync_ = false;
     int width_ = 0;
     int height_ = 0;
 };

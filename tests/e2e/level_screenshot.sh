@@ -2,7 +2,8 @@
 # The real binary under Xvfb on the demo data with the no-menu switch: it runs the start-up stages,
 # goes straight into level 1, takes scripted clicks on the level, saves a screenshot of it and
 # quits. The run must end with status 0, write nothing to gerr.log outside the allow-list below,
-# leave the "Test" player's files in the save folder and show a picture that is not blank.
+# leave the "Test" player's files in the save folder and show a picture that is not blank; with
+# the renderer's kernels capped at SSE2 width the same run shows the same bytes.
 set -euo pipefail
 game="$1"
 src="$2"
@@ -58,6 +59,28 @@ timeout 120 "$game" > game.out 2>&1 || status=$?
 if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" game.out; then
     echo "the game exited with $status"; cat game.out; cat gerr.log 2>/dev/null || true; exit 1
 fi
+
+# The same run once more with the renderer's kernels capped at SSE2 width: its pictures must be the
+# same bytes as these. Not beside another run: a second window on the display would take the focus,
+# and an inactive game runs no frames.
+sse2="$work/sse2"
+mkdir -p "$sse2"
+status=0
+(
+    cd "$sse2"
+    link_demo_data "$src" . test.ini
+    cp "$src/game.ini" game.ini
+    cp "$work/data/test.ini" data/test.ini
+    sed "s|screenshot $work/|screenshot $sse2/|" "$work/input.txt" > input.txt
+    GAME_SAVE_ROOT="$sse2/save" XDG_RUNTIME_DIR="$sse2" GAME_INPUT_SCRIPT="$sse2/input.txt" GAME_KERNEL_WIDTH=sse2 \
+        timeout 120 "$game" > game.out 2>&1
+) || status=$?
+if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" "$sse2/game.out"; then
+    echo "the game at SSE2 width exited with $status"; cat "$sse2/game.out"; exit 1
+fi
+for shot in level.png waiting.png hint.png; do
+    cmp -s "$shot" "$sse2/$shot" || { echo "at SSE2 width $shot shows other bytes"; exit 1; }
+done
 
 # gerr.log: its two header lines, then only what this build is known to write.
 allowed=(
@@ -195,4 +218,4 @@ profile="$(tr -d '\r' < "save/VillageTime/profile.ini")"
 for line in "Test_level=2" "Test_perfect_level1=1"; do
     printf '%s\n' "$profile" | grep -qxF "$line" || { echo "profile.ini lacks $line after the won level"; exit 1; }
 done
-echo "e2e level_screenshot: ok ($colours colours, the sawmill's burst at brightness $brightest over $settled, the won level's statistics window with its gold seal)"
+echo "e2e level_screenshot: ok ($colours colours, the sawmill's burst at brightness $brightest over $settled, the won level's statistics window with its gold seal, the same bytes at SSE2 width)"

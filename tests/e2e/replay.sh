@@ -5,7 +5,9 @@
 # which comes when the statistics window's OK is pressed.
 # The committed fixture (tests/fixtures/replay/) holds the clicks, the recording they make and the
 # figures of the game they make, so any change to the game's steps or to the order of its random
-# draws shows here. Two levels: demo level 1 won, demo level 2 lost in expert mode.
+# draws shows here. Two levels: demo level 1 won, demo level 2 lost in expert mode. The won level's
+# recording is also made with the renderer's kernels capped at SSE2 width (GAME_KERNEL_WIDTH): the
+# recording and the log must be the same bytes.
 #
 # When a change of behaviour is intended, write the fixture anew from a live game:
 #     REPLAY_UPDATE_FIXTURES=1 bash tests/e2e/replay.sh build/debug/game . build/debug
@@ -55,15 +57,16 @@ prepare() {
     } > "$dir/data/test.ini"
 }
 
-# run <dir> <clock step> <input script>
+# run <dir> <clock step> <input script> [kernel width]
 run() {
-    local dir="$1" step="$2"
+    local dir="$1" step="$2" width="${4:-}"
     last_run="$dir"
     cp "$3" "$dir/input.txt"
     (
         cd "$dir"
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP="$step" GAME_INPUT_SCRIPT="$dir/input.txt" \
-            GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 240 "$game" > "$dir/game.out" 2>&1
+            GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" GAME_KERNEL_WIDTH="$width" \
+            timeout 240 "$game" > "$dir/game.out" 2>&1
     ) || {
         status=$?
         echo "the game in $dir exited with $status"
@@ -183,9 +186,24 @@ scenario() {
 
     # The recording: the clicks, then a close before the level ends (its end loads the next level,
     # or the same one again, whose recording would replace this one).
+    # With sse2_check set the same recording is made beside it at SSE2 width: the width the pictures
+    # are drawn at must not reach the game (the pictures themselves scatter their particles anew in
+    # every run; level_screenshot.sh compares pictures without particles).
     prepare "$base/record" Game_Save=1 "$@"
     script_closing_at "$input" "$(($(last_frame "$input") + 2))" "$base/record.txt"
-    run "$base/record" 275 "$base/record.txt"
+    if [ "$sse2_check" = 1 ]; then
+        prepare "$base/record-sse2" Game_Save=1 "$@"
+        run "$base/record-sse2" 275 "$base/record.txt" sse2 &
+        local capped=$!
+        run "$base/record" 275 "$base/record.txt"
+        wait "$capped"
+        for file in data/save.bin log.txt; do
+            cmp -s "$base/record/$file" "$base/record-sse2/$file" \
+                || fail "$name: at SSE2 width the recording run writes another $file"
+        done
+    else
+        run "$base/record" 275 "$base/record.txt"
+    fi
     local fresh="$base/record/data/save.bin"
     [ -s "$fresh" ] || { fail "$name: nothing was recorded"; return; }
 
@@ -252,10 +270,11 @@ scenario() {
     grep '^result' "$base/live.figures" | sed "s/^/$name: /"
 }
 
-# The two levels side by side, each in its own folders.
-( scenario win won 240 125 320; exit "$failures" ) > "$work/win.out" 2>&1 &
+# The two levels side by side, each in its own folders; the won one's recording is also made at SSE2
+# width.
+( sse2_check=1; scenario win won 240 125 320; exit "$failures" ) > "$work/win.out" 2>&1 &
 win=$!
-( scenario lost lost 488 353 640 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &
+( sse2_check=0; scenario lost lost 488 353 640 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &
 lost=$!
 status=0
 wait "$win" || status=1

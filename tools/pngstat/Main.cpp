@@ -9,15 +9,22 @@
 // two pictures, for scripts that check a part of the screen shows the same as before (or not); a
 // pixel inside one picture and outside the other counts as differing.
 // pngstat <file.png> <x> <y>: prints the red, green and blue of that pixel ("216 168 32").
+// pngstat <file.png> text <x> <y> <cells>: prints the text of the diagnostics font (dark on light)
+// whose first cell has its top-left corner at x,y, read cell by cell, with spaces at its end left out
+// and '?' for a cell that shows no character of the font; scripts read the frame rate the game
+// shows ("fps=60") this way.
 // Status 1 when a file is missing or no PNG or the point lies outside it, 2 for bad arguments.
 #include "engine/image/PNGImage.h"
+#include "engine/render/DebugFont.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -142,6 +149,47 @@ int Differences(const char* pathA, const char* pathB, const Rect& rect)
     return 0;
 }
 
+// Whether the cell at x,y shows character c: its ink (pixels darker than mid grey) is exactly the
+// glyph's; a cell reaching past the picture shows nothing.
+bool CellShows(const cPNGImage& image, int x, int y, char c)
+{
+    if (x + kDebugFontCellWidth > image.Width() || y + kDebugFontCellHeight > image.Height()) {
+        return false;
+    }
+    for (int cy = 0; cy < kDebugFontCellHeight; ++cy) {
+        for (int cx = 0; cx < kDebugFontCellWidth; ++cx) {
+            const uint8_t* p = PixelAt(image, x + cx, y + cy);
+            const bool ink = p[0] + p[1] + p[2] < 3 * 128;
+            if (ink != DebugFontPixel(c, cx, cy)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int ReadText(const char* path, int x, int y, int cells)
+{
+    cPNGImage image;
+    if (!Load(path, image)) {
+        return 1;
+    }
+    std::string text;
+    for (int i = 0; i < cells; ++i) {
+        char shown = '?';
+        for (char c = ' '; c <= '~'; ++c) {
+            if (CellShows(image, x + i * kDebugFontCellWidth, y, c)) {
+                shown = c;
+                break;
+            }
+        }
+        text += shown;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::printf("%s\n", text.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,6 +197,13 @@ int main(int argc, char** argv)
     Rect rect;
     if (argc == 2) {
         return Measure(argv[1], nullptr);
+    }
+    if (argc == 6 && std::strcmp(argv[2], "text") == 0) {
+        int cells = 0;
+        if (ParseInt(argv[3], &rect.x) && ParseInt(argv[4], &rect.y) && ParseInt(argv[5], &cells)
+            && cells <= 256) {
+            return ReadText(argv[1], rect.x, rect.y, cells);
+        }
     }
     if (argc == 4 && ParseInt(argv[2], &rect.x) && ParseInt(argv[3], &rect.y)) {
         return PointColour(argv[1], rect.x, rect.y);
@@ -159,7 +214,8 @@ int main(int argc, char** argv)
     if (argc == 7 && ParseRect(argv + 3, &rect)) {
         return Differences(argv[1], argv[2], rect);
     }
-    std::fprintf(
-        stderr, "usage: pngstat <file.png> [x y [width height]] | pngstat <a.png> <b.png> <x> <y> <w> <h>\n");
+    std::fprintf(stderr,
+        "usage: pngstat <file.png> [x y [width height]] | pngstat <a.png> <b.png> <x> <y> <w> <h>"
+        " | pngstat <file.png> text <x> <y> <cells>\n");
     return 2;
 }

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageQueue.h"
 #include "platform/SingleInstance.h"
+#include "platform/gfx/SoftSimd.h"
 #include "support/RenderHarness.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -521,6 +522,52 @@ TEST_F(ShellTest, NoWindowStillRunsAndEndsWithoutACrash)
     EXPECT_NE(
         testing_support::ReadWholeFile(dir_.File("gerr.log")).find("Window not created"), std::string::npos);
 }
+
+#if defined(GFX_SOFT_AVX2)
+int g_kernelLimitSeen = -1;
+
+// The kernel width the frames of a run with GAME_KERNEL_WIDTH=value ran at, and its gerr.log.
+class KernelWidthShellTest : public ShellTest {
+protected:
+    void RunWith(const char* value)
+    {
+        g_kernelLimitSeen = -1;
+        g_frameBody = [](int) {
+            g_kernelLimitSeen = gfx::soft::KernelWidthLimit().load();
+            return 1;
+        };
+        ScopedEnv width("GAME_KERNEL_WIDTH", value);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(appMain(), 0);
+        printed_ = testing::internal::GetCapturedStderr();
+        dbgCloseLog();
+        log_ = testing_support::ReadWholeFile(dir_.File("gerr.log"));
+    }
+    void TearDown() override
+    {
+        gfx::soft::LimitKernelWidth(gfx::soft::KernelWidth::Avx512);
+        ShellTest::TearDown();
+    }
+    std::string printed_;
+    std::string log_;
+};
+
+TEST_F(KernelWidthShellTest, TheSwitchCapsTheKernelsOfTheWholeRun)
+{
+    RunWith("sse2");
+    EXPECT_EQ(g_kernelLimitSeen, static_cast<int>(gfx::soft::KernelWidth::Sse2));
+    EXPECT_EQ(log_.find("GAME_KERNEL_WIDTH"), std::string::npos) << log_;
+}
+
+TEST_F(KernelWidthShellTest, ABadValueIsReportedAndTheKernelsKeepTheirWidth)
+{
+    RunWith("avx1024");
+    EXPECT_EQ(g_kernelLimitSeen, static_cast<int>(gfx::soft::KernelWidth::Avx512));
+    const std::string line = "GAME_KERNEL_WIDTH=avx1024 ignored: the widths are sse2, avx2 and avx512";
+    EXPECT_NE(log_.find(line), std::string::npos) << log_;
+    EXPECT_NE(printed_.find(line), std::string::npos) << printed_;
+}
+#endif
 
 // Frame n fills the screen with a colour of its own, so the picture tells which frame it shows.
 uint32_t FrameColour(int frame)
