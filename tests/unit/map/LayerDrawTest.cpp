@@ -18,6 +18,7 @@
 #include "map/objects/SlidingPenguin.h"
 #include "map/objects/Totem.h"
 #include "map/objects/Tree.h"
+#include "map/objects/VolcanoSmoke.h"
 #include "map/objects/WaspFlock.h"
 #include "map/objects/Water.h"
 #include "map/objects/Wave.h"
@@ -440,4 +441,72 @@ TEST_F(LayerDrawTest, TheSledgeAndThePenguinTurnAlongTheirCurve)
         ASSERT_EQ(sliding.size(), 1u);
         EXPECT_NEAR(TurnOf(*sliding[0]), expected, 1e-3f);
     }
+}
+
+namespace {
+
+float TopOf(const RecordedCall& quad)
+{
+    float top = quad.vertices[0].y;
+    for (const auto& v : quad.vertices) {
+        top = std::fmin(top, v.y);
+    }
+    return top;
+}
+
+float HeightOf(const RecordedCall& quad)
+{
+    float top = TopOf(quad), bottom = top;
+    for (const auto& v : quad.vertices) {
+        bottom = std::fmax(bottom, v.y);
+    }
+    return bottom - top;
+}
+
+// Whether the texture runs right to left across the quad: the corner furthest left shows the
+// texture's right edge.
+bool Mirrored(const RecordedCall& quad)
+{
+    const auto* left = &quad.vertices[0];
+    const auto* right = left;
+    for (const auto& v : quad.vertices) {
+        left = v.x < left->x ? &v : left;
+        right = v.x > right->x ? &v : right;
+    }
+    return left->uv[0][0] > right->uv[0][0];
+}
+
+} // namespace
+
+// The smoke's two layers scroll upward and wrap: of a layer scrolled s rows, the sprite's first s
+// rows stand at the bottom and the rest above them; the second layer is mirrored and fainter, and
+// the top slot comes last.
+TEST_F(LayerDrawTest, VolcanoSmokeDrawsTwoWrappedLayersThenItsTopSlot)
+{
+    Map::cVolcanoSmoke smoke;
+    Dress(smoke, 300, 300);
+    smoke.SetCurrentAnimation(Map::cVolcanoSmoke::kTopSlot);
+    smoke.layer1.current = 3.2f; // s = 4 of the sprite's 8 rows
+    smoke.layer2.current = 5.5f; // s = 6
+    std::vector<const RecordedCall*> quads = Draw(smoke);
+    ASSERT_EQ(quads.size(), 5u);
+    struct Rows {
+        float top, height;
+        bool mirrored;
+    };
+    // At c = (300, 300) with w = 16, h = 8: rows 0 .. s at c.y + h / 2 - s, rows s .. h at c.y - h / 2.
+    const Rows expected[4] = {{300, 4, false}, {296, 4, false}, {298, 6, true}, {296, 2, true}};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        // The renderer moves every quad up and left by half a pixel onto the device's pixel centres.
+        EXPECT_FLOAT_EQ(TopOf(*quads[k]) + 0.5f, expected[k].top);
+        EXPECT_FLOAT_EQ(HeightOf(*quads[k]), expected[k].height);
+        EXPECT_FLOAT_EQ(WidthOf(*quads[k]), 16.0f);
+        EXPECT_EQ(Mirrored(*quads[k]), expected[k].mirrored);
+    }
+    EXPECT_EQ(quads[0]->vertices[0].diffuse >> 24, 255u);
+    EXPECT_EQ(quads[2]->vertices[0].diffuse >> 24, 100u);
+    // The top slot over both, whole and upright.
+    EXPECT_FLOAT_EQ(HeightOf(*quads[4]), 8.0f);
+    EXPECT_TRUE(Upright(*quads[4]));
 }
