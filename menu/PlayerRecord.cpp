@@ -5,6 +5,7 @@
 #include "engine/profile/Profile.h"
 #include "engine/shell/Shell.h"
 #include "engine/sound/Sound.h"
+#include "engine/util/FoldedText.h"
 #include "game/FullScreenRequest.h"
 #include "game/LevelStatistics.h"
 
@@ -41,17 +42,6 @@ bool HasName(const char* name)
     return name && *name;
 }
 
-std::string Folded(std::string_view text)
-{
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
-}
-
 // The keys a record reads after the player's name and "_", folded.
 const std::set<std::string>& RecordKeys()
 {
@@ -78,11 +68,11 @@ const std::set<std::string>& RecordKeys()
 
 bool PlayerRecord::IsRecordKey(std::string_view player, std::string_view key)
 {
-    const std::string folded = Folded(key);
+    const std::string folded = strFolded(key);
     if (folded == "main_name") {
         return true;
     }
-    const std::string prefix = Folded(player) + "_";
+    const std::string prefix = strFolded(player) + "_";
     return folded.size() > prefix.size() && folded.compare(0, prefix.size(), prefix) == 0
         && RecordKeys().count(folded.substr(prefix.size())) > 0;
 }

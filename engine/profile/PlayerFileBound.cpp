@@ -4,6 +4,7 @@
 #include "engine/file/File.h"
 #include "engine/ini/Ini.h"
 #include "engine/profile/Profile.h"
+#include "engine/util/FoldedText.h"
 
 #include <climits>
 #include <cstdio>
@@ -16,17 +17,6 @@ namespace {
 
 // Longer than any line the game writes into the file (a float's "%f" stays under 64 characters).
 constexpr size_t kLineMax = 256;
-
-std::string Folded(std::string_view text)
-{
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
-}
 
 bool IsBlank(char c)
 {
@@ -161,7 +151,7 @@ bool profBoundPlayerFile(size_t maxBytes, const ProfileFileFilter& keep)
                 // Only the accepted sections are remembered, so a file of a million headers
                 // takes no memory here.
                 section = std::string(line.substr(1, close - 1));
-                inSection = keep.section(section) && sections.insert(Folded(section)).second;
+                inSection = keep.section(section) && sections.insert(strFolded(section)).second;
                 keys.clear();
                 headerWritten = false;
             }
@@ -178,7 +168,7 @@ bool profBoundPlayerFile(size_t maxBytes, const ProfileFileFilter& keep)
         }
         const std::string_view key = line.substr(0, keyEnd);
         // A first line too long to keep still hides the later ones of its key.
-        if (!inSection || !keep.key(section, key) || !keys.insert(Folded(key)).second || cut) {
+        if (!inSection || !keep.key(section, key) || !keys.insert(strFolded(key)).second || cut) {
             ++dropped;
             continue;
         }

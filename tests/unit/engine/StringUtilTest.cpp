@@ -1,4 +1,5 @@
 #include "engine/util/StringUtil.h"
+#include "engine/util/FoldedText.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -259,3 +260,21 @@ TEST(StringUtil, AnsiToWideMakesEachByteOneCodeUnit)
 }
 
 } // namespace
+
+// Names are told apart letter case aside, and only ASCII capitals fold: a UTF-8 byte above 127 is
+// kept as it is.
+TEST(StringUtil, FoldedLowersOnlyAsciiCapitals)
+{
+    const struct {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"", ""},
+        {"Anna_Level", "anna_level"},
+        {"AZaz09@[`{", "azaz09@[`{"},
+        {"\xC3\x84rger", "\xC3\x84rger"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(strFolded(c.text), c.folded) << c.text;
+    }
+}
