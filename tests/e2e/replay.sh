@@ -16,6 +16,7 @@ set -Eeuo pipefail
 game="$1"
 src="$2"
 source "$src/scripts/demo_data.sh"
+source "$src/tests/e2e/lib/recording_hex.sh"
 fixtures="$src/tests/fixtures/replay"
 
 work="$(mktemp -d)"
@@ -96,26 +97,6 @@ statistics_ok_at() {
 
 last_frame() {
     grep -v '^#' "$1" | awk '$1 == "frame" { last = $2 } END { print last }'
-}
-
-# The recording as text: the seed, then one 37-byte record a line.
-to_hex() {
-    local hex
-    hex="$(od -An -v -tx1 "$1" | tr -d ' \n')"
-    echo "${hex:0:8}"
-    hex="${hex:8}"
-    while [ -n "$hex" ]; do
-        echo "${hex:0:74}"
-        hex="${hex:74}"
-    done
-}
-
-from_hex() {
-    local hex i
-    hex="$(tr -d ' \r\n' < "$1")"
-    for ((i = 0; i < ${#hex}; i += 2)); do
-        printf "\\x${hex:i:2}"
-    done > "$2"
 }
 
 # The log up to the level's end: what comes before the next level's (or the reloaded level's)

@@ -4,6 +4,8 @@
 # (levelN.expected). The clicks that make each recording are named in
 # tests/fixtures/solutions/solutions.txt. Needs scripts/demo_data.sh sourced and `game` and `src` set.
 
+source "$src/tests/e2e/lib/recording_hex.sh"
+
 solutions="$src/tests/fixtures/solutions"
 
 # solution_levels: the levels of the table, in its order.
@@ -14,26 +16,6 @@ solution_levels() {
 # solution_field LEVEL N: the N-th column of the level's row (2 the input, 3 the first OK frame).
 solution_field() {
     awk -v level="$1" -v n="$2" '!/^#/ && $1 == level { print $n; exit }' "$solutions/solutions.txt"
-}
-
-# The recording as text: the seed, then one 37-byte record a line.
-to_hex() {
-    local hex
-    hex="$(od -An -v -tx1 "$1" | tr -d ' \n')"
-    echo "${hex:0:8}"
-    hex="${hex:8}"
-    while [ -n "$hex" ]; do
-        echo "${hex:0:74}"
-        hex="${hex:74}"
-    done
-}
-
-from_hex() {
-    local hex i
-    hex="$(tr -d ' \r\n' < "$1")"
-    for ((i = 0; i < ${#hex}; i += 2)); do
-        printf "\\x${hex:i:2}"
-    done > "$2"
 }
 
 # The frame of a recording's last command in its input (the input's last frame).
