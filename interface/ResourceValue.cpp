@@ -1,6 +1,7 @@
 #include "interface/ResourceValue.h"
 
 #include "core/ui/WidgetFactory.h"
+#include "core/util/Geometry.h"
 #include "engine/ini/Ini.h"
 #include "engine/ui/WndServices.h"
 
@@ -26,11 +27,6 @@ KeyCurve MakeCurve(float low, float high)
     curve.value[1] = high;
     curve.value[2] = low;
     return curve;
-}
-
-int RoundToInt(float value)
-{
-    return static_cast<int>(std::lrint(value));
 }
 
 UIWnd* MakeResourceValue()

@@ -6,6 +6,7 @@
 #include "core/ini/IniKeys.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "core/util/Geometry.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
@@ -57,8 +58,7 @@ int RoundCoord(float value)
     if (!(value > -kFar && value < kFar)) {
         return std::isnan(value) ? 0 : static_cast<int>(std::copysign(kFar, value));
     }
-    // The current rounding mode is the default one: to nearest, halves to even.
-    return static_cast<int>(std::lrint(value));
+    return RoundToInt(value);
 }
 
 IntPoint RoundPoint(FloatPoint point)

@@ -2,6 +2,7 @@
 
 #include "core/anim/AnimationManager.h"
 #include "core/anim/SoundRoutines.h"
+#include "core/util/Geometry.h"
 #include "engine/file/File.h"
 #include "engine/ini/Ini.h"
 #include "engine/sound/Sound.h"
@@ -10,15 +11,6 @@
 #include <cstdio>
 
 namespace Core {
-
-namespace {
-
-int RoundToInt(float value)
-{
-    return static_cast<int>(std::lrint(value));
-}
-
-} // namespace
 
 cAnimScript::cAnimScript()
 {

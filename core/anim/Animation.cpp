@@ -1,6 +1,7 @@
 #include "core/anim/Animation.h"
 
 #include "core/anim/AnimationManager.h"
+#include "core/util/Geometry.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr PackedColor kWhite = PackedColor::FromArgb(0xFFFFFFFF);
 constexpr PackedColor kNoSpecular = PackedColor::FromArgb(0);
-
-int RoundToInt(float value)
-{
-    return static_cast<int>(std::lrint(value));
-}
 
 // The rectangle of an integer-positioned draw: w and h are the drawn size (negative mirrors),
 // centreW and centreH the size whose half is taken off the position when the animation is centred.

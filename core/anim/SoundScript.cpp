@@ -2,6 +2,7 @@
 
 #include "core/anim/AnimScript.h"
 #include "core/anim/SoundRoutines.h"
+#include "core/util/Geometry.h"
 #include "engine/file/File.h"
 #include "engine/ini/Ini.h"
 #include "engine/sound/Sound.h"
@@ -12,11 +13,6 @@
 namespace Core {
 
 namespace {
-
-int RoundToInt(float value)
-{
-    return static_cast<int>(std::lrint(value));
-}
 
 void StartTimer(Timer& timer, int period)
 {

@@ -2,6 +2,15 @@
 
 #include "engine/util/Point.h"
 
+#include <cmath>
+
+// The nearest integer, halves to the even one (the default rounding mode); the value must lie
+// within the int range.
+inline int RoundToInt(float value)
+{
+    return static_cast<int>(std::lrint(value));
+}
+
 // Steps current toward target by the absolute step; true (and current = target) once the
 // difference is at most the step.
 bool MoveTowards(float& current, float target, float step);

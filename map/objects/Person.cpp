@@ -5,6 +5,7 @@
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
 #include "core/ini/IniKeys.h"
+#include "core/util/Geometry.h"
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "map/Direction8.h"
@@ -22,11 +23,6 @@ namespace Map {
 namespace {
 
 int sharedMovePeriod = 0;
-
-int RoundToInt(float value)
-{
-    return static_cast<int>(std::lrint(value));
-}
 
 void Post(int type, int objectId)
 {

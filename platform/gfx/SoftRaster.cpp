@@ -41,7 +41,7 @@ bool Usable(float v)
 }
 
 // Rounds half away from zero, like llround, without the library call (|v| below 2^62).
-inline __attribute__((always_inline)) int64_t RoundToInt(double v)
+inline __attribute__((always_inline)) int64_t RoundHalfAwayFromZero(double v)
 {
     int64_t t = static_cast<int64_t>(v);
     double f = v - static_cast<double>(t);
@@ -50,7 +50,7 @@ inline __attribute__((always_inline)) int64_t RoundToInt(double v)
 
 inline __attribute__((always_inline)) int64_t Snap(float v)
 {
-    return RoundToInt(static_cast<double>(v) * kSubPixel);
+    return RoundHalfAwayFromZero(static_cast<double>(v) * kSubPixel);
 }
 
 bool IsPow2(int n)
@@ -147,7 +147,7 @@ Setup MakeSetup(const Oriented& o)
 
 int64_t StepFixed(double perPixel, double limit)
 {
-    return RoundToInt(std::clamp(perPixel * 65536.0, -limit, limit));
+    return RoundHalfAwayFromZero(std::clamp(perPixel * 65536.0, -limit, limit));
 }
 
 // 16.16 planes of the diffuse (0-3) and specular (4-7) channels a r g b. The value at pixel (x, y) is
@@ -205,7 +205,7 @@ TexPlane MakeTexPlane(const Plane& pl, int64_t x0, int64_t y0)
     constexpr double kValueLimit = 137438953472.0; // 2^37 texels
     int64_t dx = StepFixed(pl.dx, kStepLimit);
     int64_t dy = StepFixed(pl.dy, kStepLimit);
-    int64_t f = RoundToInt(std::clamp(pl.f0 - 0.5, -kValueLimit, kValueLimit) * 16777216.0);
+    int64_t f = RoundHalfAwayFromZero(std::clamp(pl.f0 - 0.5, -kValueLimit, kValueLimit) * 16777216.0);
     uint64_t r = static_cast<uint64_t>(f) - static_cast<uint64_t>(dx) * static_cast<uint64_t>(x0)
         - static_cast<uint64_t>(dy) * static_cast<uint64_t>(y0);
     TexPlane t;

@@ -76,3 +76,25 @@ TEST(QuadBezierPoint, EndsControlPullAndMiddle)
     EXPECT_FLOAT_EQ(out.x, 0.375f * 50.0f + 0.0625f * 100.0f);
     EXPECT_FLOAT_EQ(out.y, 37.5f);
 }
+
+TEST(RoundToInt, TakesTheNearestIntegerAndHalvesToTheEvenOne)
+{
+    struct Case {
+        float value;
+        int expected;
+    };
+    const Case cases[] = {
+        {0.4f, 0},
+        {0.5f, 0},
+        {0.6f, 1},
+        {1.5f, 2},
+        {2.5f, 2},
+        {-0.5f, 0},
+        {-1.5f, -2},
+        {-2.6f, -3},
+        {1234.49f, 1234},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundToInt(c.value), c.expected) << c.value;
+    }
+}
