@@ -8,6 +8,7 @@
 #include "map/Object.h"
 #include "map/objects/KindQueries.h"
 #include "map/objects/Person.h"
+#include "map/objects/PositionedEvent.h"
 #include "map/path/PathFinder.h"
 
 namespace Game {
@@ -217,12 +218,8 @@ bool cWorkersController::SendWorker(int workerId, int targetId, int walkAnimatio
     worker->WalkPath(targetId, path, false, 0.0f);
     if (wasAtHome) {
         Map::cObject* barn = FindBarn();
-        EventRecord event(EV_WORKER_LEFT_BARN);
-        if (barn) {
-            IntPoint at = barn->RoundedPosition();
-            event.x = at.x;
-            event.y = at.y;
-        }
+        EventRecord event
+            = barn ? Map::PositionedEvent(EV_WORKER_LEFT_BARN, *barn) : EventRecord(EV_WORKER_LEFT_BARN);
         event.valueA = barnTimeOver ? 1 : 0;
         PostEvent(event);
     }
@@ -250,11 +247,8 @@ bool cWorkersController::SendWorkerHome(int workerId, int animationSet, bool fre
     worker->animSet = animationSet;
     worker->freeOnWayHome = freeOnWayHome ? 1 : 0;
     worker->WalkPath(barn->id, path, true, 0.0f);
-    EventRecord event(EV_WORKER_RETURNING);
+    EventRecord event = Map::PositionedEvent(EV_WORKER_RETURNING, *worker);
     event.objectId = worker->id;
-    IntPoint at = worker->RoundedPosition();
-    event.x = at.x;
-    event.y = at.y;
     event.resource = worker->carriedResource;
     event.amount = worker->carriedAmount;
     PostEvent(event);

@@ -19,6 +19,7 @@
 #include "map/RecordFields.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/PersonAnimSets.h"
+#include "map/objects/PositionedEvent.h"
 
 #include <cmath>
 
@@ -292,16 +293,13 @@ void cBuilding::FocusSounds(const cBuilding* building)
 
 void cBuilding::PostBuildingEvent(int type, bool withSubType, int valueA) const
 {
-    IntPoint at = RoundedPosition();
-    Game::EventRecord event(type);
+    Game::EventRecord event = PositionedEvent(type, *this);
     event.objectId = id;
     event.tag = tag;
     event.typeKey = typeKey;
     if (withSubType) {
         event.subTypeKey = subTypeKey;
     }
-    event.x = at.x;
-    event.y = at.y;
     event.valueA = valueA;
     Game::PostEvent(event);
 }
@@ -379,11 +377,8 @@ void cBuilding::StopOperationAnims()
 
 void cBuilding::OnBroken(bool loaded)
 {
-    IntPoint at = RoundedPosition();
-    Game::EventRecord event(Game::EV_BUILDING_BROKEN);
+    Game::EventRecord event = PositionedEvent(Game::EV_BUILDING_BROKEN, *this);
     event.objectId = -1;
-    event.x = at.x;
-    event.y = at.y;
     event.valueA = loaded ? 1 : 0;
     Game::PostEvent(event);
     SetChildHidden(kBrokenChild, false);
@@ -419,11 +414,7 @@ void cBuilding::OnWarmed()
 {
     RevealFogArea(0, 0);
     ReplaceEffect("buildingWarmed");
-    IntPoint at = RoundedPosition();
-    Game::EventRecord event(Game::EV_BUILDING_WARMED);
-    event.x = at.x;
-    event.y = at.y;
-    Game::PostEvent(event);
+    Game::PostEvent(PositionedEvent(Game::EV_BUILDING_WARMED, *this));
 }
 
 void cBuilding::OnWarmJoyDone() { }
@@ -435,13 +426,10 @@ void cBuilding::OnUpgradeStart() { }
 void cBuilding::Upgrade(bool silent)
 {
     ++upgradeLevel;
-    IntPoint at = RoundedPosition();
-    Game::EventRecord event(Game::EV_BUILDING_UPGRADED);
+    Game::EventRecord event = PositionedEvent(Game::EV_BUILDING_UPGRADED, *this);
     event.objectId = id;
     event.tag = tag;
     event.subTypeKey = subTypeKey;
-    event.x = at.x;
-    event.y = at.y;
     event.valueA = silent ? 1 : 0;
     Game::PostEvent(event);
     if (!silent) {
@@ -550,11 +538,7 @@ void cBuilding::SetState(int newState, bool loaded)
     }
 
     if (newState == BuildingExtinguishing) {
-        IntPoint at = RoundedPosition();
-        Game::EventRecord event(Game::EV_FIRE_FIGHT_STARTED);
-        event.x = at.x;
-        event.y = at.y;
-        Game::PostEvent(event);
+        Game::PostEvent(PositionedEvent(Game::EV_FIRE_FIGHT_STARTED, *this));
     }
 }
 
@@ -605,11 +589,8 @@ bool cBuilding::RequestViaChild(int, NameKey childSubTypeKey, bool byPlayer)
     }
     if (!CanUpgrade(true)) {
         if (WorkersQuery && !WorkersQuery->IsReachableFromBarn(id, false)) {
-            IntPoint at = RoundedPosition();
-            Game::EventRecord event(Game::EV_UNREACHABLE);
+            Game::EventRecord event = PositionedEvent(Game::EV_UNREACHABLE, *this);
             event.objectId = id;
-            event.x = at.x;
-            event.y = at.y;
             Game::PostEvent(event);
         } else if (!CanAfford(Game::OPERATION_UPGRADE)) {
             Game::EventRecord event(Game::EV_UPGRADE_UNAFFORDABLE);
@@ -766,11 +747,7 @@ bool cBuilding::OnWorkerArrived(int workerId)
     case BuildingBurning: {
         state = BuildingExtinguishing;
         buildDust.clock.Stop();
-        IntPoint at = RoundedPosition();
-        Game::EventRecord event(Game::EV_FIRE_FIGHT_STARTED);
-        event.x = at.x;
-        event.y = at.y;
-        Game::PostEvent(event);
+        Game::PostEvent(PositionedEvent(Game::EV_FIRE_FIGHT_STARTED, *this));
         return true;
     }
     default:

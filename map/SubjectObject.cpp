@@ -12,6 +12,7 @@
 #include "map/HintPopups.h"
 #include "map/RecordFields.h"
 #include "map/WorkersQuery.h"
+#include "map/objects/PositionedEvent.h"
 
 namespace Map {
 
@@ -241,18 +242,13 @@ bool cSubjectObject::RequestOperation(bool byPlayer)
         }
         SetOrderPending(operation.state == Game::WorkerOperation::STATE_IDLE ? 1 : 0);
         if (WorkersQuery && Game::EventManager) {
-            IntPoint at = RoundedPosition();
-            Game::EventRecord ordered(Game::EV_OPERATION_ORDERED);
+            Game::EventRecord ordered = PositionedEvent(Game::EV_OPERATION_ORDERED, *this);
             ordered.objectId = id;
             ordered.tag = tag;
-            ordered.x = at.x;
-            ordered.y = at.y;
             Game::EventManager->Post(ordered);
             if (needsWorkers && !WorkersQuery->IsReachableFromBarn(id, false)) {
-                Game::EventRecord unreachable(Game::EV_UNREACHABLE);
+                Game::EventRecord unreachable = PositionedEvent(Game::EV_UNREACHABLE, *this);
                 unreachable.objectId = id;
-                unreachable.x = at.x;
-                unreachable.y = at.y;
                 Game::EventManager->Post(unreachable);
                 ShowRefusal();
                 return false;

@@ -3,6 +3,7 @@
 #include "core/events/EventIds.h"
 #include "core/events/EventManager.h"
 #include "core/events/EventRecord.h"
+#include "map/objects/PositionedEvent.h"
 
 namespace Map {
 
@@ -48,11 +49,7 @@ void cBaloon::Assemble()
         move.Set(kRiseMs, static_cast<float>(from), static_cast<float>(from - kRiseHeight));
         move.Restart();
         state = Rising;
-        Game::EventRecord built(Game::EV_BALOON_BUILT);
-        IntPoint at = RoundedPosition();
-        built.x = at.x;
-        built.y = at.y;
-        Game::PostEvent(built);
+        Game::PostEvent(PositionedEvent(Game::EV_BALOON_BUILT, *this));
     }
 }
 

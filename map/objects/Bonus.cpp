@@ -18,6 +18,7 @@
 #include "map/objects/Chest.h"
 #include "map/objects/HarvestOptionBonus.h"
 #include "map/objects/PersonAnimSets.h"
+#include "map/objects/PositionedEvent.h"
 #include "map/objects/ResourceCarryAnimSet.h"
 #include "map/objects/ResourceFields.h"
 #include "map/objects/Treasure.h"
@@ -28,15 +29,6 @@ namespace {
 
 constexpr const char* kPickedAnimation = "BonusEffectADD";
 constexpr const char* kAppearEffect = "bonusAppear";
-
-Game::EventRecord PositionedEvent(int type, const cObject& object)
-{
-    Game::EventRecord event(type);
-    IntPoint at = object.RoundedPosition();
-    event.x = at.x;
-    event.y = at.y;
-    return event;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "map/objects/BonusMotion.h"
+#include "map/objects/PositionedEvent.h"
 
 namespace Map {
 
@@ -91,12 +92,9 @@ bool cBonusChest::Update(int ms)
     case Showing:
         if (stateTimer.Update(ms)) {
             if (Game::EventManager) {
-                Game::EventRecord event(Game::EV_BONUS_SCORE);
-                IntPoint at = RoundedPosition();
+                Game::EventRecord event = PositionedEvent(Game::EV_BONUS_SCORE, *this);
                 event.objectId = id;
                 event.typeKey = typeKey;
-                event.x = at.x;
-                event.y = at.y;
                 event.valueA = diamondScore;
                 Game::EventManager->Post(event);
             }

@@ -8,6 +8,7 @@
 #include "gamedata/ResourceStore.h"
 #include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
+#include "map/objects/PositionedEvent.h"
 
 namespace Map {
 
@@ -79,24 +80,17 @@ bool cBuildingFire::CheckCost(Game::ResourceSet&, Game::ResourceSet& cost)
 
 bool cBuildingFire::OnWorkerArrived(int workerId)
 {
-    IntPoint at = RoundedPosition();
-    Game::EventRecord started(Game::EV_FIRE_FIGHT_STARTED);
-    started.x = at.x;
-    started.y = at.y;
-    Game::PostEvent(started);
+    Game::PostEvent(PositionedEvent(Game::EV_FIRE_FIGHT_STARTED, *this));
     return cSubjectObject::OnWorkerArrived(workerId);
 }
 
 bool cBuildingFire::OnOperationDone()
 {
-    IntPoint at = RoundedPosition();
-    Game::EventRecord out(Game::EV_FIRE_PUT_OUT);
+    Game::EventRecord out = PositionedEvent(Game::EV_FIRE_PUT_OUT, *this);
     out.objectId = id;
     out.otherId = parentId;
     out.tag = tag;
     out.typeKey = typeKey;
-    out.x = at.x;
-    out.y = at.y;
     Game::PostEvent(out);
     ordersDisabled = 1;
     HideHintWhenFocused();

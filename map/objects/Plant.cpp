@@ -9,6 +9,7 @@
 #include "gamedata/ResourceKind.h"
 #include "map/RecordFields.h"
 #include "map/objects/PersonAnimSets.h"
+#include "map/objects/PositionedEvent.h"
 
 namespace Map {
 
@@ -147,11 +148,8 @@ bool cPlant::OnOperationDone()
         SetChildHidden(GetHintChildName(), false);
     }
     if (Game::EventManager) {
-        Game::EventRecord produced(Game::EV_PART_PRODUCED);
-        IntPoint at = RoundedPosition();
+        Game::EventRecord produced = PositionedEvent(Game::EV_PART_PRODUCED, *this);
         produced.objectId = id;
-        produced.x = at.x;
-        produced.y = at.y;
         produced.valueA = stage == stageMax ? 1 : 0;
         Game::EventManager->Post(produced);
     }

@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "map/RecordFields.h"
 #include "map/objects/PointPathRecord.h"
+#include "map/objects/PositionedEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,11 +98,7 @@ void cSledge::Start()
     SetCurrentAnimation(kRidingSlot);
     speed = kSpeed;
     state = Riding;
-    Game::EventRecord built(Game::EV_SLEDGE_BUILT);
-    IntPoint at = RoundedPosition();
-    built.x = at.x;
-    built.y = at.y;
-    Game::PostEvent(built);
+    Game::PostEvent(PositionedEvent(Game::EV_SLEDGE_BUILT, *this));
 }
 
 FloatPoint cSledge::CurvePoint(int i, float at) const
