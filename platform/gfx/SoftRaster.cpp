@@ -2171,12 +2171,6 @@ GFX_TARGET_AVX2 void VeilRowAvx2(uint32_t* dst, const uint8_t* alpha, int n, uin
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// round(x / 255) for x in 0..65025 in each 16-bit lane, as Div255x8.
-GFX_TARGET_AVX512 inline __m512i Div255x32(__m512i x)
-{
-    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
-}
-
 // A row of a band's cell (AlphaBandAvx512): the planes' values >> 16 unclamped, the planes and the
 // edge function moved to the next row.
 GFX_TARGET_AVX512 inline __attribute__((always_inline)) __m512i NextBandRow(

@@ -436,6 +436,8 @@ GFX_TARGET_AVX2 inline void OpaqueBlockWide(
 // The same kernels sixteen pixels at a time where the processor has AVX-512 (each 128-bit lane does
 // what the SSE2 kernel does, so the bytes are the same). A row's last pixels go through masked loads
 // and stores, so a row of any width is one loop.
+
+// round(x / 255) for x in 0..65025 in each 16-bit lane, as Div255x8.
 GFX_TARGET_AVX512 inline __m512i Div255x32(__m512i x)
 {
     return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
