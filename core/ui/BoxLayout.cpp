@@ -1,33 +1,8 @@
 #include "core/ui/BoxLayout.h"
 
 #include "engine/ini/Ini.h"
-#include "engine/ui/WndServices.h"
 
 namespace Core {
-
-UIWnd* AddKeepingFont(UIWnd& layout, UIWnd* child)
-{
-    if (!child) {
-        return nullptr;
-    }
-    CGraphFont* own = child->font;
-    child->font = nullptr;
-    UIWnd* added = layout.UIWnd::AddChild(child);
-    uiReleaseFont(child->font);
-    child->font = own;
-    return added;
-}
-
-UIBoxLayout::UIBoxLayout()
-{
-    SetHidden(true);
-    state = UI_STATE_IGNORE;
-}
-
-UIBoxLayout::~UIBoxLayout()
-{
-    ForgetChildren();
-}
 
 void UIBoxLayout::Load(const char* file, const char* section)
 {
@@ -37,49 +12,10 @@ void UIBoxLayout::Load(const char* file, const char* section)
     layout = iniGetInt(file, section, "layout", 0);
 }
 
-int UIBoxLayout::OnKeyDown(int, int)
-{
-    return 0;
-}
-
-int UIBoxLayout::OnKeyUp(int, int)
-{
-    return 0;
-}
-
-int UIBoxLayout::OnMouseMove(int, int)
-{
-    return 0;
-}
-
-void UIBoxLayout::MoveBy(int dx, int dy)
-{
-    x = static_cast<int16_t>(x + dx);
-    y = static_cast<int16_t>(y + dy);
-    Arrange();
-}
-
-int UIBoxLayout::Update(int)
-{
-    return 0;
-}
-
 int UIBoxLayout::Draw()
 {
     DrawBounds();
     return 0;
-}
-
-UIWnd* UIBoxLayout::AddChild(UIWnd* child)
-{
-    UIWnd* added = AddKeepingFont(*this, child);
-    Arrange();
-    return added;
-}
-
-void UIBoxLayout::Reset()
-{
-    Arrange();
 }
 
 void UIBoxLayout::Arrange()

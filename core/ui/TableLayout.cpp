@@ -1,20 +1,8 @@
 #include "core/ui/TableLayout.h"
 
-#include "core/ui/BoxLayout.h"
 #include "engine/ini/Ini.h"
 
 namespace Core {
-
-UITableLayout::UITableLayout()
-{
-    SetHidden(true);
-    state = UI_STATE_IGNORE;
-}
-
-UITableLayout::~UITableLayout()
-{
-    ForgetChildren();
-}
 
 void UITableLayout::Load(const char* file, const char* section)
 {
@@ -23,50 +11,6 @@ void UITableLayout::Load(const char* file, const char* section)
     stepY = iniGetInt(file, section, "stepY", 0);
     rows = iniGetInt(file, section, "rows", 0);
     layout = iniGetInt(file, section, "layout", 0);
-}
-
-int UITableLayout::OnKeyDown(int, int)
-{
-    return 0;
-}
-
-int UITableLayout::OnKeyUp(int, int)
-{
-    return 0;
-}
-
-int UITableLayout::OnMouseMove(int, int)
-{
-    return 0;
-}
-
-void UITableLayout::MoveBy(int dx, int dy)
-{
-    x = static_cast<int16_t>(x + dx);
-    y = static_cast<int16_t>(y + dy);
-    Arrange();
-}
-
-int UITableLayout::Update(int)
-{
-    return 0;
-}
-
-int UITableLayout::Draw()
-{
-    return 0;
-}
-
-UIWnd* UITableLayout::AddChild(UIWnd* child)
-{
-    UIWnd* added = AddKeepingFont(*this, child);
-    Arrange();
-    return added;
-}
-
-void UITableLayout::Reset()
-{
-    Arrange();
 }
 
 void UITableLayout::Arrange()
