@@ -120,7 +120,53 @@ void UIMapQuest::DrawOverlay()
     }
 }
 
+// --- UITalkScene ---------------------------------------------------------------------------------
+
+UITalkScene::UITalkScene(int revealStage)
+    : revealStage_(revealStage)
+{
+}
+
+void UITalkScene::StartScene(
+    const char* leftFigure, const char* rightFigure, std::initializer_list<const char*> items)
+{
+    Hide("Cloud1");
+    Hide("Cloud2");
+    for (const char* item : items) {
+        reveal_.Add(FindChild(item));
+    }
+    walkIn_.Start(FindChild(leftFigure), FindChild(rightFigure), 0);
+}
+
+int UITalkScene::Update(int ms)
+{
+    if (stage == 0 && walkIn_.Update(ms)) {
+        Show("Cloud1");
+        StartTyping("Text1");
+        stage = 1;
+    } else if (stage == revealStage_ && reveal_.Update(ms)) {
+        stage = revealStage_ + 1;
+    }
+    return UIQuestContent::Update(ms);
+}
+
+int UITalkScene::Draw()
+{
+    if (!walkIn_.Active()) {
+        return UIQuestContent::Draw();
+    }
+    walkIn_.BeginClip();
+    const int result = UIQuestContent::Draw();
+    WalkIn::EndClip();
+    return result;
+}
+
 // --- UIShamanQuest1 -------------------------------------------------------------------------------
+
+UIShamanQuest1::UIShamanQuest1()
+    : UITalkScene(3)
+{
+}
 
 std::vector<const char*> UIShamanQuest1::ChildSections() const
 {
@@ -130,24 +176,7 @@ std::vector<const char*> UIShamanQuest1::ChildSections() const
 
 void UIShamanQuest1::OnLoaded()
 {
-    Hide("Cloud1");
-    Hide("Cloud2");
-    for (const char* item : {"Milk", "Plus", "Honey", "Equal", "Bridge", "Goal"}) {
-        reveal_.Add(FindChild(item));
-    }
-    walkIn_.Start(FindChild("Man1"), FindChild("Man2"), 0);
-}
-
-int UIShamanQuest1::Update(int ms)
-{
-    if (stage == 0 && walkIn_.Update(ms)) {
-        Show("Cloud1");
-        StartTyping("Text1");
-        stage = 1;
-    } else if (stage == 3 && reveal_.Update(ms)) {
-        stage = 4;
-    }
-    return UIQuestContent::Update(ms);
+    StartScene("Man1", "Man2", {"Milk", "Plus", "Honey", "Equal", "Bridge", "Goal"});
 }
 
 int UIShamanQuest1::OnCommand(UIWnd* source)
@@ -169,17 +198,6 @@ int UIShamanQuest1::OnCommand(UIWnd* source)
     return UIQuestContent::OnCommand(source);
 }
 
-int UIShamanQuest1::Draw()
-{
-    if (!walkIn_.Active()) {
-        return UIQuestContent::Draw();
-    }
-    walkIn_.BeginClip();
-    const int result = UIQuestContent::Draw();
-    WalkIn::EndClip();
-    return result;
-}
-
 void UIShamanQuest1::SkipAnimation()
 {
     if (stage == 0) {
@@ -193,6 +211,11 @@ void UIShamanQuest1::SkipAnimation()
 
 // --- UISchool -------------------------------------------------------------------------------------
 
+UISchool::UISchool()
+    : UITalkScene(2)
+{
+}
+
 std::vector<const char*> UISchool::ChildSections() const
 {
     return {"Text1", "Text2", "Cloud1", "Cloud2", "Man", "Shaman", "GrainText1", "GrainText2", "Grain",
@@ -201,24 +224,7 @@ std::vector<const char*> UISchool::ChildSections() const
 
 void UISchool::OnLoaded()
 {
-    Hide("Cloud1");
-    Hide("Cloud2");
-    for (const char* item : {"GrainPad", "Grain", "GrainText1", "GrainText2"}) {
-        reveal_.Add(FindChild(item));
-    }
-    walkIn_.Start(FindChild("Man"), FindChild("Shaman"), 0);
-}
-
-int UISchool::Update(int ms)
-{
-    if (stage == 0 && walkIn_.Update(ms)) {
-        Show("Cloud1");
-        StartTyping("Text1");
-        stage = 1;
-    } else if (stage == 2 && reveal_.Update(ms)) {
-        stage = 3;
-    }
-    return UIQuestContent::Update(ms);
+    StartScene("Man", "Shaman", {"GrainPad", "Grain", "GrainText1", "GrainText2"});
 }
 
 int UISchool::OnCommand(UIWnd* source)
@@ -238,17 +244,6 @@ int UISchool::OnCommand(UIWnd* source)
         return 1;
     }
     return UIQuestContent::OnCommand(source);
-}
-
-int UISchool::Draw()
-{
-    if (!walkIn_.Active()) {
-        return UIQuestContent::Draw();
-    }
-    walkIn_.BeginClip();
-    const int result = UIQuestContent::Draw();
-    WalkIn::EndClip();
-    return result;
 }
 
 void UISchool::SkipAnimation()

@@ -3,6 +3,7 @@
 #include "interface/quest/QuestContent.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace QuestGui {
 
@@ -34,44 +35,53 @@ private:
     Slide rightX_;
 };
 
-// A man and the shaman meet (types 3 and 5): they walk in, speak in two clouds, then the recipe
-// (milk plus honey, or the bridge and the goal) shows piece by piece.
-class UIShamanQuest1 : public UIQuestContent {
+// The scenes in which two figures walk in and talk in two clouds, after which a list of items shows
+// piece by piece. Stage 0 is the walk-in; its end shows Cloud1 and starts Text1 (stage 1). The
+// reveal runs in the scene's reveal stage, and its end moves on to the next stage.
+class UITalkScene : public UIQuestContent {
 public:
     int Update(int ms) override;
-    int OnCommand(UIWnd* source) override;
     int Draw() override;
-    void SkipAnimation() override;
 
     int stage = 0;
 
 protected:
-    std::vector<const char*> ChildSections() const override;
-    void OnLoaded() override;
+    explicit UITalkScene(int revealStage);
+    // The clouds hidden, the items of the list (those that exist) taken in order, the walk-in started.
+    void StartScene(
+        const char* leftFigure, const char* rightFigure, std::initializer_list<const char*> items);
 
-private:
     WalkIn walkIn_;
     RevealList reveal_;
+
+private:
+    int revealStage_ = 0;
+};
+
+// A man and the shaman meet (types 3 and 5): they walk in, speak in two clouds, then the recipe
+// (milk plus honey, or the bridge and the goal) shows piece by piece.
+class UIShamanQuest1 : public UITalkScene {
+public:
+    UIShamanQuest1();
+    int OnCommand(UIWnd* source) override;
+    void SkipAnimation() override;
+
+protected:
+    std::vector<const char*> ChildSections() const override;
+    void OnLoaded() override;
 };
 
 // The school scenes (types 8, 13, 14): the man and the shaman walk in and speak, then the grain
 // pad shows piece by piece.
-class UISchool : public UIQuestContent {
+class UISchool : public UITalkScene {
 public:
-    int Update(int ms) override;
+    UISchool();
     int OnCommand(UIWnd* source) override;
-    int Draw() override;
     void SkipAnimation() override;
-
-    int stage = 0;
 
 protected:
     std::vector<const char*> ChildSections() const override;
     void OnLoaded() override;
-
-private:
-    WalkIn walkIn_;
-    RevealList reveal_;
 };
 
 // The snake (type 6): it meets the man, blinks while it speaks, crawls off shrinking, and the
