@@ -43,6 +43,14 @@ void CloseDialog(UIWnd* opener, UIWnd*& slot)
     }
 }
 
+void FocusAndPassMove(UIWnd& menu, int keys, int lparam)
+{
+    menu.FocusChildAt(lparam);
+    if (UIWnd* focused = menu.GetChild(menu.focus)) {
+        focused->OnMouseMove(keys, lparam);
+    }
+}
+
 UIDialog::UIDialog()
 {
     contentFade.timer.Stop();

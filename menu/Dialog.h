@@ -59,4 +59,14 @@ void OpenDialog(UIWnd* opener, UIWnd*& slot, UIWnd* dialog);
 // Forgets and removes the open dialog (deleted at once, or when the running pass ends).
 void CloseDialog(UIWnd* opener, UIWnd*& slot);
 
+// An opener's input goes to its open dialog alone; without one, to the opener's own handling
+// (own). Gives back what the receiver returned.
+template <class Own> int RouteToDialog(UIWnd* dialog, int (UIWnd::*input)(int, int), int a, int b, Own own)
+{
+    return dialog ? (dialog->*input)(a, b) : own();
+}
+
+// A menu's own part of a mouse move: the child under the mouse takes the focus and the move.
+void FocusAndPassMove(UIWnd& menu, int keys, int lparam);
+
 } // namespace Menu

@@ -130,37 +130,24 @@ int UIGameMenu::Draw()
 int UIGameMenu::OnKeyDown(int key, int lparam)
 {
     UIWndPass pass;
-    if (dialog) {
-        dialog->OnKeyDown(key, lparam);
-    } else {
-        UIWnd::OnKeyDown(key, lparam);
-    }
+    RouteToDialog(dialog, &UIWnd::OnKeyDown, key, lparam, [&] { return UIWnd::OnKeyDown(key, lparam); });
     return 0;
 }
 
 int UIGameMenu::OnKeyUp(int key, int lparam)
 {
     UIWndPass pass;
-    if (dialog) {
-        dialog->OnKeyUp(key, lparam);
-    } else {
-        UIWnd::OnKeyUp(key, lparam);
-    }
+    RouteToDialog(dialog, &UIWnd::OnKeyUp, key, lparam, [&] { return UIWnd::OnKeyUp(key, lparam); });
     return 0;
 }
 
 int UIGameMenu::OnMouseMove(int keys, int lparam)
 {
     UIWndPass pass;
-    if (dialog) {
-        dialog->OnMouseMove(keys, lparam);
-        return 0;
-    }
-    FocusChildAt(lparam);
-    if (UIWnd* focused = GetChild(focus)) {
-        focused->OnMouseMove(keys, lparam);
-    }
-    UIWnd::OnMouseMove(keys, lparam);
+    RouteToDialog(dialog, &UIWnd::OnMouseMove, keys, lparam, [&] {
+        FocusAndPassMove(*this, keys, lparam);
+        return UIWnd::OnMouseMove(keys, lparam);
+    });
     return 0;
 }
 

@@ -186,43 +186,33 @@ void UIMainMenu::Close()
 int UIMainMenu::OnKeyDown(int key, int lparam)
 {
     UIWndPass pass;
-    if (dialog) {
-        dialog->OnKeyDown(key, lparam);
-    } else {
-        Core::UIMenuWithFade::OnKeyDown(key, lparam);
-    }
+    RouteToDialog(
+        dialog, &UIWnd::OnKeyDown, key, lparam, [&] { return Core::UIMenuWithFade::OnKeyDown(key, lparam); });
     return 0;
 }
 
 int UIMainMenu::OnKeyUp(int key, int lparam)
 {
     UIWndPass pass;
-    if (dialog) {
-        dialog->OnKeyUp(key, lparam);
-    } else {
-        Core::UIMenuWithFade::OnKeyUp(key, lparam);
-    }
+    RouteToDialog(
+        dialog, &UIWnd::OnKeyUp, key, lparam, [&] { return Core::UIMenuWithFade::OnKeyUp(key, lparam); });
     return 0;
 }
 
 int UIMainMenu::OnChar(int character, int lparam)
 {
     UIWndPass pass;
-    return dialog ? dialog->OnChar(character, lparam) : Core::UIMenuWithFade::OnChar(character, lparam);
+    return RouteToDialog(dialog, &UIWnd::OnChar, character, lparam,
+        [&] { return Core::UIMenuWithFade::OnChar(character, lparam); });
 }
 
 int UIMainMenu::OnMouseMove(int keys, int lparam)
 {
     UIWndPass pass;
-    if (dialog) {
-        dialog->OnMouseMove(keys, lparam);
-        return 0;
-    }
-    FocusChildAt(lparam);
-    if (UIWnd* focused = GetChild(focus)) {
-        focused->OnMouseMove(keys, lparam);
-    }
-    Core::UIMenuWithFade::OnMouseMove(keys, lparam);
+    RouteToDialog(dialog, &UIWnd::OnMouseMove, keys, lparam, [&] {
+        FocusAndPassMove(*this, keys, lparam);
+        return Core::UIMenuWithFade::OnMouseMove(keys, lparam);
+    });
     return 0;
 }
 

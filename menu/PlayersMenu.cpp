@@ -135,25 +135,29 @@ int UIPlayersMenu::Draw()
 int UIPlayersMenu::OnKeyDown(int key, int lparam)
 {
     UIWndPass pass;
-    return subDialog ? subDialog->OnKeyDown(key, lparam) : UIDialog::OnKeyDown(key, lparam);
+    return RouteToDialog(
+        subDialog, &UIWnd::OnKeyDown, key, lparam, [&] { return UIDialog::OnKeyDown(key, lparam); });
 }
 
 int UIPlayersMenu::OnKeyUp(int key, int lparam)
 {
     UIWndPass pass;
-    return subDialog ? subDialog->OnKeyUp(key, lparam) : UIDialog::OnKeyUp(key, lparam);
+    return RouteToDialog(
+        subDialog, &UIWnd::OnKeyUp, key, lparam, [&] { return UIDialog::OnKeyUp(key, lparam); });
 }
 
 int UIPlayersMenu::OnChar(int character, int lparam)
 {
     UIWndPass pass;
-    return subDialog ? subDialog->OnChar(character, lparam) : UIDialog::OnChar(character, lparam);
+    return RouteToDialog(
+        subDialog, &UIWnd::OnChar, character, lparam, [&] { return UIDialog::OnChar(character, lparam); });
 }
 
 int UIPlayersMenu::OnMouseMove(int keys, int lparam)
 {
     UIWndPass pass;
-    return subDialog ? subDialog->OnMouseMove(keys, lparam) : UIDialog::OnMouseMove(keys, lparam);
+    return RouteToDialog(
+        subDialog, &UIWnd::OnMouseMove, keys, lparam, [&] { return UIDialog::OnMouseMove(keys, lparam); });
 }
 
 void UIPlayersMenu::DeleteSelected()
