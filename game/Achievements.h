@@ -2,6 +2,7 @@
 
 #include "core/anim/Animation.h"
 #include "engine/util/Point.h"
+#include "gamedata/ResourceKind.h"
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,35 @@ namespace Game {
 class cHintWnd;
 
 constexpr int kAchievementCount = 23;
+
+// The achievements, each counted by the player's counter of the same index. The eleven harvests sit
+// at the index of their resource kind.
+enum Achievement : int {
+    ACH_BARN_UPGRADES = 0,
+    ACH_WATER_HARVESTED = RES_WATER,
+    ACH_WOOD_HARVESTED = RES_WOOD,
+    ACH_STONE_HARVESTED = RES_STONE,
+    ACH_GRAIN_HARVESTED = RES_GRAIN,
+    ACH_COTTON_HARVESTED = RES_COTTON,
+    ACH_COW_MILK_HARVESTED = RES_COW_MILK,
+    ACH_HONEY_HARVESTED = RES_HONEY,
+    ACH_MAGIC_CRYSTALS_HARVESTED = RES_MAGIC_CRYSTALS,
+    ACH_HERBS_HARVESTED = RES_HERBS,
+    ACH_CLOTHES_HARVESTED = RES_CLOTHES,
+    ACH_FUR_HARVESTED = RES_FUR,
+    ACH_WASPS_REMOVED = 12,
+    ACH_SNAKES_REMOVED = 13,
+    ACH_BOARS_REMOVED = 14,
+    ACH_GOATS_REMOVED = 15,
+    ACH_BEARS_REMOVED = 16,
+    ACH_SNOW_LEOPARDS_REMOVED = 17,
+    ACH_FIRES_PUT_OUT = 18,
+    ACH_BUILDINGS_REPAIRED = 19,
+    ACH_BUILDINGS_UPGRADED = 20,
+    ACH_RESOURCES_EXCHANGED = 21,
+    ACH_TOTEMS_DONE = 22,
+};
+static_assert(ACH_TOTEMS_DONE + 1 == kAchievementCount);
 constexpr int kMedalKinds = 3; // bronze, silver, gold
 // Titles and descriptions keep at most this many UTF-16 units (a 32-unit buffer with its end).
 constexpr int kAchievementTextUnits = 31;

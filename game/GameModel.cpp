@@ -90,12 +90,12 @@ int ObstacleCounter(NameKey subType)
         int counter;
     };
     static constexpr Row kRows[] = {
-        {NameKeyOf("wasps"), 12},
-        {NameKeyOf("snake"), 13},
-        {NameKeyOf("boar"), 14},
-        {NameKeyOf("goat"), 15},
-        {NameKeyOf("bear"), 16},
-        {NameKeyOf("snowLeopard"), 17},
+        {NameKeyOf("wasps"), ACH_WASPS_REMOVED},
+        {NameKeyOf("snake"), ACH_SNAKES_REMOVED},
+        {NameKeyOf("boar"), ACH_BOARS_REMOVED},
+        {NameKeyOf("goat"), ACH_GOATS_REMOVED},
+        {NameKeyOf("bear"), ACH_BEARS_REMOVED},
+        {NameKeyOf("snowLeopard"), ACH_SNOW_LEOPARDS_REMOVED},
     };
     for (const Row& row : kRows) {
         if (row.key == subType) {
@@ -579,31 +579,31 @@ void cGameModel::CountAchievement(const EventRecord& event)
     switch (event.type) {
     case EV_OBJECT_REPAIRED:
         if (event.typeKey == kBuildingKey) {
-            Count(19, 1, event);
+            Count(ACH_BUILDINGS_REPAIRED, 1, event);
         }
         break;
     case EV_FIRE_PUT_OUT:
         if (event.typeKey != kLavaKey) {
-            Count(18, 1, event);
+            Count(ACH_FIRES_PUT_OUT, 1, event);
         }
         break;
     case EV_BUILDING_UPGRADED:
         if (event.valueA == 0) {
-            Count(event.subTypeKey == kBarnKey ? 0 : 20, 1, event);
+            Count(event.subTypeKey == kBarnKey ? ACH_BARN_UPGRADES : ACH_BUILDINGS_UPGRADED, 1, event);
         }
         break;
     case EV_TOTEM_DONE:
-        Count(22, 1, event);
+        Count(ACH_TOTEMS_DONE, 1, event);
         break;
     case EV_RESOURCE_ADDED:
-        // Counter 0 is the barn upgrades' (which also add a worker): workers are
-        // not counted here.
+        // A harvest's counter is its resource kind. Workers are not counted: their index is the
+        // barn upgrades' (which also add a worker).
         if (event.valueA != 0 && IsGoodsKind(event.resource)) {
             Count(event.resource, event.amount, event);
         }
         break;
     case EV_RESOURCES_EXCHANGED:
-        Count(21, 1, event);
+        Count(ACH_RESOURCES_EXCHANGED, 1, event);
         break;
     case EV_OBSTACLE_REMOVED: {
         int counter = ObstacleCounter(event.subTypeKey);
