@@ -1,6 +1,8 @@
 // The shared hint popup window over the demo data's layout: its two forms, the rows, the shortfall
 // list, the exchange box, the layout's height and the children's animation.
 
+#include "core/anim/Animation.h"
+#include "core/anim/AnimationManager.h"
 #include "core/ui/BoxLayout.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
@@ -362,6 +364,61 @@ TEST_F(HintWindowTest, TheLayoutGivesTheWindowTheHeightOfWhatItShows)
         EXPECT_EQ(Parts().name->y, top + c.nameTop);
         EXPECT_EQ(Parts().name->x + Parts().name->xs / 2, 500) << "centred";
     }
+}
+
+TEST_F(HintWindowTest, TheBarDrawsLastAtTheCentreTheLayoutGivesIt)
+{
+    // The demo layout as above: the name ends at 8 + 20 + 4 below the top, the operation line
+    // takes 18 and 1.5 x 8 more; the bar's centre lies 10 above that, on the popup's middle.
+    const int top = 400 - 60;
+    const IntPoint centre{500, top + 8 + 20 + 4 + 18 + 12 - 10};
+    // The popup copies the bar's animations when it loads, so this one loads after the catalogue.
+    Core::AnimationManager().Load();
+    Core::AnimationManager().LoadGroup("always");
+    Icon::cHintInfo popup;
+    popup.Load(Icon::cHintInfo::kHintIni, "Main");
+    struct Case {
+        const char* what;
+        bool empties;
+        float ratio;
+    } cases[] = {
+        {"filling", false, 0.5f},
+        {"emptying", true, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Core::cAnimation& filling = c.empties ? popup.barFull : popup.barGreenFull;
+        ASSERT_NE(filling.sprite, nullptr);
+        const int w = filling.sprite->width;
+        const int h = filling.sprite->frameHeight;
+        const int from = c.empties ? static_cast<int>(c.ratio * static_cast<float>(w)) : 0;
+        const int to = c.empties ? w : static_cast<int>(c.ratio * static_cast<float>(w));
+        Map::HintContent content = Content();
+        content.operationKey = "#OBJECT_HINT_UPGRADING";
+        content.barShown = true;
+        content.barEmpties = c.empties;
+        content.barRatio = c.ratio;
+        content.alpha = 200;
+        harness.log->Clear();
+        popup.Show(content);
+        const auto draws = harness.log->OfKind(gfx::RecordedCall::DrawPrimitive);
+        ASSERT_GE(draws.size(), 2u);
+        const auto& fill = draws.back()->vertices;
+        ASSERT_EQ(fill.size(), 4u);
+        const float left = static_cast<float>(centre.x - w / 2) - 0.5f;
+        const float upper = static_cast<float>(centre.y - h / 2) - 0.5f;
+        EXPECT_FLOAT_EQ(fill[0].x, left + static_cast<float>(from));
+        EXPECT_FLOAT_EQ(fill[0].y, upper);
+        EXPECT_FLOAT_EQ(fill[3].x, left + static_cast<float>(to));
+        EXPECT_FLOAT_EQ(fill[3].y, upper + static_cast<float>(h));
+        EXPECT_EQ(fill[0].diffuse, 0xC8FFFFFFu) << "white with the popup's alpha";
+        // The bar's frame comes just before, centred on the same point.
+        const auto& frame = draws[draws.size() - 2]->vertices;
+        ASSERT_EQ(frame.size(), 4u);
+        EXPECT_FLOAT_EQ((frame[0].x + frame[3].x) / 2.0f + 0.5f, static_cast<float>(centre.x));
+        EXPECT_NEAR((frame[0].y + frame[3].y) / 2.0f + 0.5f, static_cast<float>(centre.y), 0.5f);
+    }
+    Core::AnimationManager().UnloadGroup("always");
 }
 
 TEST_F(HintWindowTest, TheAlphaReachesTheWindowAndEveryChild)
