@@ -21,6 +21,23 @@ constexpr int kLoadWidth = 200;
 constexpr int kLoadHeight = 100;
 constexpr RenderMode kBarMode = 0x1E010404;
 
+// The rows' own offsets in pixels, beside the distances the file gives.
+constexpr int kOperationLift = 5; // the operation line rises when the bar shows under it
+constexpr int kBarUnderOperation = 10; // the bar's centre above the operation row's end, and its extra height
+constexpr int kBarRowCentre = 5; // a bar without an operation line: its centre below the title
+constexpr int kBarRowHeight = 15;
+constexpr int kBoxDrop = 2; // a resource box's middle below its row's top
+constexpr int kGainBoxUnderCost = 3; // the gain's box lower still under a cost row
+constexpr IntPoint kArrowShift{-5, 10};
+constexpr int kExchangeRowHeight = 30;
+constexpr int kLineAboveCostEnd = 2;
+constexpr int kLineInset = 15; // on either side of the popup
+constexpr int kLoneNamePadding = 10; // a popup with only its name grows, and the name moves down
+constexpr int kLoneNameDrop = 5;
+constexpr int kCompactCostDrop = 5; // the compact bubble's cost row sits lower
+constexpr int kDot1Below = 50; // the compact bubble's tail below the popup's bottom
+constexpr int kDot2Below = 20;
+
 bool Visible(const UIWnd* window)
 {
     return window && !window->IsHidden();
@@ -43,6 +60,13 @@ void Place(UIWnd* window, int x, int y)
 int Height(const UIWnd* window)
 {
     return window ? window->ys : 0;
+}
+
+void CentreAt(UIWnd* window, int centre, int top)
+{
+    if (window) {
+        Place(window, centre - window->xs / 2, top);
+    }
 }
 
 bool IsEmpty(const char* text)
@@ -361,147 +385,187 @@ int cHintInfo::Show(const Map::HintContent& content)
     barEmpties = content.barEmpties ? 1 : 0;
     barRatio = std::clamp(content.barRatio, 0.0f, 1.0f);
     nearTop = content.nearTop ? 1 : 0;
+    bottom_ = Layout();
     Draw();
     return ys;
 }
 
-int cHintInfo::Layout()
+cHintInfo::Span cHintInfo::LayoutSpan() const
 {
-    int X = x;
-    int W = xs;
-    const int Y = y;
+    Span span{x, xs, y, 0};
     if (Visible(parts_.shortFall)) {
-        X -= sizeIncrease;
-        W += 2 * sizeIncrease;
+        span.left -= sizeIncrease;
+        span.width += 2 * sizeIncrease;
     }
-    const int centre = X + W / 2;
-    auto centreAt = [&](UIWnd* window, int top) {
-        if (window) {
-            Place(window, centre - window->xs / 2, top);
-        }
-    };
+    span.centre = span.left + span.width / 2;
+    return span;
+}
 
-    int a = Y + distanceFromUpperEdgeToName;
-    centreAt(parts_.name, a);
-    const bool statusShown = Visible(parts_.status);
-    if (!statusShown) {
-        a += Height(parts_.name) + distanceFromStatusToRest;
-    } else {
-        a += Height(parts_.name) + distanceFromNameToStatus;
-        centreAt(parts_.status, a);
-        a += Height(parts_.status) + distanceFromStatusToRest;
+int cHintInfo::PlaceTitle(const Span& span)
+{
+    int a = span.top + distanceFromUpperEdgeToName;
+    CentreAt(parts_.name, span.centre, a);
+    a += Height(parts_.name);
+    if (!Visible(parts_.status)) {
+        return a + distanceFromStatusToRest;
     }
+    a += distanceFromNameToStatus;
+    CentreAt(parts_.status, span.centre, a);
+    return a + Height(parts_.status) + distanceFromStatusToRest;
+}
 
-    barCentre_ = IntPoint{centre, a};
+int cHintInfo::PlaceOperationRow(const Span& span, int top)
+{
+    CentreAt(parts_.operationStatus, span.centre, barShown ? top - kOperationLift : top);
+    int bottom = top + Height(parts_.operationStatus)
+        + static_cast<int>(std::lround(1.5 * static_cast<double>(distanceFromUpperEdgeToName)));
+    Hide(parts_.line);
+    if (barShown) {
+        barCentre_ = IntPoint{span.centre, bottom - kBarUnderOperation};
+        bottom += kBarUnderOperation;
+    }
+    return bottom;
+}
+
+int cHintInfo::PlaceExchangeRow(const Span& span, int top)
+{
+    Core::UIBoxLayout* box = parts_.exchangeBox;
+    PlaceBox(box, span.centre + resourcesBoxX, top - box->ys / 2 + kBoxDrop);
+    if (parts_.arrow) {
+        parts_.arrow->MoveBy(kArrowShift.x, kArrowShift.y);
+    }
+    Hide(parts_.line);
+    return top + kExchangeRowHeight;
+}
+
+bool cHintInfo::PlaceCostRow(const Span& span, int top)
+{
+    if (parts_.resourcesBox) {
+        PlaceBox(
+            parts_.resourcesBox, span.centre + resourcesBoxX, top - parts_.resourcesBox->ys / 2 + kBoxDrop);
+    }
+    Place(parts_.spend, span.centre + spendX, top);
+    Place(parts_.shortFall, span.centre + shortFallX, top);
+    if (parts_.spendSign && parts_.spend) {
+        Place(parts_.spendSign, span.centre + spendSignX,
+            parts_.spend->y + parts_.spend->ys / 2 - parts_.spendSign->ys / 2);
+    }
+    return Visible(parts_.spend) || Visible(parts_.shortFall);
+}
+
+void cHintInfo::PlaceGainRow(const Span& span, int top)
+{
+    if (parts_.resourcesBox2) {
+        const int down = Visible(parts_.spend) ? kGainBoxUnderCost : 0;
+        PlaceBox(parts_.resourcesBox2, span.centre + resourcesBoxX,
+            top - parts_.resourcesBox2->ys / 2 + kBoxDrop + down);
+    }
+    Place(parts_.get, span.centre + getX, top);
+    if (parts_.getSign) {
+        Place(parts_.getSign, span.centre + getSignX,
+            parts_.get->y + parts_.get->ys / 2 - parts_.getSign->ys / 2);
+    }
+}
+
+void cHintInfo::PlaceLine(const Span& span, int top)
+{
+    if (!parts_.line) {
+        return;
+    }
+    const int lineY = parts_.spend ? parts_.spend->y + parts_.spend->ys - kLineAboveCostEnd : top;
+    Place(parts_.line, span.left + kLineInset, lineY);
+    parts_.line->xs = static_cast<int16_t>(span.width - 2 * kLineInset);
+    if (!Visible(parts_.get) || !Visible(parts_.spend)) {
+        parts_.line->SetHidden(true);
+    }
+}
+
+int cHintInfo::PlaceResourceRows(const Span& span, int top, bool statusShown)
+{
+    int a = top;
     bool rowPlaced = false;
-    if (Visible(parts_.operationStatus)) {
-        centreAt(parts_.operationStatus, barShown ? a - 5 : a);
-        a += Height(parts_.operationStatus)
-            + static_cast<int>(std::lround(1.5 * static_cast<double>(distanceFromUpperEdgeToName)));
-        Hide(parts_.line);
-        if (barShown) {
-            barCentre_ = IntPoint{centre, a - 10};
-            a += 10;
-        }
+    if (barShown) {
+        barCentre_ = IntPoint{span.centre, a + kBarRowCentre};
+        a += kBarRowHeight;
         rowPlaced = true;
-    } else if (Visible(parts_.exchangeBox)) {
-        Core::UIBoxLayout* box = parts_.exchangeBox;
-        PlaceBox(box, centre + resourcesBoxX, a - box->ys / 2 + 2);
-        if (parts_.arrow) {
-            parts_.arrow->MoveBy(-5, 10);
-        }
-        Hide(parts_.line);
-        a += 30;
+    } else if (PlaceCostRow(span, a)) {
+        a += Height(parts_.spend);
         rowPlaced = true;
-    } else {
-        if (barShown) {
-            barCentre_ = IntPoint{centre, a + 5};
-            a += 15;
-            rowPlaced = true;
-        } else {
-            if (parts_.resourcesBox) {
-                PlaceBox(parts_.resourcesBox, centre + resourcesBoxX, a - parts_.resourcesBox->ys / 2 + 2);
-            }
-            Place(parts_.spend, centre + spendX, a);
-            Place(parts_.shortFall, centre + shortFallX, a);
-            if (parts_.spendSign && parts_.spend) {
-                Place(parts_.spendSign, centre + spendSignX,
-                    parts_.spend->y + parts_.spend->ys / 2 - parts_.spendSign->ys / 2);
-            }
-            if (Visible(parts_.spend) || Visible(parts_.shortFall)) {
-                a += Height(parts_.spend);
-                rowPlaced = true;
-            }
-        }
-        if (Visible(parts_.get)) {
-            if (parts_.resourcesBox2) {
-                int down = Visible(parts_.spend) ? 3 : 0;
-                PlaceBox(parts_.resourcesBox2, centre + resourcesBoxX,
-                    a - parts_.resourcesBox2->ys / 2 + 2 + down);
-            }
-            Place(parts_.get, centre + getX, a);
-            if (parts_.getSign) {
-                Place(parts_.getSign, centre + getSignX,
-                    parts_.get->y + parts_.get->ys / 2 - parts_.getSign->ys / 2);
-            }
-            a += Height(parts_.get);
-            rowPlaced = true;
-        }
-        if (parts_.line) {
-            int lineY = parts_.spend ? parts_.spend->y + parts_.spend->ys - 2 : a;
-            Place(parts_.line, X + 15, lineY);
-            parts_.line->xs = static_cast<int16_t>(W - 30);
-            if (!Visible(parts_.get) || !Visible(parts_.spend)) {
-                parts_.line->SetHidden(true);
-            }
-        }
-        a += distanceFromUpperEdgeToName;
-        if (!statusShown && !rowPlaced) {
-            a += 10;
-            if (parts_.name) {
-                parts_.name->MoveBy(0, 5);
-            }
-        }
     }
-
-    if (parts_.frame) {
-        Place(parts_.frame, X, Y);
-        parts_.frame->xs = static_cast<int16_t>(W);
-        parts_.frame->ys = static_cast<int16_t>(a - Y);
+    if (Visible(parts_.get)) {
+        PlaceGainRow(span, a);
+        a += Height(parts_.get);
+        rowPlaced = true;
     }
-    if (parts_.frame2) {
-        if (Visible(parts_.frame2)) {
-            if (parts_.resourcesBox) {
-                parts_.resourcesBox->MoveBy(0, 5);
-            }
-            for (UIWnd* window : {parts_.spend, parts_.shortFall, parts_.spendSign}) {
-                if (window) {
-                    window->MoveBy(0, 5);
-                }
-            }
-        }
-        Place(parts_.frame2, X + frame2Offset, Y);
-        parts_.frame2->xs = static_cast<int16_t>(W);
-        parts_.frame2->ys = static_cast<int16_t>(a - Y);
-        const int frame2Centre = parts_.frame2->x + parts_.frame2->xs / 2;
-        if (parts_.dot1) {
-            Place(parts_.dot1, frame2Centre - parts_.dot1->xs / 2, a + 50);
-        }
-        if (parts_.dot2) {
-            Place(parts_.dot2, frame2Centre - parts_.dot2->xs / 2, a + 20);
+    PlaceLine(span, a);
+    a += distanceFromUpperEdgeToName;
+    if (!statusShown && !rowPlaced) {
+        a += kLoneNamePadding;
+        if (parts_.name) {
+            parts_.name->MoveBy(0, kLoneNameDrop);
         }
     }
     return a;
 }
 
+void cHintInfo::PlaceFrames(const Span& span, int bottom)
+{
+    const auto width = static_cast<int16_t>(span.width);
+    const auto height = static_cast<int16_t>(bottom - span.top);
+    if (parts_.frame) {
+        Place(parts_.frame, span.left, span.top);
+        parts_.frame->xs = width;
+        parts_.frame->ys = height;
+    }
+    if (!parts_.frame2) {
+        return;
+    }
+    if (Visible(parts_.frame2)) {
+        if (parts_.resourcesBox) {
+            parts_.resourcesBox->MoveBy(0, kCompactCostDrop);
+        }
+        for (UIWnd* window : {parts_.spend, parts_.shortFall, parts_.spendSign}) {
+            if (window) {
+                window->MoveBy(0, kCompactCostDrop);
+            }
+        }
+    }
+    Place(parts_.frame2, span.left + frame2Offset, span.top);
+    parts_.frame2->xs = width;
+    parts_.frame2->ys = height;
+    const int tailCentre = parts_.frame2->x + parts_.frame2->xs / 2;
+    if (parts_.dot1) {
+        Place(parts_.dot1, tailCentre - parts_.dot1->xs / 2, bottom + kDot1Below);
+    }
+    if (parts_.dot2) {
+        Place(parts_.dot2, tailCentre - parts_.dot2->xs / 2, bottom + kDot2Below);
+    }
+}
+
+int cHintInfo::Layout()
+{
+    const Span span = LayoutSpan();
+    const bool statusShown = Visible(parts_.status);
+    int bottom = PlaceTitle(span);
+    barCentre_ = IntPoint{span.centre, bottom};
+    if (Visible(parts_.operationStatus)) {
+        bottom = PlaceOperationRow(span, bottom);
+    } else if (Visible(parts_.exchangeBox)) {
+        bottom = PlaceExchangeRow(span, bottom);
+    } else {
+        bottom = PlaceResourceRows(span, bottom, statusShown);
+    }
+    PlaceFrames(span, bottom);
+    return bottom;
+}
+
 int cHintInfo::Draw()
 {
-    const int a = Layout();
     UIWnd::Draw();
     if (barShown) {
         DrawBar();
     }
-    ys = static_cast<int16_t>(a - y);
+    ys = static_cast<int16_t>(bottom_ - y);
     return 0;
 }
 

@@ -17,7 +17,7 @@ namespace Icon {
 // The program's one hint popup: the name and state of an object, what its operation costs and
 // yields (or, for an exchange, what is paid and received), its running operation with a progress
 // bar, or why it cannot be ordered. Every hint icon fills and draws this one window, so it is laid
-// out anew at every draw. It belongs to no window tree: the icons draw it, the map updates it.
+// out anew at every fill. It belongs to no window tree: the icons draw it, the map updates it.
 class cHintInfo : public UIWnd, public Map::cHintWindow {
 public:
     static constexpr const char* kHintIni = "data/hint/hint.ini";
@@ -93,13 +93,33 @@ private:
     void ShowRow(int row, const Game::ResourceSet& amounts);
     void HideRow(int row);
     void HideExchange();
-    // The layout of Draw; returns the bottom of what was placed.
+    // The popup's left edge and width as the rows see them (widened for the shortfall caption),
+    // its top and its middle.
+    struct Span {
+        int left = 0;
+        int width = 0;
+        int top = 0;
+        int centre = 0;
+    };
+    // Places the rows from the top down; returns the bottom of what was placed.
     int Layout();
+    Span LayoutSpan() const;
+    // Each row takes the y of its top and returns that of its end.
+    int PlaceTitle(const Span& span);
+    int PlaceOperationRow(const Span& span, int top);
+    int PlaceExchangeRow(const Span& span, int top);
+    int PlaceResourceRows(const Span& span, int top, bool statusShown);
+    // Whether the cost row shows a caption.
+    bool PlaceCostRow(const Span& span, int top);
+    void PlaceGainRow(const Span& span, int top);
+    void PlaceLine(const Span& span, int top);
+    void PlaceFrames(const Span& span, int bottom);
     void DrawBar() const;
 
     Parts parts_;
-    // Where the last layout put the progress bar's centre.
+    // Where the last layout put the progress bar's centre, and the bottom of what it placed.
     IntPoint barCentre_{};
+    int bottom_ = 0;
 };
 
 } // namespace Icon
