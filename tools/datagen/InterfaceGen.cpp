@@ -1,5 +1,7 @@
 #include "tools/datagen/InterfaceGen.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <cmath>
 #include <string>
 
@@ -96,11 +98,6 @@ void DrawStartScroll(cCanvas& c)
             Horizontal(Color(0xC8A870), Color(0x8A6A40), rx - 12, rx + 12));
     }
     c.Outline(kFrameInk, 1);
-}
-
-Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
-{
-    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
 }
 
 } // namespace

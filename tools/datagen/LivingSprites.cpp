@@ -1,23 +1,13 @@
 #include "tools/datagen/LivingSprites.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <cmath>
 #include <string>
 
 namespace datagen {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-Strip Frames(std::string path, int w, int h, int frames, std::function<void(cCanvas&, int)> draw)
-{
-    return {std::move(path), w, h, frames, false, std::move(draw)};
-}
-
-Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
-{
-    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
-}
 
 void DrawTree(cCanvas& c, int kind)
 {

@@ -1,6 +1,7 @@
 #include "tools/datagen/LogoGen.h"
 
 #include "tools/datagen/ImageFiles.h"
+#include "tools/datagen/Shared.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,8 +9,6 @@
 namespace datagen {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 // A dusk sky over rolling hills with a round sun: the studio card.
 void DrawStudioCard(cCanvas& c)

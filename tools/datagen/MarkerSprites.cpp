@@ -1,18 +1,13 @@
 #include "tools/datagen/MarkerSprites.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <cmath>
 #include <string>
 
 namespace datagen {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
-{
-    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
-}
 
 // A worker's head and shoulders.
 void DrawWorkerHead(cCanvas& c)

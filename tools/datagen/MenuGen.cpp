@@ -1,6 +1,7 @@
 #include "tools/datagen/MenuGen.h"
 
 #include "tools/datagen/ImageFiles.h"
+#include "tools/datagen/Shared.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,6 @@ namespace datagen {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 const Rgba kInk = Color(0x1E1610);
 // Pages of data/menu/LoadingHints (its hints.ini names as many in "hintsMax").
 constexpr int kLoadingHints = 6;
@@ -349,11 +349,6 @@ void DrawLoadingHint(cCanvas& c, int n)
         break;
     }
     c.Outline(kInk, 1);
-}
-
-Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
-{
-    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tools/datagen/PanelGen.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <cmath>
 
 namespace datagen {
@@ -195,11 +197,6 @@ void DrawMarker(cCanvas& c)
     }
     c.Fill(Polygon(star), Vertical(Color(0xFFF080), Color(0xF0A020), 3, 39));
     c.Outline(kPanelInk, 1);
-}
-
-Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
-{
-    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
 }
 
 } // namespace

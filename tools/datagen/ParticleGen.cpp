@@ -1,5 +1,7 @@
 #include "tools/datagen/ParticleGen.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -8,8 +10,6 @@
 namespace datagen {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 struct Color4 {
     float r, g, b, a;

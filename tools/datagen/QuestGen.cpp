@@ -1,5 +1,7 @@
 #include "tools/datagen/QuestGen.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <cmath>
 #include <string>
 
@@ -23,11 +25,6 @@ Shader Wood(uint32_t seed)
         float tone = 0.86f + 0.2f * Hash(static_cast<int>(x) / 9, static_cast<int>(y) / 3, seed);
         return Shade(Color(0x8A5A2C), tone);
     };
-}
-
-Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
-{
-    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
 }
 
 float W(const cCanvas& c)

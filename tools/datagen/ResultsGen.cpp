@@ -1,5 +1,7 @@
 #include "tools/datagen/ResultsGen.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <cmath>
 #include <string>
 
@@ -15,11 +17,6 @@ Shader Parchment(uint32_t seed)
         return Shade(
             Color(0xF0DDB0), 0.92f + 0.1f * Hash(static_cast<int>(x) / 3, static_cast<int>(y) / 3, seed));
     };
-}
-
-Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
-{
-    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
 }
 
 float W(const cCanvas& c)

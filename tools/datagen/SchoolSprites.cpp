@@ -1,5 +1,7 @@
 #include "tools/datagen/SchoolSprites.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <cmath>
 #include <string>
 
@@ -7,18 +9,7 @@ namespace datagen {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 const Rgba kLine = Color(0x22160E, 0.9f);
-
-Strip Frames(std::string path, int w, int h, int frames, std::function<void(cCanvas&, int)> draw)
-{
-    return {std::move(path), w, h, frames, false, std::move(draw)};
-}
-
-Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
-{
-    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
-}
 
 // A whitewashed house with a red roof, a bell tower over the door and two windows; 176 x 150 like
 // the other buildings, standing on the bottom edge.

@@ -1,5 +1,7 @@
 #include "tools/datagen/SoundGen.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@ namespace datagen {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kTau = 2 * kPi;
 
 // A small deterministic generator for the noises (the sounds must not depend on the clock).

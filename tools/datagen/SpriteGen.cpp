@@ -4,6 +4,7 @@
 #include "tools/datagen/LivingSprites.h"
 #include "tools/datagen/MarkerSprites.h"
 #include "tools/datagen/SchoolSprites.h"
+#include "tools/datagen/Shared.h"
 #include "tools/datagen/SiteSprites.h"
 #include "tools/datagen/VehicleSprites.h"
 #include "tools/datagen/WeatherSprites.h"
@@ -17,7 +18,6 @@ namespace datagen {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 const Rgba kInk = Color(0x1E1610);
 
 float Smooth(float t)

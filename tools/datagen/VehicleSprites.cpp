@@ -1,5 +1,7 @@
 #include "tools/datagen/VehicleSprites.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <cmath>
 #include <string>
 
@@ -7,18 +9,7 @@ namespace datagen {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 const Rgba kLine = Color(0x2A1A10, 0.9f);
-
-Strip Frames(std::string path, int w, int h, int frames, std::function<void(cCanvas&, int)> draw)
-{
-    return {std::move(path), w, h, frames, false, std::move(draw)};
-}
-
-Strip Picture(std::string path, int w, int h, std::function<void(cCanvas&)> draw)
-{
-    return {std::move(path), w, h, 1, false, [draw](cCanvas& c, int) { draw(c); }};
-}
 
 // A wooden rowing boat seen from above and a little from the side, bow to the right.
 void DrawHull(cCanvas& c, float cx, float cy, float length, float beam)

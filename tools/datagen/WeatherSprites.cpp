@@ -1,18 +1,13 @@
 #include "tools/datagen/WeatherSprites.h"
 
+#include "tools/datagen/Shared.h"
+
 #include <cmath>
 #include <string>
 
 namespace datagen {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-Strip Frames(std::string path, int w, int h, int frames, std::function<void(cCanvas&, int)> draw)
-{
-    return {std::move(path), w, h, frames, false, std::move(draw)};
-}
 
 // A streak that fades towards its tail, white so that the drop's alpha tints it.
 void DrawDrop(cCanvas& c)
