@@ -5,25 +5,25 @@
 namespace Core {
 
 // What the box and the table share: they place the windows they are handed, and only that. The
-// windows belong to a screen or panel as well; a layout neither draws, updates nor routes input to
-// them, and forgets them without deleting them. Adding a window, moving the layout and a reset
-// place them again.
+// windows belong to a screen or panel as well; a layout forgets them without deleting them.
 class UILayout : public UIWnd {
 public:
     UILayout();
     ~UILayout() override;
 
+    // Moving the layout, adding a window and a reset arrange the windows again.
+    void MoveBy(int dx, int dy) override;
+    UIWnd* AddChild(UIWnd* child) override;
+    void Reset() override;
+    // Places the visible windows; hidden ones are skipped and stay where they are.
+    virtual void Arrange() = 0;
+
+    // The held windows get no input and no update from the layout, and it draws nothing.
     int OnKeyDown(int key, int lparam) override;
     int OnKeyUp(int key, int lparam) override;
     int OnMouseMove(int keys, int lparam) override;
-    void MoveBy(int dx, int dy) override;
     int Update(int ms) override;
     int Draw() override;
-    UIWnd* AddChild(UIWnd* child) override;
-    void Reset() override;
-
-    // Places the visible windows; hidden ones are skipped and stay where they are.
-    virtual void Arrange() = 0;
 };
 
 // Adds a window to a layout the way the layouts do: the window keeps its own font instead of

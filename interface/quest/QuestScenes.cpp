@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace QuestGui {
 
@@ -122,20 +123,24 @@ void UIMapQuest::DrawOverlay()
 
 // --- UITalkScene ---------------------------------------------------------------------------------
 
-UITalkScene::UITalkScene(int revealStage)
-    : revealStage_(revealStage)
+UITalkScene::UITalkScene(Cast cast)
+    : cast_(std::move(cast))
 {
 }
 
-void UITalkScene::StartScene(
-    const char* leftFigure, const char* rightFigure, std::initializer_list<const char*> items)
+std::vector<const char*> UITalkScene::ChildSections() const
+{
+    return cast_.sections;
+}
+
+void UITalkScene::OnLoaded()
 {
     Hide("Cloud1");
     Hide("Cloud2");
-    for (const char* item : items) {
+    for (const char* item : cast_.items) {
         reveal_.Add(FindChild(item));
     }
-    walkIn_.Start(FindChild(leftFigure), FindChild(rightFigure), 0);
+    walkIn_.Start(FindChild(cast_.leftFigure), FindChild(cast_.rightFigure), 0);
 }
 
 int UITalkScene::Update(int ms)
@@ -144,8 +149,8 @@ int UITalkScene::Update(int ms)
         Show("Cloud1");
         StartTyping("Text1");
         stage = 1;
-    } else if (stage == revealStage_ && reveal_.Update(ms)) {
-        stage = revealStage_ + 1;
+    } else if (stage == cast_.revealStage && reveal_.Update(ms)) {
+        stage = cast_.revealStage + 1;
     }
     return UIQuestContent::Update(ms);
 }
@@ -164,19 +169,10 @@ int UITalkScene::Draw()
 // --- UIShamanQuest1 -------------------------------------------------------------------------------
 
 UIShamanQuest1::UIShamanQuest1()
-    : UITalkScene(3)
+    : UITalkScene({{"Milk", "Plus", "Honey", "Equal", "Text1", "Text2", "Cloud1", "Cloud2", "Man1", "Man2",
+                       "Bridge", "Goal"},
+        "Man1", "Man2", {"Milk", "Plus", "Honey", "Equal", "Bridge", "Goal"}, 3})
 {
-}
-
-std::vector<const char*> UIShamanQuest1::ChildSections() const
-{
-    return {"Milk", "Plus", "Honey", "Equal", "Text1", "Text2", "Cloud1", "Cloud2", "Man1", "Man2", "Bridge",
-        "Goal"};
-}
-
-void UIShamanQuest1::OnLoaded()
-{
-    StartScene("Man1", "Man2", {"Milk", "Plus", "Honey", "Equal", "Bridge", "Goal"});
 }
 
 int UIShamanQuest1::OnCommand(UIWnd* source)
@@ -212,19 +208,10 @@ void UIShamanQuest1::SkipAnimation()
 // --- UISchool -------------------------------------------------------------------------------------
 
 UISchool::UISchool()
-    : UITalkScene(2)
+    : UITalkScene({{"Text1", "Text2", "Cloud1", "Cloud2", "Man", "Shaman", "GrainText1", "GrainText2",
+                       "Grain", "GrainPad"},
+        "Man", "Shaman", {"GrainPad", "Grain", "GrainText1", "GrainText2"}, 2})
 {
-}
-
-std::vector<const char*> UISchool::ChildSections() const
-{
-    return {"Text1", "Text2", "Cloud1", "Cloud2", "Man", "Shaman", "GrainText1", "GrainText2", "Grain",
-        "GrainPad"};
-}
-
-void UISchool::OnLoaded()
-{
-    StartScene("Man", "Shaman", {"GrainPad", "Grain", "GrainText1", "GrainText2"});
 }
 
 int UISchool::OnCommand(UIWnd* source)

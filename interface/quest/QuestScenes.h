@@ -3,7 +3,6 @@
 #include "interface/quest/QuestContent.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 namespace QuestGui {
 
@@ -40,22 +39,31 @@ private:
 // reveal runs in the scene's reveal stage, and its end moves on to the next stage.
 class UITalkScene : public UIQuestContent {
 public:
+    // What tells one talking scene from another.
+    struct Cast {
+        std::vector<const char*> sections; // the children, in order
+        const char* leftFigure;
+        const char* rightFigure;
+        std::vector<const char*> items; // the list, in the order it shows (those that exist)
+        int revealStage;
+    };
+
     int Update(int ms) override;
     int Draw() override;
 
     int stage = 0;
 
 protected:
-    explicit UITalkScene(int revealStage);
-    // The clouds hidden, the items of the list (those that exist) taken in order, the walk-in started.
-    void StartScene(
-        const char* leftFigure, const char* rightFigure, std::initializer_list<const char*> items);
+    explicit UITalkScene(Cast cast);
+    std::vector<const char*> ChildSections() const override;
+    // The clouds hidden, the list taken, the walk-in started.
+    void OnLoaded() override;
 
     WalkIn walkIn_;
     RevealList reveal_;
 
 private:
-    int revealStage_ = 0;
+    Cast cast_;
 };
 
 // A man and the shaman meet (types 3 and 5): they walk in, speak in two clouds, then the recipe
@@ -65,10 +73,6 @@ public:
     UIShamanQuest1();
     int OnCommand(UIWnd* source) override;
     void SkipAnimation() override;
-
-protected:
-    std::vector<const char*> ChildSections() const override;
-    void OnLoaded() override;
 };
 
 // The school scenes (types 8, 13, 14): the man and the shaman walk in and speak, then the grain
@@ -78,10 +82,6 @@ public:
     UISchool();
     int OnCommand(UIWnd* source) override;
     void SkipAnimation() override;
-
-protected:
-    std::vector<const char*> ChildSections() const override;
-    void OnLoaded() override;
 };
 
 // The snake (type 6): it meets the man, blinks while it speaks, crawls off shrinking, and the
