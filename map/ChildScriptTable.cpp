@@ -2,6 +2,7 @@
 
 #include "core/containers/FixedString.h"
 #include "core/ini/SectionList.h"
+#include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "map/Factory.h"
 #include "map/Map.h"
@@ -40,6 +41,7 @@ void cChildScriptTable::LoadFile(const char* iconsFile)
     SectionList sections;
     sections.Load(iconsFile);
     NameKey fileKey = NameKeyOf(iconsFile);
+    int lists = 0;
     for (int s = 0; s < sections.Count(); ++s) {
         const char* listSection = sections.Name(s);
         if (iniGetInt(iconsFile, listSection, "isList", 0) == 0) {
@@ -57,6 +59,11 @@ void cChildScriptTable::LoadFile(const char* iconsFile)
             }
             FixedString<100> type(iniGetString(iconsFile, templateSection.c_str(), "type", ""));
             FixedString<100> subType(iniGetString(iconsFile, templateSection.c_str(), "subType", ""));
+            if (type.Empty()) {
+                dbgPrintf("%s: list \"%s\" key %d names section \"%s\", which has no type: that icon is a "
+                          "plain object\n",
+                    iconsFile, listSection, i, templateSection.c_str());
+            }
             if (cObject* object = factory_->CreateTemplate(type.c_str(), subType.c_str())) {
                 object->LoadIni(iconsFile, templateSection.c_str());
                 entry.templates.PushBack(object);
@@ -65,6 +72,11 @@ void cChildScriptTable::LoadFile(const char* iconsFile)
         entries_.PushBack(entry);
         // The pushed copy owns the templates now; the local's list goes without them.
         entry.templates.Release();
+        ++lists;
+    }
+    if (lists == 0) {
+        // The objects naming this file would silently lose their signs, bars and markers.
+        dbgPrintf("%s is missing or holds no icon list: the objects naming it get no icons\n", iconsFile);
     }
 }
 

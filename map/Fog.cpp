@@ -184,16 +184,20 @@ void cFog::LoadGrid(BinaryReader* stream)
         }
     }
     if (stream && rows_ > 0 && HasMapGrids(*stream) && stream->Seek(stream->Size() - kFogGridBytes)) {
+        OddGridValues odd = OddGridValues::FogValues();
         for (int r = 0; r < kFogGridRows; ++r) {
             for (int c = 0; c < kFogGridColumns; ++c) {
                 float top = stream->ReadFloat();
                 float bottom = stream->ReadFloat();
+                odd.NoteFogValue((r * kFogGridColumns + c) * 2, top);
+                odd.NoteFogValue((r * kFogGridColumns + c) * 2 + 1, bottom);
                 if (colors_.Contains(2 * c + 1, r)) {
                     colors_.At(2 * c, r).alpha = AlphaFromFile(top, maximumAlpha_);
                     colors_.At(2 * c + 1, r).alpha = AlphaFromFile(bottom, maximumAlpha_);
                 }
             }
         }
+        odd.Report(stream->Name());
     }
     fadingOut_ = false;
     allTotemsDone_ = false;

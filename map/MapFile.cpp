@@ -15,6 +15,22 @@ const char* NameOf(const char* fileName)
 
 } // namespace
 
+void OddGridValues::Note(int index, double value)
+{
+    if (count_++ == 0) {
+        first_ = index;
+        firstValue_ = value;
+    }
+}
+
+void OddGridValues::Report(const char* fileName) const
+{
+    if (count_ > 0) {
+        dbgPrintf("[cMap] %s: %d %s (the first, number %d, is %g): %s\n", NameOf(fileName), count_, what_,
+            first_, firstValue_, use_);
+    }
+}
+
 bool HasMapGrids(const BinaryReader& in)
 {
     return in.IsOpen() && in.Size() >= kMapGridBytes;
@@ -51,8 +67,14 @@ bool SeekToMapGrids(BinaryReader& in, const char* fileName)
             kMapGridBytes);
         return false;
     }
-    if (in.Position() != offset) {
-        dbgPrintf("[cMap] %s: the records end at %d, not at %d where the grids start: a record was read "
+    if (in.Position() < offset) {
+        // Every record was read whole: what lies between them and the grids is more than the file's
+        // count and the grids account for, bytes appended or inserted, or a count too small.
+        dbgPrintf("[cMap] %s: %d bytes lie between the end of the records at %d and the grids at %d: "
+                  "they are skipped, and the grids are taken from the file's last %d bytes\n",
+            NameOf(fileName), offset - in.Position(), in.Position(), offset, kMapGridBytes);
+    } else if (in.Position() > offset) {
+        dbgPrintf("[cMap] %s: the records end at %d, past %d where the grids start: a record was read "
                   "with the wrong fields\n",
             NameOf(fileName), in.Position(), offset);
     }
@@ -71,6 +93,16 @@ bool ReadMapGrids(BinaryReader& in, MapGrids& grids)
     for (float& value : grids.fog) {
         value = in.ReadFloat();
     }
+    OddGridValues cells = OddGridValues::PathCells();
+    for (size_t i = 0; i < grids.path.size(); ++i) {
+        cells.NotePathCell(static_cast<int>(i), grids.path[i]);
+    }
+    cells.Report(in.Name());
+    OddGridValues fog = OddGridValues::FogValues();
+    for (size_t i = 0; i < grids.fog.size(); ++i) {
+        fog.NoteFogValue(static_cast<int>(i), grids.fog[i]);
+    }
+    fog.Report(in.Name());
     return !in.Failed();
 }
 

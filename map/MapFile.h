@@ -47,6 +47,50 @@ bool SeekToMapGrids(BinaryReader& in, const char* fileName);
 
 // Both grids from the grid offset; false (grids left as they were) when the file has none.
 bool ReadMapGrids(BinaryReader& in, MapGrids& grids);
+
+// The grid values a file holds that no map was made with: a path cell whose low byte (the part
+// the grid takes) sets more than bit 0, the static obstacle, or a fog density outside 0..1. They
+// load as before; one gerr.log line names the file, how many there are and the first.
+class OddGridValues {
+public:
+    static OddGridValues PathCells()
+    {
+        return OddGridValues("path grid cells set flag bits other than the static obstacle",
+            "their low byte is taken as it is");
+    }
+    static OddGridValues FogValues()
+    {
+        return OddGridValues("fog grid values lie outside 0..1", "they are held to it");
+    }
+    void NotePathCell(int index, int32_t value)
+    {
+        if ((value & 0xFE) != 0) {
+            Note(index, value);
+        }
+    }
+    void NoteFogValue(int index, float value)
+    {
+        if (!(value >= 0.0f && value <= 1.0f)) {
+            Note(index, value);
+        }
+    }
+    void Report(const char* fileName) const;
+    int Count() const { return count_; }
+
+private:
+    OddGridValues(const char* what, const char* use)
+        : what_(what)
+        , use_(use)
+    {
+    }
+    void Note(int index, double value);
+
+    const char* what_;
+    const char* use_;
+    int count_ = 0;
+    int first_ = -1;
+    double firstValue_ = 0.0;
+};
 void WriteMapGrids(BinaryWriter& out, const MapGrids& grids);
 
 } // namespace Map

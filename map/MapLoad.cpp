@@ -99,8 +99,13 @@ void ReportBadRecord(const char* file, int record, int count, const std::string&
 
 bool OpenMapFile(BinaryReader& reader, const char* path)
 {
-    if (!path || !*path || !fileExists(path) || !reader.Open(path)) {
+    if (!path || !*path || !fileExists(path)) {
         dbgPrintf("[cMap] %s is missing: no objects from it and a free path grid\n", path ? path : "");
+        return false;
+    }
+    if (!reader.Open(path)) {
+        // The file layer gives no bytes for an empty file and for one it cannot read alike.
+        dbgPrintf("[cMap] %s is empty or cannot be read: no objects from it and a free path grid\n", path);
         return false;
     }
     return true;

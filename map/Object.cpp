@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,9 @@ void StopPulse(Pulse& pulse)
     pulse.run.Stop();
     pulse.pause.Stop();
 }
+
+// The draw order only compares layers; the demo's reach 1000.
+constexpr int kMaxLayer = 1 << 20;
 
 const char* SupportKey(int index, char axis)
 {
@@ -192,6 +196,36 @@ void cObject::DescribeFields(RecordFields& fields)
         },
         [&](BinaryWriter& out) { SaveAnimsBin(out); },
         [&](const char* iniPath, const char* section) { SaveAnimsIni(iniPath, section); });
+    if (fields.Loading()) {
+        BoundBaseFields();
+    }
+}
+
+void cObject::BoundBaseFields()
+{
+    auto offset = [this](const char* field, int& value) { BoundOffset(*this, field, value); };
+    auto size = [this](const char* field, int& value) { BoundSize(*this, field, value); };
+    x = BoundedField(*this, "x", x, static_cast<float>(-kMaxMapOffset), static_cast<float>(kMaxMapOffset));
+    y = BoundedField(*this, "y", y, static_cast<float>(-kMaxMapOffset), static_cast<float>(kMaxMapOffset));
+    layer = BoundedField(*this, "layer", layer, -kMaxLayer, kMaxLayer);
+    offset("boundX", boundX);
+    offset("boundY", boundY);
+    size("boundXS", boundXS);
+    size("boundYS", boundYS);
+    for (int i = 0; i < kMaxSupports; ++i) {
+        offset(SupportKey(i, 'x'), supports[i].x);
+        offset(SupportKey(i, 'y'), supports[i].y);
+    }
+    offset("obstacleX", obstacleX);
+    offset("obstacleY", obstacleY);
+    size("obstacleXS", obstacleXS);
+    size("obstacleYS", obstacleYS);
+    offset("fogAreaDeltaX", fogAreaDeltaX);
+    offset("fogAreaDeltaY", fogAreaDeltaY);
+    for (IntPoint& delta : animDelta) {
+        offset("animDelta", delta.x);
+        offset("animDelta", delta.y);
+    }
 }
 
 void cObject::FlagBit(RecordFields& fields, const char* key, uint32_t flag)

@@ -179,6 +179,8 @@ public:
 protected:
     // A flag bit stored as a byte of its own (bit 0 read).
     void FlagBit(RecordFields& fields, const char* key, uint32_t flag);
+    // Holds the geometry a record or section gave to what the map's arithmetic can afford.
+    void BoundBaseFields();
     // The copy of Clone, for the kinds' own Clone: the base fields of this object into copy.
     void CopyBaseTo(cObject& copy) const;
 };

@@ -32,4 +32,24 @@ float BoundedField(const cObject& object, const char* field, float value, float 
     return BoundedValue(Source(object), field, value, minimum, maximum);
 }
 
+void BoundOffset(const cObject& object, const char* field, int& value)
+{
+    value = BoundedField(object, field, value, -kMaxMapOffset, kMaxMapOffset);
+}
+
+void BoundSize(const cObject& object, const char* field, int& value)
+{
+    value = BoundedField(object, field, value, 0, kMaxMapOffset);
+}
+
+void BoundAmount(const cObject& object, const char* field, int& value)
+{
+    value = BoundedField(object, field, value, 0, kMaxAmount);
+}
+
+void BoundPeriod(const cObject& object, const char* field, int& value)
+{
+    value = BoundedField(object, field, value, 0, kMaxPeriodMs);
+}
+
 } // namespace Map

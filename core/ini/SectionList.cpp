@@ -25,6 +25,7 @@ void SectionList::Load(const char* iniPath)
     offsets_.Clear();
     fileOfName_.Clear();
     fileCount_ = 0;
+    truncated_ = false;
     used_ = 0;
     buffer_[0] = '\0';
     if (!iniPath || !*iniPath || !fileExists(iniPath)) {
@@ -53,6 +54,7 @@ void SectionList::AppendNamesOf(const char* iniPath)
     int room = kBufferSize - used_;
     if (room <= 1) {
         dbgPrintf("SectionList: no room left for the sections of %s\n", iniPath);
+        truncated_ = truncated_ || iniSectionCount(iniPath) > 0;
         return;
     }
     if (fileCount_ >= kMaxFiles) {
@@ -61,6 +63,9 @@ void SectionList::AppendNamesOf(const char* iniPath)
     int file = fileCount_++;
     files_[file].Set(iniPath);
     int names = iniGetSectionNames(iniPath, buffer_ + used_, static_cast<size_t>(room));
+    if (names < iniSectionCount(iniPath)) {
+        truncated_ = true;
+    }
     for (int i = 0; i < names && used_ < kBufferSize; ++i) {
         offsets_.PushBack(used_);
         fileOfName_.PushBack(file);

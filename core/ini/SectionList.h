@@ -19,6 +19,8 @@ public:
     int Count() const { return offsets_.Count(); }
     // Null outside 0..Count() - 1.
     const char* Name(int index) const;
+    // Some names of the files did not fit and are not in the list.
+    bool Truncated() const { return truncated_; }
     // The file the name was read from (the loaded file or one it includes); null outside the list.
     const char* File(int index) const;
 
@@ -32,4 +34,5 @@ private:
     HeapArray<int> fileOfName_;
     FixedString<256> files_[kMaxFiles];
     int fileCount_ = 0;
+    bool truncated_ = false;
 };

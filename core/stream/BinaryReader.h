@@ -50,10 +50,11 @@ public:
     // True once a read ran past the end or a seek missed.
     bool Failed() const { return failed_; }
     bool IsOpen() const { return open_; }
+    // The opened file's name, "binary data" for a buffer: for the messages about its contents.
+    const char* Name() const;
 
 private:
     bool Take(void* out, int size);
-    const char* Name() const;
 
     static constexpr int kNamedNonFinite = 5;
 

@@ -1,13 +1,19 @@
 #include "core/ui/BoxLayout.h"
 
 #include "engine/ini/Ini.h"
+#include "engine/util/FileValue.h"
+
+#include <string>
 
 namespace Core {
 
 void UIBoxLayout::Load(const char* file, const char* section)
 {
     UIWnd::Load(file, section);
-    step = iniGetInt(file, section, "step", 0);
+    // Windows lie on a 16-bit plane: a gap beyond a few screens only overflows the sums below.
+    constexpr int kMaxStep = 4096;
+    step = BoundedValue(file ? file : "", "[" + std::string(section ? section : "") + "] step",
+        iniGetInt(file, section, "step", 0), -kMaxStep, kMaxStep);
     orient = iniGetInt(file, section, "orient", 0);
     layout = iniGetInt(file, section, "layout", 0);
 }

@@ -438,6 +438,15 @@ int iniGetSectionNames(const char* file, char* buffer, size_t capacity)
     return count;
 }
 
+int iniSectionCount(const char* file)
+{
+    if (!file || !*file) {
+        return 0;
+    }
+    std::lock_guard<std::recursive_mutex> lock(engineDataLock());
+    return static_cast<int>(iniOpen(file)->SectionNames().size());
+}
+
 bool iniDeleteSection(const char* file, const char* section)
 {
     t_saveError = 0;

@@ -36,6 +36,8 @@ bool iniSetFloat(const char* file, const char* section, const char* key, float v
 // not fit into the capacity are left out (logged); the list always ends properly when capacity > 0.
 // The number of names written.
 int iniGetSectionNames(const char* file, char* buffer, size_t capacity);
+// How many sections the file holds, whatever room a reader of their names has.
+int iniSectionCount(const char* file);
 bool iniDeleteSection(const char* file, const char* section);
 // Saves what a save batch still holds, then forgets every file.
 void iniFreeCache();

@@ -8,6 +8,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Person.h"
 
@@ -46,9 +47,6 @@ void AreaField(RecordFields& fields, const char* side, cBoat::Area& area)
     fields.Int32(AreaKey(side, "ys").text, area.ys);
     fields.Float(AreaKey(side, "dx").text, area.dx);
     fields.Float(AreaKey(side, "dy").text, area.dy);
-    if (fields.Loading()) {
-        ScaleToUnit(area);
-    }
 }
 
 } // namespace
@@ -64,6 +62,23 @@ void cBoat::DescribeFields(RecordFields& fields)
     cObject::DescribeFields(fields);
     AreaField(fields, "Left", left);
     AreaField(fields, "Right", right);
+    if (fields.Loading()) {
+        BoundArea("Left", left);
+        BoundArea("Right", right);
+    }
+}
+
+void cBoat::BoundArea(const char* side, Area& area) const
+{
+    BoundOffset(*this, AreaKey(side, "x").text, area.x);
+    BoundOffset(*this, AreaKey(side, "y").text, area.y);
+    BoundSize(*this, AreaKey(side, "xs").text, area.xs);
+    BoundSize(*this, AreaKey(side, "ys").text, area.ys);
+    // Only the direction counts: a huge one would overflow its own length.
+    constexpr float kMaxDirection = 1.0e6f;
+    area.dx = BoundedField(*this, AreaKey(side, "dx").text, area.dx, -kMaxDirection, kMaxDirection);
+    area.dy = BoundedField(*this, AreaKey(side, "dy").text, area.dy, -kMaxDirection, kMaxDirection);
+    ScaleToUnit(area);
 }
 
 void cBoat::PostLoad()

@@ -55,6 +55,8 @@ public:
 
 private:
     void Board(const Area& area, bool isLeft);
+    // The side's area as a record or section gave it, held to the map and its direction made unit.
+    void BoundArea(const char* side, Area& area) const;
 };
 
 } // namespace Map

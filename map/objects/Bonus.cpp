@@ -13,6 +13,7 @@
 #include "map/Map.h"
 #include "map/ObjectClass.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/objects/BonusChest.h"
 #include "map/objects/BonusPlace.h"
 #include "map/objects/Chest.h"
@@ -57,9 +58,14 @@ void cBonus::DescribeFields(RecordFields& fields)
     int lifetime = lifeTime;
     fields.Int32("lifeTime", lifetime);
     if (fields.Loading()) {
+        BoundAmount(*this, "resourceValue", resourceValue);
+        BoundPeriod(*this, "lifeTime", lifetime);
         SetLifetime(lifetime);
     }
     fields.Int32("score", score);
+    if (fields.Loading()) {
+        score = BoundedField(*this, "score", score, -kMaxAmount, kMaxAmount);
+    }
     fields.IniConstant("childScript", kChildScript);
     fields.Text("soundKey", soundKey);
     if (fields.Loading()) {

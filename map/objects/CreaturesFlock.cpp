@@ -56,6 +56,14 @@ void cCreaturesFlock::DescribeFields(RecordFields& fields)
     if (fields.ReadingIni() && creatureType.Empty()) {
         creatureType.Set(kDefaultCreatureType);
     }
+    if (fields.Loading()) {
+        BoundOffset(*this, "targetX", targetX);
+        BoundOffset(*this, "targetY", targetY);
+        BoundOffset(*this, "flee1X", flee1X);
+        BoundOffset(*this, "flee1Y", flee1Y);
+        BoundOffset(*this, "flee2X", flee2X);
+        BoundOffset(*this, "flee2Y", flee2Y);
+    }
 }
 
 cMovingCreature* cCreaturesFlock::CreatureAt(int index) const

@@ -2,6 +2,7 @@
 
 #include "core/anim/AnimationManager.h"
 #include "core/debug/NotBuilt.h"
+#include "engine/debug/ErrorLog.h"
 #include "gamedata/ResourceKind.h"
 #include "map/Building.h"
 #include "map/Factory.h"
@@ -24,6 +25,20 @@ namespace {
 
 // The sections "Thunder" and "Meteor" the storms' strikes are made from.
 constexpr const char* kStrikeFile = "data/fx/fx.ini";
+
+// A missing or damaged strike section makes every storm pass without a strike: said once a run
+// for each of the two, as the storms may ask many times.
+void ReportMissingStrike(bool meteor)
+{
+    static bool reported[2] = {false, false};
+    if (reported[meteor ? 1 : 0]) {
+        return;
+    }
+    reported[meteor ? 1 : 0] = true;
+    dbgPrintf("%s: section \"%s\" makes no %s: the storms' %s are dropped\n", kStrikeFile,
+        meteor ? "Meteor" : "Thunder", meteor ? "meteor" : "thunder bolt",
+        meteor ? "meteor strikes" : "lightning strikes");
+}
 
 } // namespace
 
@@ -139,17 +154,24 @@ void LaunchStrike(cMap& map, bool meteor, IntPoint point, int targetId, bool bur
     if (!Factory) {
         return;
     }
+    const char* section = meteor ? "Meteor" : "Thunder";
     ObjectList created;
-    Factory->CreateFromIni(kStrikeFile, meteor ? "Meteor" : "Thunder", created, -1, point);
+    Factory->CreateFromIni(kStrikeFile, section, created, -1, point);
+    bool launched = false;
     for (int i = 0; i < created.Count(); ++i) {
         cObject* object = created[i];
         if (auto* bolt = dynamic_cast<Fx::cThunder*>(object)) {
             bolt->SetPosition(point);
             bolt->Strike(point, burn, targetId);
+            launched = true;
         } else if (auto* stone = dynamic_cast<Fx::cMeteor*>(object)) {
             stone->Launch(point, targetId, burn);
+            launched = true;
         }
         map.AddObject(object);
+    }
+    if (!launched) {
+        ReportMissingStrike(meteor);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/PersonAnimSets.h"
@@ -73,6 +74,12 @@ void cResourceBuilding::DescribeFields(RecordFields& fields)
     fields.Int32("resourcePeriod2", harvestTimer.period);
     fields.Int32("resourceDeltaX", resourcePoint.x);
     fields.Int32("resourceDeltaY", resourcePoint.y);
+    if (fields.Loading()) {
+        BoundPeriod(*this, "resourcePeriod", productionTimer.period);
+        BoundPeriod(*this, "resourcePeriod2", harvestTimer.period);
+        BoundOffset(*this, "resourceDeltaX", resourcePoint.x);
+        BoundOffset(*this, "resourceDeltaY", resourcePoint.y);
+    }
 }
 
 void cResourceBuilding::PostLoad()

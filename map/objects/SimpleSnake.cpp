@@ -9,6 +9,7 @@
 #include "map/Direction8.h"
 #include "map/Fog.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 namespace Map {
 
@@ -33,6 +34,13 @@ void cSimpleSnake::DescribeFields(RecordFields& fields)
     fields.Int32("targetX", targetX);
     fields.Int32("targetY", targetY);
     fields.Float("vel", vel);
+    if (fields.Loading()) {
+        BoundOffset(*this, "targetX", targetX);
+        BoundOffset(*this, "targetY", targetY);
+        // Pixels a millisecond (the demo's snake crawls 0.05): beyond, a step jumps past the map.
+        constexpr float kMaxSpeed = 100.0f;
+        vel = BoundedField(*this, "vel", vel, -kMaxSpeed, kMaxSpeed);
+    }
     fields.Custom(
         [&](BinaryReader& in) {
             char text[kTriggerSize] = {};

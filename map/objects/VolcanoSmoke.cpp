@@ -6,6 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 #include <cmath>
 
@@ -24,6 +25,10 @@ void cVolcanoSmoke::DescribeFields(RecordFields& fields)
     fields.Int32("period2", period2, period2);
     fields.UInt8("alpha1", alpha1, alpha1);
     fields.UInt8("alpha2", alpha2, alpha2);
+    if (fields.Loading()) {
+        BoundPeriod(*this, "period1", period1);
+        BoundPeriod(*this, "period2", period2);
+    }
 }
 
 void cVolcanoSmoke::PostLoad()

@@ -4,6 +4,7 @@
 #include "core/stream/BinaryReader.h"
 #include "engine/render/Renderer.h"
 #include "map/Map.h"
+#include "map/MapFile.h"
 #include "map/Object.h"
 #include "map/ObjectTypeKeys.h"
 
@@ -95,11 +96,15 @@ bool cPathFinder::LoadGrid(IntPoint size, BinaryReader* stream)
         roots_[i] = static_cast<int16_t>(static_cast<int>(std::sqrt(static_cast<double>(i))));
     }
     if (stream) {
+        OddGridValues odd = OddGridValues::PathCells();
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < columns; ++x) {
-                grid_.At(x, y).flags |= static_cast<uint8_t>(stream->ReadInt32() & 0xFF);
+                const int32_t cell = stream->ReadInt32();
+                odd.NotePathCell(y * columns + x, cell);
+                grid_.At(x, y).flags |= static_cast<uint8_t>(cell & 0xFF);
             }
         }
+        odd.Report(stream->Name());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The headless game on damaged copies of the demo data, one damage a run: counts at int32's limits,
-# negative bounds, NaN floats, a text file far beyond any ini's size. Each run must reach its level
+# negative bounds, NaN floats, a text file far beyond any ini's size, a boat's areas at int32's
+# limits, an empty storm-strike file under a storm, a missing icons file. Each run must reach its level
 # (or its menu), keep running for some seconds of game time, end on close with status 0 and no
 # sanitizer report, and gerr.log must name the damaged file.
 set -euo pipefail
@@ -89,25 +90,41 @@ damage() {
     huge_ini)
         own "$dir" data/interface/main.ini
         head -c $((17 * 1024 * 1024)) /dev/zero | tr '\0' 'a' >> "$dir/data/interface/main.ini" ;;
+    boat_areas)
+        own "$dir" data/maps/8/map.ini
+        set_key "$dir/data/maps/8/map.ini" 'Leftx|Righty|Leftxs|Leftdx' 2147483647
+        set_key "$dir/data/maps/8/map.ini" 'Rightxs|Lefty|Rightdy' -2147483648 ;;
+    fx_ini_empty)
+        own "$dir" data/fx/fx.ini
+        : > "$dir/data/fx/fx.ini" ;;
+    icons_missing)
+        own "$dir" data/buildings/icons.ini
+        rm "$dir/data/buildings/icons.ini" ;;
     esac
 }
 
-# case | level | the file gerr.log must name
+# case | level | the file gerr.log must name | test switches beyond the level's
 cases="
-balance_workers|1|balance.ini
-effects_counts|1|effects.ini
-particle_nan|4|.psi
-weather_counts|9|map object
-huge_ini|1|main.ini
+balance_workers|1|balance.ini|
+effects_counts|1|effects.ini|
+particle_nan|4|.psi|
+weather_counts|9|map object|
+huge_ini|1|main.ini|
+boat_areas|8|map object \"Boat\"|Game_No_Binary_Load=1
+fx_ini_empty|9|fx.ini: section \"Thunder\"|Game_Thunder=1
+icons_missing|1|buildings/icons.ini is missing|
 "
 
-while IFS='|' read -r case level named; do
+while IFS='|' read -r case level named switches; do
     [ -n "$case" ] || continue
     dir="$work/$case"
     mkdir -p "$dir"
     link_demo_data "$src" "$dir" test.ini save.bin
     cp "$src/game.ini" "$dir/game.ini"
     printf '[main]\r\nGame_No_Menu=1\r\nGame_Log_On_Playback=1\r\nGame_Dump_Animations=1\r\nGame_Test_Level=%d\r\n' "$level" > "$dir/data/test.ini"
+    if [ -n "$switches" ]; then
+        printf '%s\r\n' "$switches" >> "$dir/data/test.ini"
+    fi
     damage "$case" "$dir"
     # Some 60 frames of 100 ms: six seconds of game time past the start-up.
     echo "frame 90 close" > "$dir/input.txt"

@@ -91,6 +91,15 @@ bool BuildMapBin(const std::string& iniPath, const std::string& binPath, const G
         std::fprintf(stderr, "maptool: %s has no sections\n", iniPath.c_str());
         return false;
     }
+    if (sections->Truncated()) {
+        // The game lists a map.ini's sections the same way: a map built from a part would pass for
+        // the whole one.
+        std::fprintf(stderr,
+            "maptool: %s: only %d of its %d sections fit the %d characters of section names the game "
+            "reads; the rest would be dropped: nothing written\n",
+            iniPath.c_str(), sections->Count(), iniSectionCount(iniPath.c_str()), SectionList::kBufferSize);
+        return false;
+    }
 
     ObjectBatch batch;
     std::vector<Map::cObject*> records;

@@ -7,6 +7,7 @@
 #include "engine/render/SpriteBlit.h"
 #include "map/MapGlobals.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 #include <climits>
 #include <cmath>
@@ -36,6 +37,23 @@ void SetScroll(Interpolator& axis, int32_t period, float share)
 
 } // namespace
 
+void cCaustic::BoundFields()
+{
+    // The amplitudes scale the drawn quad (the demo's are 0.1 and 0.15): far beyond, its corners
+    // and texture steps leave the raster's range.
+    constexpr float kMaxAmplitude = 10.0f;
+    // Only the direction's sine and cosine are used; beyond this the float steps are whole turns.
+    constexpr float kMaxAngle = 1.0e6f;
+    Map::BoundPeriod(*this, "causticPeriod", causticPeriod);
+    Map::BoundPeriod(*this, "xScalePeriod", xScalePeriod);
+    Map::BoundPeriod(*this, "yScalePeriod", yScalePeriod);
+    causticDir = Map::BoundedField(*this, "causticDir", causticDir, -kMaxAngle, kMaxAngle);
+    xScaleAmplitude
+        = Map::BoundedField(*this, "xScaleAmplitude", xScaleAmplitude, -kMaxAmplitude, kMaxAmplitude);
+    yScaleAmplitude
+        = Map::BoundedField(*this, "yScaleAmplitude", yScaleAmplitude, -kMaxAmplitude, kMaxAmplitude);
+}
+
 void cCaustic::SetUpMotion()
 {
     SetScroll(u, causticPeriod, std::cos(causticDir));
@@ -60,6 +78,7 @@ void cCaustic::DescribeFields(Map::RecordFields& fields)
     fields.Float("yScaleAmplitude", yScaleAmplitude);
     fields.UInt8("alpha", alpha);
     if (fields.Loading()) {
+        BoundFields();
         SetUpMotion();
     }
 }

@@ -21,6 +21,8 @@ public:
 
     // The scroll along U and V from the period and the direction, and the breathing waves.
     void SetUpMotion();
+    // Holds the periods, the direction and the amplitudes a record or section gave.
+    void BoundFields();
 
     int32_t causticPeriod = 0;
     float causticDir = 0.0f;

@@ -1,8 +1,11 @@
 #include "core/ui/BoxLayout.h"
 #include "core/ui/TableLayout.h"
+#include "engine/ini/Ini.h"
+#include "support/TempDir.h"
 #include "support/UiFakes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -107,6 +110,30 @@ TEST(BoxLayout, HidingAWindowAndResettingClosesTheGap)
     box.Reset();
     EXPECT_EQ(screen.windows[2]->x, 110);
     EXPECT_EQ(screen.windows[1]->x, 110) << "a hidden window is not moved";
+}
+
+// A gap read from a damaged layout file: the placement sums stay inside an int and the value is
+// held to 4096 (windows lie on a 16-bit plane, the demo's gaps are 4 to 6 pixels).
+TEST(BoxLayout, AGapFromAFileIsHeldWithinFourScreens)
+{
+    testing_support::TempDir dir;
+    testing_support::ScopedCwd cwd(dir.Path());
+    for (const char* value : {"2147483647", "-2147483648"}) {
+        SCOPED_TRACE(value);
+        iniFreeCache();
+        testing_support::WriteWholeFile("box.ini", std::string("[Box]\nstep=") + value + "\nlayout=0\n");
+        Screen screen;
+        screen.Add(99, 10);
+        screen.Add(99, 10);
+        screen.Add(99, 10);
+        Core::UIBoxLayout box;
+        box.Load("box.ini", "Box");
+        EXPECT_EQ(std::abs(box.step), 4096);
+        for (UIWnd* wnd : screen.windows) {
+            box.AddChild(wnd);
+        }
+    }
+    iniFreeCache();
 }
 
 TEST(BoxLayout, MovingTheBoxMovesTheWindowsWithTheirChildren)

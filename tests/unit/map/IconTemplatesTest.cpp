@@ -1,10 +1,13 @@
 #include "MapFixtures.h"
 
+#include "engine/debug/ErrorLog.h"
+#include "engine/ini/Ini.h"
 #include "map/Icon.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using Map::cObject;
@@ -59,6 +62,41 @@ TEST_F(IconTemplatesTest, ListsEndAtTheFirstMissingKeyAndHoldThirtyAtMost)
     EXPECT_EQ(factory->Templates().GetTemplate(NameKeyOf("gone"), NameKeyOf("icons.ini"), 0), nullptr);
     // Templates take ids from the factory's counter.
     EXPECT_EQ(factory->NextId(), 33);
+}
+
+// A missing or emptied icons file, or a list naming a section without a type, would otherwise take
+// an object's upgrade sign, bar or marker away without a word.
+TEST_F(IconTemplatesTest, FilesThatGiveNoIconsAndUntypedTemplatesAreNamedInTheLog)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"missing", nullptr,
+            "signs.ini is missing or holds no icon list: the objects naming it get no icons"},
+        {"empty", "", "signs.ini is missing or holds no icon list"},
+        {"no list", "[Upgrade]\ntype=icon\nsubType=upgradeLevel\n",
+            "signs.ini is missing or holds no icon list"},
+        {"untyped template", "[mill]\nisList=1\n1=Upgrade\n[Upgrade]\nsubType=upgradeLevel\n",
+            "signs.ini: list \"mill\" key 1 names section \"Upgrade\", which has no type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        iniFreeCache();
+        std::filesystem::remove("signs.ini");
+        if (c.text) {
+            WriteWholeFile("signs.ini", c.text);
+        }
+        dbgCloseLog();
+        std::filesystem::remove("gerr.log");
+        factory->LoadIconTemplates("signs.ini");
+        dbgCloseLog();
+        const std::string log
+            = std::filesystem::exists("gerr.log") ? testing_support::ReadWholeFile("gerr.log") : "";
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
 }
 
 TEST_F(IconTemplatesTest, SameSectionInTwoFilesIsTwoEntries)

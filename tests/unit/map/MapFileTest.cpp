@@ -539,3 +539,58 @@ TEST(MapStartup, StagesMakeTheGameWideMapsAndShutdownReleasesThem)
 }
 
 } // namespace
+
+namespace {
+
+// What one damage of an otherwise sound file makes gerr.log say: the file named with what is wrong.
+struct MessageCase {
+    const char* what;
+    std::string bytes;
+    const char* said;
+    const char* notSaid;
+};
+
+} // namespace
+
+TEST_F(MapFiles, EachDamageIsNamedForWhatItIs)
+{
+    const MapBytes record = PlainRecord(Named("A", 10));
+    const std::string sound = MapFile({record}, Grids()).Text();
+    // An extra tail shifts the grids: the first four bytes of the real path grid become records.
+    const std::string appended = sound + std::string(12, '\x01');
+    const std::string odd = MapFile({record}, Grids({{PathIndex(2, 3), 0x102}})).Text();
+    const std::string foggy = MapFile({record}, Grids({}, {{7, 2.5f}})).Text();
+    const std::vector<MessageCase> cases = {
+        {"empty file", "", "data/maps/69/map.bin is empty or cannot be read", "is missing"},
+        {"appended tail", appended, "12 bytes lie between the end of the records", "wrong fields"},
+        {"path cell beyond its bit", odd, "1 path grid cells set flag bits other than the static obstacle",
+            nullptr},
+        {"fog value beyond full", foggy, "1 fog grid values lie outside 0..1", nullptr},
+    };
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLevel(69, c.bytes);
+        dbgCloseLog();
+        std::filesystem::remove("gerr.log");
+        LoadStaged(69, true);
+        const std::string log = ErrorLog();
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_NE(log.find("data/maps/69/map.bin"), std::string::npos) << log;
+        if (c.notSaid) {
+            EXPECT_EQ(log.find(c.notSaid), std::string::npos) << log;
+        }
+        Map::EndLevel();
+        Map::CloseLevelMap();
+    }
+}
+
+TEST_F(MapFiles, ASoundFileSaysNothingAboutItsGrids)
+{
+    // Above the low byte a cell may hold anything: the grid never sees it.
+    WriteLevel(70,
+        MapFile({PlainRecord(Named("A", 10))},
+            Grids({{PathIndex(1, 1), 1}, {PathIndex(2, 1), 0x7F00}}, {{3, 1.0f}}))
+            .Text());
+    LoadStaged(70, true);
+    EXPECT_EQ(ErrorLog().find("data/maps/70/map.bin"), std::string::npos);
+}

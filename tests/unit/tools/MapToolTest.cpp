@@ -190,6 +190,23 @@ TEST_F(MapTool, BadInputFailsAndLeavesNoFile)
     EXPECT_NE(RunMapTool(dir_.Path(), "print short.bin"), 0);
 }
 
+// More sections than the game's list of section names holds (10000 characters): a map.bin built
+// from the part that fits would pass for the whole level.
+TEST_F(MapTool, SectionsBeyondTheGamesListFailTheBuildAndSaySo)
+{
+    std::string ini;
+    for (int i = 0; i < 1000; ++i) {
+        ini += "[Object_number_" + std::to_string(i) + "]\ntype=plain\nsubType=rock\nx=" + std::to_string(i)
+            + "\n";
+    }
+    WriteWholeFile(dir_.File("many.ini"), ini);
+    EXPECT_EQ(RunMapTool(dir_.Path(), "build many.ini many.bin"), 1);
+    EXPECT_FALSE(fs::exists(dir_.Path() / "many.bin"));
+    const std::string said = ReadWholeFile(dir_.File("tool.err"));
+    EXPECT_NE(said.find("many.ini"), std::string::npos) << said;
+    EXPECT_NE(said.find("of its 1000 sections"), std::string::npos) << said;
+}
+
 // The build turns each committed level's map.ini into its map.bin.
 TEST(DemoMapFiles, BuiltFromTheirIni)
 {

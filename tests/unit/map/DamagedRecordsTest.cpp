@@ -1,0 +1,214 @@
+// Records of the map's kinds with one field at the limits of its width, as a damaged map.bin holds
+// them: each loads held to what the map's arithmetic affords, and the level then runs some steps
+// and draws the object through the recording device. Under the sanitizer build an overflow or a
+// float conversion out of range on the way ends the test with a report.
+
+#include "LevelScenario.h"
+#include "core/stream/BinaryWriter.h"
+#include "map/DrawContext.h"
+#include "map/RecordValue.h"
+#include "map/objects/Boat.h"
+#include "map/objects/CreaturesFlock.h"
+#include "map/objects/SimpleSnake.h"
+#include "map/objects/VolcanoSmoke.h"
+#include "map/objects/fx/Caustic.h"
+#include "support/ObjectRecords.h"
+#include "support/RenderHarness.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+using map_test::As;
+using map_test::LevelScenario;
+
+constexpr const char* kMapIni = "data/maps/1/map.ini";
+constexpr float kHuge = 3.0e38f;
+
+// The kinds as the demo levels place them.
+const char* const kSections = R"(
+[Boat]
+type=boat
+subType=rowingBoat
+x=540
+y=400
+boundXS=40
+boundYS=24
+Leftxs=24
+Leftys=30
+Leftdx=1
+Rightx=140
+Rightxs=24
+Rightys=30
+Rightdx=-1
+[Rabbits]
+type=creature
+subType=flock
+x=400
+y=300
+targetX=600
+targetY=300
+flee1X=900
+flee1Y=100
+flee2X=100
+flee2Y=700
+areaX=60
+areaY=40
+creatures=3
+activityFactor=1
+[Snake]
+type=creature
+subType=snake
+x=500
+y=300
+targetX=700
+targetY=320
+vel=0.05
+[Volcano]
+type=volcanoSmoke
+subType=smoke
+x=300
+y=200
+period1=2600
+period2=3900
+[PondCaustic]
+type=fx
+subType=caustic
+x=300
+y=500
+causticPeriod=8000
+causticDir=0.6
+xScalePeriod=5000
+yScalePeriod=7000
+xScaleAmplitude=0.15
+yScaleAmplitude=0.1
+alpha=90
+)";
+
+struct DamageCase {
+    const char* name;
+    const char* section;
+    // Puts the damaged value into the object the record is written from.
+    std::function<void(Map::cObject&)> damage;
+    // What the object read back from that record holds.
+    std::function<void(Map::cObject&)> check;
+};
+
+void ExpectWithinMap(int value)
+{
+    EXPECT_GE(value, -Map::kMaxMapOffset);
+    EXPECT_LE(value, Map::kMaxMapOffset);
+}
+
+const DamageCase kCases[] = {
+    {"base position at int32 max", "Boat", [](Map::cObject& o) { o.x = static_cast<float>(INT_MAX); },
+        [](Map::cObject& o) { EXPECT_EQ(o.x, static_cast<float>(Map::kMaxMapOffset)); }},
+    {"base bound at int32 min", "Boat", [](Map::cObject& o) { o.boundX = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(o.boundX, -Map::kMaxMapOffset); }},
+    {"base bound size at int32 max", "Rabbits", [](Map::cObject& o) { o.boundXS = INT_MAX; },
+        [](Map::cObject& o) { EXPECT_EQ(o.boundXS, Map::kMaxMapOffset); }},
+    {"base support at int32 min", "Snake", [](Map::cObject& o) { o.supports[0].y = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(o.supports[0].y, -Map::kMaxMapOffset); }},
+    {"base obstacle at int32 max", "Volcano",
+        [](Map::cObject& o) {
+            o.obstacleXS = INT_MAX;
+            o.obstacleY = INT_MAX;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(o.obstacleXS, Map::kMaxMapOffset);
+            EXPECT_EQ(o.obstacleY, Map::kMaxMapOffset);
+        }},
+    {"base animation offset at int32 min", "PondCaustic", [](Map::cObject& o) { o.animDelta[0].x = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(o.animDelta[0].x, -Map::kMaxMapOffset); }},
+    {"boat area at int32 max", "Boat", [](Map::cObject& o) { As<Map::cBoat>(&o)->left.x = INT_MAX; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cBoat>(&o)->left.x, Map::kMaxMapOffset); }},
+    {"boat area size at int32 min", "Boat", [](Map::cObject& o) { As<Map::cBoat>(&o)->right.xs = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cBoat>(&o)->right.xs, 0); }},
+    {"boat direction huge", "Boat", [](Map::cObject& o) { As<Map::cBoat>(&o)->left.dx = kHuge; },
+        [](Map::cObject& o) { EXPECT_FLOAT_EQ(As<Map::cBoat>(&o)->left.dx, 1.0f); }},
+    {"boat direction NaN", "Boat",
+        [](Map::cObject& o) { As<Map::cBoat>(&o)->right.dy = std::numeric_limits<float>::quiet_NaN(); },
+        [](Map::cObject& o) { EXPECT_FLOAT_EQ(As<Map::cBoat>(&o)->right.dy, 0.0f); }},
+    {"flock target at int32 max", "Rabbits",
+        [](Map::cObject& o) { As<Map::cCreaturesFlock>(&o)->targetX = INT_MAX; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cCreaturesFlock>(&o)->targetX, Map::kMaxMapOffset); }},
+    {"flock flight at int32 min", "Rabbits",
+        [](Map::cObject& o) { As<Map::cCreaturesFlock>(&o)->flee2Y = INT_MIN; },
+        [](Map::cObject& o) { ExpectWithinMap(As<Map::cCreaturesFlock>(&o)->flee2Y); }},
+    {"snake target at int32 min", "Snake",
+        [](Map::cObject& o) { As<Map::cSimpleSnake>(&o)->targetX = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cSimpleSnake>(&o)->targetX, -Map::kMaxMapOffset); }},
+    {"snake speed huge", "Snake", [](Map::cObject& o) { As<Map::cSimpleSnake>(&o)->vel = -kHuge; },
+        [](Map::cObject& o) { EXPECT_GE(As<Map::cSimpleSnake>(&o)->vel, -100.0f); }},
+    {"smoke period at int32 min", "Volcano",
+        [](Map::cObject& o) { As<Map::cVolcanoSmoke>(&o)->period1 = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cVolcanoSmoke>(&o)->period1, 0); }},
+    {"smoke period at int32 max", "Volcano",
+        [](Map::cObject& o) { As<Map::cVolcanoSmoke>(&o)->period2 = INT_MAX; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cVolcanoSmoke>(&o)->period2, Map::kMaxPeriodMs); }},
+    {"caustic amplitude huge", "PondCaustic",
+        [](Map::cObject& o) { As<Fx::cCaustic>(&o)->xScaleAmplitude = kHuge; },
+        [](Map::cObject& o) { EXPECT_LE(As<Fx::cCaustic>(&o)->xScaleAmplitude, 10.0f); }},
+    {"caustic period at int32 min", "PondCaustic",
+        [](Map::cObject& o) { As<Fx::cCaustic>(&o)->yScalePeriod = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Fx::cCaustic>(&o)->yScalePeriod, 0); }},
+    {"caustic direction huge", "PondCaustic",
+        [](Map::cObject& o) { As<Fx::cCaustic>(&o)->causticDir = -kHuge; },
+        [](Map::cObject& o) { EXPECT_GE(As<Fx::cCaustic>(&o)->causticDir, -1.0e6f); }},
+};
+
+// The record the kind writes for the object, its one field damaged beforehand.
+std::string DamagedRecord(Map::cObject& object, const DamageCase& c)
+{
+    c.damage(object);
+    {
+        BinaryWriter out;
+        EXPECT_TRUE(out.Open("record.bin"));
+        object.SaveBin(out);
+        object.WriteChildScript(out);
+    }
+    return testing_support::ReadWholeFile("record.bin");
+}
+
+TEST(DamagedRecords, EachFieldAtItsLimitsLoadsHeldAndTheLevelRunsAndDraws)
+{
+    for (const DamageCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        testing_support::RenderHarness harness;
+        LevelScenario level({{kMapIni, kSections}}, {});
+        Map::ObjectList made;
+        Map::cObject* source = level.factory->CreateFromIni(kMapIni, c.section, made, -1, IntPoint{0, 0});
+        ASSERT_NE(source, nullptr);
+        const std::string record = DamagedRecord(*source, c);
+        testing_support::DestroyObjects(made);
+
+        Map::ObjectList created;
+        testing_support::RecordRead read = testing_support::LoadObjectRecord(*level.factory, record, created);
+        ASSERT_TRUE(read.ok);
+        ASSERT_NE(read.object, nullptr);
+        c.check(*read.object);
+        for (Map::cObject* each : created) {
+            level.map->AddObject(each);
+        }
+        for (Map::cObject* each : created) {
+            each->PostLoad();
+        }
+        for (int step = 0; step < 80; ++step) {
+            level.Step();
+        }
+        Map::DrawContext context;
+        context.map = level.map.get();
+        grBeginScene();
+        read.object->Draw(&context);
+        read.object->DrawDebug(&context);
+        grEndScene();
+    }
+}
+
+} // namespace
