@@ -69,43 +69,64 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i BilinearFourTaps(c
     return LerpWordsWide(top, bottom, fy, _mm256_sub_epi16(k256, fy));
 }
 
+// What every row of a quad puts its groups in with (PutRowTapsWide): the coordinates' steps from
+// lane 0 to each lane and from a group to the next, and the texture's stride as FindTapsWide takes it.
+struct RowTapSteps {
+    __m256i lane[4], group[4], stride;
+
+    GFX_TARGET_AVX2 RowTapSteps(const GroupSteps& s, int width)
+    {
+        const uint32_t per[4] = {s.dua, s.dva, s.dub, s.dvb};
+        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        for (int c = 0; c < 4; ++c) {
+            lane[c] = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(per[c])), index);
+            group[c] = _mm256_set1_epi32(static_cast<int>(per[c] * 8u));
+        }
+        stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
+    }
+};
+
 // Puts in the groups of a row's pixels 0 .. min(n, 8 kRowChunk) - 1 at line (the pixels before
 // split from piece a) as their taps: ua, va are piece a's coordinates at pixel 0, ub, vb piece b's
-// taken back to it (modulo 2^32); stride as FindTapsWide takes it. There must be Room(). The
-// target's pixels are asked for as well: a rotated quad's rows lie a page apart, mostly outside the
-// cache, and the shading loop stalled on their loads.
-GFX_TARGET_AVX2 inline void PutRowTapsWide(SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua,
-    uint32_t va, uint32_t ub, uint32_t vb, __m256i stride)
+// taken back to it (modulo 2^32). There must be Room(). The target's pixels are asked for as well:
+// a rotated quad's rows lie a page apart, mostly outside the cache, and the shading loop stalled on
+// their loads.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void PutRowTapsWide(SampledGroups& g, uint32_t* line,
+    int n, int split, uint32_t ua, uint32_t va, uint32_t ub, uint32_t vb, const RowTapSteps& steps)
 {
-    auto lanes = [&](uint32_t c, int k) GFX_TARGET_AVX2 __attribute__((always_inline))
+    auto at = [&](uint32_t c, int k) GFX_TARGET_AVX2 __attribute__((always_inline))
     {
-        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)),
-            _mm256_load_si256(reinterpret_cast<const __m256i*>(g.laneStep[k])));
+        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), steps.lane[k]);
     };
-    auto eight = [&](uint32_t step) GFX_TARGET_AVX2 __attribute__((always_inline))
-    {
-        return _mm256_set1_epi32(static_cast<int>(step * 8u));
-    };
-    __m256i pua = lanes(ua, 0), pva = lanes(va, 1), pub = lanes(ub, 2), pvb = lanes(vb, 3);
-    const __m256i dua = eight(g.steps.dua), dva = eight(g.steps.dva), dub = eight(g.steps.dub),
-                  dvb = eight(g.steps.dvb);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i pua = at(ua, 0), pva = at(va, 1), pub = at(ub, 2), pvb = at(vb, 3);
+    // Each lane's pixels left in the row and before the split, counted from the group's first.
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i left = _mm256_sub_epi32(_mm256_set1_epi32(n), lane);
+    __m256i beforeSplit = _mm256_sub_epi32(_mm256_set1_epi32(split), lane);
     const int groups = std::min((n + 7) / 8, SampledGroups::kRowChunk);
-    for (int k = 0; k < groups; ++k) {
-        const int at = g.count + k;
-        uint32_t* dst = line + 8 * k;
-        _mm_prefetch(reinterpret_cast<const char*>(dst), _MM_HINT_T0);
+    GroupTaps* taps = g.taps + g.count;
+    uint32_t** dst = g.dst + g.count;
+    uint8_t* live = g.live + g.count;
+    for (int k = 0; k < groups; ++k, line += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
         // Each lane from its own piece.
-        const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(split - 8 * k), lane);
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * k), lane);
-        FindTapsWide(g.taps[at], _mm256_blendv_epi8(pub, pua, first), _mm256_blendv_epi8(pvb, pva, first),
-            live, stride);
-        g.dst[at] = dst;
-        g.live[at] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(live)));
-        pua = _mm256_add_epi32(pua, dua);
-        pva = _mm256_add_epi32(pva, dva);
-        pub = _mm256_add_epi32(pub, dub);
-        pvb = _mm256_add_epi32(pvb, dvb);
+        const __m256 first = _mm256_castsi256_ps(_mm256_cmpgt_epi32(beforeSplit, zero));
+        const __m256i in = _mm256_cmpgt_epi32(left, zero);
+        auto pick = [&](__m256i b, __m256i a) GFX_TARGET_AVX2 __attribute__((always_inline))
+        {
+            return _mm256_castps_si256(
+                _mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a), first));
+        };
+        FindTapsWide(taps[k], pick(pub, pua), pick(pvb, pva), in, steps.stride);
+        dst[k] = line;
+        live[k] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(in)));
+        pua = _mm256_add_epi32(pua, steps.group[0]);
+        pva = _mm256_add_epi32(pva, steps.group[1]);
+        pub = _mm256_add_epi32(pub, steps.group[2]);
+        pvb = _mm256_add_epi32(pvb, steps.group[3]);
+        left = _mm256_sub_epi32(left, eight);
+        beforeSplit = _mm256_sub_epi32(beforeSplit, eight);
     }
     g.count += groups;
 }

@@ -895,11 +895,10 @@ GFX_TARGET_AVX2 void GroupedOutlineRowsWide(const Rasterizer::Config& cfg, const
     int cx1, QuadOutline& q, uint32_t (&base)[4], const uint32_t (&dx)[4], const uint32_t (&dy)[4],
     BilinearGroupsFn shade, uint32_t dif, uint32_t ref)
 {
-    const __m256i stride
-        = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(cfg.stage[0].tex.width) << 16) | 1u));
+    const RowTapSteps steps(GroupSteps{dx[0], dx[1], dx[2], dx[3]}, cfg.stage[0].tex.width);
     GroupedOutlineRows(cfg, target, cx0, cx1, q, base, dx, dy, shade, dif, ref,
         [&](SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua, uint32_t va, uint32_t ub,
-            uint32_t vb) GFX_TARGET_AVX2 { PutRowTapsWide(g, line, n, split, ua, va, ub, vb, stride); });
+            uint32_t vb) GFX_TARGET_AVX2 { PutRowTapsWide(g, line, n, split, ua, va, ub, vb, steps); });
 }
 #endif
 

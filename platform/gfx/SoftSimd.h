@@ -673,9 +673,6 @@ struct SampledGroups {
             for (int k = 0; k < kRowChunk; ++k) {
                 chunkStep[c][k] = per[c] * 8u * static_cast<uint32_t>(k);
             }
-            for (int k = 0; k < 8; ++k) {
-                laneStep[c][k] = per[c] * static_cast<uint32_t>(k);
-            }
         }
     }
     // Whether a row's next kRowChunk groups fit.
@@ -688,8 +685,6 @@ struct SampledGroups {
     alignas(64) uint32_t* dst[kMax];
     alignas(64) uint32_t ua[kMax], va[kMax], ub[kMax], vb[kMax];
     alignas(64) uint8_t live[kMax], first[kMax];
-    // The coordinates of lane k of a group less those of lane 0: ua, va, ub, vb.
-    alignas(32) uint32_t laneStep[4][8];
     GroupTaps taps[kMax]; // at AVX2, in place of the coordinates and first
 };
 using BilinearGroupsFn = void (*)(const SampledGroups& groups, const uint32_t* texels, int width,
