@@ -26,7 +26,7 @@ constexpr int kW = 160, kH = 120;
 // each width the processor has.
 void ExpectAtEachWidth(const CountsByWidth& counts, long long atLeast, const std::string& what = {})
 {
-    for (KernelWidth width : KernelWidthsHere()) {
+    for (KernelWidth width : testing_support::TestedKernelWidths()) {
         const auto found = counts.find(width);
         EXPECT_GT(found == counts.end() ? 0 : found->second, atLeast)
             << what << " " << KernelWidthName(width);
