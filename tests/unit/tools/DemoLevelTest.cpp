@@ -61,7 +61,7 @@ TEST(DemoLevels, MapObjectsUseCatalogueAnimations)
     std::set<std::string> ids = CatalogueIds();
     ASSERT_FALSE(ids.empty());
     std::vector<std::string> files;
-    for (int level : {1, 2, 50, 51, 52, 55}) {
+    for (int level : {1, 2, 12, 13, 14, 15, 16, 17, 18, 19, 20, 50, 51, 52, 55}) {
         files.push_back(SourcePath("data/maps/" + std::to_string(level) + "/map.ini"));
     }
     files.push_back(SourcePath("data/buildings/place.ini"));
@@ -77,6 +77,48 @@ TEST(DemoLevels, MapObjectsUseCatalogueAnimations)
                     EXPECT_TRUE(ids.count(anim))
                         << file << " [" << section << "] anim" << slot << "=" << anim;
                 }
+            }
+        }
+    }
+}
+
+// The second episode's levels are orders given through icon children: every object that takes
+// orders finds the icon section of its subType in the file its kind reads (a building always reads
+// the buildings' file), a production building's product is a section of the bonuses file whose
+// subType has its own icons, and a barn that can be upgraded carries the upgrade sign.
+TEST(DemoLevels, EpisodeTwoObjectsFindTheirIconsAndProducts)
+{
+    const std::string bonuses = SourcePath("data/bonus/bonuses.ini");
+    for (int level = 12; level <= 20; ++level) {
+        const std::string map = SourcePath("data/maps/" + std::to_string(level) + "/map.ini");
+        const std::vector<std::string> sections = IniSectionNames(map);
+        ASSERT_FALSE(sections.empty()) << map;
+        for (const std::string& section : sections) {
+            const std::string type = Get(map, section, "type");
+            const std::string subType = Get(map, section, "subType");
+            std::string icons = Get(map, section, "childScript");
+            if (type == "building") {
+                icons = "data/buildings/icons.ini";
+            }
+            if (icons.empty()) {
+                continue;
+            }
+            SCOPED_TRACE("level " + std::to_string(level) + " [" + section + "]");
+            const std::string iconFile = SourcePath(icons);
+            EXPECT_GT(GetInt(iconFile, subType, "isList"), 0) << icons << " has no [" << subType << "]";
+            const std::string resource = Get(map, section, "resource");
+            if (type == "building" && !resource.empty()) {
+                const std::string product = Get(bonuses, resource, "subType");
+                EXPECT_FALSE(product.empty()) << "no product [" << resource << "]";
+                EXPECT_GT(GetInt(SourcePath("data/bonus/icons.ini"), product, "isList"), 0) << product;
+            }
+            if (subType == "barn" && GetInt(map, section, "upgradeLevelMax") > 0) {
+                bool sign = false;
+                for (int i = 1; !Get(iconFile, "barn", std::to_string(i)).empty(); ++i) {
+                    const std::string child = Get(iconFile, "barn", std::to_string(i));
+                    sign = sign || Get(iconFile, child, "subType") == "upgradeLevel";
+                }
+                EXPECT_TRUE(sign);
             }
         }
     }
@@ -539,7 +581,7 @@ TEST(DemoLevels, EveryPlayedLevelHasItsTotemOnTheWorldMap)
         }
     }
     std::set<int> expected;
-    for (int level = 1; level <= 11; ++level) {
+    for (int level = 1; level <= 20; ++level) {
         expected.insert(level);
     }
     EXPECT_EQ(shipped, expected);
@@ -561,7 +603,7 @@ TEST(DemoLevels, EveryPlayedLevelHasItsTotemOnTheWorldMap)
 TEST(DemoLevels, WorldMapTotemsKeepClearOfEachOther)
 {
     const std::vector<WorldTotem> totems = WorldMapTotems();
-    ASSERT_GE(totems.size(), 11u);
+    ASSERT_GE(totems.size(), 20u);
     const Box screen{0, 0, 1024, 702};
     for (const WorldTotem& a : totems) {
         const Box panel = PanelBox(a);
