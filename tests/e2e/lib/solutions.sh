@@ -82,11 +82,11 @@ run_level() {
 # The level the profile opens next is left out: a playback replays the same recording in the level
 # that follows, which may win that one too before the run closes.
 level_figures() {
-    local dir="$1" level="$2" profile result=unfinished key
-    if tr -d '\r' < "$dir/log.txt" 2>/dev/null | awk '/^\[Event\] 1$/ { inits++ } inits >= 2 { exit } { print }' \
-        | grep -qx '\[Event\] 5'; then
-        result=won
-    fi
+    local dir="$1" level="$2" profile result key
+    # One reader of the whole log: a reader that stops early (grep -q, or awk's exit) would leave the
+    # writer before it to die of SIGPIPE, which pipefail turns into "unfinished" now and then.
+    result="$(tr -d '\r' < "$dir/log.txt" 2>/dev/null | awk '/^\[Event\] 1$/ { inits++ }
+        inits < 2 && /^\[Event\] 5$/ { won = 1 } END { print won ? "won" : "unfinished" }')"
     echo "result: $result"
     profile="$(find "$dir/save" -name profile.ini -print -quit 2>/dev/null)"
     [ -n "$profile" ] || return 0
