@@ -604,7 +604,7 @@ bool cBuilding::RequestViaChild(int, NameKey childSubTypeKey, bool byPlayer)
         return false;
     }
     if (!CanUpgrade(true)) {
-        if (WorkersQuery && !WorkersQuery->IsReachableFromBarn(id, false)) {
+        if (WorkersQuery() && !WorkersQuery()->IsReachableFromBarn(id, false)) {
             IntPoint at = RoundedPosition();
             Game::EventRecord event(Game::EV_UNREACHABLE);
             event.objectId = id;
@@ -642,10 +642,10 @@ int cBuilding::GetOperationStatus()
     if (opState != WorkerOperation::STATE_IDLE && opState != WorkerOperation::STATE_PAID) {
         return 4;
     }
-    if (!WorkersQuery) {
+    if (!WorkersQuery()) {
         return 0;
     }
-    if (needsWorkers && !WorkersQuery->IsReachableFromBarn(id, true)) {
+    if (needsWorkers && !WorkersQuery()->IsReachableFromBarn(id, true)) {
         return 3;
     }
     if (opState == WorkerOperation::STATE_PAID) {
@@ -655,7 +655,7 @@ int cBuilding::GetOperationStatus()
     if (OrderFor(state, sets) && !CanAfford(sets.kind)) {
         return 3;
     }
-    if (needsWorkers && WorkersQuery->CountFreeWorkers(true) == 0) {
+    if (needsWorkers && WorkersQuery()->CountFreeWorkers(true) == 0) {
         return 1;
     }
     return 0;

@@ -129,10 +129,10 @@ int cSubjectObject::GetOperationStatus()
     if (state != Game::WorkerOperation::STATE_IDLE && state != Game::WorkerOperation::STATE_PAID) {
         return 4;
     }
-    if (!WorkersQuery) {
+    if (!WorkersQuery()) {
         return 0;
     }
-    if (needsWorkers && !WorkersQuery->IsReachableFromBarn(id, false)) {
+    if (needsWorkers && !WorkersQuery()->IsReachableFromBarn(id, false)) {
         return 3;
     }
     Game::ResourceSet cost;
@@ -140,7 +140,7 @@ int cSubjectObject::GetOperationStatus()
     if (!CheckCost(cost, shortfall)) {
         return 3;
     }
-    if ((needsWorkers && WorkersQuery->CountFreeWorkers(false) == 0)
+    if ((needsWorkers && WorkersQuery()->CountFreeWorkers(false) == 0)
         || state != Game::WorkerOperation::STATE_IDLE) {
         return 1;
     }
@@ -240,7 +240,7 @@ bool cSubjectObject::RequestOperation(bool byPlayer)
             return false;
         }
         SetOrderPending(operation.state == Game::WorkerOperation::STATE_IDLE ? 1 : 0);
-        if (WorkersQuery && Game::EventManager) {
+        if (WorkersQuery() && Game::EventManager) {
             IntPoint at = RoundedPosition();
             Game::EventRecord ordered(Game::EV_OPERATION_ORDERED);
             ordered.objectId = id;
@@ -248,7 +248,7 @@ bool cSubjectObject::RequestOperation(bool byPlayer)
             ordered.x = at.x;
             ordered.y = at.y;
             Game::EventManager->Post(ordered);
-            if (needsWorkers && !WorkersQuery->IsReachableFromBarn(id, false)) {
+            if (needsWorkers && !WorkersQuery()->IsReachableFromBarn(id, false)) {
                 Game::EventRecord unreachable(Game::EV_UNREACHABLE);
                 unreachable.objectId = id;
                 unreachable.x = at.x;

@@ -11,7 +11,6 @@
 #include "map/Map.h"
 #include "map/ObjectClass.h"
 #include "map/WorkerWalkTotal.h"
-#include "map/objects/PersonAccess.h"
 
 #include <cmath>
 #include <cstdio>
@@ -425,7 +424,6 @@ int cPerson::BeginOperation(bool byPlayer)
 void RegisterPersonClass()
 {
     RegisterObjectKind(ObjectClass::Person);
-    InstallPersonAccess();
 }
 
 } // namespace Map
