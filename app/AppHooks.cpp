@@ -37,16 +37,6 @@ constexpr const char* kMusicIni = "data/snd/music.ini";
 
 CGraphFont* g_profilerFont = nullptr;
 
-UIWnd* CurrentRoot()
-{
-    return RootWindow;
-}
-
-void ShowLoadingFromLogo()
-{
-    ShowGameLoadingScreen();
-}
-
 // The profiler's tree drawn with the renderer and the profiler font.
 class RendererCanvas : public ProfilerCanvas {
 public:
@@ -104,10 +94,6 @@ void OnAppInit()
         LogOpen("log.txt");
     }
     RootWindow = new UIWnd();
-    ScreenHooks screens;
-    screens.rootWindow = CurrentRoot;
-    screens.showGameLoadingScreen = ShowLoadingFromLogo;
-    SetScreenHooks(screens);
     Core::InitSound();
     RandomSeed = static_cast<int32_t>(tmGetTime());
     appShowCursor(0);

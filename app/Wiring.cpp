@@ -1,10 +1,14 @@
 #include "app/Wiring.h"
 
+#include "core/ui/ScreenHooks.h"
+#include "effects/FireTotem.h"
 #include "effects/ParticleEffects.h"
 #include "game/Achievements.h"
 #include "game/GameScreenLinks.h"
 #include "game/LevelParts.h"
 #include "game/LevelStatistics.h"
+#include "game/OperationsQueue.h"
+#include "game/WorkersController.h"
 #include "interface/AchievementInterface.h"
 #include "interface/ChildClasses.h"
 #include "interface/HintPopups.h"
@@ -14,6 +18,10 @@
 #include "interface/ResourceValue.h"
 #include "interface/ScreenLinks.h"
 #include "map/HintPopups.h"
+#include "map/MapGlobals.h"
+#include "map/WorkerServices.h"
+#include "map/objects/PersonAccess.h"
+#include "map/objects/fx/FlyingMessage.h"
 #include "menu/GameLogo.h"
 #include "menu/GameMenu.h"
 #include "menu/MenuWidgets.h"
@@ -70,11 +78,35 @@ public:
     UIWnd* CreateGameMenu() override { return new Menu::UIGameMenu(); }
 };
 
+// The running level's workers controller and operations queue, as the game's lifecycle made them
+// (none between levels).
+class cLevelWorkers : public Game::cLevelWorkers {
+public:
+    Game::cWorkerDispatch* Dispatch() override { return Game::WorkersController; }
+    Map::cWorkersQuery* Query() override { return Game::WorkersController; }
+    Game::cQueuedOrders* Orders() override { return Game::OperationsQueue; }
+};
+
+// The flying messages' font, as the screen flow loaded it.
+class cFlyingMessageFont : public Fx::cFlyingMessageFont {
+public:
+    const CGraphFont* Font() override { return LoadedFlyingFont(); }
+};
+
+// The logo's way on to the application-loading screen of the screen flow.
+class cAppScreens : public ::cAppScreens {
+public:
+    void ShowGameLoadingScreen() override { ::ShowGameLoadingScreen(); }
+};
+
 Interface::cHintPopups hintPopups;
 cChildClasses childClasses;
 cAchievementLinks achievementLinks;
 Interface::cLevelInterfacePart levelInterface;
 cScreenLinks screenLinks;
+cLevelWorkers levelWorkers;
+cFlyingMessageFont flyingMessageFont;
+cAppScreens appScreens;
 
 } // namespace
 
@@ -94,6 +126,11 @@ void WireModules(FxManager::cEffects& effects)
     Game::SetGameScreenLinks(&screenLinks);
     Game::SetAchievementLinks(&achievementLinks);
     Interface::SetChildClasses(&childClasses);
+    Game::SetLevelWorkers(&levelWorkers);
+    Map::InstallPersonAccess();
+    FxManager::SetFireTotemLookup(&Map::LevelTotems());
+    Fx::SetFlyingMessageFont(&flyingMessageFont);
+    SetAppScreens(&appScreens);
 }
 
 void UnwireModules()
@@ -104,4 +141,9 @@ void UnwireModules()
     Game::SetAchievementLinks(nullptr);
     FxManager::SetEffects(nullptr);
     Interface::SetChildClasses(nullptr);
+    Game::SetLevelWorkers(nullptr);
+    Game::WorkerAccess = nullptr;
+    FxManager::SetFireTotemLookup(nullptr);
+    Fx::SetFlyingMessageFont(nullptr);
+    SetAppScreens(nullptr);
 }

@@ -2,10 +2,13 @@
 
 // The one place where the modules are joined. Each lower layer reaches up only through an
 // interface class that a higher layer implements; this hands them down: the interface's hint
-// popups to the map, the interface part of a level and the game screen's links (interface and
-// screen flow) to the game layer, and the widgets of the interface and the menus to the window
-// builders. Called once at start-up before the shell runs, and by the tests that build a whole
-// level; UnwireModules takes everything back (tests).
+// popups, the running level's workers controller and operations queue, the map's worker access
+// and the flying messages' font to the map, the map's totems to the effects' walking fire, the
+// interface part of a level and the game screen's links (interface and screen flow) to the game
+// layer, the screen flow's loading screen to the logo, and the widgets of the interface and the
+// menus to the window builders. Called once at start-up before the shell runs, and by the tests
+// that build a whole level; UnwireModules takes everything back (tests). Nothing else installs
+// across the layers, and nothing at static initialisation.
 
 namespace FxManager {
 class cEffects;

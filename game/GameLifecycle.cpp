@@ -34,7 +34,10 @@ constexpr const char* kGameSoundsScript = "data/snd/gameSounds.ini";
 constexpr const char* kFontsList = "data/fonts/fonts.ini";
 constexpr int kTaskReserve = 10;
 
-// Phase-5 subscription lists, each in the order its subscriber takes them.
+// The phases that loading steps 1 to 6 run, in order; the fifth has nothing to do.
+enum class LevelPhase { BusAndStock, ModelAndControllers, Tasks, Sounds, Empty, Subscriptions };
+
+// The subscription lists of the last phase, each in the order its subscriber takes them.
 constexpr int kModelEvents[] = {EV_OBJECT_REPAIRED, EV_FIRE_PUT_OUT, EV_BUILDING_UPGRADED, EV_BUILDING_BUILT,
     EV_BUILDING_WARMED, EV_TOTEM_DONE, EV_ICON_ACTION, EV_WORKER_SENT, EV_WORKER_RETURNING, EV_PERSON_WARMED,
     EV_WORKER_CURED, EV_HARVESTED, EV_OBSTACLE_REMOVED, EV_UNREACHABLE, EV_REQUIREMENTS_MISSING,
@@ -96,7 +99,8 @@ void LoadSkinGroup(int skin)
     LoadedWorkersSkin = skin;
 }
 
-void Phase0(int level)
+// The level's event bus and stock, its balance, the medal levels and the workers' skin.
+void CreateBusAndStock(int level)
 {
     DeleteGlobal(EventManager);
     EventManager = new cEventManager();
@@ -132,7 +136,8 @@ void AddStartingStock()
     store->AddStartingStock(ResourceSet::Empty, harvestable);
 }
 
-void Phase1()
+// The starting stock, the model, the game screen with its recording, the controllers, the queue.
+void CreateModelAndControllers()
 {
     AddStartingStock();
     DeleteGlobal(GameModel);
@@ -157,7 +162,8 @@ void Phase1()
     ArmScoreBonus();
 }
 
-void Phase2()
+// The tasks subscribe to their events in list order; then the controller that waits for them all.
+void StartTaskTracking()
 {
     if (LevelTasks && GameDataReady) {
         for (int i = 0; i < LevelTasks->Count(); ++i) {
@@ -167,13 +173,15 @@ void Phase2()
     CreateAllTasksController();
 }
 
-void Phase3(int level)
+void CreateSounds(int level)
 {
     CreateSoundsController(level);
     sndLoadScript(kGameSoundsScript);
 }
 
-void Phase5()
+// The subscriptions of the model, the controllers, the fog, the darkness, the game screen and the
+// interface, in the order in which they are to be called.
+void SubscribeObservers()
 {
     cEventManager* bus = EventManager;
     if (!bus) {
@@ -224,9 +232,7 @@ void InitGame(int part)
     ResourceNames::Create();
     BuildingRegistry::Init();
     LevelBalance::Create();
-    if (!GameDataReady) {
-        GameDataReady = new uint8_t(1);
-    }
+    GameDataReady = true;
     ScoreTable::Create();
     ScoreTable::Instance()->Load();
     CreateScoreBonus();
@@ -235,7 +241,7 @@ void InitGame(int part)
 
 void DoneGame()
 {
-    DeleteGlobal(GameDataReady);
+    GameDataReady = false;
     if (LevelBalance* balance = LevelBalance::Instance()) {
         balance->Clear();
     }
@@ -249,21 +255,23 @@ void DoneGame()
 
 void LoadLevelPhase(int level, int phase)
 {
-    switch (phase) {
-    case 0:
-        Phase0(level);
+    switch (static_cast<LevelPhase>(phase)) {
+    case LevelPhase::BusAndStock:
+        CreateBusAndStock(level);
         break;
-    case 1:
-        Phase1();
+    case LevelPhase::ModelAndControllers:
+        CreateModelAndControllers();
         break;
-    case 2:
-        Phase2();
+    case LevelPhase::Tasks:
+        StartTaskTracking();
         break;
-    case 3:
-        Phase3(level);
+    case LevelPhase::Sounds:
+        CreateSounds(level);
         break;
-    case 5:
-        Phase5();
+    case LevelPhase::Empty:
+        break;
+    case LevelPhase::Subscriptions:
+        SubscribeObservers();
         break;
     default:
         break;

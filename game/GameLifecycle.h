@@ -19,7 +19,7 @@ void UnloadLevel();
 // begins.
 void LoadLevelTasks(int level);
 
-// The events each phase-5 subscriber takes, in subscription order (the order is
+// The events each subscriber of the last phase takes, in subscription order (the order is
 // behaviour: observers are called in the order they subscribed).
 struct SubscriptionBlock {
     const int* events;

@@ -17,16 +17,10 @@ constexpr int kHomeAnimationSet = 2;
 
 } // namespace
 
-cOperationsQueue::cOperationsQueue()
-{
-    QueuedOrders = this;
-}
+cOperationsQueue::cOperationsQueue() = default;
 
 cOperationsQueue::~cOperationsQueue()
 {
-    if (QueuedOrders == this) {
-        QueuedOrders = nullptr;
-    }
     if (EventManager) {
         EventManager->UnsubscribeEverywhere(this);
     }

@@ -45,18 +45,10 @@ template <typename Visit> void ForBoatsOnPath(const Map::Path& path, Visit visit
 cWorkersController::cWorkersController()
 {
     personSection_.Set("Worker1");
-    WorkerDispatch = this;
-    Map::WorkersQuery = this;
 }
 
 cWorkersController::~cWorkersController()
 {
-    if (WorkerDispatch == this) {
-        WorkerDispatch = nullptr;
-    }
-    if (Map::WorkersQuery == this) {
-        Map::WorkersQuery = nullptr;
-    }
     if (EventManager) {
         EventManager->UnsubscribeEverywhere(this);
     }

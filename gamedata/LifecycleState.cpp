@@ -2,7 +2,7 @@
 
 namespace Game {
 
-uint8_t* GameDataReady = nullptr;
+bool GameDataReady = false;
 int32_t CurrentWorkersSkin = 0;
 int32_t LoadedWorkersSkin = -1;
 uint8_t SchoolPageShown[3] = {};

@@ -4,8 +4,8 @@
 
 namespace Game {
 
-// Present from InitGame(1) to DoneGame: says that the game-wide records exist.
-extern uint8_t* GameDataReady;
+// True from InitGame(1) to DoneGame: the game-wide records exist.
+extern bool GameDataReady;
 // The running level's 0-based workers skin: "iWorkersSkin" at level load, 1 after the clothes
 // ending. Workers use person section "Worker" + (skin + 1); buildings pick their scripts by it.
 extern int32_t CurrentWorkersSkin;

@@ -1,23 +1,36 @@
 #include "gamedata/ResourceSet.h"
 
+#include "core/debug/OutOfRange.h"
+
 namespace Game {
 
 const ResourceSet ResourceSet::Empty{};
 
 int32_t& ResourceSet::Scratch()
 {
-    static int32_t scratch = 0;
+    // Zeroed at every stray use, so that a write through one never reaches a later read.
+    thread_local int32_t scratch = 0;
+    scratch = 0;
     return scratch;
 }
 
 int32_t& ResourceSet::operator[](int kind)
 {
-    return IsResourceKind(kind) ? amounts[kind] : Scratch();
+    if (IsResourceKind(kind)) {
+        return amounts[kind];
+    }
+    LogOutOfRange("ResourceSet", kind);
+    return Scratch();
 }
 
 const int32_t& ResourceSet::operator[](int kind) const
 {
-    return IsResourceKind(kind) ? amounts[kind] : Scratch();
+    if (IsResourceKind(kind)) {
+        return amounts[kind];
+    }
+    LogOutOfRange("ResourceSet", kind);
+    static const int32_t none = 0;
+    return none;
 }
 
 void ResourceSet::Assign(const ResourceSet& other)

@@ -7,8 +7,9 @@
 namespace Game {
 
 // Twelve signed amounts indexed by resource kind: a cost, a gain, a stock. An index outside
-// 0..11 reaches one scratch element shared by every set, so a stray kind never changes a real
-// entry.
+// 0..11 reads 0 and is logged once; a write through it reaches one scratch element shared by
+// every set and zeroed at each stray use, so a stray kind never changes a real entry nor what a
+// later stray read sees.
 struct ResourceSet {
     int32_t amounts[kResourceCount] = {};
 

@@ -588,7 +588,7 @@ bool cBuilding::RequestViaChild(int, NameKey childSubTypeKey, bool byPlayer)
         return false;
     }
     if (!CanUpgrade(true)) {
-        if (WorkersQuery && !WorkersQuery->IsReachableFromBarn(id, false)) {
+        if (WorkersQuery() && !WorkersQuery()->IsReachableFromBarn(id, false)) {
             Game::EventRecord event = PositionedEvent(Game::EV_UNREACHABLE, *this);
             event.objectId = id;
             Game::PostEvent(event);
@@ -623,10 +623,10 @@ int cBuilding::GetOperationStatus()
     if (opState != WorkerOperation::STATE_IDLE && opState != WorkerOperation::STATE_PAID) {
         return 4;
     }
-    if (!WorkersQuery) {
+    if (!WorkersQuery()) {
         return 0;
     }
-    if (needsWorkers && !WorkersQuery->IsReachableFromBarn(id, true)) {
+    if (needsWorkers && !WorkersQuery()->IsReachableFromBarn(id, true)) {
         return 3;
     }
     if (opState == WorkerOperation::STATE_PAID) {
@@ -636,7 +636,7 @@ int cBuilding::GetOperationStatus()
     if (OrderFor(state, sets) && !CanAfford(sets.kind)) {
         return 3;
     }
-    if (needsWorkers && WorkersQuery->CountFreeWorkers(true) == 0) {
+    if (needsWorkers && WorkersQuery()->CountFreeWorkers(true) == 0) {
         return 1;
     }
     return 0;

@@ -71,7 +71,7 @@ public:
     bool OnOperationDone() override;
     int BeginOperation(bool byPlayer) override;
 
-    // The building's own operations, in slot order.
+    // The building's own operations, in their numbered order.
     // Empties the four scripts first when clear is set; then reads them from the subType's
     // "animScript" key (with the workers skin + 1 appended for a skin above 0).
     virtual void LoadAnimScript(bool clear);

@@ -74,7 +74,6 @@ void InitStep(int stage)
         }
         break;
     case 2:
-        FxManager::SetFireTotemLookup(&levelTotems);
         FxManager::Effects().CreateEffects();
         FxManager::Effects().CreateWeatherTemplates();
         break;
@@ -106,6 +105,11 @@ void InitStep(int stage)
         }
         break;
     }
+}
+
+FxManager::cFireTotemLookup& LevelTotems()
+{
+    return levelTotems;
 }
 
 void SetMenuMapSounds(bool enabled)
@@ -141,7 +145,6 @@ void Shutdown()
     Fog = nullptr;
     FxManager::Effects().DestroyEffects();
     FxManager::Effects().DestroyWeatherTemplates();
-    FxManager::SetFireTotemLookup(nullptr);
     if (causticTexture) {
         grReleaseTexture(causticTexture);
         causticTexture = nullptr;

@@ -3,6 +3,9 @@
 #include "engine/util/Point.h"
 
 class cArenaAllocator;
+namespace FxManager {
+class cFireTotemLookup;
+}
 class CTexture;
 
 namespace Map {
@@ -28,6 +31,9 @@ extern cMap* WorldMap;
 // The map core's part of the start-up stages, 0 to 6: the factory, its icon templates and the
 // caustic texture; the fog; the effects; the three menu maps; the world map.
 void InitStep(int stage);
+// The running level's totems by id (none without a level), for the effects' walking fire;
+// app/Wiring installs it.
+FxManager::cFireTotemLookup& LevelTotems();
 // Menu map 0..2; a shared empty pair for any other index.
 const MenuMap& GetMenuMap(int index);
 // Object sounds of the three main-menu maps.

@@ -1,6 +1,7 @@
 #include "map/Object.h"
 
 #include "core/anim/AnimationManager.h"
+#include "core/debug/OutOfRange.h"
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
 #include "core/ini/IniKeys.h"
@@ -608,7 +609,10 @@ Core::cAnimation& cObject::GetAnimSlot(int index)
     if (index >= 0 && index < kAnimSlotCount) {
         return anims[index];
     }
+    LogOutOfRange("cObject::GetAnimSlot", index);
+    // Made anew at every stray use, so that what one caller set there never reaches another.
     static Core::cAnimation shared;
+    shared = Core::cAnimation{};
     return shared;
 }
 
@@ -629,6 +633,7 @@ IntPoint& cObject::GetAnimDelta(int index)
     if (index >= 0 && index < kAnimSlotCount) {
         return animDelta[index];
     }
+    LogOutOfRange("cObject::GetAnimDelta", index);
     return DefaultAnimDelta();
 }
 

@@ -50,7 +50,7 @@ public:
     cObject(const cObject&) = delete;
     cObject& operator=(const cObject&) = delete;
 
-    // The virtual operations, in slot order (OnEvent is slot 0, the destructor slot 31).
+    // The virtual operations, in their numbered order (OnEvent is operation 0, the destructor 31).
     void OnEvent(const Game::EventRecord& event) override;
     virtual bool LoadBin(BinaryReader& in);
     virtual bool LoadIni(const char* iniPath, const char* section);
@@ -104,10 +104,11 @@ public:
     // LoadIni, SaveBin and SaveIni run this one list (a kind overrides it instead of the four).
     virtual void DescribeFields(RecordFields& fields);
 
-    // Slot i for 0..11, else one shared default slot.
+    // Slot i for 0..11, else one shared default slot, made anew at each such use (each stray
+    // index is logged once).
     Core::cAnimation& GetAnimSlot(int index);
     const Core::cAnimation& GetAnimSlot(int index) const;
-    // The draw offset of slot i; another index reads a shared (0, 0).
+    // The draw offset of slot i; another index reads a shared (0, 0), likewise made anew.
     IntPoint& GetAnimDelta(int index);
     static IntPoint& DefaultAnimDelta();
     Core::cAnimation& CurrentSlot() { return GetAnimSlot(currentAnimation); }

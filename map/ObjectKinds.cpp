@@ -40,7 +40,6 @@
 #include "map/objects/ObstacleCreature.h"
 #include "map/objects/PatrolCreature.h"
 #include "map/objects/Person.h"
-#include "map/objects/PersonAccess.h"
 #include "map/objects/PersonForMenuMap.h"
 #include "map/objects/Plant.h"
 #include "map/objects/ResourceBuilding.h"
@@ -392,7 +391,6 @@ void RegisterObjectKinds()
     for (const KindRow& row : kKinds) {
         RegisterObjectKind(row.objectClass);
     }
-    InstallPersonAccess();
 }
 
 } // namespace Map

@@ -130,10 +130,10 @@ int cSubjectObject::GetOperationStatus()
     if (state != Game::WorkerOperation::STATE_IDLE && state != Game::WorkerOperation::STATE_PAID) {
         return 4;
     }
-    if (!WorkersQuery) {
+    if (!WorkersQuery()) {
         return 0;
     }
-    if (needsWorkers && !WorkersQuery->IsReachableFromBarn(id, false)) {
+    if (needsWorkers && !WorkersQuery()->IsReachableFromBarn(id, false)) {
         return 3;
     }
     Game::ResourceSet cost;
@@ -141,7 +141,7 @@ int cSubjectObject::GetOperationStatus()
     if (!CheckCost(cost, shortfall)) {
         return 3;
     }
-    if ((needsWorkers && WorkersQuery->CountFreeWorkers(false) == 0)
+    if ((needsWorkers && WorkersQuery()->CountFreeWorkers(false) == 0)
         || state != Game::WorkerOperation::STATE_IDLE) {
         return 1;
     }
@@ -241,12 +241,12 @@ bool cSubjectObject::RequestOperation(bool byPlayer)
             return false;
         }
         SetOrderPending(operation.state == Game::WorkerOperation::STATE_IDLE ? 1 : 0);
-        if (WorkersQuery && Game::EventManager) {
+        if (WorkersQuery() && Game::EventManager) {
             Game::EventRecord ordered = PositionedEvent(Game::EV_OPERATION_ORDERED, *this);
             ordered.objectId = id;
             ordered.tag = tag;
             Game::EventManager->Post(ordered);
-            if (needsWorkers && !WorkersQuery->IsReachableFromBarn(id, false)) {
+            if (needsWorkers && !WorkersQuery()->IsReachableFromBarn(id, false)) {
                 Game::EventRecord unreachable = PositionedEvent(Game::EV_UNREACHABLE, *this);
                 unreachable.objectId = id;
                 Game::EventManager->Post(unreachable);

@@ -5,10 +5,10 @@
 #include "core/containers/FixedString.h"
 #include "core/util/Timer.h"
 #include "gamedata/ResourceSet.h"
-#include "map/WorkerOperation.h"
 #include "gamedata/WorkerOperationTable.h"
 #include "map/Object.h"
 #include "map/WideName.h"
+#include "map/WorkerOperation.h"
 
 #include <cstdint>
 
@@ -56,7 +56,7 @@ public:
     bool OnFocusEnter(IntPoint point) override;
     void OnFocusLeave(IntPoint point) override;
 
-    // The operation protocol, in slot order.
+    // The operation protocol, in its numbered order.
     // False: only workers standing idle in the barn may be sent.
     virtual bool NeedsWorkerFromBarn();
     // Whether the hint lists what the operation yields.

@@ -30,11 +30,12 @@ bool WorkerOperation::Request(int operationKind, int durationMs, const ResourceS
 
 bool WorkerOperation::AssignWorker(Map::cObject* subject, int subjectObjectId, bool fromBarn)
 {
-    if (!subject || !WorkerDispatch) {
+    cWorkerDispatch* dispatch = WorkerDispatch();
+    if (!subject || !dispatch) {
         return false;
     }
-    int worker = extraWorker ? WorkerDispatch->TakeExtraWorker(subject, walkAnimation)
-                             : WorkerDispatch->AssignWorker(subject, walkAnimation, fromBarn);
+    int worker = extraWorker ? dispatch->TakeExtraWorker(subject, walkAnimation)
+                             : dispatch->AssignWorker(subject, walkAnimation, fromBarn);
     if (worker == -1) {
         // The order has left the queue by now: keeping the payment would lose it for good.
         Refund();
@@ -107,17 +108,18 @@ bool WorkerOperation::Cancel()
 void WorkerOperation::Finish()
 {
     int worker = FirstWorker();
-    if (WorkerDispatch && WorkerAccess && WorkerAccess->HasWorker(worker)) {
+    cWorkerDispatch* dispatch = WorkerDispatch();
+    if (dispatch && WorkerAccess && WorkerAccess->HasWorker(worker)) {
         ResourceAmount load = WorkerAccess->GetLoad(worker);
         if (extraWorker) {
-            WorkerDispatch->SendWorker(worker, subjectId, returnAnimation);
+            dispatch->SendWorker(worker, subjectId, returnAnimation);
         } else if (load.kind != kNoResource && load.amount > 0) {
             if (ResourceStore* store = ResourceStore::Instance()) {
                 store->Add(load.kind, load.amount, true, WorkerAccess->GetPosition(worker));
             }
-            WorkerDispatch->SendWorkerHome(worker, returnAnimation, false);
+            dispatch->SendWorkerHome(worker, returnAnimation, false);
         } else if (goHome) {
-            WorkerDispatch->SendWorkerHome(worker, returnAnimation, false);
+            dispatch->SendWorkerHome(worker, returnAnimation, false);
         } else {
             WorkerAccess->Wait(worker, kWaitAfterWork);
         }

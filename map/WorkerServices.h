@@ -5,13 +5,13 @@
 
 namespace Map {
 class cObject;
-}
+class cWorkersQuery;
+} // namespace Map
 
 namespace Game {
 
-// What a running worker operation asks of the level's workers controller. The controller
-// registers itself in WorkerDispatch while it exists; null means there is no controller, and an
-// operation then gets no worker.
+// What a running worker operation asks of the level's workers controller, reached through
+// WorkerDispatch(); null means there is no controller, and an operation then gets no worker.
 class cWorkerDispatch {
 public:
     virtual ~cWorkerDispatch() = default;
@@ -26,22 +26,36 @@ public:
     virtual Map::cObject* SpawnWorker(IntPoint point, bool barnWorker) = 0;
 };
 
-extern cWorkerDispatch* WorkerDispatch;
-
-// The orders waiting for a worker, as the objects see them. The level's operations queue
-// registers itself in QueuedOrders while it exists; null means there is no queue, so nothing
-// waits.
+// The orders waiting for a worker, as the objects see them through QueuedOrders(); null means
+// there is no queue, so nothing waits.
 class cQueuedOrders {
 public:
     virtual ~cQueuedOrders() = default;
     virtual int Count() const = 0;
 };
 
-extern cQueuedOrders* QueuedOrders;
+// Where the objects find the running level's workers controller and operations queue. app/
+// installs the game's at start-up; each answer is null while the level has none (between
+// levels, in the menus).
+class cLevelWorkers {
+public:
+    virtual ~cLevelWorkers() = default;
+    virtual cWorkerDispatch* Dispatch() = 0;
+    virtual Map::cWorkersQuery* Query() = 0;
+    virtual cQueuedOrders* Orders() = 0;
+};
 
-// The workers of the running level's map (Map::cPerson), reached by object id. Registered while a
-// level map exists; every call on an id that is not a worker of the map does nothing (reads give
-// no load and the origin).
+// Installs the source (null takes it back) and returns the one installed before.
+cLevelWorkers* SetLevelWorkers(cLevelWorkers* source);
+// The running level's controller and queue through the installed source (Map::WorkersQuery() in
+// map/WorkersQuery.h is the third). Before the install they are null, as between levels, and the
+// first ask says so once in gerr.log.
+cWorkerDispatch* WorkerDispatch();
+cQueuedOrders* QueuedOrders();
+
+// The workers of the running level's map (Map::cPerson), reached by object id. app/ installs the
+// map's at start-up (Map::InstallPersonAccess); every call on an id that is not a worker of the
+// running map does nothing (reads give no load and the origin).
 class cWorkerAccess {
 public:
     virtual ~cWorkerAccess() = default;

@@ -4,9 +4,9 @@ namespace Map {
 
 class cPerson;
 
-// What subject objects ask of the level's workers controller before they take an order. The
-// controller installs itself here while it exists; null means there is no controller (between
-// levels, in the menus), and orders then skip the worker checks.
+// What subject objects ask of the level's workers controller before they take an order, reached
+// through WorkersQuery(); null means there is no controller (between levels, in the menus), and
+// orders then skip the worker checks.
 class cWorkersQuery {
 public:
     virtual ~cWorkersQuery() = default;
@@ -22,6 +22,7 @@ public:
     virtual cPerson* GetWorker(int index) const = 0;
 };
 
-extern cWorkersQuery* WorkersQuery;
+// The running level's controller through Game::SetLevelWorkers' source, null when there is none.
+cWorkersQuery* WorkersQuery();
 
 } // namespace Map

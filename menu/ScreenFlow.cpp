@@ -17,7 +17,6 @@
 #include "engine/sound/Sound.h"
 #include "engine/ui/Wnd.h"
 #include "game/FullScreenRequest.h"
-#include "map/objects/fx/FlyingMessage.h"
 #include "menu/Comics.h"
 #include "menu/FlowModules.h"
 #include "menu/LevelLoader.h"
@@ -175,7 +174,6 @@ void LoadFlyingFont()
     } else {
         g_flyingFont = grLoadFont(name);
     }
-    Fx::SetFlyingMessageFont(g_flyingFont);
 }
 
 } // namespace
@@ -441,10 +439,14 @@ void ShutdownGame()
     modules.InterfaceShutdown();
     modules.MapShutdown();
     if (g_flyingFont) {
-        Fx::SetFlyingMessageFont(nullptr);
         grReleaseFont(g_flyingFont);
         g_flyingFont = nullptr;
     }
+}
+
+const CGraphFont* LoadedFlyingFont()
+{
+    return g_flyingFont;
 }
 
 UIWnd* CreateMedalsBook(int mode)

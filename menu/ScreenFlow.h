@@ -1,5 +1,6 @@
 #pragma once
 
+class CGraphFont;
 class UIWnd;
 
 // The sequence of screens below RootWindow and the operations that move from one to the next.
@@ -49,6 +50,9 @@ void QuitApplication();
 void ToggleFullScreen();
 void ShutdownGame();
 void PlayLevelMusic();
+// The flying messages' font ("FlyingFont" of "data/fonts/fonts.ini"): loaded in start-up stage 0,
+// released by ShutdownGame; null outside.
+const CGraphFont* LoadedFlyingFont();
 // The medals book in a mode (0: the main menu's dialog, 1 after the win, 2 from the world map).
 UIWnd* CreateMedalsBook(int mode);
 

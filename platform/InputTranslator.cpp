@@ -36,8 +36,8 @@ uint32_t ButtonMessage(uint8_t button, bool down, bool doubleClick)
     }
 }
 
-// The four keys that also type a character (Ctrl changes two of them, as the original keyboard
-// translation did); 0 for every other key.
+// The four keys that also type a character, as Windows' keyboard translation gives them (with Ctrl,
+// Enter types a line feed and Backspace a delete); 0 for every other key.
 uint32_t ControlCharacter(uint32_t vk, bool ctrl)
 {
     switch (vk) {

@@ -21,8 +21,8 @@ struct PointMap {
     void Apply(int& x, int& y) const;
 };
 
-// Turns SDL events into the window messages the shell's window procedure expects, in the order the
-// original window manager sent them: a key down and then its character, a mouse move after its hit
+// Turns SDL events into the window messages the shell's window procedure expects, in the order a
+// Windows message queue holds them: a key down and then its character, a mouse move after its hit
 // test, text decoded into UTF-16 units. Keeps the key and button state that the messages carry.
 class InputTranslator {
 public:

@@ -16,7 +16,7 @@ bool EnsureJoystickSystem()
     return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
-uint32_t ToOriginalRange(Sint16 value)
+uint32_t ToUnsignedRange(Sint16 value)
 {
     return static_cast<uint32_t>(static_cast<int>(value) + 32768);
 }
@@ -36,9 +36,9 @@ public:
             return false;
         }
         int axes = SDL_JoystickNumAxes(joystick_);
-        reading.x = axes > 0 ? ToOriginalRange(SDL_JoystickGetAxis(joystick_, 0)) : 32768;
-        reading.y = axes > 1 ? ToOriginalRange(SDL_JoystickGetAxis(joystick_, 1)) : 32768;
-        reading.z = axes > 2 ? ToOriginalRange(SDL_JoystickGetAxis(joystick_, 2)) : 32768;
+        reading.x = axes > 0 ? ToUnsignedRange(SDL_JoystickGetAxis(joystick_, 0)) : 32768;
+        reading.y = axes > 1 ? ToUnsignedRange(SDL_JoystickGetAxis(joystick_, 1)) : 32768;
+        reading.z = axes > 2 ? ToUnsignedRange(SDL_JoystickGetAxis(joystick_, 2)) : 32768;
         reading.buttons = 0;
         int buttons = SDL_JoystickNumButtons(joystick_);
         for (int i = 0; i < buttons && i < 32; ++i) {

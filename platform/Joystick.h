@@ -5,7 +5,7 @@
 
 namespace plat {
 
-// One reading of a joystick in the original range: axes 0..65535 (centre 32768), buttons as bits
+// One reading of a joystick: axes 0..65535 (centre 32768, SDL's -32768..32767 shifted up), buttons as bits
 // (button 1 is bit value 1, button 2 is 2, button 3 is 4, ...).
 struct JoystickReading {
     uint32_t x = 0;

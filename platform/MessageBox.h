@@ -5,7 +5,7 @@
 
 namespace plat {
 
-// Message box kinds (the low four bits of the type) and the answers, with their original numbers.
+// Message box kinds (the low four bits of the type) and the answers, with their Windows numbers.
 enum MessageBoxKind : uint32_t {
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,

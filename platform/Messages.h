@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Window messages and key codes with the numbers the game layer was written against, so input
-// reaches the hooks exactly as the original window manager delivered it.
+// Window messages and key codes with their Windows numbers (WM_KEYDOWN 0x0100, VK_RETURN 0x0D and
+// so on), the numbers the game layer and the input scripts use.
 
 namespace plat {
 

@@ -43,9 +43,9 @@ void UIFade::StartFade(bool fadeIn, bool holdAtEnd)
     alpha.Restart();
 }
 
-int UIFade::Trigger(int a, int b, int)
+int UIFade::Trigger(int fadeIn, int holdAtEnd, int)
 {
-    StartFade(a != 0, b != 0);
+    StartFade(fadeIn != 0, holdAtEnd != 0);
     return 1;
 }
 

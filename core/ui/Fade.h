@@ -13,9 +13,9 @@ public:
 
     // Nothing unless the file exists and both names are given.
     void Load(const char* file, const char* section) override;
-    // Starts a fade with the loaded period: fading in when a is not 0, holding the end alpha
-    // afterwards when b is not 0.
-    int Trigger(int a, int b, int c) override;
+    // Starts a fade with the loaded period: fading in when fadeIn is not 0, holding the end alpha
+    // afterwards when holdAtEnd is not 0; the third argument is not used.
+    int Trigger(int fadeIn, int holdAtEnd, int unused) override;
     // 1 in the step the fade ends (after the parent's OnCommand), else 0.
     int Update(int ms) override;
     int Draw() override;

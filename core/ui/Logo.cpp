@@ -166,7 +166,7 @@ int UILogo::OnKeyDown(int, int)
 
 void UILogo::ShowNextLogo()
 {
-    UIWnd* root = ScreenRoot();
+    UIWnd* root = RootWindow;
     if (!root) {
         root = parent;
     }

@@ -6,32 +6,20 @@ UIWnd* RootWindow = nullptr;
 
 namespace {
 
-ScreenHooks& Table()
-{
-    static ScreenHooks hooks;
-    return hooks;
-}
+cAppScreens* appScreens = nullptr;
 
 } // namespace
 
-void SetScreenHooks(const ScreenHooks& hooks)
+cAppScreens* SetAppScreens(cAppScreens* screens)
 {
-    Table() = hooks;
-}
-
-const ScreenHooks& GetScreenHooks()
-{
-    return Table();
-}
-
-UIWnd* ScreenRoot()
-{
-    return Table().rootWindow ? Table().rootWindow() : nullptr;
+    cAppScreens* before = appScreens;
+    appScreens = screens;
+    return before;
 }
 
 bool ShowGameLoadingScreenHook()
 {
-    if (!Table().showGameLoadingScreen) {
+    if (!appScreens) {
         static bool logged = false;
         if (!logged) {
             logged = true;
@@ -39,6 +27,6 @@ bool ShowGameLoadingScreenHook()
         }
         return false;
     }
-    Table().showGameLoadingScreen();
+    appScreens->ShowGameLoadingScreen();
     return true;
 }

@@ -5,18 +5,15 @@ class UIWnd;
 // The root of every screen, made by the application at start-up; null before and once deleted.
 extern UIWnd* RootWindow;
 
-// What the framework's screens need from the application layer above it: the root window that
-// holds the current screen and the switch to the application-loading screen. The application
-// fills the table at start-up; entries left null do nothing (and the root is then unknown).
-struct ScreenHooks {
-    UIWnd* (*rootWindow)() = nullptr;
-    void (*showGameLoadingScreen)() = nullptr;
+// What the framework's screens need from the application layer above it: the switch to the
+// application-loading screen. app/Wiring installs the application's at start-up.
+class cAppScreens {
+public:
+    virtual ~cAppScreens() = default;
+    virtual void ShowGameLoadingScreen() = 0;
 };
 
-void SetScreenHooks(const ScreenHooks& hooks);
-const ScreenHooks& GetScreenHooks();
-
-// The root window, null when none is known.
-UIWnd* ScreenRoot();
-// Opens the application-loading screen; false when no hook is installed (logged).
+// Installs the application's screens (null takes them back) and returns those installed before.
+cAppScreens* SetAppScreens(cAppScreens* screens);
+// Opens the application-loading screen; false when none is installed (logged once).
 bool ShowGameLoadingScreenHook();

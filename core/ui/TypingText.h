@@ -14,8 +14,8 @@ public:
     void Load(const char* file, const char* section) override;
     void Reset() override;
     int Update(int ms) override;
-    // Shows the whole text at once.
-    int Trigger(int a, int b, int c) override;
+    // Shows the whole text at once, whatever the action and its arguments.
+    int Trigger(int action, int option, int argument) override;
     void ShowAll();
 
     char16_t wholeText[UI_TEXT_SIZE] = {};

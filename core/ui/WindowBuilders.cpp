@@ -103,7 +103,7 @@ void MoveWindowTo(UIWnd* window, IntPoint point)
 
 void DetachFromRoot(UIWnd* window)
 {
-    UIWnd* root = ScreenRoot();
+    UIWnd* root = RootWindow;
     if (root && window) {
         root->DetachChild(window);
     }

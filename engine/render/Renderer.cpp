@@ -2,6 +2,7 @@
 
 #include "engine/debug/ErrorLog.h"
 #include "engine/render/DebugFont.h"
+#include "engine/render/SpriteRegistry.h"
 #include "platform/gfx/GfxSystem.h"
 
 #include <SDL.h>
@@ -141,7 +142,6 @@ void DefaultClientSize(SDL_Window* window, int* width, int* height)
 
 GrShellHooks g_shell{DefaultGameWindow, DefaultHeadless, DefaultHasFocus, DefaultMessageBox, DefaultFatalExit,
     DefaultSetFullScreenSetting, DefaultSetWindowFullScreen, DefaultFitWindow, DefaultClientSize};
-GrResourceHooks g_resources;
 
 // --- the state cache ---
 
@@ -408,13 +408,9 @@ void DoneDevice(bool keep)
 {
     grEndScene();
     grKillFocus();
-    if (g_resources.releaseDeviceObjects) {
-        g_resources.releaseDeviceObjects();
-    }
+    grReleaseDeviceObjects();
     if (!keep) {
-        if (g_resources.deleteAll) {
-            g_resources.deleteAll();
-        }
+        grDeleteAllResources();
         g_gr.window = nullptr;
         g_gr.haveWindow = false;
     }
@@ -543,9 +539,7 @@ int grInit(int width, int height, int depth, int fullScreen, SDL_Window* window)
     g_gr.clip = gfx::Viewport{0, 0, width, height, 0.0f, 1.0f};
     g_gr.device->SetViewport(g_gr.clip);
     grSetFocus();
-    if (g_resources.reloadAll) {
-        g_resources.reloadAll();
-    }
+    grReloadAllResources();
     return 0;
 }
 
@@ -639,9 +633,7 @@ void grSetFocus()
     }
     if (!g_gr.renderTargetEntry) {
         g_gr.renderTarget = g_gr.device->GetRenderTarget();
-        if (g_resources.registerRenderTarget) {
-            g_gr.renderTargetEntry = g_resources.registerRenderTarget(g_gr.renderTarget.Get());
-        }
+        g_gr.renderTargetEntry = grRegisterRenderTarget(g_gr.renderTarget.Get());
     }
     static const int sizes[2] = {static_cast<int>(sizeof(GrVertex)), static_cast<int>(sizeof(GrVertex2))};
     static const uint32_t formats[2] = {GR_FVF_SINGLE, GR_FVF_DUAL};
@@ -661,8 +653,8 @@ void grSetFocus()
 
 void grKillFocus()
 {
-    if (g_gr.renderTargetEntry && g_resources.unregisterRenderTarget) {
-        g_resources.unregisterRenderTarget(g_gr.renderTargetEntry);
+    if (g_gr.renderTargetEntry) {
+        grUnregisterRenderTarget(g_gr.renderTargetEntry);
     }
     g_gr.renderTargetEntry = nullptr;
     g_gr.renderTarget.Reset();
@@ -710,9 +702,7 @@ gfx::Ref<gfx::Texture> grCreateTexture(int width, int height, const TextureForma
 
 void grDBGOut()
 {
-    if (g_resources.debugDump) {
-        g_resources.debugDump();
-    }
+    grDumpResources();
     // The counters of the frame in progress are still empty when the typed word is handled, so the
     // last presented frame's are the ones worth reading.
     const GrFrameCounters& c = g_gr.lastCounters;
@@ -994,11 +984,6 @@ void grSetShellHooks(const GrShellHooks& h)
     if (h.clientSize) {
         g_shell.clientSize = h.clientSize;
     }
-}
-
-void grSetResourceHooks(const GrResourceHooks& hooks)
-{
-    g_resources = hooks;
 }
 
 void* grGetRenderTargetEntry()

@@ -135,16 +135,5 @@ struct GrShellHooks {
 // Members left null keep their defaults.
 void grSetShellHooks(const GrShellHooks& hooks);
 
-// What the renderer asks of the sprite, font and texture registries across a device change.
-struct GrResourceHooks {
-    void (*releaseDeviceObjects)() = nullptr; // free every atlas piece and every texture's device texture
-    void (*deleteAll)() = nullptr; // final shutdown: delete sprites, fonts, textures and page records
-    void (*reloadAll)() = nullptr; // after a new device: reload every sprite, font and texture
-    void (*debugDump)() = nullptr; // grDBGOut: the sprite lines and the page dumps
-    // Registers the render-target entry in the texture registry (it takes entry 0); returns it.
-    void* (*registerRenderTarget)(gfx::Surface* surface) = nullptr;
-    void (*unregisterRenderTarget)(void* entry) = nullptr;
-};
-void grSetResourceHooks(const GrResourceHooks& hooks);
 // The render-target entry (null when none); registries skip it by identity when reloading.
 void* grGetRenderTargetEntry();

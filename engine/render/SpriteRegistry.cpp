@@ -43,7 +43,9 @@ Registries& All()
     return registries;
 }
 
-void* RegisterRenderTarget(gfx::Surface* surface)
+} // namespace
+
+void* grRegisterRenderTarget(gfx::Surface* surface)
 {
     auto* entry = new CTexture;
     entry->renderTarget = gfx::Ref<gfx::Surface>::Share(surface);
@@ -55,29 +57,13 @@ void* RegisterRenderTarget(gfx::Surface* surface)
     return entry;
 }
 
-void UnregisterRenderTarget(void* entry)
+void grUnregisterRenderTarget(void* entry)
 {
     auto* texture = static_cast<CTexture*>(entry);
     if (grTextureRegistry().Remove(texture)) {
         delete texture;
     }
 }
-
-// The renderer keeps its hook table in constant-initialised storage, so this may run during static
-// initialisation.
-const bool kHooksInstalled = [] {
-    GrResourceHooks hooks;
-    hooks.releaseDeviceObjects = grReleaseDeviceObjects;
-    hooks.deleteAll = grDeleteAllResources;
-    hooks.reloadAll = grReloadAllResources;
-    hooks.debugDump = grDumpResources;
-    hooks.registerRenderTarget = RegisterRenderTarget;
-    hooks.unregisterRenderTarget = UnregisterRenderTarget;
-    grSetResourceHooks(hooks);
-    return true;
-}();
-
-} // namespace
 
 CBaseCounterManager<CSpriteExt>& grSpriteRegistry()
 {

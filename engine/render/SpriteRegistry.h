@@ -2,6 +2,10 @@
 
 #include "engine/util/CounterManager.h"
 
+namespace gfx {
+class Surface;
+}
+
 class CSpriteExt;
 class CTexture;
 class CTexturePage;
@@ -24,9 +28,14 @@ CTexture* FindTexture(const char* name);
 void ReleaseSprites();
 void ReleaseTextures();
 
-// What the renderer does to the registries across a device change (installed into the renderer on
-// start-up): free every atlas piece and device texture; delete everything; reload everything; dump.
+// What the renderer does to the registries across a device change: free every atlas piece and
+// device texture; delete everything (final shutdown); reload everything (after a new device);
+// dump the sprite lines and the page dumps (grDBGOut).
 void grReleaseDeviceObjects();
 void grDeleteAllResources();
 void grReloadAllResources();
 void grDumpResources();
+// Registers the render-target entry in the texture registry (it takes entry 0) and returns it;
+// the renderer gives it back when its device goes.
+void* grRegisterRenderTarget(gfx::Surface* surface);
+void grUnregisterRenderTarget(void* entry);

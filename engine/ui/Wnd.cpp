@@ -252,11 +252,11 @@ int UIWnd::OnMouseMove(int keys, int lparam)
     return 0;
 }
 
-int UIWnd::Trigger(int a, int b, int c)
+int UIWnd::Trigger(int action, int option, int argument)
 {
     UIWndPass pass;
     UIWnd* focused = GetChild(focus);
-    return focused ? focused->Trigger(a, b, c) : 0;
+    return focused ? focused->Trigger(action, option, argument) : 0;
 }
 
 int UIWnd::OnCommand(UIWnd* source)

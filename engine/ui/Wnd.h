@@ -47,7 +47,8 @@ public:
     virtual void MoveBy(int dx, int dy);
     // lparam: x in the low 16 bits, y in the high 16 bits, both signed.
     virtual int OnMouseMove(int keys, int lparam);
-    virtual int Trigger(int a, int b, int c);
+    // A general action with its two arguments, passed to the focused child; 0 without focus.
+    virtual int Trigger(int action, int option, int argument);
     // Bubbles up to the parent; a window that acts on the source's name returns non-zero.
     virtual int OnCommand(UIWnd* source);
     virtual void OnFocusChanged();

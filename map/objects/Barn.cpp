@@ -4,9 +4,9 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
-#include "map/WorkerServices.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
+#include "map/WorkerServices.h"
 #include "map/objects/Person.h"
 
 namespace Map {
@@ -47,7 +47,7 @@ bool cBarn::OnWorkerArrived(int workerId)
         return true;
     }
     // A worker ending its walk home.
-    if (!Game::QueuedOrders || Game::QueuedOrders->Count() == 0) {
+    if (!Game::QueuedOrders() || Game::QueuedOrders()->Count() == 0) {
         soundScript.Play(1, RoundCoord(x), 0);
     }
     cObject* arrived = MainMap ? MainMap->FindObjectById(workerId) : nullptr;
@@ -77,10 +77,10 @@ bool cBarn::IsIdle()
 void cBarn::Upgrade(bool silent)
 {
     Game::ResourceStore* store = Game::ResourceStore::Instance();
-    if (Game::WorkerDispatch && store) {
+    if (Game::WorkerDispatch() && store) {
         // While the map loads this barn is not on the map yet, so the controller cannot find it:
         // the worker starts at this barn's own door.
-        Game::WorkerDispatch->SpawnWorker(GetSupportPosition(0), true);
+        Game::WorkerDispatch()->SpawnWorker(GetSupportPosition(0), true);
         store->Add(Game::RES_WORKER, 1, true, IntPoint{0, 0});
     }
     cBuilding::Upgrade(silent);

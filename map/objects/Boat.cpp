@@ -125,7 +125,7 @@ bool cBoat::InsideArea(const Area& area, IntPoint point) const
 
 void cBoat::Board(const Area& area, bool isLeft)
 {
-    const cWorkersQuery* workers = WorkersQuery;
+    const cWorkersQuery* workers = WorkersQuery();
     for (int i = 0; i < workers->WorkerCount(); ++i) {
         cPerson* worker = workers->GetWorker(i);
         if (!worker) {
@@ -152,7 +152,7 @@ void cBoat::Board(const Area& area, bool isLeft)
 
 bool cBoat::Update(int)
 {
-    if (!WorkersQuery) {
+    if (!WorkersQuery()) {
         return false;
     }
     Board(left, true);

@@ -41,7 +41,7 @@ bool cCave::Inside(IntPoint point) const
 
 bool cCave::Update(int)
 {
-    const cWorkersQuery* workers = WorkersQuery;
+    const cWorkersQuery* workers = WorkersQuery();
     if (!workers) {
         return false;
     }

@@ -5,11 +5,11 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
-#include "map/WorkerServices.h"
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/MapGlobals.h"
 #include "map/RecordFields.h"
+#include "map/WorkerServices.h"
 #include "map/objects/Fire.h"
 #include "map/objects/Person.h"
 #include "map/objects/PersonAnimSets.h"
@@ -123,9 +123,9 @@ bool cFrozenPerson::OnOperationDone()
 
 void cFrozenPerson::Thaw()
 {
-    if (Game::WorkerDispatch) {
+    if (Game::WorkerDispatch()) {
         if (auto* person = dynamic_cast<cPerson*>(
-                Game::WorkerDispatch->SpawnWorker(RoundedPosition(), isAddWorkerToBarn != 0))) {
+                Game::WorkerDispatch()->SpawnWorker(RoundedPosition(), isAddWorkerToBarn != 0))) {
             person->Celebrate(kCelebrateMs);
             newWorker = person->id;
             Game::EventRecord warmed = PositionedEvent(Game::EV_PERSON_WARMED, *this);
@@ -139,9 +139,9 @@ void cFrozenPerson::Thaw()
 void cFrozenPerson::GoToBarn()
 {
     ClearObstacle();
-    if (Game::WorkerDispatch && MainMap) {
+    if (Game::WorkerDispatch() && MainMap) {
         if (cObject* barn = MainMap->FindObjectByType("building", "barn")) {
-            Game::WorkerDispatch->SendWorker(newWorker, barn->id, SetMove);
+            Game::WorkerDispatch()->SendWorker(newWorker, barn->id, SetMove);
         }
     }
     newWorker = -1;

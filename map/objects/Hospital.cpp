@@ -2,8 +2,8 @@
 
 #include "core/events/EventManager.h"
 #include "gamedata/ResourceStore.h"
-#include "map/WorkerServices.h"
 #include "map/Map.h"
+#include "map/WorkerServices.h"
 #include "map/objects/Person.h"
 
 namespace Map {
@@ -23,8 +23,8 @@ cHospital::cHospital()
 void cHospital::PostLoad()
 {
     cBuilding::PostLoad();
-    if (Game::WorkerDispatch && orderly == -1) {
-        if (cObject* person = Game::WorkerDispatch->SpawnWorker(GetSupportPosition(0), false)) {
+    if (Game::WorkerDispatch() && orderly == -1) {
+        if (cObject* person = Game::WorkerDispatch()->SpawnWorker(GetSupportPosition(0), false)) {
             orderly = person->id;
         }
     }
@@ -58,8 +58,8 @@ void cHospital::OnEvent(const Game::EventRecord& event)
         break;
     case Game::EV_WORKER_JOY_DONE:
         if (curedWorker != -1 && event.objectId == curedWorker) {
-            if (Game::WorkerDispatch) {
-                Game::WorkerDispatch->SendWorkerHome(curedWorker, kHomeSet, true);
+            if (Game::WorkerDispatch()) {
+                Game::WorkerDispatch()->SendWorkerHome(curedWorker, kHomeSet, true);
             }
             curedWorker = -1;
         }
@@ -72,11 +72,11 @@ void cHospital::OnEvent(const Game::EventRecord& event)
 void cHospital::OnIllWorkerOrdered(int workerId)
 {
     if (orderly == -1 || workerId == -1 || patients.IndexOf(workerId) >= 0 || fetching != -1
-        || !Game::WorkerDispatch) {
+        || !Game::WorkerDispatch()) {
         return;
     }
     // Without a path the orderly stays; marking the fetch anyway would block every later order.
-    if (Game::WorkerDispatch->SendWorker(orderly, workerId, kFetchSet)) {
+    if (Game::WorkerDispatch()->SendWorker(orderly, workerId, kFetchSet)) {
         fetching = workerId;
     }
 }
@@ -108,8 +108,8 @@ bool cHospital::Update(int ms)
     cBuilding::Update(ms);
     // The hospital's own scenes move on the building's clock.
     hospitalScript.Update(ms);
-    if (fetchTimer.Update(ms) && Game::WorkerDispatch && orderly != -1) {
-        Game::WorkerDispatch->SendWorker(orderly, id, kCarrySet);
+    if (fetchTimer.Update(ms) && Game::WorkerDispatch() && orderly != -1) {
+        Game::WorkerDispatch()->SendWorker(orderly, id, kCarrySet);
     }
     if (curing && cureTimer.Update(ms)) {
         OnOperationDone();

@@ -29,7 +29,7 @@ Map::cObject* cBarnWorkers::Clone() const
 
 void cBarnWorkers::CountWorkers()
 {
-    freeWorkers = Map::WorkersQuery ? Map::WorkersQuery->CountFreeWorkers(true) : 0;
+    freeWorkers = Map::WorkersQuery() ? Map::WorkersQuery()->CountFreeWorkers(true) : 0;
 }
 
 void cBarnWorkers::PostLoad()

@@ -170,13 +170,13 @@ void cObjectInfo::BeginContent(IntPoint point, int alpha, Map::HintContent& out)
 bool cObjectInfo::LacksPath(Map::cSubjectObject& parent)
 {
     return parent.orderPending && parent.needsWorkers
-        && !Map::WorkersQuery->IsReachableFromBarn(parent.id, true);
+        && !Map::WorkersQuery()->IsReachableFromBarn(parent.id, true);
 }
 
 bool cObjectInfo::FillHint(IntPoint point, int alpha, Map::HintContent& out)
 {
     Map::cSubjectObject* parent = ParentSubject();
-    if (!parent || !Map::WorkersQuery || !window) {
+    if (!parent || !Map::WorkersQuery() || !window) {
         return false;
     }
     using Rows = Map::HintContent::Rows;

@@ -37,7 +37,7 @@ void cUpgradeInfo::SetHidden(bool hidden)
 bool cUpgradeInfo::FillHint(IntPoint point, int alpha, Map::HintContent& out)
 {
     Map::cSubjectObject* parent = ParentSubject();
-    if (!Map::WorkersQuery || !parent || !window) {
+    if (!Map::WorkersQuery() || !parent || !window) {
         return false;
     }
     using Rows = Map::HintContent::Rows;
@@ -77,7 +77,7 @@ bool cUpgradeInfo::FillHint(IntPoint point, int alpha, Map::HintContent& out)
     }
     out.name = title_.c_str();
 
-    if (affordable && pending && parent->needsWorkers && Map::WorkersQuery->CountFreeWorkers(false) == 0) {
+    if (affordable && pending && parent->needsWorkers && Map::WorkersQuery()->CountFreeWorkers(false) == 0) {
         out.stateKey = parent->GetStateHintKey();
         out.operationKey = "#OBJECT_HINT_NOFREEWORKER";
         out.refused = true;

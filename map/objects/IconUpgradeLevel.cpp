@@ -70,10 +70,10 @@ Map::cBuilding* cUpgradeLevel::ParentBuilding() const
 bool cUpgradeLevel::CanUpgradeNow(bool withCost) const
 {
     Map::cBuilding* building = ParentBuilding();
-    if (!building || !Map::WorkersQuery) {
+    if (!building || !Map::WorkersQuery()) {
         return false;
     }
-    return building->CanUpgrade(withCost) && Map::WorkersQuery->IsReachableFromBarn(building->id, true);
+    return building->CanUpgrade(withCost) && Map::WorkersQuery()->IsReachableFromBarn(building->id, true);
 }
 
 int cUpgradeLevel::LayoutOffsetX(int index) const

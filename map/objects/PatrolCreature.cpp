@@ -158,9 +158,9 @@ void cPatrolCreature::Bite(cObject* object)
 
 bool cPatrolCreature::Update(int)
 {
-    if (!bitePending && WorkersQuery) {
-        for (int i = 0; i < WorkersQuery->WorkerCount(); ++i) {
-            cPerson* worker = WorkersQuery->GetWorker(i);
+    if (!bitePending && WorkersQuery()) {
+        for (int i = 0; i < WorkersQuery()->WorkerCount(); ++i) {
+            cPerson* worker = WorkersQuery()->GetWorker(i);
             if (CanBite(worker)) {
                 Bite(worker);
                 break;

@@ -12,7 +12,6 @@
 #include "map/Map.h"
 #include "map/ObjectClass.h"
 #include "map/WorkerWalkTotal.h"
-#include "map/objects/PersonAccess.h"
 
 #include <cmath>
 #include <cstdio>
@@ -421,7 +420,6 @@ int cPerson::BeginOperation(bool byPlayer)
 void RegisterPersonClass()
 {
     RegisterObjectKind(ObjectClass::Person);
-    InstallPersonAccess();
 }
 
 } // namespace Map

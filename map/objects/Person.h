@@ -111,8 +111,8 @@ private:
     bool FadeRunning() const { return !fade.timer.IsStopped(); }
 };
 
-// Fills the worker's row of the object-class table and installs the worker access of the
-// running operations. Called once at start-up with the other classes' registrations.
+// Fills the worker's row of the object-class table. Called once at start-up with the other
+// classes' registrations.
 void RegisterPersonClass();
 
 } // namespace Map

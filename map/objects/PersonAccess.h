@@ -8,7 +8,7 @@ class cPerson;
 cPerson* FindPerson(int workerId);
 
 // Installs the running operations' access to the workers of the level map (Game::WorkerAccess);
-// it lives for the program and finds each worker on the map at every call.
+// it lives for the program and finds each worker on the map at every call. app/Wiring calls it.
 void InstallPersonAccess();
 
 } // namespace Map

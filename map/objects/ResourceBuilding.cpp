@@ -346,7 +346,7 @@ int cResourceBuilding::GetOperationStatus()
     if (opState != Game::WorkerOperation::STATE_IDLE && opState != Game::WorkerOperation::STATE_PAID) {
         return 4;
     }
-    if (!WorkersQuery) {
+    if (!WorkersQuery()) {
         return 0;
     }
     if (state != BuildingNormal) {
@@ -355,7 +355,7 @@ int cResourceBuilding::GetOperationStatus()
     if (!CanAfford(Game::OPERATION_GET_RESOURCE)) {
         return 3;
     }
-    return WorkersQuery->CountFreeWorkers(true) == 0 ? 1 : 0;
+    return WorkersQuery()->CountFreeWorkers(true) == 0 ? 1 : 0;
 }
 
 bool cResourceBuilding::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)

@@ -7,9 +7,9 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceNames.h"
-#include "map/WorkerServices.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
+#include "map/WorkerServices.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/ResourceFields.h"
 
@@ -101,8 +101,8 @@ void cSchool::LoadAnimScript(bool clear)
 void cSchool::PostLoad()
 {
     cBuilding::PostLoad();
-    if (Game::WorkerDispatch && student == -1) {
-        if (cObject* person = Game::WorkerDispatch->SpawnWorker(GetSupportPosition(0), false)) {
+    if (Game::WorkerDispatch() && student == -1) {
+        if (cObject* person = Game::WorkerDispatch()->SpawnWorker(GetSupportPosition(0), false)) {
             student = person->id;
         }
     }
@@ -292,8 +292,8 @@ bool cSchool::Update(int ms)
         break;
     case SchoolGraduated: {
         cObject* factory = MainMap ? MainMap->FindObjectByType("building", "factory") : nullptr;
-        if (factory && student != -1 && Game::WorkerDispatch
-            && Game::WorkerDispatch->SendWorker(student, factory->id, kStudentSet)) {
+        if (factory && student != -1 && Game::WorkerDispatch()
+            && Game::WorkerDispatch()->SendWorker(student, factory->id, kStudentSet)) {
             schoolState = SchoolGone;
         }
         break;

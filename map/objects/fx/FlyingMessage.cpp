@@ -10,18 +10,18 @@ namespace Fx {
 
 namespace {
 
-const CGraphFont* messageFont = nullptr;
+cFlyingMessageFont* fontSource = nullptr;
 
 } // namespace
 
-void SetFlyingMessageFont(const CGraphFont* font)
+void SetFlyingMessageFont(cFlyingMessageFont* source)
 {
-    messageFont = font;
+    fontSource = source;
 }
 
 const CGraphFont* FlyingMessageFont()
 {
-    return messageFont;
+    return fontSource ? fontSource->Font() : nullptr;
 }
 
 cFlyingMessage::cFlyingMessage()
@@ -84,7 +84,7 @@ void cFlyingMessage::Draw(const Map::DrawContext* context)
     const int y = at.y + context->offsetY;
     const int shade = static_cast<int>(alpha.current);
     const uint32_t a = static_cast<uint32_t>(std::clamp(shade, 0, 255));
-    if (messageFont) {
+    if (const CGraphFont* messageFont = FlyingMessageFont()) {
         int width = grGetTextWidthW(messageFont, text);
         if (icon && icon->sprite) {
             width += icon->sprite->width;

@@ -42,8 +42,18 @@ public:
     const Core::cAnimation* icon = nullptr;
 };
 
-// The font the messages are written in; the start-up loads it (null until then).
-void SetFlyingMessageFont(const CGraphFont* font);
+// Where the messages find the font they are written in: app/ installs the screen flow's, which
+// start-up stage 0 loads and the shutdown releases.
+class cFlyingMessageFont {
+public:
+    virtual ~cFlyingMessageFont() = default;
+    // Null while none is loaded.
+    virtual const CGraphFont* Font() = 0;
+};
+
+// Installs the source; null takes it back.
+void SetFlyingMessageFont(cFlyingMessageFont* source);
+// The font through the installed source; null without one or while none is loaded.
 const CGraphFont* FlyingMessageFont();
 
 } // namespace Fx

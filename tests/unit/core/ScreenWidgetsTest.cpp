@@ -25,15 +25,19 @@ namespace {
 UIWnd* g_root = nullptr;
 int g_loadingScreens = 0;
 
-UIWnd* TestRoot()
-{
-    return g_root;
-}
-
 void CountLoadingScreen()
 {
     ++g_loadingScreens;
 }
+
+// The application's screens as the logo reaches them: its switch to the loading screen.
+class TestScreens : public cAppScreens {
+public:
+    void ShowGameLoadingScreen() override { show(); }
+    void (*show)() = CountLoadingScreen;
+};
+
+TestScreens g_screens;
 
 // A logo file in a temporary data folder, a root window holding the first logo, and the fake sprite
 // layer with every image the sections name.
@@ -44,11 +48,10 @@ protected:
         std::filesystem::create_directories(dir.Path() / "data" / "logo");
         iniFreeCache();
         g_root = &root;
+        RootWindow = &root;
         g_loadingScreens = 0;
-        ScreenHooks hooks;
-        hooks.rootWindow = TestRoot;
-        hooks.showGameLoadingScreen = CountLoadingScreen;
-        SetScreenHooks(hooks);
+        g_screens.show = CountLoadingScreen;
+        SetAppScreens(&g_screens);
         for (int i = 1; i <= 10; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "seq%02d.png", i);
@@ -63,7 +66,8 @@ protected:
         while (root.GetChildCount() > 0) {
             root.RemoveChild(root.GetChild(0));
         }
-        SetScreenHooks(ScreenHooks{});
+        SetAppScreens(nullptr);
+        RootWindow = nullptr;
         g_root = nullptr;
     }
     void WriteLogos(const std::string& text)
@@ -212,10 +216,7 @@ void SwitchToLoadingScreen()
 TEST_F(LogoTest, TheLoadingScreenMayReplaceTheLogoFromItsOwnHandlers)
 {
     WriteLogos("[First]\nname=a.png\n[Empty]\nname=\n");
-    ScreenHooks hooks;
-    hooks.rootWindow = TestRoot;
-    hooks.showGameLoadingScreen = SwitchToLoadingScreen;
-    SetScreenHooks(hooks);
+    g_screens.show = SwitchToLoadingScreen;
 
     UILogo* logo = Start();
     EXPECT_EQ(logo->OnKeyDown(13, 0), 1);

@@ -277,15 +277,11 @@ TEST_F(BuildersTest, MoveAndDetachHelpers)
     EXPECT_EQ(b->GetChild(0), inner);
 
     UIWnd root;
-    ScreenHooks hooks;
-    static UIWnd* s_root = nullptr;
-    s_root = &root;
-    hooks.rootWindow = [] { return s_root; };
-    SetScreenHooks(hooks);
+    RootWindow = &root;
     root.AddChild(b);
     DetachFromRoot(b);
     EXPECT_EQ(root.GetChildCount(), 0);
-    SetScreenHooks(ScreenHooks{});
+    RootWindow = nullptr;
     delete b;
 }
 

@@ -32,7 +32,7 @@ class TaskFixture : public BusFixture {
 public:
     TaskFixture()
     {
-        Game::GameDataReady = &ready_;
+        Game::GameDataReady = true;
         Game::ResourceNames::Create();
         Game::ResourceStore::Create();
         Map::MainMap = &map;
@@ -43,7 +43,7 @@ public:
         Map::MainMap = nullptr;
         Game::ResourceStore::Destroy();
         Game::ResourceNames::Destroy();
-        Game::GameDataReady = nullptr;
+        Game::GameDataReady = false;
     }
 
     // Each call writes a file of its own: the ini layer caches what it read.
@@ -83,7 +83,6 @@ public:
     EventRecorder recorder;
 
 private:
-    uint8_t ready_ = 1;
     int files_ = 0;
 };
 
@@ -375,7 +374,7 @@ TEST(LevelTaskList, StaysEmptyWithoutTheGameData)
     TaskFixture f;
     std::string path = f.dir.File("task.ini");
     WriteWholeFile(path, "[A]\ntype=fire\n");
-    Game::GameDataReady = nullptr;
+    Game::GameDataReady = false;
     Game::LevelTaskList list;
     list.Load(path.c_str());
     EXPECT_EQ(list.Count(), 0);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "map/WorkerServices.h"
 #include "map/Object.h"
+#include "map/WorkerServices.h"
+#include "support/FakeLevelWorkers.h"
 
 #include <map>
 #include <string>
@@ -21,14 +22,10 @@ public:
 
     FakeWorkers()
     {
-        Game::WorkerDispatch = this;
+        level.dispatch = this;
         Game::WorkerAccess = this;
     }
-    ~FakeWorkers() override
-    {
-        Game::WorkerDispatch = nullptr;
-        Game::WorkerAccess = nullptr;
-    }
+    ~FakeWorkers() override { Game::WorkerAccess = nullptr; }
 
     int TakeExtraWorker(Map::cObject* subject, int walkAnimation) override
     {
@@ -82,6 +79,8 @@ public:
     int nextWorker = -1;
     std::map<int, Worker> workers;
     std::vector<std::string> calls;
+    // The running level as the operations reach it, with this as its controller.
+    testing_support::FakeLevelWorkers level;
 };
 
 } // namespace game_test

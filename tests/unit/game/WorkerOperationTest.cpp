@@ -388,9 +388,9 @@ TEST_F(OperationFixture, WithoutAControllerOrSubjectNothingIsAssigned)
 {
     ASSERT_TRUE(operation.Request(OPERATION_UPGRADE, 50, Wood(3)));
     EXPECT_FALSE(operation.AssignWorker(nullptr, -1, false));
-    WorkerDispatch = nullptr;
+    fakes.level.dispatch = nullptr;
     EXPECT_FALSE(operation.AssignWorker(&subject, subject.id, false));
-    WorkerDispatch = &fakes;
+    fakes.level.dispatch = &fakes;
     EXPECT_EQ(operation.state, 2);
     EXPECT_TRUE(fakes.calls.empty());
     // The payment is still there to be refunded.

@@ -127,8 +127,7 @@ TEST(PanelData, DemoLevelPadsLieOnTheirColumnsAtTheInterfacePosition)
     // Read by relative name: what other tests cached under these names is not the demo's.
     iniFreeCache();
     testing_support::UiFakes fakes;
-    static uint8_t ready = 1;
-    Game::GameDataReady = &ready;
+    Game::GameDataReady = true;
     Game::ResourceNames::Create();
     Game::LevelTaskList list;
     list.Load("data/maps/1/task.ini");
@@ -155,7 +154,7 @@ TEST(PanelData, DemoLevelPadsLieOnTheirColumnsAtTheInterfacePosition)
     }
     Game::LevelTasks = nullptr;
     Interface::IsReady = false;
-    Game::GameDataReady = nullptr;
+    Game::GameDataReady = false;
     Game::ResourceNames::Destroy();
     iniFreeCache();
 }

@@ -6,12 +6,13 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
-#include "map/WorkerServices.h"
 #include "map/Building.h"
 #include "map/BuildingSoundRegistry.h"
 #include "map/ObjectTypeKeys.h"
+#include "map/WorkerServices.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/PersonAnimSets.h"
+#include "support/FakeLevelWorkers.h"
 #include "support/MapBinBytes.h"
 #include "support/TempDir.h"
 
@@ -74,8 +75,8 @@ protected:
         : cwd(dir.Path())
     {
         Game::ResourceStore::Create();
-        Map::WorkersQuery = &query;
-        Game::WorkerDispatch = &dispatch;
+        levelWorkers.query = &query;
+        levelWorkers.dispatch = &dispatch;
         for (int type : {Game::EV_BUILDING_BUILT, Game::EV_BUILDING_UPGRADED, Game::EV_BUILDING_BROKEN,
                  Game::EV_OBJECT_REPAIRED, Game::EV_FIRE_PUT_OUT, Game::EV_FIRE_FIGHT_STARTED,
                  Game::EV_UPGRADE_STARTED, Game::EV_UPGRADE_UNAFFORDABLE, Game::EV_UNREACHABLE,
@@ -87,8 +88,6 @@ protected:
     {
         map.reset();
         Map::BuildingSoundRegistry::Clear();
-        Game::WorkerDispatch = nullptr;
-        Map::WorkersQuery = nullptr;
         Game::ResourceStore::Destroy();
     }
 
@@ -153,6 +152,7 @@ protected:
     ScopedCwd cwd;
     FakeWorkersQuery query;
     FakeDispatch dispatch;
+    testing_support::FakeLevelWorkers levelWorkers;
     EventLog log;
     int nextId = 10;
 };

@@ -8,6 +8,7 @@
 #include "map/WorkersQuery.h"
 #include "map/objects/IconObjectInfo.h"
 #include "map/objects/IconUpgradeInfo.h"
+#include "support/FakeLevelWorkers.h"
 #include "support/ObjectRecords.h"
 #include "unit/map/LevelScenario.h"
 
@@ -112,11 +113,9 @@ protected:
                     "[UpHint]\ntype=icon\nsubType=upgradeHint\nboundXS=80\nboundYS=50\n"}},
             {})
     {
-        previousQuery = Map::WorkersQuery;
-        Map::WorkersQuery = &workers;
+        seam.query = &workers;
         context.map = level.map.get();
     }
-    ~HintPopupTest() override { Map::WorkersQuery = previousQuery; }
 
     template <typename T> T* AddParent(T* parent)
     {
@@ -150,7 +149,7 @@ protected:
     LevelScenario level;
     RecordingWindow window;
     FakeWorkersQuery workers;
-    Map::cWorkersQuery* previousQuery = nullptr;
+    testing_support::FakeLevelWorkers seam;
     Map::DrawContext context;
 };
 
@@ -514,9 +513,9 @@ TEST_F(HintPopupTest, NothingIsDrawnWithoutAParentSubjectOrAWorkersController)
     size_t before = window.shown.size();
     popup->Draw(nullptr);
     EXPECT_EQ(window.shown.size(), before) << "no context";
-    Map::WorkersQuery = nullptr;
+    seam.query = nullptr;
     EXPECT_FALSE(DrawOnce(*popup));
-    Map::WorkersQuery = &workers;
+    seam.query = &workers;
     EXPECT_TRUE(DrawOnce(*popup));
 }
 

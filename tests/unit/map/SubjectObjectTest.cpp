@@ -4,13 +4,14 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
-#include "map/WorkerServices.h"
 #include "map/HintPopups.h"
 #include "map/SubjectObject.h"
+#include "map/WorkerServices.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/IconObjectInfo.h"
 #include "map/objects/Person.h"
 #include "map/objects/PersonAccess.h"
+#include "support/FakeLevelWorkers.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,8 @@ protected:
     SubjectObjectTest()
     {
         Game::ResourceStore::Create();
-        Map::WorkersQuery = &query;
-        Game::WorkerDispatch = &dispatch;
+        levelWorkers.query = &query;
+        levelWorkers.dispatch = &dispatch;
         Map::InstallPersonAccess();
         for (int type : {Game::EV_OPERATION_ORDERED, Game::EV_UNREACHABLE, Game::EV_REQUIREMENTS_MISSING,
                  Game::EV_OPERATION_STARTED, Game::EV_WORKER_ARRIVED}) {
@@ -123,8 +124,6 @@ protected:
     }
     ~SubjectObjectTest() override
     {
-        Map::WorkersQuery = nullptr;
-        Game::WorkerDispatch = nullptr;
         Game::ResourceStore::Destroy();
         Map::SetHintPopups(nullptr);
     }
@@ -150,6 +149,7 @@ protected:
 
     FakeWorkersQuery query;
     FakeDispatch dispatch;
+    testing_support::FakeLevelWorkers levelWorkers;
     EventLog log;
     Repairable* subject = nullptr;
     Map::cPerson* worker = nullptr;
@@ -282,7 +282,7 @@ TEST_F(SubjectObjectTest, OrdersThatAreIgnored)
 
 TEST_F(SubjectObjectTest, WithoutTheWorkersControllerTheChecksAreSkipped)
 {
-    Map::WorkersQuery = nullptr;
+    levelWorkers.query = nullptr;
     Store().Add(Game::RES_WOOD, 3, false, IntPoint{});
     EXPECT_TRUE(subject->RequestOperation(true));
     EXPECT_EQ(Count(Game::EV_OPERATION_ORDERED), 0);

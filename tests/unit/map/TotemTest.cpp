@@ -205,8 +205,10 @@ TEST(Totem, TheWalkingFireFindsTheLevelsTotemsByIdFromStartUpOn)
     auto* rock = level.Load(kMap, "Rock");
     ASSERT_NE(totem, nullptr);
     ASSERT_NE(rock, nullptr);
+    // Before the start-up wiring puts the map's lookup in place the walking fire finds nothing.
+    FxManager::SetFireTotemLookup(nullptr);
     EXPECT_EQ(FxManager::FindFireTotem(totem->id), nullptr);
-    // The effects' start-up stage puts the map's lookup in place.
+    FxManager::SetFireTotemLookup(&Map::LevelTotems());
     Map::InitStep(2);
     FxManager::cFireTotem* found = FxManager::FindFireTotem(totem->id);
     ASSERT_NE(found, nullptr);

@@ -90,7 +90,7 @@ constexpr int32_t U(uint32_t value)
 
 } // namespace
 
-TEST(InputTranslator, EventsBecomeTheOriginalMessagesInOrder)
+TEST(InputTranslator, EventsBecomeTheWindowMessagesInOrder)
 {
     const Case cases[] = {
         {"letter: key down, its character, key up",

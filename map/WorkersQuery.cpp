@@ -1,7 +1,0 @@
-#include "map/WorkersQuery.h"
-
-namespace Map {
-
-cWorkersQuery* WorkersQuery = nullptr;
-
-} // namespace Map
