@@ -54,6 +54,28 @@ struct WorkerColors {
     Rgba shoes = Color(0x3A2A1A);
 };
 
+// Skin 0 wears a blue shirt and a straw hat; skin 1 (the second episode and the clothes ending)
+// a red tunic, green trousers and a felt hat; skin 2 (the third episode, in the cold) a white fur
+// coat with a grey cap.
+WorkerColors WorkerColorsOf(int skin)
+{
+    WorkerColors col;
+    if (skin == 1) {
+        col.shirt = Color(0xC23E3E);
+        col.trousers = Color(0x3F6B2B);
+        col.hat = Color(0x5A3A7A);
+        col.band = Color(0xE0C040);
+        col.shoes = Color(0x2A1A10);
+    } else if (skin == 2) {
+        col.shirt = Color(0xE8E4DA);
+        col.trousers = Color(0x4A5A6B);
+        col.hat = Color(0x8A8E96);
+        col.band = Color(0x6B3A1A);
+        col.shoes = Color(0x5A3A20);
+    }
+    return col;
+}
+
 void DrawSack(cCanvas& c, float x, float y)
 {
     c.Fill(Ellipse(x, y, 9, 7), Lit(Color(0xC8A46A), x, y, 9));
@@ -71,9 +93,9 @@ void DrawBucket(cCanvas& c, float x, float y)
 
 } // namespace
 
-void DrawWorker(cCanvas& c, int direction, float phase, int load, WorkerPose pose)
+void DrawWorker(cCanvas& c, int direction, float phase, int load, WorkerPose pose, int skin)
 {
-    const WorkerColors col;
+    const WorkerColors col = WorkerColorsOf(skin);
     const float angle = direction * kPi / 4;
     const float sx = std::sin(angle); // facing right
     const float vy = -std::cos(angle); // facing the viewer
@@ -759,8 +781,8 @@ std::vector<Strip> GameStrips()
 {
     std::vector<Strip> strips;
 
-    // Workers of skin 1 in each of the eight directions: standing, walking (one stride) with and
-    // without a load, hammering, picking up and jumping for joy.
+    // Workers of every skin in each of the eight directions: standing, walking (one stride) with
+    // and without a load, hammering, picking up and jumping for joy.
     struct WorkerSet {
         const char* name;
         int frames;
@@ -771,12 +793,15 @@ std::vector<Strip> GameStrips()
         {"moveWithBag", 8, 1, WorkerPose::Walk}, {"moveWithWater", 8, 2, WorkerPose::Walk},
         {"build", 6, 0, WorkerPose::Build}, {"gather", 6, 0, WorkerPose::Gather},
         {"happy", 6, 0, WorkerPose::Happy}};
-    for (const WorkerSet& set : sets) {
-        for (int d = 0; d < 8; ++d) {
-            strips.push_back({"person/worker1_" + std::string(set.name) + std::to_string(d) + ".png", 48, 64,
-                set.frames, false, [set, d](cCanvas& c, int f) {
-                    DrawWorker(c, d, static_cast<float>(f) / set.frames, set.load, set.pose);
-                }});
+    for (int skin = 0; skin < kWorkerSkins; ++skin) {
+        const std::string prefix = "person/worker" + std::to_string(skin + 1) + "_";
+        for (const WorkerSet& set : sets) {
+            for (int d = 0; d < 8; ++d) {
+                strips.push_back({prefix + set.name + std::to_string(d) + ".png", 48, 64, set.frames, false,
+                    [set, d, skin](cCanvas& c, int f) {
+                        DrawWorker(c, d, static_cast<float>(f) / set.frames, set.load, set.pose, skin);
+                    }});
+            }
         }
     }
 

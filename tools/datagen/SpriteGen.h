@@ -28,7 +28,11 @@ bool GenerateSprites(cOutput& out);
 enum class WorkerPose { Stand, Walk, Build, Gather, Happy };
 
 // The worker figure: direction 0 up .. 7 up-left (clockwise), phase 0..1 through the pose's
-// cycle, load 0 none, 1 a sack on the shoulder, 2 a water bucket.
-void DrawWorker(cCanvas& c, int direction, float phase, int load, WorkerPose pose);
+// cycle, load 0 none, 1 a sack on the shoulder, 2 a water bucket. The skin (0-based, as the
+// levels' "iWorkersSkin") picks the clothes.
+void DrawWorker(cCanvas& c, int direction, float phase, int load, WorkerPose pose, int skin = 0);
+
+// The number of worker skins the demo set draws (image files "person/worker<skin + 1>_...").
+inline constexpr int kWorkerSkins = 3;
 
 } // namespace datagen

@@ -136,17 +136,20 @@ void AddVehicleStrips(std::vector<Strip>& strips)
         DrawHull(c, 40, 24, 64, 22);
         c.Outline(kLine, 1);
     }));
-    // A worker rowing, facing each of the eight directions of the worker's sets.
-    for (int d = 0; d < 8; ++d) {
-        strips.push_back(
-            Frames("person/worker1_boat" + std::to_string(d) + ".png", 80, 64, 4, [d](cCanvas& c, int f) {
-                DrawHull(c, 40, 50, 64, 22);
-                cCanvas rower(48, 64);
-                DrawWorker(rower, d, 0.0f, 0, WorkerPose::Stand);
-                c.Draw(rower, 16, -10);
-                DrawOars(c, 40, 50, 22, f / 4.0f);
-                c.Outline(kLine, 1);
-            }));
+    // A worker of each skin rowing, facing each of the eight directions of the worker's sets.
+    for (int skin = 0; skin < kWorkerSkins; ++skin) {
+        for (int d = 0; d < 8; ++d) {
+            strips.push_back(
+                Frames("person/worker" + std::to_string(skin + 1) + "_boat" + std::to_string(d) + ".png", 80,
+                    64, 4, [d, skin](cCanvas& c, int f) {
+                        DrawHull(c, 40, 50, 64, 22);
+                        cCanvas rower(48, 64);
+                        DrawWorker(rower, d, 0.0f, 0, WorkerPose::Stand, skin);
+                        c.Draw(rower, 16, -10);
+                        DrawOars(c, 40, 50, 22, f / 4.0f);
+                        c.Outline(kLine, 1);
+                    }));
+        }
     }
     strips.push_back(Picture("vehicles/river.png", 100, 256, DrawRiver));
     for (int stage = 0; stage < 3; ++stage) {

@@ -212,17 +212,144 @@ TEST(DemoLevels, TestSwitchesAreAllOff)
 }
 
 // The worker of skin 0 has an animation for every set and direction the worker loads.
-TEST(DemoLevels, WorkerSetsUseCatalogueAnimations)
+namespace {
+
+// The animation ids of one catalogue group.
+std::set<std::string> GroupIds(const std::string& group)
 {
-    std::set<std::string> ids = CatalogueIds();
+    std::set<std::string> ids;
+    TiXmlDocument catalogue;
+    if (!catalogue.LoadFile(SourcePath("data/animations.xml").c_str())) {
+        return ids;
+    }
+    for (const TiXmlElement* g = catalogue.RootElement()->FirstChildElement(); g;
+         g = g->NextSiblingElement()) {
+        for (const TiXmlElement* anim = g->FirstChildElement("Animation"); anim;
+             anim = anim->NextSiblingElement("Animation")) {
+            const char* name = anim->Attribute("group");
+            if (name && group == name) {
+                ids.insert(anim->Attribute("id"));
+            }
+        }
+    }
+    return ids;
+}
+
+// The skins the episodes wear: 0 the first, 1 the second (and the clothes ending), 2 the third.
+constexpr int kSkins = 3;
+
+} // namespace
+
+// Every skin's worker section names, for every set and direction, an animation of the group its
+// level loads ("skin" + (skin + 1)); an animation outside it would load on demand in the middle
+// of the level, one missing would leave the worker invisible.
+TEST(DemoLevels, WorkerSetsUseTheirSkinsAnimations)
+{
     const std::string persons = SourcePath("data/person/persons.ini");
-    EXPECT_EQ(Get(persons, "Worker1", "type"), "person");
-    for (const char* set : {"stay", "move", "moveWithWater", "moveWithBag", "dig", "repair", "build",
-             "gather", "axe", "pick", "happy", "happy2", "talk", "ill", "putOutFire"}) {
-        for (int d = 0; d < 8; ++d) {
-            std::string key = std::string(set) + "_anim" + std::to_string(d);
-            std::string anim = Get(persons, "Worker1", key);
-            EXPECT_TRUE(ids.count(anim)) << key << "=" << anim;
+    for (int skin = 0; skin < kSkins; ++skin) {
+        const std::string section = "Worker" + std::to_string(skin + 1);
+        const std::set<std::string> group = GroupIds("skin" + std::to_string(skin + 1));
+        ASSERT_FALSE(group.empty()) << section;
+        EXPECT_EQ(Get(persons, section, "type"), "person") << section;
+        EXPECT_EQ(Get(persons, section, "subType"), "worker") << section;
+        for (const char* set : {"stay", "move", "moveWithWater", "moveWithBag", "dig", "repair", "build",
+                 "gather", "axe", "pick", "happy", "happy2", "talk", "ill", "putOutFire", "boat"}) {
+            for (int d = 0; d < 8; ++d) {
+                std::string key = std::string(set) + "_anim" + std::to_string(d);
+                std::string anim = Get(persons, section, key);
+                EXPECT_TRUE(group.count(anim)) << section << " " << key << "=" << anim;
+            }
+        }
+    }
+    // Each skin draws from its own images: a group sharing another's files would not change clothes.
+    for (int a = 0; a < kSkins; ++a) {
+        for (int b = a + 1; b < kSkins; ++b) {
+            const std::string stayA = Get(persons, "Worker" + std::to_string(a + 1), "stay_anim0");
+            const std::string stayB = Get(persons, "Worker" + std::to_string(b + 1), "stay_anim0");
+            EXPECT_NE(stayA, stayB);
+        }
+    }
+}
+
+namespace {
+
+// The animations a script's state shows: the anim of each of its numbered layers.
+std::vector<std::string> StateAnimations(const std::string& script, const std::string& state)
+{
+    std::vector<std::string> anims;
+    for (int layer = 1;; ++layer) {
+        const std::string name = Get(script, state, std::to_string(layer));
+        if (name.empty()) {
+            return anims;
+        }
+        anims.push_back(Get(script, name, "anim"));
+    }
+}
+
+} // namespace
+
+// A building with scenes has them for every skin (skin 0 under "animScript", skin s under
+// "animScript" + (s + 1)): the same states as skin 0's, every layer a catalogue animation, and the
+// workers they show are of the skin they are for.
+TEST(DemoLevels, BuildingScriptsExistForEverySkin)
+{
+    const std::set<std::string> ids = CatalogueIds();
+    const std::string buildings = SourcePath("data/buildings/buildings.ini");
+    int withScripts = 0;
+    for (const std::string& kind : IniSectionNames(buildings)) {
+        const std::string base = Get(buildings, kind, "animScript");
+        if (base.empty()) {
+            continue;
+        }
+        ++withScripts;
+        const std::vector<std::string> states = IniSectionNames(SourcePath(base));
+        for (int skin = 0; skin < kSkins; ++skin) {
+            const std::string key = skin == 0 ? "animScript" : "animScript" + std::to_string(skin + 1);
+            const std::string path = Get(buildings, kind, key);
+            ASSERT_FALSE(path.empty()) << kind << " has no " << key;
+            const std::string script = SourcePath(path);
+            ASSERT_TRUE(std::filesystem::exists(script)) << path;
+            const std::set<std::string> ownWorkers = GroupIds("skin" + std::to_string(skin + 1));
+            for (const std::string& state : states) {
+                if (GetInt(SourcePath(base), state, "period") == 0) {
+                    continue; // a layer section, not a state
+                }
+                EXPECT_GT(GetInt(script, state, "period"), 0) << path << " [" << state << "]";
+                for (const std::string& anim : StateAnimations(script, state)) {
+                    EXPECT_TRUE(ids.count(anim)) << path << " [" << state << "] " << anim;
+                    if (anim.rfind("Worker", 0) == 0) {
+                        EXPECT_TRUE(ownWorkers.count(anim)) << path << " [" << state << "] " << anim;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(withScripts, 3);
+}
+
+// The menu maps' buildings and villagers wear the episode of the levels they stand for: their
+// "episode" picks the building's scripts and the villager's worker section, both of which exist.
+TEST(DemoLevels, MenuMapEpisodesNameExistingSkins)
+{
+    const std::string buildings = SourcePath("data/buildings/buildings.ini");
+    const std::string persons = SourcePath("data/person/persons.ini");
+    for (int menu : {50, 51, 52}) {
+        const std::string map = SourcePath("data/maps/" + std::to_string(menu) + "/map.ini");
+        for (const std::string& section : IniSectionNames(map)) {
+            const std::string type = Get(map, section, "type");
+            const int episode = GetInt(map, section, "episode");
+            if (type == "menuBuilding") {
+                const int level = GetInt(map, section, "level");
+                EXPECT_EQ(episode, level <= 11 ? 0 : level <= 20 ? 1 : 2) << menu << " " << section;
+                const std::string kind = Get(map, section, "subType");
+                if (!Get(buildings, kind, "animScript").empty() && episode > 0) {
+                    EXPECT_FALSE(Get(buildings, kind, "animScript" + std::to_string(episode + 1)).empty())
+                        << menu << " " << section;
+                }
+            } else if (type == "menuPerson") {
+                EXPECT_EQ(Get(persons, "Worker" + std::to_string(episode + 1), "type"), "person")
+                    << menu << " " << section;
+            }
         }
     }
 }
