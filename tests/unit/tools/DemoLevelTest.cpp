@@ -584,6 +584,9 @@ TEST(DemoLevels, EveryPlayedLevelHasItsTotemOnTheWorldMap)
     for (int level = 1; level <= 20; ++level) {
         expected.insert(level);
     }
+    for (int level = 21; level <= 29; ++level) {
+        expected.insert(level);
+    }
     EXPECT_EQ(shipped, expected);
 
     const std::string file = SourcePath("data/maps/55/map.ini");
