@@ -96,8 +96,12 @@ void LoadSkinGroup(int skin)
     LoadedWorkersSkin = skin;
 }
 
+// The level whose phases run; phase 1 chooses its playback file by it.
+int phaseLevel = 0;
+
 void Phase0(int level)
 {
+    phaseLevel = level;
     DeleteGlobal(EventManager);
     EventManager = new cEventManager();
     ResourceStore::Create();
@@ -139,7 +143,7 @@ void Phase1()
     GameModel = new cGameModel();
     // The recording comes first: the game screen takes its playback mode and
     // stream.
-    CreateRecording();
+    CreateRecording(phaseLevel);
     CreateGameView();
     for (uint8_t& shown : SchoolPageShown) {
         shown = 0;
