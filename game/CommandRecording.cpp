@@ -5,6 +5,8 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/file/File.h"
 
+#include <cstdlib>
+
 namespace Game {
 
 CommandRecording* Recording = nullptr;
@@ -132,14 +134,24 @@ void CommandRecording::Close()
     size_ = 0;
 }
 
-void CreateRecording()
+std::string PlaybackPath(int level)
+{
+    const char* dir = std::getenv(kPlaybackDirVariable);
+    if (!dir || !*dir) {
+        return kRecordingPath;
+    }
+    return std::string(dir) + "/level" + std::to_string(level) + ".bin";
+}
+
+void CreateRecording(int level)
 {
     DestroyRecording();
     Recording = new CommandRecording();
     RecordingMode = PLAYBACK_LIVE;
     if (GetTestFlag(Game_Playback) != 0) {
         int32_t seed = 0;
-        if (Recording->LoadPlayback(kRecordingPath, &seed)) {
+        const std::string path = PlaybackPath(level);
+        if (Recording->LoadPlayback(path.c_str(), &seed)) {
             RandomSeed = seed;
             RecordingMode = GetTestFlag(Game_Visible_Playback) != 0 ? PLAYBACK_VISIBLE : PLAYBACK_FAST;
         } else {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace Game {
 
@@ -63,10 +64,20 @@ private:
 extern CommandRecording* Recording;
 extern int32_t RecordingMode;
 
-// The level's recording part: with Game_Playback the file is read and the seed restored (visible or
-// fast mode by Game_Visible_Playback); otherwise, with Game_Save, the file is created with the
-// current seed. A playback without a usable file leaves the player in control (mode 3).
-void CreateRecording();
+// A test facility: "GAME_PLAYBACK_DIR" names a folder of recordings, one a level ("level<N>.bin"),
+// so that a run through several levels replays each level's own. The variable is read at each
+// level's load.
+constexpr const char* kPlaybackDirVariable = "GAME_PLAYBACK_DIR";
+
+// The file a playback of the level reads: "<GAME_PLAYBACK_DIR>/level<N>.bin" while the variable is
+// set and not empty, else "data/save.bin".
+std::string PlaybackPath(int level);
+
+// The level's recording part: with Game_Playback the level's playback file is read and the seed
+// restored (visible or fast mode by Game_Visible_Playback); otherwise, with Game_Save, "data/save.bin"
+// is created with the current seed. A playback without a usable file leaves the player in control
+// (mode 3).
+void CreateRecording(int level);
 void DestroyRecording();
 
 } // namespace Game

@@ -99,9 +99,13 @@ void LoadSkinGroup(int skin)
     LoadedWorkersSkin = skin;
 }
 
+// The level whose phases run; the model's phase chooses its playback file by it.
+int phaseLevel = 0;
+
 // The level's event bus and stock, its balance, the medal levels and the workers' skin.
 void CreateBusAndStock(int level)
 {
+    phaseLevel = level;
     DeleteGlobal(EventManager);
     EventManager = new cEventManager();
     ResourceStore::Create();
@@ -144,7 +148,7 @@ void CreateModelAndControllers()
     GameModel = new cGameModel();
     // The recording comes first: the game screen takes its playback mode and
     // stream.
-    CreateRecording();
+    CreateRecording(phaseLevel);
     CreateGameView();
     for (uint8_t& shown : SchoolPageShown) {
         shown = 0;

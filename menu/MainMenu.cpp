@@ -1,5 +1,6 @@
 #include "menu/MainMenu.h"
 
+#include "core/debug/GameLog.h"
 #include "core/debug/TestFlags.h"
 #include "core/ui/WindowBuilders.h"
 #include "engine/debug/ErrorLog.h"
@@ -133,6 +134,10 @@ void UIMainMenu::Load(const char* file, const char* section)
     const PlayerList& players = Players();
     const MenuMapChoice choice
         = ChooseMenuMap(GetTestFlag(Game_Map_Menu), HasPlayers(), players.record.levelMax);
+    if (TestFlags[Game_Log_On_Playback]) {
+        // Runs that replay levels in a row tell from the log which settlement the menu showed.
+        LogPrintf("[Screen] main menu, menu map %d", choice.mapIndex);
+    }
     auto* mapWindow = new UIMapForMainMenu();
     const Map::MenuMap& menuMap = Map::GetMenuMap(choice.mapIndex);
     mapWindow->Attach(menuMap.map, menuMap.pathFinder);

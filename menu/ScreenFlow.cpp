@@ -1,6 +1,7 @@
 #include "menu/ScreenFlow.h"
 
 #include "core/anim/AnimationManager.h"
+#include "core/debug/GameLog.h"
 #include "core/debug/HeapStatistics.h"
 #include "core/debug/Profiler.h"
 #include "core/debug/TestFlags.h"
@@ -64,6 +65,10 @@ PlayerRecord& Record()
 
 void ShowComics(int number)
 {
+    if (TestFlags[Game_Log_On_Playback]) {
+        // Runs that replay levels in a row tell from the log which comics came between them.
+        LogPrintf("[Screen] comics %d", number);
+    }
     SwitchScreen(Menu::UIComics::Create(number));
 }
 

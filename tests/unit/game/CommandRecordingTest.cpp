@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -162,7 +163,7 @@ TEST_F(RecordingPartTest, SaveWritesTheCurrentSeed)
 {
     GetTestFlag(Game_Save) = 1;
     RandomSeed = 0x12345678;
-    Game::CreateRecording();
+    Game::CreateRecording(1);
     EXPECT_EQ(Game::RecordingMode, Game::PLAYBACK_LIVE);
     ASSERT_TRUE(Game::Recording->IsRecording());
     EXPECT_EQ(ReadWholeFile("data/save.bin"), Le32(0x12345678));
@@ -176,7 +177,7 @@ TEST_F(RecordingPartTest, PlaybackRestoresTheSeedAndIgnoresSave)
     for (int visible : {0, 1}) {
         GetTestFlag(Game_Visible_Playback) = static_cast<int16_t>(visible);
         RandomSeed = 1;
-        Game::CreateRecording();
+        Game::CreateRecording(1);
         EXPECT_EQ(RandomSeed, static_cast<int32_t>(0xCAFEBABEu));
         EXPECT_EQ(Game::RecordingMode, visible ? Game::PLAYBACK_VISIBLE : Game::PLAYBACK_FAST);
         EXPECT_FALSE(Game::Recording->IsRecording());
@@ -190,12 +191,57 @@ TEST_F(RecordingPartTest, PlaybackWithoutAFileLeavesThePlayerInControl)
 {
     GetTestFlag(Game_Playback) = 1;
     RandomSeed = 77;
-    Game::CreateRecording();
+    Game::CreateRecording(1);
     EXPECT_EQ(Game::RecordingMode, Game::PLAYBACK_ENDED);
     EXPECT_EQ(RandomSeed, 77);
     WriteWholeFile("data/save.bin", "\x01\x02");
-    Game::CreateRecording();
+    Game::CreateRecording(1);
     EXPECT_EQ(Game::RecordingMode, Game::PLAYBACK_ENDED);
 }
 
 } // namespace
+
+// With a folder of recordings named, each level replays its own file and data/save.bin is left
+// unread; a level without one in the folder is played, not replayed from another level's.
+TEST_F(RecordingPartTest, PlaybackFolderChoosesEachLevelsRecording)
+{
+    struct ScopedVariable {
+        explicit ScopedVariable(const std::string& value)
+        {
+            setenv(Game::kPlaybackDirVariable, value.c_str(), 1);
+        }
+        ~ScopedVariable() { unsetenv(Game::kPlaybackDirVariable); }
+    };
+    std::filesystem::create_directories("recordings");
+    WriteWholeFile("data/save.bin", Le32(11) + ExpectedRecord());
+    WriteWholeFile("recordings/level3.bin", Le32(33) + ExpectedRecord());
+    WriteWholeFile("recordings/level12.bin", Le32(1212));
+    GetTestFlag(Game_Playback) = 1;
+    {
+        ScopedVariable folder("recordings");
+        EXPECT_EQ(Game::PlaybackPath(3), "recordings/level3.bin");
+        const struct {
+            int level;
+            int32_t seed; // the seed after the load: 7 where nothing was read
+            int32_t mode;
+        } rows[] = {
+            {3, 33, Game::PLAYBACK_FAST},
+            {12, 1212, Game::PLAYBACK_FAST},
+            {4, 7, Game::PLAYBACK_ENDED},
+            {1, 7, Game::PLAYBACK_ENDED},
+        };
+        for (const auto& row : rows) {
+            RandomSeed = 7;
+            Game::CreateRecording(row.level);
+            EXPECT_EQ(RandomSeed, row.seed) << row.level;
+            EXPECT_EQ(Game::RecordingMode, row.mode) << row.level;
+        }
+    }
+    {
+        ScopedVariable empty("");
+        EXPECT_EQ(Game::PlaybackPath(3), "data/save.bin");
+    }
+    RandomSeed = 7;
+    Game::CreateRecording(3);
+    EXPECT_EQ(RandomSeed, 11);
+}

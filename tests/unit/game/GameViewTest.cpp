@@ -160,7 +160,7 @@ public:
     // The level's loading and start as the lifecycle runs them.
     void Start()
     {
-        Game::CreateRecording();
+        Game::CreateRecording(1);
         Game::CreateSoundsController(1);
         view.SetModel(&model);
         view.SetInterface(&iface);

@@ -2,6 +2,7 @@
 // can be won with what it offers.
 
 #include "engine/ini/Ini.h"
+#include "game/ScoreBonusSpawner.h"
 #include "support/IniSections.h"
 #include "support/TempDir.h"
 
@@ -632,11 +633,71 @@ TEST(DemoLevels, TipTargetsStandOnTheLevelsTheirTipsOpenOn)
         const char* tag;
         int level;
     };
-    const TipTarget targets[] = {{"Wood", 1}, {"SawMill", 1}, {"BuildingPlace1", 2}, {"BonusPlace1", 2}};
+    const TipTarget targets[] = {{"Barn", 1}, {"Wood", 1}, {"SawMill", 1}, {"Totem21", 1}, {"Bridge11", 1},
+        {"BuildingPlace1", 2}, {"BonusPlace1", 2}, {"BeeGarden1", 2}, {"Upgrade", 3}};
     for (const TipTarget& t : targets) {
         const std::string map = SourcePath("data/maps/" + std::to_string(t.level) + "/map.ini");
         EXPECT_FALSE(Get(map, t.tag, "type").empty()) << t.tag << " is not on level " << t.level;
     }
+    const std::string level1 = SourcePath("data/maps/1/map.ini");
+    // The totem's tip opens at the first repair and asks for it to be lit: no altar stands between.
+    EXPECT_EQ(Get(level1, "Totem21", "type"), "totem");
+    EXPECT_EQ(GetInt(level1, "Totem21", "wells"), 0);
+    EXPECT_EQ(Get(level1, "Bridge11", "type"), "brokenPath");
+    EXPECT_EQ(GetInt(level1, "Bridge11", "isBroken"), 1);
+    // Level 2's honey waits for a worker (a harvest with a cost), else no harvest is ever "ready".
+    const std::string level2 = SourcePath("data/maps/2/map.ini");
+    EXPECT_EQ(Get(level2, "BeeGarden1", "subType"), "beeGarden");
+    EXPECT_GT(GetInt(level2, "BeeGarden1", "Person_Get_Resource_Time_Wood"), 0);
+    // Level 3's tip asks for an upgrade once wood is in: the building tagged for it can take one.
+    const std::string level3 = SourcePath("data/maps/3/map.ini");
+    EXPECT_GT(GetInt(level3, "Upgrade", "upgradeLevelMax"), GetInt(level3, "Upgrade", "upgradeLevel"));
+    EXPECT_GT(GetInt(level3, "Upgrade", "Person_Uprade_Time_Wood"), 0);
+    // Level 4's tip opens at a lightning hit: rain falls, its storm strikes at least once, and a
+    // breakable building stands beside one that produces what repairs it.
+    const std::string level4 = SourcePath("data/maps/4/map.ini");
+    const std::string balance4 = SourcePath("data/maps/4/balance.ini");
+    int rain = 0, breakable = 0, producing = 0;
+    for (const std::string& section : IniSectionNames(level4)) {
+        rain += Get(level4, section, "type") == "fx" && Get(level4, section, "subType") == "rain";
+        if (Get(level4, section, "type") == "building") {
+            breakable += GetInt(level4, section, "isBreak") == 1;
+            producing += Get(level4, section, "resource") == "Wood" && GetInt(level4, section, "state") == 0;
+        }
+    }
+    EXPECT_EQ(rain, 1);
+    EXPECT_GE(breakable, 1);
+    EXPECT_GE(producing, 1);
+    int strikeWeights = 0;
+    for (int i = 1; i <= 5; ++i) {
+        strikeWeights += GetInt(balance4, "Main", "iBuildingBrokenOnThunder" + std::to_string(i));
+    }
+    EXPECT_EQ(strikeWeights, 100);
     // The broken sawmill's fire belongs to it by its tag.
     EXPECT_EQ(Get(SourcePath("data/maps/1/map.ini"), "SawMillFire", "parentTagStr"), "SawMill");
+}
+
+// A score bonus lies on its place for its whole lifetime unless collected; one spawned before the
+// last has gone could land on the same place and both would be drawn there at once. A level with
+// score places therefore spawns no faster than a bonus lives.
+TEST(DemoLevels, ScoreBonusesNeverShareAPlace)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("data/maps"))) {
+        const std::string map = (entry.path() / "map.ini").string();
+        const std::string balance = (entry.path() / "balance.ini").string();
+        if (!std::filesystem::exists(map) || !std::filesystem::exists(balance)) {
+            continue;
+        }
+        int places = 0;
+        for (const std::string& section : IniSectionNames(map)) {
+            places += Get(map, section, "subType") == "bonusScorePlace";
+        }
+        const int periodMin = GetInt(balance, "Main", "tScoreBonusPeriodMin");
+        const int periodMax = GetInt(balance, "Main", "tScoreBonusPeriodMax");
+        if (places == 0 || (periodMin == 0 && periodMax == 0)) {
+            continue;
+        }
+        EXPECT_GE(periodMin, Game::ScoreBonusSpawner::kBonusLifetimeMs) << entry.path().filename();
+        EXPECT_GE(periodMax, periodMin) << entry.path().filename();
+    }
 }

@@ -1,0 +1,215 @@
+// The demo campaign as data: every level from 1 to 30 is complete, and what the game's fixed tables
+// name is used somewhere in it: the tags the tips look for, the icons sections the map entries
+// name, something to earn each of the 23 medals with and each quest scene (1 to 14). Rows whose
+// level is still missing fail, naming what is not there.
+
+#include "engine/ini/Ini.h"
+#include "support/IniSections.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using testing_support::IniSectionNames;
+using testing_support::SourcePath;
+
+namespace {
+
+constexpr int kCampaignLevels = 30;
+
+std::string Get(const std::string& path, const std::string& section, const std::string& key)
+{
+    return iniGetString(path.c_str(), section.c_str(), key.c_str(), "");
+}
+
+int GetInt(const std::string& path, const std::string& section, const std::string& key)
+{
+    return iniGetInt(path.c_str(), section.c_str(), key.c_str(), 0);
+}
+
+std::string LevelFile(int level, const char* name)
+{
+    return SourcePath("data/maps/" + std::to_string(level) + "/" + name);
+}
+
+// One map entry of a campaign level, read on demand.
+struct Entry {
+    int level;
+    std::string file;
+    std::string section;
+    std::string operator[](const std::string& key) const { return Get(file, section, key); }
+    int Int(const std::string& key) const { return GetInt(file, section, key); }
+};
+
+// Every entry of the campaign's maps (levels 1 to 30 that exist).
+const std::vector<Entry>& CampaignEntries()
+{
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> all;
+        for (int level = 1; level <= kCampaignLevels; ++level) {
+            const std::string map = LevelFile(level, "map.ini");
+            if (!std::filesystem::exists(map)) {
+                continue;
+            }
+            for (const std::string& section : IniSectionNames(map)) {
+                all.push_back({level, map, section});
+            }
+        }
+        return all;
+    }();
+    return entries;
+}
+
+// The levels on which some entry satisfies the condition.
+std::set<int> LevelsWhere(const std::function<bool(const Entry&)>& condition)
+{
+    std::set<int> levels;
+    for (const Entry& entry : CampaignEntries()) {
+        if (condition(entry)) {
+            levels.insert(entry.level);
+        }
+    }
+    return levels;
+}
+
+} // namespace
+
+// Each level has its four files, a map with objects, a task list with tasks and a clock.
+TEST(DemoCampaign, EveryLevelIsComplete)
+{
+    for (int level = 1; level <= kCampaignLevels; ++level) {
+        for (const char* file : {"map.ini", "balance.ini", "task.ini", "sounds.ini"}) {
+            EXPECT_TRUE(std::filesystem::exists(LevelFile(level, file)))
+                << "level " << level << " lacks " << file;
+        }
+        if (!std::filesystem::exists(LevelFile(level, "map.ini"))) {
+            continue;
+        }
+        EXPECT_FALSE(IniSectionNames(LevelFile(level, "map.ini")).empty()) << "level " << level;
+        EXPECT_FALSE(IniSectionNames(LevelFile(level, "task.ini")).empty()) << "level " << level;
+        const std::string balance = LevelFile(level, "balance.ini");
+        EXPECT_GT(GetInt(balance, "Main", "tBonusTime") + GetInt(balance, "Main", "tLevelTime"), 0)
+            << "level " << level;
+        // Episodes of ten levels wear their skin: 1 to 11 the first, 12 to 20 the second, 21 to 29
+        // the third; the last level closes the first episode's story.
+        const int skin = level >= 12 && level <= 20 ? 1 : level >= 21 && level <= 29 ? 2 : 0;
+        EXPECT_EQ(GetInt(balance, "Main", "iWorkersSkin"), skin) << "level " << level;
+    }
+}
+
+// The tips open on levels 1 to 4 and point at objects by their tags (and the second set's bonus
+// trigger is the wood pile "Wood3"): each tag stands on the level of its tip.
+TEST(DemoCampaign, TipTagsStandOnTheirLevels)
+{
+    const struct {
+        const char* tag;
+        int level;
+    } rows[] = {{"Barn", 1}, {"Wood", 1}, {"SawMill", 1}, {"Totem21", 1}, {"Bridge11", 1}, {"Wood3", 2},
+        {"BuildingPlace1", 2}, {"BonusPlace1", 2}, {"BeeGarden1", 2}, {"Upgrade", 3}};
+    for (const auto& row : rows) {
+        EXPECT_FALSE(Get(LevelFile(row.level, "map.ini"), row.tag, "type").empty())
+            << row.tag << " is not on level " << row.level;
+    }
+}
+
+// An entry's icons come from the section of its child script named by its subType: a missing one
+// leaves the object without its bar, focus and hints.
+TEST(DemoCampaign, EveryNamedIconsSectionExists)
+{
+    int named = 0;
+    for (const Entry& entry : CampaignEntries()) {
+        const std::string script = entry["childScript"];
+        if (script.empty()) {
+            continue;
+        }
+        ++named;
+        const std::string path = SourcePath(script);
+        ASSERT_TRUE(std::filesystem::exists(path)) << script;
+        const std::vector<std::string> sections = IniSectionNames(path);
+        const std::string subType = entry["subType"];
+        EXPECT_TRUE(std::find(sections.begin(), sections.end(), subType) != sections.end())
+            << "level " << entry.level << " [" << entry.section << "]: " << script << " has no [" << subType
+            << "]";
+    }
+    EXPECT_GT(named, 0);
+}
+
+namespace {
+
+bool IsHarvestable(const Entry& e, const std::string& resource)
+{
+    const std::string type = e["type"];
+    return (type == "bonus" || type == "building" || type == "bonusPlace") && e["resource"] == resource;
+}
+
+// An obstacle that workers take away: a worker's time on it, and neither a resource nor a score for
+// it (scenery and creatures that leave on their own have no time).
+bool IsRemovableObstacle(const Entry& e, const std::string& subType)
+{
+    return e["subType"] == subType && e.Int("Person_Get_Resource_Time") > 0 && e["resource"].empty()
+        && e.Int("score") == 0;
+}
+
+bool CanBeUpgraded(const Entry& e)
+{
+    return e.Int("upgradeLevelMax") > e.Int("upgradeLevel") && e.Int("Person_Uprade_Time") > 0;
+}
+
+} // namespace
+
+// Each of the 23 medals counts something (barn upgrades, the eleven resources
+// harvested, six kinds of obstacle removed, fires, repairs, upgrades, exchanges, totems): each
+// needs a level on which it can be counted.
+TEST(DemoCampaign, EveryMedalCanBeEarned)
+{
+    const char* const resources[11] = {"Water", "Wood", "Stone", "Grain", "Cotton", "CowMilk", "Honey",
+        "MagicCrystals", "Herbs", "Clothes", "Fur"};
+    const char* const obstacles[6] = {"wasps", "snake", "boar", "goat", "bear", "snowLeopard"};
+    struct Row {
+        std::string medal;
+        std::function<bool(const Entry&)> counts;
+    };
+    std::vector<Row> rows;
+    rows.push_back(
+        {"barn upgrades", [](const Entry& e) { return e["subType"] == "barn" && CanBeUpgraded(e); }});
+    for (const char* resource : resources) {
+        rows.push_back({std::string(resource) + " harvested",
+            [resource](const Entry& e) { return IsHarvestable(e, resource); }});
+    }
+    for (const char* obstacle : obstacles) {
+        rows.push_back({std::string(obstacle) + " removed",
+            [obstacle](const Entry& e) { return IsRemovableObstacle(e, obstacle); }});
+    }
+    rows.push_back(
+        {"fires put out", [](const Entry& e) { return e["type"] == "fire" || e["type"] == "buildingFire"; }});
+    rows.push_back({"buildings repaired", [](const Entry& e) {
+                        return e["type"] == "building" && (e.Int("state") == 6 || e.Int("isBreak") == 1);
+                    }});
+    rows.push_back({"buildings upgraded", [](const Entry& e) {
+                        return e["type"] == "building" && e["subType"] != "barn" && CanBeUpgraded(e);
+                    }});
+    rows.push_back({"resources exchanged", [](const Entry& e) { return e["type"] == "moneyChanger"; }});
+    rows.push_back({"totems lit", [](const Entry& e) { return e["type"] == "totem"; }});
+    ASSERT_EQ(rows.size(), 23u);
+    for (const Row& row : rows) {
+        EXPECT_FALSE(LevelsWhere(row.counts).empty()) << "no level to earn the medal for " << row.medal;
+    }
+}
+
+// Every quest scene (1 to 14) is opened by some object: the quest number its entry names, or the
+// harvest option, which opens scene 4 by its kind.
+TEST(DemoCampaign, EveryQuestSceneIsOpened)
+{
+    for (int quest = 1; quest <= 14; ++quest) {
+        const std::set<int> levels = LevelsWhere([quest](const Entry& e) {
+            return e.Int("quest") == quest || (quest == 4 && e["subType"] == "harvestOption");
+        });
+        EXPECT_FALSE(levels.empty()) << "no object opens quest scene " << quest;
+    }
+}
