@@ -90,7 +90,12 @@ level_frame() { echo $((490 + $1 * 11 / 4)); }
         echo "frame $((f + 1)) lbuttonup 0 500,500"
     done
     echo "frame 1360 screenshot $out/level2.png"
-    echo "frame 1370 close"
+    # Level 2's building place opens the build window.
+    echo "frame 1362 mousemove 0 600,210"
+    echo "frame 1363 lbuttondown 1 600,210"
+    echo "frame 1364 lbuttonup 0 600,210"
+    echo "frame 1372 screenshot $out/build-window.png"
+    echo "frame 1380 close"
 } | sort -s -n -k2,2 > first.txt
 run_game first 280
 
@@ -162,6 +167,12 @@ ink statistics 716 316 24 18 || fail "statistics.png: no mileage of more than on
 # beyond its end.
 ink statistics 346 182 24 18 || fail "statistics.png: the heading does not begin left of the middle"
 ink statistics 700 182 80 18 && fail "statistics.png: the heading runs on right of the middle"
+# The build window's first row names the building it offers: the sawmill's name, short and
+# centred, heads its description (145..415 of the row at 222,124), so the top line is dark in its
+# middle and clear at both sides, whether or not the row is greyed.
+name_ink="$(mean build-window 470 141 40 14)"
+[ "$(mean build-window 390 141 60 12)" -gt $((name_ink + 30)) ] && [ "$(mean build-window 560 141 60 12)" -gt $((name_ink + 30)) ] \
+    || fail "build-window.png: no building name heads the row ($name_ink in the middle)"
 # The won level was stored and OK led on.
 profile="$(tr -d '\r' < save/VillageTime/profile.ini)"
 printf '%s\n' "$profile" | grep -qxF "Anna_level=2" || fail "profile.ini lacks Anna_level=2: $profile"
