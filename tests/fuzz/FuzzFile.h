@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ini/Ini.h"
+#include "engine/render/Sprite.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,13 @@ private:
 inline std::string FuzzFileName(const char* stem, const char* extension)
 {
     return std::string("fuzz_") + stem + "_" + std::to_string(getpid()) + extension;
+}
+
+// The pictures the files name are mostly not there: the readers must cope, and the run stays quiet
+// instead of reporting each one.
+inline void QuietMissingSprites()
+{
+    grSetSpriteMessageBox([](const char*, const char*) {});
 }
 
 inline void FuzzCheck(bool condition)

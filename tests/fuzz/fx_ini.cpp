@@ -13,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    QuietMissingSprites();
     static Map::cObjectFactory factory;
     Map::Factory = &factory;
     FuzzFile file(FuzzFileName("fx", ".ini"), data, size);

@@ -38,6 +38,7 @@ Map::HintContent Content(Rows rows, IntPoint point, bool compact)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    QuietMissingSprites();
     EnterFuzzFolder();
     if (!Game::ResourceNames::Instance()) {
         Game::ResourceNames::Create();

@@ -43,6 +43,7 @@ void RunChildren(const char* path, Map::cObjectFactory& factory)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    QuietMissingSprites();
     FuzzFile file(FuzzFileName("icons", ".ini"), data, size);
     Map::cObjectFactory factory;
     Map::Factory = &factory;

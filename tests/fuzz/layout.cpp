@@ -5,7 +5,6 @@
 #include "FuzzFile.h"
 #include "core/ini/SectionList.h"
 #include "core/ui/WindowBuilders.h"
-#include "engine/render/Sprite.h"
 #include "engine/ui/Wnd.h"
 #include "gamedata/ResourceNames.h"
 #include "interface/BuildBuildingWnd.h"
@@ -17,8 +16,6 @@
 
 namespace {
 
-void IgnoreBox(const char*, const char*) { }
-
 int PointParam(int x, int y)
 {
     return (y << 16) | (x & 0xFFFF);
@@ -27,7 +24,7 @@ int PointParam(int x, int y)
 void Setup()
 {
     static const bool done = [] {
-        grSetSpriteMessageBox(IgnoreBox);
+        QuietMissingSprites();
         Interface::RegisterResourceValueWidget();
         Menu::RegisterGameLogoWidget();
         Menu::RegisterMenuWidgets();

@@ -26,14 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzFile game(FuzzSaveFile(kProfGameFile), data + (size > 0 ? 1 : 0), split > 0 ? split - 1 : 0);
     FuzzFile players(FuzzSaveFile(kProfPlayerFile), data + split, size - split);
     PlayerList list;
-    ReadPlayerList(list);
-    FuzzCheck(list.Count() <= PlayerList::kMaxPlayers);
-    FuzzCheck(list.Current() >= -1 && list.Current() < list.Count());
-    for (int i = 0; i < list.Count(); ++i) {
-        list.Select(i);
-        CheckRecord(list.record);
+    {
+        // The selections save the records they leave: one save of each file at the end, as the
+        // game batches a player's record, instead of a file written for every key.
+        ProfileSaveBatch batch;
+        ReadPlayerList(list);
+        FuzzCheck(list.Count() <= PlayerList::kMaxPlayers);
+        FuzzCheck(list.Current() >= -1 && list.Current() < list.Count());
+        for (int i = 0; i < list.Count(); ++i) {
+            list.Select(i);
+            CheckRecord(list.record);
+        }
+        list.Save();
     }
-    list.Save();
     PlayerList again;
     ReadPlayerList(again);
     FuzzCheck(again.Count() == list.Count() && again.Current() == list.Current());

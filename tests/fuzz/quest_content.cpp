@@ -2,7 +2,6 @@
 // file at once, and each of the fourteen quest types builds its scene from it as the quest window
 // does, then runs it for a second, skips its animation and draws its body and overlay.
 #include "FuzzFile.h"
-#include "engine/render/Sprite.h"
 #include "engine/ui/Wnd.h"
 #include "gamedata/ResourceNames.h"
 #include "interface/quest/QuestContent.h"
@@ -12,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-void IgnoreBox(const char*, const char*) { }
 
 constexpr const char* kSceneFiles[] = {"data/quest/map.ini", "data/quest/shaman1.ini", "data/quest/pick.ini",
     "data/quest/shaman2.ini", "data/quest/snake.ini", "data/quest/baloon.ini", "data/quest/school.ini",
@@ -26,7 +23,7 @@ constexpr int kSpaceKey = 0x20;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnterFuzzFolder();
-    grSetSpriteMessageBox(IgnoreBox);
+    QuietMissingSprites();
     if (!Game::ResourceNames::Instance()) {
         Game::ResourceNames::Create();
     }
