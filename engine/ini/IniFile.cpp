@@ -169,10 +169,13 @@ int CIniFile::FindKey(int sectionPos, const char* key) const
     const std::vector<int>& starts = LineStarts();
     const unsigned char first = keyLength > 0 ? FoldName(static_cast<unsigned char>(key[0])) : 0;
     int pos = SkipSpace(sectionPos);
+    // Only a later line that begins with "[" ends the section; a "[" on the header's own line
+    // (as in "[a][b]") is text that no key matches.
+    const int headerLineEnd = LineEnd(sectionPos);
     auto next = std::upper_bound(starts.begin(), starts.end(), pos < length ? LineEnd(pos) : length);
     for (; pos < length; pos = next == starts.end() ? length : *next++) {
         const unsigned c = Char(pos);
-        if (c == '[') {
+        if (c == '[' && pos >= headerLineEnd) {
             return -1;
         }
         // Most lines differ at their first character.
@@ -315,7 +318,9 @@ bool CIniFile::SetValue(const char* section, const char* key, const std::u16stri
     }
     int valuePos = FindKey(sectionPos, key);
     if (valuePos < 0) {
-        int at = SkipSpace(sectionPos);
+        // After the header's line, never inside it: a line break put into it would turn the text
+        // after "]" into a line of its own, a header the file did not have ("[a][b]" gains [b]).
+        int at = SkipSpace(LineEnd(sectionPos));
         std::u16string line;
         if (at == Length() && !EndsWithLineBreak()) {
             line = u"\r\n";

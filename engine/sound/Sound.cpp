@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace sound_detail;
 
@@ -188,6 +189,16 @@ void PauseForFocus(SoundInstance* sound)
     }
 }
 
+// The driver's own words are detail for the error log, not for the player's terminal: each line
+// of them goes there as it came, a missing last line end added.
+void LogDriverMessages(const std::string& text)
+{
+    if (text.empty()) {
+        return;
+    }
+    dbgPrintf("sndInit: the audio driver said:\n%s%s", text.c_str(), text.back() == '\n' ? "" : "\n");
+}
+
 } // namespace
 
 int sndVolumeToDb(float volume)
@@ -233,7 +244,9 @@ bool sndInit(void* window)
         if (!s.mixer) {
             s.mixer = std::make_unique<platform::AudioMixer>();
             s.device = std::make_unique<platform::AudioDevice>();
-            if (!s.device->Open(*s.mixer)) {
+            const bool opened = s.device->Open(*s.mixer);
+            LogDriverMessages(s.device->DriverMessages());
+            if (!opened) {
                 dbgPrintf("sndInit: no audio device, sound is off\n");
             } else {
                 StartThread();

@@ -2,6 +2,7 @@
 #include "platform/gfx/SdlMemory.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/StderrCapture.h"
 
 #include <SDL.h>
 #include <cstring>
@@ -14,6 +15,14 @@ AudioDevice::~AudioDevice()
 }
 
 bool AudioDevice::Open(AudioMixer& mixer)
+{
+    StderrCapture capture;
+    const bool opened = OpenDevice(mixer);
+    driverMessages_ = capture.Finish();
+    return opened;
+}
+
+bool AudioDevice::OpenDevice(AudioMixer& mixer)
 {
     Close();
     gfx::UseHugePagesForSdl();

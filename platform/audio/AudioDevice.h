@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -16,17 +17,22 @@ public:
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     // False when there is no real output: the audio subsystem does not start, the driver is SDL's
-    // "dummy" (nothing would be heard), or the device does not open.
+    // "dummy" (nothing would be heard), or the device does not open. What the driver libraries
+    // print to standard error meanwhile (ALSA without a card prints eight lines) is kept for
+    // DriverMessages() instead.
     bool Open(AudioMixer& mixer);
+    const std::string& DriverMessages() const { return driverMessages_; }
     void Close();
     bool IsOpen() const { return device_ != 0; }
 
 private:
+    bool OpenDevice(AudioMixer& mixer);
     static void Callback(void* userdata, uint8_t* stream, int bytes);
 
     uint32_t device_ = 0;
     bool subsystem_ = false;
     AudioMixer* mixer_ = nullptr;
+    std::string driverMessages_;
 };
 
 } // namespace platform

@@ -59,4 +59,23 @@ players="$(players_of "$nomenu")"
 for line in "amount=1" "player1=Test" "current=0"; do
     grep -x "$line" <<< "$players" > /dev/null || { echo "no-menu run: missing $line"; echo "$players"; exit 1; }
 done
+# Without a sound card (none here, none asked for): the game runs silent and the player's terminal
+# stays clear of the sound driver's own complaints (ALSA prints eight lines through SDL), which
+# go to gerr.log. A machine with a card opens it and has nothing to say either way.
+silent="$work/silent"
+prepare "$silent"
+printf '[main]\r\nGame_No_Menu=1\r\n' > "$silent/data/test.ini"
+printf 'frame 20 close\n' > "$silent/input.txt"
+(
+    cd "$silent"
+    unset SDL_AUDIODRIVER
+    SDL_VIDEODRIVER=dummy GAME_CLOCK_STEP=25 GAME_INPUT_SCRIPT="$silent/input.txt" \
+        GAME_SAVE_ROOT="$silent/save" timeout 120 "$game" > "$silent/stdout" 2> "$silent/stderr"
+) || { echo "the game without a sound card exited with $?"; cat "$silent/stderr"; exit 1; }
+if [ -s "$silent/stderr" ]; then
+    echo "without a sound card the game printed to stderr:"; cat "$silent/stderr"; exit 1
+fi
+if grep -q "sound is off" "$silent/gerr.log" && grep -q "ALSA lib" "$silent/gerr.log"; then
+    grep -q "the audio driver said" "$silent/gerr.log" || { echo "gerr.log holds the driver's lines unannounced"; cat "$silent/gerr.log"; exit 1; }
+fi
 echo "e2e app_startup: ok"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a new player meets, in one run of the real binary under Xvfb from an empty save folder: the
 # title logo, the name dialog, the options dialog's check box pressed and released, Play, the first
-# comic, level 1 with its tips on, hovered objects, the level won by clicks, its statistics window,
+# comic, the level-loading screen waiting for a click, level 1 with its tips on, hovered objects, the level won by clicks, its statistics window,
 # the world map and the way into level 2. The screenshots stay in build/<preset>/e2e-first-start for a failing run.
 set -euo pipefail
 game="$1"
@@ -47,6 +47,10 @@ level_frame() { echo $((490 + $1 * 11 / 4)); }
     echo "frame 256 lbuttonup 0 500,500"
     echo "frame 260 lbuttondown 1 500,500"
     echo "frame 261 lbuttonup 0 500,500"
+    # The level-loading screen waits with its hint once the level has loaded; a click goes on.
+    echo "frame 370 screenshot $out/loading-wait.png"
+    echo "frame 380 lbuttondown 1 500,500"
+    echo "frame 381 lbuttonup 0 500,500"
     # Level 1 waits for its first click under the first tip. OK starts it and opens the wood tip;
     # then the mouse rests on objects until their popups have faded in.
     echo "frame 400 screenshot $out/tip-barn.png"
@@ -89,8 +93,15 @@ level_frame() { echo $((490 + $1 * 11 / 4)); }
         echo "frame $f lbuttondown 1 500,500"
         echo "frame $((f + 1)) lbuttonup 0 500,500"
     done
+    echo "frame 1340 lbuttondown 1 500,500"
+    echo "frame 1341 lbuttonup 0 500,500"
     echo "frame 1360 screenshot $out/level2.png"
-    echo "frame 1370 close"
+    # Level 2's building place opens the build window.
+    echo "frame 1362 mousemove 0 600,210"
+    echo "frame 1363 lbuttondown 1 600,210"
+    echo "frame 1364 lbuttonup 0 600,210"
+    echo "frame 1372 screenshot $out/build-window.png"
+    echo "frame 1380 close"
 } | sort -s -n -k2,2 > first.txt
 run_game first 280
 
@@ -162,6 +173,18 @@ ink statistics 716 316 24 18 || fail "statistics.png: no mileage of more than on
 # beyond its end.
 ink statistics 346 182 24 18 || fail "statistics.png: the heading does not begin left of the middle"
 ink statistics 700 182 80 18 && fail "statistics.png: the heading runs on right of the middle"
+# The level-loading screen waited for the player with its hint up, the bar full and "Click to
+# continue" (data/menu/levelLoading.ini "PressAnyKey", golden, centred at 770,628) beside it.
+expect_colour loading-wait 80 640 parchment "the hint's board"
+[ "$("$pngstat" "$out/loading-wait.png" 690 618 160 20 | cut -d' ' -f4)" -gt 60 ] \
+    && [ "$("$pngstat" "$out/loading-wait.png" 560 660 100 20 | cut -d' ' -f4)" -lt 60 ] \
+    || fail "loading-wait.png: no \"Click to continue\" beside the hint"
+# The build window's first row names the building it offers: the sawmill's name, short and
+# centred, heads its description (145..415 of the row at 222,124), so the top line is dark in its
+# middle and clear at both sides, whether or not the row is greyed.
+name_ink="$(mean build-window 470 141 40 14)"
+[ "$(mean build-window 390 141 60 12)" -gt $((name_ink + 30)) ] && [ "$(mean build-window 560 141 60 12)" -gt $((name_ink + 30)) ] \
+    || fail "build-window.png: no building name heads the row ($name_ink in the middle)"
 # The won level was stored and OK led on.
 profile="$(tr -d '\r' < save/VillageTime/profile.ini)"
 printf '%s\n' "$profile" | grep -qxF "Anna_level=2" || fail "profile.ini lacks Anna_level=2: $profile"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real binary under Xvfb on the demo data, from an empty save folder: the logo (passed with a
 # key), the application-loading screen, the main menu asking a new player's name, the typed name
-# and Enter, the greeting, "Play", the first comic (two clicks), the level-loading screen and
-# level 1. A second start on the same save folder greets that player at once. The screenshots of
-# every screen stay in the test's output folder (build/<preset>/e2e-menus) for a failing run.
+# and Enter, the greeting, "Play", the first comic (two clicks), the level-loading screen (a click
+# goes on once it has loaded) and level 1. A second start on the same save folder greets that
+# player at once. The screenshots of every screen stay in the test's output folder
+# (build/<preset>/e2e-menus) for a failing run.
 set -euo pipefail
 game="$1"
 src="$2"
@@ -59,6 +60,8 @@ frame 400 lbuttondown 1 500,500
 frame 401 lbuttonup 0 500,500
 frame 410 lbuttondown 1 500,500
 frame 411 lbuttonup 0 500,500
+frame 640 lbuttondown 1 500,500
+frame 641 lbuttonup 0 500,500
 frame 700 screenshot $out/level.png
 frame 710 close
 SCRIPT

@@ -61,6 +61,8 @@ frame 432 lbuttonup 0 888,726
 frame 468 screenshot $out/level-loading.png
 frame 700 lbuttondown 1 500,500
 frame 701 lbuttonup 0 500,500
+frame 760 lbuttondown 1 500,500
+frame 761 lbuttonup 0 500,500
 frame 800 mousemove 0 500,300
 frame 810 screenshot $out/level.png
 frame 820 keydown 27 0x00010001

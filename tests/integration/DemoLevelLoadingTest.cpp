@@ -53,6 +53,8 @@ namespace fs = std::filesystem;
 
 // Alt+Enter as the window delivers it: Enter's scan code with the Alt context bit.
 constexpr int32_t kAltEnterParam = plat::KEY_ALT_CONTEXT | (0x1C << 16) | 1;
+constexpr int kSpaceKey = 0x20;
+constexpr int32_t kSpaceParam = (0x39 << 16) | 1;
 // The loader's map steps follow step 0 (the level's map) and the six phases.
 constexpr int kFirstMapStep = 7;
 // A frame that never comes means the flow is stuck; the tests end instead of hanging.
@@ -265,7 +267,8 @@ protected:
         saveRoot_.reset();
     }
 
-    // Frames of 25 ms until the game screen is the root's screen; false after the frame limit.
+    // Frames of 25 ms until the game screen is the root's screen (a key goes on once the level
+    // has loaded); false after the frame limit.
     // Before each frame the main thread runs `round`; the rounds begun while the thread runs are
     // counted for the pacing.
     template <typename Round> bool FramesUntilTheGameScreen(Round round)
@@ -277,6 +280,10 @@ protected:
             }
             const bool loading = LoaderRunning.load();
             round();
+            if (!loading && LoaderStepTotal > 0 && LoaderProgress.load() == LoaderStepTotal) {
+                // The loaded level's screen waits with its hint for a key, as a player reads it.
+                OnAppMessage(plat::MSG_KEYDOWN, kSpaceKey, kSpaceParam);
+            }
             OnAppFrameWith(25.0f);
             if (loading) {
                 g_rounds.fetch_add(1);

@@ -56,6 +56,11 @@ const WriteCase kWriteCases[] = {
     {"KeyBeforeNextHeader", "[a]\r\n[b]\r\nx=1\r\n", {{"a", "x", "2"}}, "[a]\r\nx=2\r\n[b]\r\nx=1\r\n"},
     {"EmptyValue", "[s]\r\na=1\r\n", {{"s", "a", ""}}, "[s]\r\na=\r\n"},
     {"TopTextKept", "top=1\r\n", {{"s", "k", "v"}}, "top=1\r\n[s]\r\nk=v\r\n"},
+    // Text after a header's "]" stays on its line: "[b]" there is no header, before or after.
+    {"NewKeyAfterAHeaderLineThatGoesOn", "[a][b]\r\nx=1\r\n", {{"a", "y", "2"}}, "[a][b]\r\ny=2\r\nx=1\r\n"},
+    {"NoHeaderMadeOfAHeaderLinesRest", "[a][b]\r\nx=1\r\n", {{"a", "y", "2"}, {"b", "x", "5"}},
+        "[a][b]\r\ny=2\r\nx=1\r\n[b]\r\nx=5\r\n"},
+    {"KeyOnTheHeaderLineStaysFirst", "[s]a=1\r\n", {{"s", "b", "2"}}, "[s]a=1\r\nb=2\r\n"},
 };
 
 class IniWrite : public ::testing::TestWithParam<WriteCase> { };

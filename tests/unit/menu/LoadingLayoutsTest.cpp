@@ -51,7 +51,7 @@ TEST_F(LoadingLayouts, EachScreenHasTheChildrenItBuilds)
         const char* logo; // the section of type "gameLogo"
     } rows[] = {
         {"data/menu/applicationLoading.ini", {"Bar", "Back"}, "Back"},
-        {"data/menu/levelLoading.ini", {"LogoFrame", "Logo", "BarPad", "Bar", "Back"}, "Logo"},
+        {"data/menu/levelLoading.ini", {"LogoFrame", "Logo", "BarPad", "PressAnyKey", "Bar", "Back"}, "Logo"},
         {"data/menu/LoadingHints/hints.ini", {"Frame"}, nullptr},
         {"data/menu/loadingTasks.ini", {"Box"}, nullptr},
     };
