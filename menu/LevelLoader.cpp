@@ -171,6 +171,11 @@ void LevelLoadingThreadProc(const int32_t* total)
     LoaderRunning.store(false);
 }
 
+bool LoaderAbortAsked()
+{
+    return g_abortAsked.load();
+}
+
 void RaiseLoaderAbort()
 {
     g_abortAsked.store(true);

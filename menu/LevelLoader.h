@@ -33,6 +33,8 @@ void LevelLoadingThreadProc(const int32_t* total);
 // thread takes no further step once the abort is asked for, so the wait is never longer than the
 // step in progress.
 void RaiseLoaderAbort();
+// Whether an abort has been asked for, possibly still waiting for the running step to end.
+bool LoaderAbortAsked();
 
 // Starts the thread over LoaderStepTotal (LoaderRunning is raised first). When no thread can be
 // made the steps run here on the main thread instead. False when a loader is already running.

@@ -361,6 +361,10 @@ TEST_F(ScreenFlowTest, NoHintFileGivesHintZero)
 
 std::vector<std::string> g_steps;
 std::atomic<bool> g_stepSawAbort{false};
+// The map step that holds its lock until an abort is asked for, so that the abort always comes
+// in the middle of a step whatever the machine's load; -1 holds none.
+std::atomic<int> g_holdingStep{-1};
+std::atomic<bool> g_holding{false};
 
 class StepModules : public testing_support::QuietFlowModules {
 public:
@@ -372,7 +376,12 @@ public:
         if (LoaderAbort.load()) {
             g_stepSawAbort = true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (step == g_holdingStep.load()) {
+            g_holding = true;
+            while (!LoaderAbortAsked()) {
+                std::this_thread::yield();
+            }
+        }
         g_steps.push_back("map " + std::to_string(step));
         return false;
     }
@@ -429,10 +438,12 @@ TEST_F(ScreenFlowTest, TheThreadRunsEveryStepInOrder)
 TEST_F(ScreenFlowTest, AbortStopsTheThreadBeforeItsNextStep)
 {
     g_steps.clear();
+    g_holdingStep = 5;
+    g_holding = false;
     SetFlowModules(&stepModules);
     OpenLevelFile();
     ASSERT_TRUE(StartLevelLoader());
-    while (LoaderProgress.load() < 10) {
+    while (!g_holding.load()) {
         std::this_thread::yield();
     }
     RaiseLoaderAbort();
@@ -444,6 +455,7 @@ TEST_F(ScreenFlowTest, AbortStopsTheThreadBeforeItsNextStep)
     EXPECT_EQ(LoaderProgress.load(), atAbort); // the step that held the lock had finished
     EXPECT_LT(LoaderProgress.load(), 51);
     EXPECT_EQ(static_cast<int>(g_steps.size()), LoaderProgress.load());
+    g_holdingStep = -1;
     LoaderAbort.store(false);
 }
 
