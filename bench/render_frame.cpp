@@ -822,6 +822,22 @@ void BM_FillRotated(benchmark::State& s)
 {
     FillRate(s, 2);
 }
+
+// The rotated fill at one kernel width (the argument, KernelWidth's value), alone in the run: for
+// profiles of one width's quad kernel.
+void BM_FillRotatedAtWidth(benchmark::State& s)
+{
+    const auto width = static_cast<gfx::soft::KernelWidth>(s.range(0));
+    const std::vector<gfx::soft::KernelWidth> here = gfx::soft::KernelWidthsHere();
+    if (std::find(here.begin(), here.end(), width) == here.end()) {
+        s.SkipWithError("the processor has not this width");
+        return;
+    }
+    gfx::soft::LimitKernelWidth(width);
+    s.SetLabel(gfx::soft::KernelWidthName(width));
+    FillRate(s, 2);
+    gfx::soft::LimitKernelWidth(here.back());
+}
 void BM_FillUntexturedStrips(benchmark::State& s)
 {
     FillRate(s, 3);
@@ -875,6 +891,7 @@ BENCHMARK(BM_Fill1to1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillScaledPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRotated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRotatedAtWidth)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillUntexturedStrips)->Unit(benchmark::kMillisecond);
 
 // The scaled and rotated fill rates at each kernel width the processor has, beside pixman's bilinear

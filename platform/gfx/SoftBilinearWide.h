@@ -1,27 +1,21 @@
 #pragma once
 
 // The quad kernel at AVX2 (BilinearGroupsFn): a convex quad's rows as one list of eight-pixel
-// groups, as BilinearGroups512 takes them, with the arithmetic of BilinearShadeWide (LerpTexel's
-// 8-bit weights across then down, each >> 8, and ShadeEight's stage and blend), so the bytes equal
-// the general path's; the fast-versus-general tests hold it to them at this width.
+// groups, with the arithmetic of BilinearShadeWide (LerpTexel's 8-bit weights across then down,
+// each >> 8, and ShadeEightWords' stage and blend), so the bytes equal the general path's; the
+// fast-versus-general tests hold it to them at this width.
 //
 // The row kernel works out each pixel's texel address in the integer unit as it shades, so a
-// group's loads wait on that chain; here the taps of the whole batch are found first with vector
-// arithmetic and stored, and a group's loads then wait only on reading its offsets back, and the
-// run of taps goes on across the rows' ends.
+// group's loads wait on that chain. Here the taps of each group are found with vector arithmetic
+// as its row is put in (PutRowTapsWide) and stored, and a group's loads then wait only on reading
+// its offsets back. Found in a pass of their own over the batch, from each group's coordinates
+// stored as the rows were put in, the taps cost a second walk over every group and the stores and
+// loads of its coordinates: about a fifth of a rotated sprite's instructions.
 //
 // Included by SoftSimd.h inside namespace gfx::soft, after SampledGroups and the AVX2 span kernel's
 // helpers (ShadeEightWords, LerpWordsWide).
 
 #if defined(GFX_SOFT_AVX2)
-
-// Where eight pixels' samples are read from: their texels' offsets x + y width (the pairs' left
-// texels in the top row) and their coordinates, at least 0, whose byte 1 is the fraction.
-struct TapsWide {
-    alignas(32) int32_t offset[8];
-    alignas(32) int32_t u[8];
-    alignas(32) int32_t v[8];
-};
 
 // Lane k all ones where bit k of live is set.
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i LiveLanes(uint32_t live)
@@ -35,7 +29,7 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i LiveLanes(uint32_t
 // texture; the others read texel 0. stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and
 // y < 2^15, so x + y width is one multiply-add of 16-bit halves.
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) void FindTapsWide(
-    TapsWide& taps, __m256i uu, __m256i vv, __m256i live, __m256i stride)
+    GroupTaps& taps, __m256i uu, __m256i vv, __m256i live, __m256i stride)
 {
     const __m256i zero = _mm256_setzero_si256();
     uu = _mm256_max_epi32(uu, zero);
@@ -50,12 +44,14 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) void FindTapsWide(
 }
 
 // Each picked pixel's fraction (byte 1 of its coordinate's 32-bit lane) in the four words of its
-// channels; pick names the pixels of the two 64-bit halves of each 128-bit lane.
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FractionWords(__m256i c, __m256i pick)
+// channels. The halves that ShadeEightWords takes, pixels 0 1 | 4 5 and 2 3 | 6 7, each lie in
+// their own 128-bit lanes of the coordinates: one byte shuffle picks them.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FractionWords(__m256i c, int half)
 {
-    const __m256i byte1 = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1, 1, -1, 1,
-        -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1);
-    return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(c, pick), byte1);
+    const char z = -1, p = static_cast<char>(8 * half + 1), q = static_cast<char>(8 * half + 5);
+    return _mm256_shuffle_epi8(c,
+        _mm256_setr_epi8(
+            p, z, p, z, p, z, p, z, q, z, q, z, q, z, q, z, p, z, p, z, p, z, p, z, q, z, q, z, q, z, q, z));
 }
 
 // Four samples in 16-bit lanes, pixels o[0], o[1] | o[2], o[3] by their offsets, with the weights fx,
@@ -73,58 +69,70 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i BilinearFourTaps(c
     return LerpWordsWide(top, bottom, fy, _mm256_sub_epi16(k256, fy));
 }
 
-// Puts in the groups of a row's pixels 0 .. min(n, 8 kRowChunk) - 1 at line (the pixels before
-// split from piece a): ua, va are piece a's coordinates at pixel 0, ub, vb piece b's taken back
-// to it (modulo 2^32). There must be Room().
-GFX_TARGET_AVX2 inline void PutRowGroupsWide(
-    SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua, uint32_t va, uint32_t ub, uint32_t vb)
-{
-    const int at = g.count;
-    auto put
-        = [&](uint32_t * out, uint32_t c, const uint32_t* step) GFX_TARGET_AVX2 __attribute__((always_inline))
+// What every row of a quad puts its groups in with (PutRowTapsWide): the coordinates' steps from
+// lane 0 to each lane and from a group to the next, and the texture's stride as FindTapsWide takes it.
+struct RowTapSteps {
+    __m256i lane[4], group[4], stride;
+
+    GFX_TARGET_AVX2 RowTapSteps(const GroupSteps& s, int width)
     {
-        const __m256i cv = _mm256_set1_epi32(static_cast<int>(c));
-        for (int h = 0; h < SampledGroups::kRowChunk; h += 8) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at + h),
-                _mm256_add_epi32(cv, _mm256_load_si256(reinterpret_cast<const __m256i*>(step + h))));
+        const uint32_t per[4] = {s.dua, s.dva, s.dub, s.dvb};
+        const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        for (int c = 0; c < 4; ++c) {
+            lane[c] = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(per[c])), index);
+            group[c] = _mm256_set1_epi32(static_cast<int>(per[c] * 8u));
         }
-    };
-    put(g.ua, ua, g.chunkStep[0]);
-    put(g.va, va, g.chunkStep[1]);
-    put(g.ub, ub, g.chunkStep[2]);
-    put(g.vb, vb, g.chunkStep[3]);
-    // Group k starts at pixel 8 k.
-    const __m256i base = _mm256_set1_epi64x(static_cast<long long>(reinterpret_cast<uintptr_t>(line)));
-    __m256i first8 = _mm256_setr_epi64x(0, 32, 64, 96);
-    for (int k = 0; k < SampledGroups::kRowChunk; k += 4) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.dst + at + k), _mm256_add_epi64(base, first8));
-        first8 = _mm256_add_epi64(first8, _mm256_set1_epi64x(128));
+        stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
     }
-    // The lanes 0 .. r - 8 k - 1 of group k (r - 8 k clamped to 0 .. 8), one byte a group.
-    auto lanes = [&](uint8_t * out, int r) GFX_TARGET_AVX2 __attribute__((always_inline))
+};
+
+// Puts in the groups of a row's pixels 0 .. min(n, 8 kRowChunk) - 1 at line (the pixels before
+// split from piece a) as their taps: ua, va are piece a's coordinates at pixel 0, ub, vb piece b's
+// taken back to it (modulo 2^32). There must be Room(). The target's pixels are asked for as well:
+// a rotated quad's rows lie a page apart, mostly outside the cache, and the shading loop stalled on
+// their loads.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void PutRowTapsWide(SampledGroups& g, uint32_t* line,
+    int n, int split, uint32_t ua, uint32_t va, uint32_t ub, uint32_t vb, const RowTapSteps& steps)
+{
+    auto at = [&](uint32_t c, int k) GFX_TARGET_AVX2 __attribute__((always_inline))
     {
-        const __m256i pixel = _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56);
-        const __m256i low = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0,
-            4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-        for (int h = 0; h < SampledGroups::kRowChunk; h += 8) {
-            const __m256i k
-                = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(r - 8 * h), pixel),
-                                       _mm256_setzero_si256()),
-                    _mm256_set1_epi32(8));
-            const __m256i m = _mm256_shuffle_epi8(
-                _mm256_srlv_epi32(_mm256_set1_epi32(0xFF), _mm256_sub_epi32(_mm256_set1_epi32(8), k)), low);
-            // Bytes 0 .. 3 of each 128-bit lane hold four groups' masks.
-            const __m256i two = _mm256_permutevar8x32_epi32(m, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at + h), _mm256_castsi256_si128(two));
-        }
+        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), steps.lane[k]);
     };
-    lanes(g.live, n);
-    lanes(g.first, split);
-    g.count += std::min((n + 7) / 8, SampledGroups::kRowChunk);
+    __m256i pua = at(ua, 0), pva = at(va, 1), pub = at(ub, 2), pvb = at(vb, 3);
+    // Each lane's pixels left in the row and before the split, counted from the group's first.
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i left = _mm256_sub_epi32(_mm256_set1_epi32(n), lane);
+    __m256i beforeSplit = _mm256_sub_epi32(_mm256_set1_epi32(split), lane);
+    const int groups = std::min((n + 7) / 8, SampledGroups::kRowChunk);
+    GroupTaps* taps = g.taps + g.count;
+    uint32_t** dst = g.dst + g.count;
+    uint8_t* live = g.live + g.count;
+    for (int k = 0; k < groups; ++k, line += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+        // Each lane from its own piece.
+        const __m256 first = _mm256_castsi256_ps(_mm256_cmpgt_epi32(beforeSplit, zero));
+        const __m256i in = _mm256_cmpgt_epi32(left, zero);
+        auto pick = [&](__m256i b, __m256i a) GFX_TARGET_AVX2 __attribute__((always_inline))
+        {
+            return _mm256_castps_si256(
+                _mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a), first));
+        };
+        FindTapsWide(taps[k], pick(pub, pua), pick(pvb, pva), in, steps.stride);
+        dst[k] = line;
+        live[k] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(in)));
+        pua = _mm256_add_epi32(pua, steps.group[0]);
+        pva = _mm256_add_epi32(pva, steps.group[1]);
+        pub = _mm256_add_epi32(pub, steps.group[2]);
+        pvb = _mm256_add_epi32(pvb, steps.group[3]);
+        left = _mm256_sub_epi32(left, eight);
+        beforeSplit = _mm256_sub_epi32(beforeSplit, eight);
+    }
+    g.count += groups;
 }
 
-// A batch of a quad's groups (BilinearGroupsFn): first every group's taps, then the groups shaded
-// in one loop. Each group reads and writes only its live pixels.
+// A batch of a quad's groups (BilinearGroupsFn), from their taps. Each group reads and writes only
+// its live pixels.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* texels, int width,
     uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
@@ -135,41 +143,18 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
         = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), _mm256_setzero_si256());
     const __m256i ref16 = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
     const __m256i orWords = _mm256_set1_epi64x(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0));
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    auto times = [&](uint32_t step) GFX_TARGET_AVX2 __attribute__((always_inline))
-    {
-        return _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(step)), lane);
-    };
-    const __m256i dua = times(g.steps.dua), dva = times(g.steps.dva), dub = times(g.steps.dub),
-                  dvb = times(g.steps.dvb);
-    auto at = [&](uint32_t c, __m256i d) GFX_TARGET_AVX2 __attribute__((always_inline))
-    {
-        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), d);
-    };
     const int count = std::min(g.count, SampledGroups::kMax);
-    TapsWide taps[SampledGroups::kMax];
-    for (int k = 0; k < count; ++k) {
-        // Each lane from its own piece.
-        const __m256i first = LiveLanes(g.first[k]);
-        FindTapsWide(taps[k], _mm256_blendv_epi8(at(g.ub[k], dub), at(g.ua[k], dua), first),
-            _mm256_blendv_epi8(at(g.vb[k], dvb), at(g.va[k], dva), first), LiveLanes(g.live[k]), stride);
-    }
-    // The compiler would forward the taps in registers, through lane moves that cost more.
-    asm("" : "+m"(taps));
     const uint32_t* below = texels + width;
-    // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
-    const __m256i pickA = _mm256_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5),
-                  pickB = _mm256_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7);
     for (int k = 0; k < count; ++k) {
-        const TapsWide& t = taps[k];
+        const GroupTaps& t = g.taps[k];
         const __m256i uu = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.u)),
                       vv = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.v));
-        const __m256i s0 = _mm256_or_si256(BilinearFourTaps(texels, below, t.offset, 0, 1, 4, 5,
-                                               FractionWords(uu, pickA), FractionWords(vv, pickA)),
+        // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
+        const __m256i s0 = _mm256_or_si256(
+            BilinearFourTaps(texels, below, t.offset, 0, 1, 4, 5, FractionWords(uu, 0), FractionWords(vv, 0)),
             orWords);
-        const __m256i s1 = _mm256_or_si256(BilinearFourTaps(texels, below, t.offset, 2, 3, 6, 7,
-                                               FractionWords(uu, pickB), FractionWords(vv, pickB)),
+        const __m256i s1 = _mm256_or_si256(
+            BilinearFourTaps(texels, below, t.offset, 2, 3, 6, 7, FractionWords(uu, 1), FractionWords(vv, 1)),
             orWords);
         auto* out = reinterpret_cast<__m256i*>(g.dst[k]);
         if (g.live[k] == 0xFF) {

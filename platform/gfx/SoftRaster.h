@@ -52,6 +52,7 @@ struct Stats {
     long long flatSpans = 0; // triangles drawn with one colour per triangle
     long long gouraudStrips = 0; // strips of axis-aligned untextured quads drawn row by row
     long long alphaStrips = 0; // of those, strips of one colour whose alpha alone varies
+    long long fusedVeilStrips = 0; // of those, alpha-blended ones set up and blended in one pass
     long long axisQuads = 0; // scaled axis-aligned quads filtered a texel row at a time
     long long sampledQuads = 0; // quads of one colour sampled linearly, a row of both triangles at a time
     long long outlineQuads = 0; // of those, convex quads walked along their outline

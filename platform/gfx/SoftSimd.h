@@ -653,8 +653,16 @@ using BilinearShadeFn = void (*)(uint32_t* dst, const uint32_t* texels, int widt
 // the piece's steps per pixel. One array per field, so that a row's groups are put in with a few
 // vector stores, kRowChunk groups at a time (the entries past the row's last group are overwritten
 // by the next row's).
+// The AVX2 quad kernel takes its groups as their taps instead (PutRowTapsWide): where its eight
+// pixels' samples are read from, their texels' offsets x + y width (the pairs' left texels in the
+// top row) and their coordinates, at least 0, whose byte 1 is the fraction.
 struct GroupSteps {
     uint32_t dua = 0, dva = 0, dub = 0, dvb = 0;
+};
+struct GroupTaps {
+    alignas(32) int32_t offset[8];
+    alignas(32) int32_t u[8];
+    alignas(32) int32_t v[8];
 };
 struct SampledGroups {
     static constexpr int kMax = 128, kRowChunk = 16;
@@ -679,6 +687,7 @@ struct SampledGroups {
     alignas(64) uint32_t* dst[kMax];
     alignas(64) uint32_t ua[kMax], va[kMax], ub[kMax], vb[kMax];
     alignas(64) uint8_t live[kMax], first[kMax];
+    GroupTaps taps[kMax]; // at AVX2, in place of the coordinates and first
 };
 using BilinearGroupsFn = void (*)(const SampledGroups& groups, const uint32_t* texels, int width,
     uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref);

@@ -26,7 +26,7 @@ constexpr int kW = 160, kH = 120;
 // each width the processor has.
 void ExpectAtEachWidth(const CountsByWidth& counts, long long atLeast, const std::string& what = {})
 {
-    for (KernelWidth width : KernelWidthsHere()) {
+    for (KernelWidth width : testing_support::TestedKernelWidths()) {
         const auto found = counts.find(width);
         EXPECT_GT(found == counts.end() ? 0 : found->second, atLeast)
             << what << " " << KernelWidthName(width);
@@ -104,6 +104,7 @@ struct Result {
     std::vector<uint32_t> pixels;
     long long rowStrips = 0;
     long long alphaStrips = 0;
+    long long fusedVeilStrips = 0;
 };
 
 // A target of opaque noise, so that every blend that reads it shows in the bytes.
@@ -548,6 +549,7 @@ struct VeilCase {
     uint32_t alphaRef;
     bool clipped;
     int minStrips = 5; // strips the fast path must draw (few for tall cells)
+    int clipX1 = 141; // where clipped: rows of 128 pixels, whole groups at every width, or fewer
 };
 
 Result DrawVeil(const VeilCase& c, bool fastPaths)
@@ -559,7 +561,7 @@ Result DrawVeil(const VeilCase& c, bool fastPaths)
     if (c.clipped) { // edges inside cells, off the 16-pixel groups
         st.clipX0 = 13;
         st.clipY0 = 7;
-        st.clipX1 = 141;
+        st.clipX1 = c.clipX1;
         st.clipY1 = 103;
     }
     const int cols = int((kW - c.x0) / c.cellW) + 2, rows = int((kH - c.y0) / c.cellH) + 1;
@@ -592,6 +594,7 @@ Result DrawVeil(const VeilCase& c, bool fastPaths)
         raster.Strip(v.data(), int(v.size()));
     }
     out.alphaStrips = raster.stats.alphaStrips;
+    out.fusedVeilStrips = raster.stats.fusedVeilStrips;
     return out;
 }
 
@@ -625,12 +628,17 @@ const VeilCase kVeilCases[] = {
     {"a cell wider than the tables", 70000.3f, 9.85f, -69950.6f, -0.5f, 0xFFFFFFu, kAlpha, false, 0, false},
     {"a cell taller than the tables", 9.94f, 70000.3f, -0.5f, -69940.2f, 0x000000u, kAlpha, true, 0, false,
         2},
+    // Rows that end inside a group of eight and of sixteen columns, and rows shorter than a group.
+    {"rows ending inside a group", 9.94f, 9.85f, -0.37f, -0.81f, 0x3080C0u, kAlpha, false, 0, true, 5, 88},
+    {"rows shorter than a group", 3.3f, 9.85f, -1.1f, 0.3f, 0xFFFFFFu, kAlpha, true, 100, true, 5, 18},
+    {"rows of one pixel", 9.94f, 2.7f, -0.5f, -0.5f, 0x000000u, kAlpha, true, 0, true, 5, 14},
 };
 
 } // namespace
 
 TEST(SoftRaster, VeilGridsGiveTheSameBytesRowByRowAndThroughTriangles)
 {
+    CountsByWidth fused;
     for (const VeilCase& c : kVeilCases) {
         Result general = DrawVeil(c, false);
         EXPECT_EQ(general.alphaStrips, 0) << c.name;
@@ -639,7 +647,19 @@ TEST(SoftRaster, VeilGridsGiveTheSameBytesRowByRowAndThroughTriangles)
             EXPECT_GE(fast.alphaStrips, c.minStrips) << c.name;
             EXPECT_EQ(Differences(fast.pixels, general.pixels), 0u)
                 << c.name << " " << KernelWidthName(width);
+            fused[width] += fast.fusedVeilStrips;
         });
+    }
+    // Most strips are alpha-blended with cells the fused veil takes: the wide widths draw them so,
+    // SSE2 through the band of alpha bytes.
+    EXPECT_EQ(fused[KernelWidth::Sse2], 0);
+    for (KernelWidth width : {KernelWidth::Avx2, KernelWidth::Avx512}) {
+        if (ProcessorHasWidth(width)) {
+            EXPECT_GT(fused[width], 100) << KernelWidthName(width);
+        }
+    }
+    if (!ProcessorHasWidth(KernelWidth::Avx2)) {
+        GTEST_SKIP() << "the processor has no AVX2: the fused veil is not checked";
     }
 }
 
