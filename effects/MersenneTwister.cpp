@@ -1,6 +1,8 @@
 #include "effects/MersenneTwister.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace FxManager {
@@ -23,6 +25,10 @@ uint32_t Twist(uint32_t upper, uint32_t lower, uint32_t far)
 cMersenneTwister SeededFromTheSystem()
 {
     cMersenneTwister twister;
+    if (std::optional<uint32_t> seed = ParticleSeedFromEnvironment(std::getenv("GAME_PARTICLE_SEED"))) {
+        twister.InitGenrand(*seed);
+        return twister;
+    }
     uint32_t words[cMersenneTwister::kStateWords];
     size_t read = 0;
     if (std::FILE* f = std::fopen("/dev/urandom", "rb")) {
@@ -127,6 +133,20 @@ uint32_t MtHashTime(int64_t time, uint32_t clock)
     uint32_t h1 = hash(reinterpret_cast<const unsigned char*>(&time), sizeof time);
     uint32_t h2 = hash(reinterpret_cast<const unsigned char*>(&clock), sizeof clock);
     return (h1 + counter++) ^ h2;
+}
+
+std::optional<uint32_t> ParticleSeedFromEnvironment(const char* value)
+{
+    if (!value || *value < '0' || *value > '9') {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long seed = std::strtoull(value, &end, 10);
+    if (*end != 0 || errno == ERANGE || seed > UINT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(seed);
 }
 
 cMersenneTwister& ParticleRandom()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace FxManager {
@@ -38,8 +39,13 @@ private:
 // as base-257 digits, the first plus a per-call counter, xor the second.
 uint32_t MtHashTime(int64_t time, uint32_t clock);
 
-// The generator every emitter draws from, seeded on first use from /dev/urandom (624 words), or
-// from the hashed time and clock when those cannot all be read.
+// A test facility: the decimal seed in GAME_PARTICLE_SEED (0 to 2^32 - 1), so that two runs on
+// the stepped clock draw the same particles; none when it is unset or not such a number.
+std::optional<uint32_t> ParticleSeedFromEnvironment(const char* value);
+
+// The generator every emitter draws from, seeded on first use from GAME_PARTICLE_SEED when it
+// names a seed, else from /dev/urandom (624 words), or from the hashed time and clock when those
+// cannot all be read.
 cMersenneTwister& ParticleRandom();
 
 } // namespace FxManager

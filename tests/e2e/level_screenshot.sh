@@ -48,6 +48,8 @@ export GAME_SAVE_ROOT="$work/save"
 export XDG_RUNTIME_DIR="$work"
 export GAME_INPUT_SCRIPT="$work/input.txt"
 export GAME_CLOCK_STEP=25
+# The particles too draw alike in both runs (level 1's lit totem burns from the first frame).
+export GAME_PARTICLE_SEED=1
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 export SDL_RENDER_DRIVER=software

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -84,4 +85,29 @@ TEST(MersenneTwister, TimeHashReadsBytesAsBase257DigitsAndCountsCalls)
     const uint32_t counter = (first ^ h2) - h1;
     EXPECT_EQ((second ^ h2) - h1, counter + 1);
     EXPECT_EQ(FxManager::MtHashTime(0, 0), counter + 2);
+}
+
+TEST(MersenneTwister, ParticleSeedIsReadOnlyFromAWholeDecimalNumberThatFitsThirtyTwoBits)
+{
+    struct Row {
+        const char* value;
+        std::optional<uint32_t> seed;
+    };
+    const Row rows[] = {
+        {"1", 1u},
+        {"0", 0u},
+        {"4294967295", 4294967295u},
+        {"4294967296", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"-1", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5x", std::nullopt},
+        {"", std::nullopt},
+        {nullptr, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value ? row.value : "(unset)");
+        EXPECT_EQ(FxManager::ParticleSeedFromEnvironment(row.value), row.seed);
+    }
 }
