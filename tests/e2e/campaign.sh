@@ -86,9 +86,20 @@ places=("$ok" 200,728 150,254 892,728 512,564 512,726)
     done
 } > input.txt
 
-# The profile's value of KEY for Anna, empty when absent.
+# The profile's value of KEY for Anna, empty when absent; from FILE when given.
 profile_value() {
-    tr -d '\r' < "$save/profile.ini" 2>/dev/null | sed -n "s/^Anna_$1=//p" | head -n 1
+    tr -d '\r' < "${2:-$save/profile.ini}" 2>/dev/null | sed -n "s/^Anna_$1=//p" | head -n 1
+}
+# The profile as the last level's win left it: after level 30 the book's Close starts expert mode,
+# which clears the progress, and the screens driven on then play its first levels again.
+won="$work/won-profile.ini"
+keep_won_profile() {
+    local total_after
+    total_after="$(profile_value "scores_level$((last_level + 1))")"
+    if [ ! -f "$won" ] && [ -n "$total_after" ] && [ "$total_after" != 0 ] \
+        && [ "$(profile_value expert)" != 1 ]; then
+        cp "$save/profile.ini" "$won.part" 2>/dev/null && mv "$won.part" "$won"
+    fi
 }
 # Whether the run has come as far as it should: the last level won (the full campaign: the book
 # closed after the win, which starts expert mode). The profile is written at each win; the game log
@@ -108,8 +119,10 @@ game_pid=$!
 deadline=$((SECONDS + 120 + 30 * last_level))
 while kill -0 "$game_pid" 2>/dev/null && ! done_yet; do
     [ "$SECONDS" -lt "$deadline" ] || break
-    sleep 1
+    keep_won_profile
+    sleep 0.05
 done
+keep_won_profile
 reached=0
 # The screens after the last win (the world map, the main menu) come within a few seconds.
 done_yet && reached=1 && sleep 3
@@ -125,6 +138,7 @@ if grep -q "Sanitizer\|runtime error" "$out/game.out"; then
     fail "sanitizer report"
 fi
 [ "$status" = 0 ] || [ "$status" = 143 ] || fail "the game exited with $status"
+[ -f "$won" ] || fail "the profile never held level $last_level won"
 [ "$reached" = 1 ] || fail "the run did not get past level $last_level: levelMax $(profile_value levelMax)"
 
 log="$(tr -d '\r' < log.txt)"
@@ -144,8 +158,8 @@ for ((level = 1; level <= last_level; level++)); do
     for key in "scores_level$((level + 1))=$total" \
         "time_level$level=$(sed -n "s/^Test_time_level$level=//p" "$expected")" \
         "perfect_level$level=$(sed -n "s/^Test_perfect_level$level=//p" "$expected")"; do
-        [ "$(profile_value "${key%%=*}")=" = "${key#*=}=" ] \
-            || fail "level $level: Anna_${key%%=*} is $(profile_value "${key%%=*}"), the solution gives ${key#*=}"
+        [ "$(profile_value "${key%%=*}" "$won")=" = "${key#*=}=" ] \
+            || fail "level $level: Anna_${key%%=*} is $(profile_value "${key%%=*}" "$won"), the solution gives ${key#*=}"
     done
 done
 
@@ -155,8 +169,11 @@ comics=(1 2 6)
 [ "$last_level" -ge 10 ] && comics+=(3)
 [ "$last_level" -ge 20 ] && comics+=(4)
 [ "$last_level" -ge 30 ] && comics+=(5)
+# Expert mode, which the book's Close starts after the win, begins with comic 1 again: the count
+# ends with comic 5.
+campaign_log="$(awk '{ print } /^\[Screen\] comics 5$/ { exit }' <<< "$log")"
 for n in "${comics[@]}"; do
-    count="$(grep -cx "\[Screen\] comics $n" <<< "$log" || true)"
+    count="$(grep -cx "\[Screen\] comics $n" <<< "$campaign_log" || true)"
     [ "$count" = 1 ] || fail "comics $n came $count times"
 done
 # The main menu's settlement follows the furthest level: the first map up to level 9, the second
@@ -181,9 +198,11 @@ if [ "$last_level" -ge 30 ]; then
     grep -A2 -x "name=Anna" <<< "$scores" | grep -qx "value=$total" \
         || grep -B2 -x "name=Anna" <<< "$scores" | grep -qx "value=$total" \
         || fail "Anna's high score is not her total $total: $scores"
-    for line in "expert=1" "level=1" "levelMax=1"; do
-        [ "$(profile_value "${line%%=*}")" = "${line#*=}" ] || fail "Anna_$line missing after the win"
-    done
+    # The screens driven on after that play expert mode's first levels again, so its progress is
+    # only known to have started over.
+    [ "$(profile_value expert)" = 1 ] || fail "Anna_expert=1 missing after the win"
+    max="$(profile_value levelMax)"
+    [ -n "$max" ] && [ "$max" -lt "$last_level" ] || fail "Anna_levelMax is ${max:-missing} after the win"
 else
     echo "campaign stopped after level $last_level (CAMPAIGN_STOP_AFTER)"
 fi
