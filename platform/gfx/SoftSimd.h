@@ -660,7 +660,7 @@ struct GroupSteps {
     uint32_t dua = 0, dva = 0, dub = 0, dvb = 0;
 };
 struct GroupTaps {
-    alignas(32) int32_t offset[8];
+    alignas(32) uint32_t offset[8]; // unsigned: read into an address without a sign extension
     alignas(32) int32_t u[8];
     alignas(32) int32_t v[8];
 };
