@@ -212,15 +212,22 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
                            t1 = LoadFourTaps(texels, below, t.offset, 2, 3, 6, 7);
             const uint8_t live = g.live[k];
             int* p = reinterpret_cast<int*>(g.dst[k]);
+            // A row's last group, where its eight pixels lie inside the target, is read whole and
+            // stored whole with its pixels past the row as they were read.
+            const bool whole = live == 0xFF || g.wholeEnd - g.dst[k] >= 8;
             auto load = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
             {
-                return live == 0xFF ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-                                    : _mm256_maskload_epi32(p, LiveLanes(live));
+                return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                             : _mm256_maskload_epi32(p, LiveLanes(live));
             };
-            auto store = [&](__m256i x) GFX_TARGET_AVX2 __attribute__((always_inline))
+            // x from the target's pixels d as load() gave them.
+            auto store = [&](__m256i x, __m256i d) GFX_TARGET_AVX2 __attribute__((always_inline))
             {
                 if (live == 0xFF) {
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x);
+                } else if (whole) {
+                    _mm256_storeu_si256(
+                        reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(d, x, LiveLanes(live)));
                 } else {
                     _mm256_maskstore_epi32(p, LiveLanes(live), x);
                 }
@@ -230,7 +237,8 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
                     = _mm256_or_si256(_mm256_or_si256(t0.top, t0.bottom), _mm256_or_si256(t1.top, t1.bottom));
                 if (_mm256_testz_si256(any, alphaBytes)) {
                     if (!test) {
-                        store(_mm256_or_si256(load(), alphaBytes));
+                        const __m256i d = load();
+                        store(_mm256_or_si256(d, alphaBytes), d);
                     }
                     continue;
                 }
@@ -246,13 +254,15 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
             // Under the alpha test an alpha of 255 passes unless the reference is 255.
             if (kSkipsOpaque && (!test || ref < 255)
                 && _mm256_testc_si256(_mm256_and_si256(s0, s1), orWords)) {
+                // Only a row's last group needs the target's pixels.
                 store(_mm256_or_si256(_mm256_packus_epi16(StageWide(s0, dif16, kColor, kAlpha),
                                           StageWide(s1, dif16, kColor, kAlpha)),
-                    alphaBytes));
+                          alphaBytes),
+                    live == 0xFF ? _mm256_setzero_si256() : load());
                 continue;
             }
             const __m256i d = load();
-            store(ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16));
+            store(ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16), d);
         }
     };
     if (alphaOr) {

@@ -863,6 +863,8 @@ inline __attribute__((always_inline)) void GroupedOutlineRows(const Rasterizer::
 {
     const TextureView& t = cfg.stage[0].tex;
     SampledGroups groups(GroupSteps{dx[0], dx[1], dx[2], dx[3]});
+    groups.wholeEnd
+        = target.pixels + static_cast<std::ptrdiff_t>(target.height - 1) * target.pitch + target.width;
     auto flush = [&] {
         shade(groups, t.texels, t.width, t.alphaOr, dif, cfg.alphaTest, ref);
         groups.count = 0;

@@ -682,6 +682,10 @@ struct SampledGroups {
 
     GroupSteps steps;
     int count = 0;
+    // The end of the target's last row: a group whose eight pixels end by it may be read and written
+    // whole at AVX2, its lanes past the live ones stored back as they were read (a masked store costs
+    // more there). No other group of a batch holds those pixels.
+    const uint32_t* wholeEnd = nullptr;
     // The coordinates of a row's group k less those of its first group: ua, va, ub, vb.
     alignas(64) uint32_t chunkStep[4][kRowChunk];
     alignas(64) uint32_t* dst[kMax];
