@@ -193,9 +193,9 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     const __m256i orWords = _mm256_set1_epi64x(static_cast<long long>(0x00FF000000000000ull));
     const int count = std::min(g.count, SampledGroups::kMax);
     const uint32_t* below = texels + width;
-    // Where every tap of a group has an alpha of 0, so has every sample, and so the stage's alpha of
-    // the texture's or modulated: the blends by the source's alpha leave the target's colour, which
-    // is then stored with an alpha of 255 (or, under the alpha test, not at all), unfiltered.
+    // Where every tap of a group has an alpha of 0, so has every sample, and so has the stage where
+    // it takes the texture's alpha or modulates it: the blends by the source's alpha then leave the
+    // target's colour, stored with an alpha of 255 (under the alpha test not at all), unfiltered.
     constexpr bool kSkipsClear = (kKind == kBlendAlpha || kKind == kBlendAddAlpha)
         && (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate);
     // Where every sample has an alpha of 255 the alpha blend gives the stage's colour: s 255 / 255
