@@ -684,7 +684,8 @@ struct SampledGroups {
     int count = 0;
     // The end of the target's last row: a group whose eight pixels end by it may be read and written
     // whole at AVX2, its lanes past the live ones stored back as they were read (a masked store costs
-    // more there). No other group of a batch holds those pixels.
+    // more there). The groups are shaded one after another, so such pixels, even where they are the
+    // next row's, hold their bytes again before another group reads them.
     const uint32_t* wholeEnd = nullptr;
     // The coordinates of a row's group k less those of its first group: ua, va, ub, vb.
     alignas(64) uint32_t chunkStep[4][kRowChunk];
