@@ -1,9 +1,11 @@
 #pragma once
 
 // The quad kernel at AVX2 (BilinearGroupsFn): a convex quad's rows as one list of eight-pixel
-// groups, with the arithmetic of BilinearShadeWide (LerpTexel's 8-bit weights across then down,
-// each >> 8, and ShadeEightWords' stage and blend), so the bytes equal the general path's; the
-// fast-versus-general tests hold it to them at this width.
+// groups, with the results of BilinearShadeWide's arithmetic (LerpTexel's 8-bit weights across then
+// down, each >> 8, and ShadeEightWords' stage and blend), so the bytes equal the general path's; the
+// fast-versus-general tests hold it to them at this width. Each step of the filter takes one
+// multiply (StepWords), and groups whose taps are all clear or whose samples are all opaque skip the
+// work that cannot change their bytes: a rotated sprite is mostly one or the other.
 //
 // The row kernel works out each pixel's texel address in the integer unit as it shades, so a
 // group's loads wait on that chain. Here the taps of each group are found with vector arithmetic
@@ -13,7 +15,7 @@
 // loads of its coordinates: about a fifth of a rotated sprite's instructions.
 //
 // Included by SoftSimd.h inside namespace gfx::soft, after SampledGroups and the AVX2 span kernel's
-// helpers (ShadeEightWords, LerpWordsWide).
+// helpers (ShadeEightWords, StageWide).
 
 #if defined(GFX_SOFT_AVX2)
 
@@ -43,30 +45,75 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) void FindTapsWide(
     _mm256_store_si256(reinterpret_cast<__m256i*>(taps.v), vv);
 }
 
-// Each picked pixel's fraction (byte 1 of its coordinate's 32-bit lane) in the four words of its
-// channels. The halves that ShadeEightWords takes, pixels 0 1 | 4 5 and 2 3 | 6 7, each lie in
-// their own 128-bit lanes of the coordinates: one byte shuffle picks them.
+// Each picked pixel's fraction f (byte 1 of its coordinate's 32-bit lane) as f << 7 in the four words
+// of its channels, the weight StepWords takes. The halves that ShadeEightWords takes, pixels 0 1 | 4 5
+// and 2 3 | 6 7, each lie in their own 128-bit lanes of the coordinates: one byte shuffle picks them
+// into the words' high bytes.
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FractionWords(__m256i c, int half)
 {
     const char z = -1, p = static_cast<char>(8 * half + 1), q = static_cast<char>(8 * half + 5);
-    return _mm256_shuffle_epi8(c,
-        _mm256_setr_epi8(
-            p, z, p, z, p, z, p, z, q, z, q, z, q, z, q, z, p, z, p, z, p, z, p, z, q, z, q, z, q, z, q, z));
+    return _mm256_srli_epi16(_mm256_shuffle_epi8(c,
+                                 _mm256_setr_epi8(z, p, z, p, z, p, z, p, z, q, z, q, z, q, z, q, z, p, z, p,
+                                     z, p, z, p, z, q, z, q, z, q, z, q)),
+        1);
 }
 
-// Four samples in 16-bit lanes, pixels o[0], o[1] | o[2], o[3] by their offsets, with the weights fx,
-// fy in the same layout (BilinearFourAt's arithmetic).
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i BilinearFourTaps(const uint32_t* texels,
-    const uint32_t* below, const int32_t* o, int a, int b, int c, int d, __m256i fx, __m256i fy)
+// LerpTexel's step per channel, (a (256 - f) + b f) >> 8, as a + floor((b - a) f / 256): the signed
+// high half of 2 (b - a) times f << 7 is that floor exactly (|2 (b - a)| <= 510, f << 7 <= 32640).
+// One multiply a step, where LerpWordsWide takes two.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i StepWords(__m256i a, __m256i b, __m256i f7)
 {
-    const __m256i k256 = _mm256_set1_epi16(256);
-    __m256i l, r;
-    TexelPairsFour(texels + o[a], texels + o[b], texels + o[c], texels + o[d], l, r);
-    const __m256i ifx = _mm256_sub_epi16(k256, fx);
-    const __m256i top = LerpWordsWide(l, r, fx, ifx);
-    TexelPairsFour(below + o[a], below + o[b], below + o[c], below + o[d], l, r);
-    const __m256i bottom = LerpWordsWide(l, r, fx, ifx);
-    return LerpWordsWide(top, bottom, fy, _mm256_sub_epi16(k256, fy));
+    const __m256i d = _mm256_sub_epi16(b, a);
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_add_epi16(d, d), f7));
+}
+
+// Byte picks of the texel pairs as PairsFour lays them out (pixel a's pair, then b's, in each 128-bit
+// half): the left texels' channels into the low bytes of the words, or the right ones'.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i PairPick(int right)
+{
+    const char z = -1, a = static_cast<char>(4 * right), b = static_cast<char>(4 * right + 8);
+    return _mm256_setr_epi8(a, z, a + 1, z, a + 2, z, a + 3, z, b, z, b + 1, z, b + 2, z, b + 3, z, a, z,
+        a + 1, z, a + 2, z, a + 3, z, b, z, b + 1, z, b + 2, z, b + 3, z);
+}
+
+// The texel pairs of pixels a, b (in the low 128 bits) and c, d (in the high): each half is loaded as
+// two pairs, the second by a load into its high half, which costs no shuffle of its own.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i PairsFour(
+    const uint32_t* a, const uint32_t* b, const uint32_t* c, const uint32_t* d)
+{
+    auto two = [](const uint32_t* p, const uint32_t* q) GFX_TARGET_AVX2 __attribute__((always_inline))
+    {
+        return _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+                reinterpret_cast<const double*>(q)));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(two(a, b)), two(c, d), 1);
+}
+
+// The texel pairs of four pixels in both texture rows (PairsFour), pixels o[a], o[b] | o[c], o[d] by
+// their offsets.
+struct FourTaps {
+    __m256i top, bottom;
+};
+
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) FourTaps LoadFourTaps(
+    const uint32_t* texels, const uint32_t* below, const uint32_t* o, int a, int b, int c, int d)
+{
+    return {PairsFour(texels + o[a], texels + o[b], texels + o[c], texels + o[d]),
+        PairsFour(below + o[a], below + o[b], below + o[c], below + o[d])};
+}
+
+// Four samples in 16-bit lanes from their taps, with the weights fx7, fy7 (FractionWords) in the
+// same layout (BilinearFourAt's bytes). A pick apiece lays out the left and the right texels in
+// TexelPairsFour's words, where its dword interleaves and byte unpacks take two shuffles more.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FilterFourTaps(
+    const FourTaps& t, __m256i fx7, __m256i fy7)
+{
+    const __m256i left = PairPick(0), right = PairPick(1);
+    const __m256i top = StepWords(_mm256_shuffle_epi8(t.top, left), _mm256_shuffle_epi8(t.top, right), fx7);
+    const __m256i bottom
+        = StepWords(_mm256_shuffle_epi8(t.bottom, left), _mm256_shuffle_epi8(t.bottom, right), fx7);
+    return StepWords(top, bottom, fy7);
 }
 
 // What every row of a quad puts its groups in with (PutRowTapsWide): the coordinates' steps from
@@ -142,31 +189,86 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     const __m256i dif16
         = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), _mm256_setzero_si256());
     const __m256i ref16 = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
-    const __m256i orWords = _mm256_set1_epi64x(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0));
+    // The alpha words (alphaOr is zero or sets them all).
+    const __m256i orWords = _mm256_set1_epi64x(static_cast<long long>(0x00FF000000000000ull));
     const int count = std::min(g.count, SampledGroups::kMax);
     const uint32_t* below = texels + width;
-    for (int k = 0; k < count; ++k) {
-        const GroupTaps& t = g.taps[k];
-        const __m256i uu = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.u)),
-                      vv = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.v));
-        // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
-        const __m256i s0 = _mm256_or_si256(
-            BilinearFourTaps(texels, below, t.offset, 0, 1, 4, 5, FractionWords(uu, 0), FractionWords(vv, 0)),
-            orWords);
-        const __m256i s1 = _mm256_or_si256(
-            BilinearFourTaps(texels, below, t.offset, 2, 3, 6, 7, FractionWords(uu, 1), FractionWords(vv, 1)),
-            orWords);
-        auto* out = reinterpret_cast<__m256i*>(g.dst[k]);
-        if (g.live[k] == 0xFF) {
-            _mm256_storeu_si256(out,
-                ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, _mm256_loadu_si256(out), dif16, test, ref16));
-        } else {
-            const __m256i live = LiveLanes(g.live[k]);
+    // Where every tap of a group has an alpha of 0, so has every sample, and so has the stage where
+    // it takes the texture's alpha or modulates it: the blends by the source's alpha then leave the
+    // target's colour, stored with an alpha of 255 (under the alpha test not at all), unfiltered.
+    constexpr bool kSkipsClear = (kKind == kBlendAlpha || kKind == kBlendAddAlpha)
+        && (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate);
+    // Where every sample has an alpha of 255 the alpha blend gives the stage's colour: s 255 / 255
+    // rounds to s, d 0 / 255 to 0.
+    constexpr bool kSkipsOpaque = kKind == kBlendAlpha && kAlpha == ColorSrc::Texture;
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // The loop twice, with the alpha set and without: most textures need no or.
+    auto run = [&](auto setAlpha) GFX_TARGET_AVX2 __attribute__((always_inline))
+    {
+        for (int k = 0; k < count; ++k) {
+            const GroupTaps& t = g.taps[k];
+            // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
+            const FourTaps t0 = LoadFourTaps(texels, below, t.offset, 0, 1, 4, 5),
+                           t1 = LoadFourTaps(texels, below, t.offset, 2, 3, 6, 7);
+            const uint8_t live = g.live[k];
             int* p = reinterpret_cast<int*>(g.dst[k]);
-            _mm256_maskstore_epi32(p, live,
-                ShadeEightWords<kColor, kAlpha, kKind>(
-                    s0, s1, _mm256_maskload_epi32(p, live), dif16, test, ref16));
+            // A row's last group, where its eight pixels lie inside the target, is read whole and
+            // stored whole with its pixels past the row as they were read.
+            const bool whole = live == 0xFF || g.wholeEnd - g.dst[k] >= 8;
+            auto load = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+            {
+                return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                             : _mm256_maskload_epi32(p, LiveLanes(live));
+            };
+            // x from the target's pixels d as load() gave them.
+            auto store = [&](__m256i x, __m256i d) GFX_TARGET_AVX2 __attribute__((always_inline))
+            {
+                if (live == 0xFF) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x);
+                } else if (whole) {
+                    _mm256_storeu_si256(
+                        reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(d, x, LiveLanes(live)));
+                } else {
+                    _mm256_maskstore_epi32(p, LiveLanes(live), x);
+                }
+            };
+            if constexpr (kSkipsClear && !decltype(setAlpha)::value) {
+                const __m256i any
+                    = _mm256_or_si256(_mm256_or_si256(t0.top, t0.bottom), _mm256_or_si256(t1.top, t1.bottom));
+                if (_mm256_testz_si256(any, alphaBytes)) {
+                    if (!test) {
+                        const __m256i d = load();
+                        store(_mm256_or_si256(d, alphaBytes), d);
+                    }
+                    continue;
+                }
+            }
+            const __m256i uu = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.u)),
+                          vv = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.v));
+            __m256i s0 = FilterFourTaps(t0, FractionWords(uu, 0), FractionWords(vv, 0));
+            __m256i s1 = FilterFourTaps(t1, FractionWords(uu, 1), FractionWords(vv, 1));
+            if constexpr (decltype(setAlpha)::value) {
+                s0 = _mm256_or_si256(s0, orWords);
+                s1 = _mm256_or_si256(s1, orWords);
+            }
+            // Under the alpha test an alpha of 255 passes unless the reference is 255.
+            if (kSkipsOpaque && (!test || ref < 255)
+                && _mm256_testc_si256(_mm256_and_si256(s0, s1), orWords)) {
+                // Only a row's last group needs the target's pixels.
+                store(_mm256_or_si256(_mm256_packus_epi16(StageWide(s0, dif16, kColor, kAlpha),
+                                          StageWide(s1, dif16, kColor, kAlpha)),
+                          alphaBytes),
+                    live == 0xFF ? _mm256_setzero_si256() : load());
+                continue;
+            }
+            const __m256i d = load();
+            store(ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16), d);
         }
+    };
+    if (alphaOr) {
+        run(std::true_type{});
+    } else {
+        run(std::false_type{});
     }
 }
 

@@ -257,7 +257,7 @@ struct FloorWalk {
     }
     // The same without a branch, for edges at any slant, whose carries follow no pattern that the
     // processor's prediction learns.
-    void StepAnySlant()
+    __attribute__((always_inline)) void StepAnySlant()
     {
         q += qs;
         r += rs;
@@ -380,7 +380,7 @@ struct Chain {
         Hold(y);
     }
     // The bound of row y, rows taken in order; then moves on.
-    int64_t Next(int64_t y)
+    __attribute__((always_inline)) int64_t Next(int64_t y)
     {
         if (y >= nextRow) {
             Hold(y);
@@ -391,7 +391,8 @@ struct Chain {
     }
 
 private:
-    void Hold(int64_t y)
+    // Out of line: it runs once an edge, and its divisions would only crowd the row walks.
+    __attribute__((noinline)) void Hold(int64_t y)
     {
         while (cur + 1 < count && y * kSubPixel > bottom[cur]) {
             ++cur;
@@ -493,13 +494,13 @@ struct QuadOutline {
     }
 
     // The first and last pixel of row y inside [lo, hi], rows taken in order; then moves on.
-    void Span(int y, int64_t& lo, int64_t& hi)
+    __attribute__((always_inline)) void Span(int y, int64_t& lo, int64_t& hi)
     {
         lo = std::max(lo, -left.Next(y));
         hi = std::min(hi, right.Next(y));
     }
     // The first column of the right-hand triangle on row y, rows taken in order; then moves on.
-    int64_t Cut(int y)
+    __attribute__((always_inline)) int64_t Cut(int y)
     {
         if (flat) {
             return (y >= flatFrom && y <= flatTo) ? INT64_MAX / 4 : INT64_MIN / 4;
@@ -516,7 +517,9 @@ struct QuadOutline {
         int64_t lo;
         int n, split;
     };
-    Row RowIn(int y, int cx0, int cx1)
+    // Inlined, so that the AVX2 and AVX-512 row walks run it in their own encoding: called, it ran
+    // legacy SSE code between their wide registers, a state change that cost more than the row.
+    __attribute__((always_inline)) Row RowIn(int y, int cx0, int cx1)
     {
         int64_t lo = cx0, hi = cx1 - 1;
         Span(y, lo, hi);
@@ -860,6 +863,8 @@ inline __attribute__((always_inline)) void GroupedOutlineRows(const Rasterizer::
 {
     const TextureView& t = cfg.stage[0].tex;
     SampledGroups groups(GroupSteps{dx[0], dx[1], dx[2], dx[3]});
+    groups.wholeEnd
+        = target.pixels + static_cast<std::ptrdiff_t>(target.height - 1) * target.pitch + target.width;
     auto flush = [&] {
         shade(groups, t.texels, t.width, t.alphaOr, dif, cfg.alphaTest, ref);
         groups.count = 0;

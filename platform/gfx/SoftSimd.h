@@ -660,7 +660,7 @@ struct GroupSteps {
     uint32_t dua = 0, dva = 0, dub = 0, dvb = 0;
 };
 struct GroupTaps {
-    alignas(32) int32_t offset[8];
+    alignas(32) uint32_t offset[8]; // unsigned: read into an address without a sign extension
     alignas(32) int32_t u[8];
     alignas(32) int32_t v[8];
 };
@@ -682,6 +682,11 @@ struct SampledGroups {
 
     GroupSteps steps;
     int count = 0;
+    // The end of the target's last row: a group whose eight pixels end by it may be read and written
+    // whole at AVX2, its lanes past the live ones stored back as they were read (a masked store costs
+    // more there). The groups are shaded one after another, so such pixels, even where they are the
+    // next row's, hold their bytes again before another group reads them.
+    const uint32_t* wholeEnd = nullptr;
     // The coordinates of a row's group k less those of its first group: ua, va, ub, vb.
     alignas(64) uint32_t chunkStep[4][kRowChunk];
     alignas(64) uint32_t* dst[kMax];
