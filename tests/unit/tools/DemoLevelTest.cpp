@@ -706,6 +706,27 @@ TEST(DemoLevels, IniPlacedTipArrowsPointAtWhatTheirTipsName)
     EXPECT_NEAR(GetInt(tips, "Tip11", "arrowY"), signY, signW);
 }
 
+// The one "Exit" question is asked by the main menu's Quit and by the game menu's Leave level, which
+// leaves the level only: its words ask about leaving, which fits both, and never about quitting.
+TEST(DemoLevels, TheExitQuestionFitsBothButtonsThatAskIt)
+{
+    const std::string translation = SourcePath("data/translation.ini");
+    auto words = [&](const std::string& value) {
+        std::string text;
+        if (const char16_t* found = iniGetText(translation.c_str(), value.c_str())) {
+            for (; *found; ++found) {
+                text += static_cast<char>(std::tolower(static_cast<unsigned char>(*found & 0x7F)));
+            }
+        }
+        return text;
+    };
+    const std::string question = words(Get(SourcePath("data/menu/dialog.ini"), "Exit", "name"));
+    EXPECT_NE(question.find("leave"), std::string::npos) << question;
+    EXPECT_EQ(question.find("quit"), std::string::npos) << question;
+    const std::string button = words(Get(SourcePath("data/menu/gameMenu.ini"), "Exit", "name"));
+    EXPECT_NE(button.find("leave"), std::string::npos) << button;
+}
+
 // A score bonus lies on its place for its whole lifetime unless collected; one spawned before the
 // last has gone could land on the same place and both would be drawn there at once. A level with
 // score places therefore spawns no faster than a bonus lives.
