@@ -8,6 +8,7 @@
 #include "menu/FlowModules.h"
 #include "menu/LevelLoader.h"
 #include "menu/ScreenFlow.h"
+#include "platform/Clock.h"
 
 #include <cstdio>
 
@@ -158,6 +159,12 @@ bool UILevelLoading::Step()
     if (firstStep) {
         firstStep = 0;
         StartLevelLoader();
+        // On the settable clock of a headless run a frame takes no set time, so the frame at which
+        // the thread's loading ended would follow the machine's speed and its load: the screen
+        // waits for the thread here, and every machine has the level by the same frame.
+        if (plat::ClockIsManual()) {
+            JoinLevelLoader();
+        }
     }
     progress = LoaderProgress.load();
     if (progress >= total) {

@@ -103,7 +103,7 @@ level_frame() { echo $((490 + $1 * 11 / 4)); }
     echo "frame 1372 screenshot $out/build-window.png"
     echo "frame 1380 close"
 } | sort -s -n -k2,2 > first.txt
-run_game first 280
+run_game first 840
 
 # is_colour NAME X Y KIND: the pixel is of that kind.
 is_colour() {
@@ -149,9 +149,10 @@ expect_colour tip-wood 520 560 parchment "the pile's popup over the arrow"
 expect_colour tip-mill 205 420 arrow "the sawmill tip's arrow head"
 expect_colour tip-mill 235 420 arrow "the sawmill tip's arrow shaft"
 
-# Hint popups: the building place's names the place (text in its box), the chest and the barn have
+# Hint popups: the building place's names the place (text on its paper), the chest and the barn have
 # one, and a hover over the burning sawmill reaches its fire, whose popup stands clear of the tip
 # window (which ends at y 242) with its title.
+expect_colour hint-place 480 185 parchment "the building place's popup"
 ink hint-place 500 180 120 14 || fail "hint-place.png: the building place's popup holds no text"
 expect_colour hint-chest 640 370 parchment "the chest's popup"
 expect_colour hint-barn 190 410 parchment "the barn's popup"

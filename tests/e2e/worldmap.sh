@@ -167,6 +167,12 @@ ring worldmap-again 169 570 on
 [ "$(differing worldmap-level1 level 0 0 1024 768)" -gt 100000 ] || fail "Play did not lead to the level"
 # Escape slid the game menu in over the right side of the level.
 [ "$(differing level gamemenu "${game_menu[@]}")" -gt 50000 ] || fail "Escape did not open the game menu"
+# Its top pad carries the game's sign (data/menu/gameMenu_logoPad.png), not bare paper: the pale
+# middle of the sign's middle egg, and the dark wood between that egg and its left neighbour.
+read -r r g b < <(pixel gamemenu 870 125)
+[ "$r" -ge 200 ] && [ "$g" -ge 185 ] && [ "$b" -ge 140 ] || fail "gamemenu.png: no egg on the top pad ($r $g $b at 870,125)"
+read -r r g b < <(pixel gamemenu 848 125)
+[ "$r" -le 170 ] && [ "$b" -le 80 ] || fail "gamemenu.png: no sign on the top pad ($r $g $b at 848,125)"
 [ "$(differing gamemenu gamemenu-options 262 160 500 450)" -gt 20000 ] || fail "Options did not open"
 # Exit and Yes left the level for the main menu, which greets the player as before.
 [ "$(differing gamemenu menu-after-level 0 0 1024 768)" -gt 100000 ] || fail "Exit did not leave the level"

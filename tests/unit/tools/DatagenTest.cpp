@@ -347,6 +347,64 @@ TEST_F(Datagen, PngFilesDecodeWithTheirDeclaredSize)
     EXPECT_GT(checked, 40);
 }
 
+namespace {
+
+// The RGBA pixels of a generated PNG, row by row; empty when it does not decode.
+std::vector<uint8_t> RgbaPixels(const std::string& bytes, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        return {};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        return {};
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return pixels;
+}
+
+} // namespace
+
+// A building after a strike is the whole building darkened, with cracks and fallen planks: no soot
+// lies over the clear sky around its roof and walls, where it would show on the map as a dark
+// see-through box behind the roof. Below the walls the planks lie on the ground.
+TEST_F(Datagen, BrokenBuildingsDarkenOnlyTheBuilding)
+{
+    struct Pair {
+        const char* whole;
+        const char* broken;
+        int groundY; // the fallen planks lie below
+    };
+    const Pair pairs[] = {{"buildings/sawmill.png", "buildings/sawmill_broken.png", 124}};
+    for (const Pair& pair : pairs) {
+        int w = 0, h = 0, bw = 0, bh = 0;
+        const std::vector<uint8_t> whole = RgbaPixels(Generated(pair.whole), w, h);
+        const std::vector<uint8_t> broken = RgbaPixels(Generated(pair.broken), bw, bh);
+        ASSERT_FALSE(whole.empty()) << pair.whole;
+        ASSERT_FALSE(broken.empty()) << pair.broken;
+        ASSERT_EQ(bw, w);
+        ASSERT_EQ(bh, h);
+        int stray = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < std::min(h, pair.groundY); ++y) {
+            for (int x = 0; x < w; ++x) {
+                const size_t alpha = (static_cast<size_t>(y) * w + x) * 4 + 3;
+                if (whole[alpha] == 0 && broken[alpha] != 0) {
+                    if (stray++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(stray, 0) << pair.broken << ": " << stray << " pixels over the clear sky, the first at "
+                            << firstX << "," << firstY;
+    }
+}
+
 // The effects file has every named effect; each "path" names a generated particle-info file of
 // 128 bytes that emits, each "actor" and "sprite" a generated image.
 TEST_F(Datagen, EffectSectionsNameGeneratedParticleFilesAndImages)

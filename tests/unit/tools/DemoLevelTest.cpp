@@ -677,6 +677,56 @@ TEST(DemoLevels, TipTargetsStandOnTheLevelsTheirTipsOpenOn)
     EXPECT_EQ(Get(SourcePath("data/maps/1/map.ini"), "SawMillFire", "parentTagStr"), "SawMill");
 }
 
+// The tips whose arrow stands where their ini puts it point at what their text names, the way a
+// named target's arrow does: level to the left of or right of the thing, its point 50 pixels beyond
+// the thing's middle plus its width. Level 3's upgrade tip asks for a click on the upgrade sign of
+// the building tagged for it, which stands at the building's place plus the sign icon's offset.
+TEST(DemoLevels, IniPlacedTipArrowsPointAtWhatTheirTipsName)
+{
+    const std::string tips = SourcePath("data/tips/tips.ini");
+    const std::string level3 = SourcePath("data/maps/3/map.ini");
+    const std::string icons = SourcePath(Get(level3, "Upgrade", "childScript"));
+    std::string sign;
+    const std::string kind = Get(level3, "Upgrade", "subType");
+    for (int i = 1; i < 10 && sign.empty(); ++i) {
+        const std::string child = Get(icons, kind, std::to_string(i));
+        if (Get(icons, child, "subType") == "upgradeLevel") {
+            sign = child;
+        }
+    }
+    ASSERT_FALSE(sign.empty()) << kind << " has no upgrade sign";
+    const int signX = GetInt(level3, "Upgrade", "x") + GetInt(icons, sign, "x");
+    const int signY = GetInt(level3, "Upgrade", "y") + GetInt(icons, sign, "y");
+    const int signW = GetInt(icons, sign, "boundXS");
+    // The sign's picture lies a little right of its place; the arrow stops short of it by the gap a
+    // named target's arrow leaves, give or take a sign's width.
+    EXPECT_EQ(GetInt(tips, "Tip11", "isArrow"), 1);
+    EXPECT_EQ(GetInt(tips, "Tip11", "angle"), 0) << "the arrow points left, at a sign to its left";
+    EXPECT_NEAR(GetInt(tips, "Tip11", "arrowX"), signX + signW + 50, 2 * signW);
+    EXPECT_NEAR(GetInt(tips, "Tip11", "arrowY"), signY, signW);
+}
+
+// The one "Exit" question is asked by the main menu's Quit and by the game menu's Leave level, which
+// leaves the level only: its words ask about leaving, which fits both, and never about quitting.
+TEST(DemoLevels, TheExitQuestionFitsBothButtonsThatAskIt)
+{
+    const std::string translation = SourcePath("data/translation.ini");
+    auto words = [&](const std::string& value) {
+        std::string text;
+        if (const char16_t* found = iniGetText(translation.c_str(), value.c_str())) {
+            for (; *found; ++found) {
+                text += static_cast<char>(std::tolower(static_cast<unsigned char>(*found & 0x7F)));
+            }
+        }
+        return text;
+    };
+    const std::string question = words(Get(SourcePath("data/menu/dialog.ini"), "Exit", "name"));
+    EXPECT_NE(question.find("leave"), std::string::npos) << question;
+    EXPECT_EQ(question.find("quit"), std::string::npos) << question;
+    const std::string button = words(Get(SourcePath("data/menu/gameMenu.ini"), "Exit", "name"));
+    EXPECT_NE(button.find("leave"), std::string::npos) << button;
+}
+
 // A score bonus lies on its place for its whole lifetime unless collected; one spawned before the
 // last has gone could land on the same place and both would be drawn there at once. A level with
 // score places therefore spawns no faster than a bonus lives.
