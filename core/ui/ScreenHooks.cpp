@@ -1,6 +1,7 @@
 #include "core/ui/ScreenHooks.h"
 
 #include "engine/debug/ErrorLog.h"
+#include "engine/ui/Wnd.h"
 
 UIWnd* RootWindow = nullptr;
 
@@ -9,6 +10,29 @@ namespace {
 cAppScreens* appScreens = nullptr;
 
 } // namespace
+
+void CreateRootWindow()
+{
+    if (!RootWindow) {
+        RootWindow = new UIWnd();
+    }
+}
+
+void ReleaseRootWindow()
+{
+    if (!RootWindow) {
+        return;
+    }
+    UIWnd* root = RootWindow;
+    {
+        UIWndPass pass;
+        while (root->GetChildCount() > 0) {
+            root->RemoveChild(root->GetChild(0));
+        }
+    }
+    RootWindow = nullptr;
+    uiDeleteWindow(root);
+}
 
 cAppScreens* SetAppScreens(cAppScreens* screens)
 {
