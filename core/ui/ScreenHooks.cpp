@@ -1,6 +1,6 @@
 #include "core/ui/ScreenHooks.h"
 
-#include "engine/debug/ErrorLog.h"
+#include "core/debug/NotBuilt.h"
 #include "engine/ui/Wnd.h"
 
 UIWnd* RootWindow = nullptr;
@@ -44,11 +44,7 @@ cAppScreens* SetAppScreens(cAppScreens* screens)
 bool ShowGameLoadingScreenHook()
 {
     if (!appScreens) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            dbgPrintf("Screens: no application-loading screen is installed\n");
-        }
+        LogNotBuilt("The application-loading screen (not handed down)");
         return false;
     }
     appScreens->ShowGameLoadingScreen();
