@@ -93,7 +93,7 @@ void OnAppInit()
     if (GetTestFlag(Game_Dump_Memory_Statistics) || GetTestFlag(Game_Dump_Animations)) {
         LogOpen("log.txt");
     }
-    RootWindow = new UIWnd();
+    CreateRootWindow();
     Core::InitSound();
     RandomSeed = static_cast<int32_t>(tmGetTime());
     appShowCursor(0);
@@ -123,7 +123,6 @@ int OnAppFrameWith(float frameMs)
             }
             // Screen switches asked for during the step happen now, outside the tree.
             RunQueuedFlow();
-            DeleteQuitRoot();
         }
         AppStepAccumulator -= kStepMs;
     }
@@ -137,7 +136,6 @@ int OnAppFrameWith(float frameMs)
         OnAppRender();
     }
     RunQueuedFlow();
-    DeleteQuitRoot();
     return RootWindow ? 0 : 1;
 }
 
@@ -233,7 +231,6 @@ void DispatchAppMessage(uint32_t message, uint32_t wparam, int32_t lparam)
         }
     }
     RunQueuedFlow();
-    DeleteQuitRoot();
 }
 
 void OnAppDone()
@@ -245,13 +242,7 @@ void OnAppDone()
     }
     ShutdownGame();
     RunQueuedFlow();
-    DeleteQuitRoot();
-    if (RootWindow) {
-        UIWnd* root = RootWindow;
-        RootWindow = nullptr;
-        delete root;
-        uiDeletePending();
-    }
+    ReleaseRootWindow();
     if (g_profilerFont) {
         grReleaseFont(g_profilerFont);
         g_profilerFont = nullptr;

@@ -32,8 +32,8 @@ enum ClockPhase : int32_t {
 
 // What the clock panel reads: from gathered to tasks completed, in this order.
 struct TimeRecord {
-    int32_t gathered[12] = {};
-    int32_t spent[12] = {};
+    int32_t gathered[kResourceCount] = {};
+    int32_t spent[kResourceCount] = {};
     int32_t score = 0;
     int32_t tasksCompleted = 0;
 };

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "gamedata/ResourceKind.h"
+
 #include <cstdint>
 
 namespace Game {
 
 // A level's result, filled when it ends and shown by the statistics window.
 struct LevelStatistics {
-    static constexpr int kKinds = 12;
+    static constexpr int kKinds = kResourceCount;
 
     LevelStatistics()
     {

@@ -6,6 +6,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/util/StringUtil.h"
 #include "game/LevelTaskKinds.h"
+#include "gamedata/ResourceKind.h"
 #include "map/Map.h"
 
 #include <strings.h>
@@ -219,7 +220,7 @@ void cLevelTask::PostCompleted(IntPoint position)
     event.valueC = static_cast<int32_t>(typeKey);
     event.x = position.x;
     event.y = position.y;
-    event.resource = 12;
+    event.resource = Game::kNoResource;
     // Done once the event has gone out: its observers still see the task unfinished.
     Game::EventManager->Post(event);
     done = 1;

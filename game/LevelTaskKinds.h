@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/LevelTask.h"
+#include "gamedata/ResourceKind.h"
 
 namespace Task {
 
@@ -16,7 +17,7 @@ public:
     // What the stock still lacks: amount - stock when positive, else 0 (0 without a stock).
     int GetShortfall() const;
 
-    int32_t resource = 12;
+    int32_t resource = Game::kNoResource;
     int32_t amount = 0;
 };
 

@@ -109,7 +109,7 @@ void cGameModel::HintMissingResources(const ResourceSet& missing)
         Map::ObjectIterator bonuses;
         bonuses.Init("bonus", nullptr);
         while (Map::cObject* bonus = bonuses.Next()) {
-            int kind = 12;
+            int kind = kNoResource;
             int source = -1;
             if (Map::BonusResource(bonus, &kind, &source) && kind == k
                 && !IsCoveredByFog(bonus->RoundedPosition())) {
@@ -120,7 +120,7 @@ void cGameModel::HintMissingResources(const ResourceSet& missing)
         Map::ObjectIterator production;
         production.Init("building", nullptr);
         while (Map::cObject* building = production.NextProductionBuilding()) {
-            int kind = 12;
+            int kind = kNoResource;
             if (!Map::ProducedResource(building, &kind) || kind != k) {
                 continue;
             }
@@ -136,7 +136,7 @@ void cGameModel::HintMissingResources(const ResourceSet& missing)
         Map::ObjectIterator changers;
         changers.Init("moneyChanger", nullptr);
         while (Map::cObject* changer = changers.Next()) {
-            int kind = 12;
+            int kind = kNoResource;
             if (Map::MoneyChangerResource(changer, &kind) && kind == k
                 && !IsCoveredByFog(changer->RoundedPosition())) {
                 collected.push_back(changer->id);
@@ -219,13 +219,13 @@ void cGameModel::HintUpgradeCost(int objectId)
 
 void cGameModel::HintHarvestOption(int kind)
 {
-    if (kind < 0 || kind > 11) {
+    if (!IsResourceKind(kind)) {
         return;
     }
     Map::ObjectIterator options;
     options.Init("bonus", "harvestOption");
     while (Map::cObject* option = options.Next()) {
-        int opens = 12;
+        int opens = kNoResource;
         if (Map::HarvestOptionResource(option, &opens) && opens == kind) {
             Highlight(option);
             ShowHintMarker(*this, option, false);

@@ -403,15 +403,15 @@ cHintInfo::Span cHintInfo::LayoutSpan() const
 
 int cHintInfo::PlaceTitle(const Span& span)
 {
-    int a = span.top + distanceFromUpperEdgeToName;
-    CentreAt(parts_.name, span.centre, a);
-    a += Height(parts_.name);
+    int next = span.top + distanceFromUpperEdgeToName;
+    CentreAt(parts_.name, span.centre, next);
+    next += Height(parts_.name);
     if (!Visible(parts_.status)) {
-        return a + distanceFromStatusToRest;
+        return next + distanceFromStatusToRest;
     }
-    a += distanceFromNameToStatus;
-    CentreAt(parts_.status, span.centre, a);
-    return a + Height(parts_.status) + distanceFromStatusToRest;
+    next += distanceFromNameToStatus;
+    CentreAt(parts_.status, span.centre, next);
+    return next + Height(parts_.status) + distanceFromStatusToRest;
 }
 
 int cHintInfo::PlaceOperationRow(const Span& span, int top)
@@ -482,30 +482,30 @@ void cHintInfo::PlaceLine(const Span& span, int top)
 
 int cHintInfo::PlaceResourceRows(const Span& span, int top, bool statusShown)
 {
-    int a = top;
+    int next = top;
     bool rowPlaced = false;
     if (barShown) {
-        barCentre_ = IntPoint{span.centre, a + kBarRowCentre};
-        a += kBarRowHeight;
+        barCentre_ = IntPoint{span.centre, next + kBarRowCentre};
+        next += kBarRowHeight;
         rowPlaced = true;
-    } else if (PlaceCostRow(span, a)) {
-        a += Height(parts_.spend);
+    } else if (PlaceCostRow(span, next)) {
+        next += Height(parts_.spend);
         rowPlaced = true;
     }
     if (Visible(parts_.get)) {
-        PlaceGainRow(span, a);
-        a += Height(parts_.get);
+        PlaceGainRow(span, next);
+        next += Height(parts_.get);
         rowPlaced = true;
     }
-    PlaceLine(span, a);
-    a += distanceFromUpperEdgeToName;
+    PlaceLine(span, next);
+    next += distanceFromUpperEdgeToName;
     if (!statusShown && !rowPlaced) {
-        a += kLoneNamePadding;
+        next += kLoneNamePadding;
         if (parts_.name) {
             parts_.name->MoveBy(0, kLoneNameDrop);
         }
     }
-    return a;
+    return next;
 }
 
 void cHintInfo::PlaceFrames(const Span& span, int bottom)

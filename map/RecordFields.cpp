@@ -83,6 +83,22 @@ void RecordFields::Float(const char* key, float& member, float fallback)
     }
 }
 
+void RecordFields::IniSetting(const char* key, float& member, float fallback)
+{
+    if (form_ == Form::ReadIni) {
+        member = iniGetFloat(iniPath_, section_, key, fallback);
+    }
+}
+
+bool RecordFields::IniSettingInt(const char* key, int& value)
+{
+    if (form_ != Form::ReadIni) {
+        return false;
+    }
+    value = iniGetInt(iniPath_, section_, key, 0);
+    return true;
+}
+
 const char* RecordFields::TextField(
     const char* key, const char* current, TextLength length, char* buffer, int capacity)
 {

@@ -82,6 +82,17 @@ public:
             member.Set(read);
         }
     }
+    // A setting the kind's ini section gives and nothing stores: read in the ini form only; the
+    // record does not hold it and the saved section does not carry it.
+    void IniSetting(const char* key, float& member, float fallback = 0.0f);
+    // The same for a yes or no: any value but 0 is read as 1.
+    template <typename T> void IniFlagSetting(const char* key, T& member)
+    {
+        int value = 0;
+        if (IniSettingInt(key, value)) {
+            member = static_cast<T>(value != 0 ? 1 : 0);
+        }
+    }
     // A key the saved section always carries with this value (the child script a kind names); it
     // is not read back, and the record does not hold it.
     void IniConstant(const char* key, const char* value);
@@ -136,6 +147,8 @@ private:
             member = static_cast<T>(value != 0 ? 1 : 0);
         }
     }
+    // Reads the ini form's value (true); nothing in the other forms (false).
+    bool IniSettingInt(const char* key, int& value);
     // Reads into value (true) or writes it (false).
     bool WholeField(const char* key, Width width, int64_t& value, int fallback);
     // The text read (into buffer or the ini cache), or null after writing current.

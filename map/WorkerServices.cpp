@@ -1,9 +1,7 @@
 #include "map/WorkerServices.h"
 #include "map/WorkersQuery.h"
 
-#include "engine/debug/ErrorLog.h"
-
-#include <atomic>
+#include "core/debug/NotBuilt.h"
 
 namespace Game {
 
@@ -17,10 +15,7 @@ cLevelWorkers* levelWorkers = nullptr;
 cLevelWorkers* Source()
 {
     if (!levelWorkers) {
-        static std::atomic<bool> logged{false};
-        if (!logged.exchange(true)) {
-            dbgPrintf("Workers: no level workers are installed\n");
-        }
+        LogNotBuilt("The level's workers (not handed down)");
     }
     return levelWorkers;
 }

@@ -39,7 +39,6 @@ constexpr const char* kHintsIni = "data/menu/LoadingHints/hints.ini";
 
 int g_passDepth = 0;
 std::vector<std::function<void()>> g_queuedCalls;
-UIWnd* g_quitRoot = nullptr;
 int g_hintsMax = -1; // -1: not read yet
 CGraphFont* g_flyingFont = nullptr;
 
@@ -208,17 +207,6 @@ void RunQueuedFlow()
 int QueuedFlowCount()
 {
     return static_cast<int>(g_queuedCalls.size());
-}
-
-void DeleteQuitRoot()
-{
-    if (g_passDepth > 0 || !g_quitRoot) {
-        return;
-    }
-    UIWnd* root = g_quitRoot;
-    g_quitRoot = nullptr;
-    delete root;
-    uiDeletePending();
 }
 
 void SwitchScreen(UIWnd* screen)
@@ -399,23 +387,7 @@ void ShowLastScreen()
 
 void QuitApplication()
 {
-    Defer([] {
-        if (!RootWindow) {
-            return;
-        }
-        UIWnd* root = RootWindow;
-        {
-            UIWndPass pass;
-            while (root->GetChildCount() > 0) {
-                root->RemoveChild(root->GetChild(0));
-            }
-        }
-        // The root goes once no handler of its tree is on the stack (DeleteQuitRoot).
-        RootWindow = nullptr;
-        delete g_quitRoot;
-        g_quitRoot = root;
-        DeleteQuitRoot();
-    });
+    Defer(ReleaseRootWindow);
 }
 
 void ToggleFullScreen()

@@ -67,7 +67,3 @@ void ApplyTestLevel();
 int ChooseLoadingHint(int level);
 // "hintsMax" as read once; tests put it back to unread.
 void ResetLoadingHintMax();
-
-// The root window deleted by QuitApplication waits here until the hook has left its tree; the
-// frame hook deletes it after the step.
-void DeleteQuitRoot();

@@ -19,8 +19,11 @@ public:
 void SetThing(cThing* thing);
 extern cThing* Thing;
 }
+class UIWnd;
+extern UIWnd* RootWindow;
+void ReleaseRootWindow();
 H
-printf '#include "core/Seam.h"\nnamespace Core {\ncThing* Thing = nullptr;\nvoid SetThing(cThing* thing)\n{\n    Thing = thing;\n}\n}\n' > core/Seam.cpp
+printf '#include "core/Seam.h"\nUIWnd* RootWindow = nullptr;\nvoid ReleaseRootWindow()\n{\n    RootWindow = nullptr;\n}\nnamespace Core {\ncThing* Thing = nullptr;\nvoid SetThing(cThing* thing)\n{\n    Thing = thing;\n}\n}\n' > core/Seam.cpp
 printf '#include "core/Seam.h"\nnamespace {\nclass cMenuThing : public Core::cThing {};\ncMenuThing thing;\n}\nvoid Wire()\n{\n    Core::SetThing(&thing);\n}\n' > app/Wiring.cpp
 
 # Each case plants one file (its name, then its text) and the check must name its line.
@@ -29,6 +32,8 @@ clean) bash "$check" . && exit ;;
 call) row=(menu/Flow.cpp 4 '#include "core/Seam.h"\nvoid Start(Core::cThing* thing)\n{\n    Core::SetThing(thing);\n}\n') ;;
 named) row=(map/Kinds.cpp 4 'void InstallPersonAccess();\nvoid Register()\n{\n    InstallPersonAccess();\n}\n') ;;
 itself) row=(game/Controller.cpp 5 'class cController : public Core::cThing {\npublic:\n    cController()\n    {\n        Core::Thing = this;\n    }\n};\n') ;;
+owned) row=(menu/Quit.cpp 4 '#include "core/Seam.h"\nvoid Quit()\n{\n    RootWindow = nullptr;\n}\n') ;;
+owned_app) row=(app/Hooks.cpp 4 '#include "core/Seam.h"\nvoid Init()\n{\n    RootWindow = new UIWnd();\n}\n') ;;
 static) row=(engine/Hooks.cpp 2 '#include "core/Seam.h"\nconst bool kInstalled = [] {\n    Core::Thing = nullptr;\n    return true;\n}();\n') ;;
 *) echo "unknown case $case" && exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #include "core/ui/ScreenHooks.h"
 
-#include "engine/debug/ErrorLog.h"
+#include "core/debug/NotBuilt.h"
+#include "engine/ui/Wnd.h"
 
 UIWnd* RootWindow = nullptr;
 
@@ -9,6 +10,29 @@ namespace {
 cAppScreens* appScreens = nullptr;
 
 } // namespace
+
+void CreateRootWindow()
+{
+    if (!RootWindow) {
+        RootWindow = new UIWnd();
+    }
+}
+
+void ReleaseRootWindow()
+{
+    if (!RootWindow) {
+        return;
+    }
+    UIWnd* root = RootWindow;
+    {
+        UIWndPass pass;
+        while (root->GetChildCount() > 0) {
+            root->RemoveChild(root->GetChild(0));
+        }
+    }
+    RootWindow = nullptr;
+    uiDeleteWindow(root);
+}
 
 cAppScreens* SetAppScreens(cAppScreens* screens)
 {
@@ -20,11 +44,7 @@ cAppScreens* SetAppScreens(cAppScreens* screens)
 bool ShowGameLoadingScreenHook()
 {
     if (!appScreens) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            dbgPrintf("Screens: no application-loading screen is installed\n");
-        }
+        LogNotBuilt("The application-loading screen (not handed down)");
         return false;
     }
     appScreens->ShowGameLoadingScreen();

@@ -2,8 +2,14 @@
 
 class UIWnd;
 
-// The root of every screen, made by the application at start-up; null before and once deleted.
+// The root of every screen, made at the application's start-up (CreateRootWindow); null before and
+// once released. Only these two functions set it.
 extern UIWnd* RootWindow;
+// Makes an empty root (none when there is one already).
+void CreateRootWindow();
+// Empties the root and takes it out of RootWindow: the application ends once it has no root. The
+// window itself goes once no handler of its tree is on the stack.
+void ReleaseRootWindow();
 
 // What the framework's screens need from the application layer above it: the switch to the
 // application-loading screen. app/Wiring installs the application's at start-up.

@@ -86,6 +86,13 @@ int uiPendingDeleteCount()
     return static_cast<int>(PendingDeletes().size());
 }
 
+void uiDeleteWindow(UIWnd* window)
+{
+    if (window) {
+        DeleteWindow(window);
+    }
+}
+
 void uiSetBoundsDisplay(bool on)
 {
     g_boundsDisplay = on;

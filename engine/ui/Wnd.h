@@ -139,6 +139,9 @@ public:
 // while a pass runs).
 void uiDeletePending();
 int uiPendingDeleteCount();
+// Deletes a window that is no one's child (a root): at once, or when the outermost pass ends while
+// one runs.
+void uiDeleteWindow(UIWnd* window);
 
 // The engine-wide switches the typed words toggle.
 void uiSetBoundsDisplay(bool on);

@@ -2,10 +2,10 @@
 
 #include "core/events/EventManager.h"
 #include "core/util/Random.h"
-#include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
 #include "map/Building.h"
 #include "map/Map.h"
+#include "map/RecordFields.h"
 #include "map/WorkersQuery.h"
 
 namespace Icon {
@@ -43,13 +43,10 @@ cUpgradeLevel::cUpgradeLevel()
     bob.angle.timer.Stop();
 }
 
-bool cUpgradeLevel::LoadIni(const char* iniPath, const char* section)
+void cUpgradeLevel::DescribeFields(Map::RecordFields& fields)
 {
-    if (!cIcon::LoadIni(iniPath, section)) {
-        return false;
-    }
-    isForBarn = iniGetInt(iniPath, section, "isForBarn", 0) != 0 ? 1 : 0;
-    return true;
+    cIcon::DescribeFields(fields);
+    fields.IniFlagSetting("isForBarn", isForBarn);
 }
 
 Map::cObject* cUpgradeLevel::Clone() const

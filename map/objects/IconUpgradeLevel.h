@@ -22,7 +22,7 @@ public:
     cUpgradeLevel();
 
     void OnEvent(const Game::EventRecord& event) override;
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(Map::RecordFields& fields) override;
     Map::cObject* Clone() const override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;

@@ -1,6 +1,7 @@
 #include "map/objects/Person.h"
 
 #include "core/anim/AnimationManager.h"
+#include "core/debug/OutOfRange.h"
 #include "core/debug/Profiler.h"
 #include "core/debug/TestFlags.h"
 #include "core/events/EventManager.h"
@@ -63,7 +64,14 @@ cPerson::cPerson()
 Core::cAnimation& cPerson::Anim(int set, int dir)
 {
     if (set < 0 || set >= kPersonAnimSetCount || dir < 0 || dir >= 8) {
+        if (set < 0 || set >= kPersonAnimSetCount) {
+            LogOutOfRange("cPerson::Anim set", set);
+        } else {
+            LogOutOfRange("cPerson::Anim direction", dir);
+        }
+        // Made anew at every stray use, as the object's own slots are (cObject::GetAnimSlot).
         static Core::cAnimation shared;
+        shared = Core::cAnimation{};
         return shared;
     }
     return animTable[set][dir];

@@ -71,7 +71,8 @@ public:
     // Restarts the (set, direction) animation at the start frame (the frame count means the last
     // 10 ms); hides the worker for set 0. "putOutFire" with a loop period takes that period.
     void PlayAnimSet(int loopPeriod, int direction, int set, int startFrame);
-    // The animation of set x direction; outside 0..20 x 0..7 a shared default.
+    // The animation of set x direction; outside 0..20 x 0..7 a shared default made anew at each
+    // such use (each stray set or direction is logged once).
     Core::cAnimation& Anim(int set, int direction);
 
     Game::ResourceAmount GetLoad() const { return Game::ResourceAmount{carriedResource, carriedAmount}; }

@@ -6,6 +6,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "gamedata/ResourceKind.h"
 #include "map/Direction8.h"
 #include "map/Fog.h"
 #include "map/RecordFields.h"
@@ -83,7 +84,7 @@ void cSimpleSnake::StartLeaving()
         Game::EventRecord leaving(Game::EV_SNAKE_LEAVING);
         leaving.objectId = -1;
         leaving.otherId = -1;
-        leaving.resource = 12;
+        leaving.resource = Game::kNoResource;
         Game::EventManager->Post(leaving);
     }
 }

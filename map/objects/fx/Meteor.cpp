@@ -4,7 +4,7 @@
 #include "effects/CascadeEffect.h"
 #include "effects/EffectRegistry.h"
 #include "effects/SimpleEffect.h"
-#include "engine/ini/Ini.h"
+#include "map/RecordFields.h"
 
 #include <cmath>
 
@@ -21,13 +21,10 @@ cMeteor::cMeteor()
     SetFlag(Map::Operable, false);
 }
 
-bool cMeteor::LoadIni(const char* iniPath, const char* section)
+void cMeteor::DescribeFields(Map::RecordFields& fields)
 {
-    if (!cObject::LoadIni(iniPath, section)) {
-        return false;
-    }
-    vel = iniGetFloat(iniPath, section, "vel", 0.0f);
-    return true;
+    cObject::DescribeFields(fields);
+    fields.IniSetting("vel", vel);
 }
 
 IntPoint cMeteor::StartFor(IntPoint target)

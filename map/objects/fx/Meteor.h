@@ -19,7 +19,7 @@ public:
 
     cMeteor();
 
-    bool LoadIni(const char* iniPath, const char* section) override;
+    void DescribeFields(Map::RecordFields& fields) override;
     void UpdateAnimation(int ms) override;
     bool Update(int ms) override;
     void Draw(const Map::DrawContext* context) override;

@@ -1,12 +1,14 @@
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
 #include "engine/debug/ErrorLog.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+using testing_support::ErrorLogText;
 using testing_support::ReadWholeFile;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
@@ -231,8 +233,7 @@ TEST(BinaryReader, AFloatThatIsNoFiniteNumberReadsAsZeroAndIsNamed)
         EXPECT_EQ(reader.ReadFloat(), 3.40282347e38f);
         EXPECT_FALSE(reader.Failed());
     }
-    dbgCloseLog();
-    const std::string log = ReadWholeFile("gerr.log");
+    const std::string log = ErrorLogText();
     EXPECT_NE(log.find("grid.bin: the float at byte 4 = nan is not a finite number; 0 is used\n"),
         std::string::npos)
         << log;

@@ -374,7 +374,6 @@ TEST(EffectRegistry, TheShippedEffectsFileLoadsWhole)
     EXPECT_EQ(r.snow->Emitter()->y, snowY);
     EXPECT_FALSE(r.snow->Emitter()->IsStopped());
     DestroyEffects();
-    dbgCloseLog();
-    EXPECT_FALSE(fs::exists(dir.Path() / "gerr.log")) << testing_support::ReadWholeFile(dir.File("gerr.log"));
+    EXPECT_EQ(testing_support::ErrorLogText(dir.Path()), "");
     iniFreeCache();
 }

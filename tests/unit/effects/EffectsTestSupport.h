@@ -6,6 +6,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "support/ErrorLog.h"
 #include "support/ImageFixtures.h"
 #include "support/RenderHarness.h"
 #include "support/TempDir.h"
@@ -132,12 +133,7 @@ public:
     {
         Write(relative, testing_support::AsString(testing_support::PatternTga(w, h, 32, WhitePixel)));
     }
-    std::string ErrorLog()
-    {
-        dbgCloseLog();
-        std::string path = dir.File("gerr.log");
-        return std::filesystem::exists(path) ? testing_support::ReadWholeFile(path) : std::string();
-    }
+    std::string ErrorLog() { return testing_support::ErrorLogText(dir.Path()); }
     // The draws recorded since the last call, each its four vertices.
     std::vector<std::vector<gfx::RecordedVertex>> Draws()
     {

@@ -1,6 +1,7 @@
 #include "effects/ParticleSystem.h"
 #include "effects/ParticleSystemInfo.h"
 #include "engine/debug/ErrorLog.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@
 #include <limits>
 #include <string>
 
-using testing_support::ReadWholeFile;
+using testing_support::ErrorLogText;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
 
@@ -31,8 +32,7 @@ TEST(ParticleInfoCheck, DamagedValuesAreHeldAndNamed)
     EXPECT_EQ(info.sizeStart, FxManager::kParticleValueMax);
     EXPECT_EQ(info.particleLifeMax, 1.5f);
     EXPECT_EQ(info.direction, -1.0f);
-    dbgCloseLog();
-    const std::string log = ReadWholeFile("gerr.log");
+    const std::string log = ErrorLogText();
     for (const char* line :
         {"data/fx/glare.psi: emission = 2147483647 is outside 0..100000; 100000 is used\n",
             "data/fx/glare.psi: lifetime = nan is not a finite number; 0 is used\n",

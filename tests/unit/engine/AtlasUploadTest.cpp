@@ -4,6 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
 #include "engine/render/TexturePage.h"
+#include "support/ErrorLog.h"
 #include "support/ImageFixtures.h"
 #include "support/RenderHarness.h"
 #include "support/SpriteBoxes.h"
@@ -333,8 +334,7 @@ TEST(AtlasUpload, AnImageFoundBrokenAtItsFirstUseLeavesItsPiecesEmptyAndIsLogged
     EXPECT_EQ(PageTexel(broken, 15, 15), 0u);
     EXPECT_EQ(f.h.Pixel(40, 0) & 0xFFFFFF, Third(0, 0) & 0xFFFFFF);
     EXPECT_TRUE(SpriteBoxes().empty());
-    dbgCloseLog();
-    const std::string log = ReadWholeFile(f.dir.File("gerr.log"));
+    const std::string log = ErrorLogText(f.dir.Path());
     const size_t at = log.find("data/broken.png: PNG: ");
     EXPECT_NE(at, std::string::npos) << log;
     EXPECT_EQ(log.find("data/broken.png", at + 1), std::string::npos) << log;

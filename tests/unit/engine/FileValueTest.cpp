@@ -1,5 +1,6 @@
 #include "engine/util/FileValue.h"
 #include "engine/debug/ErrorLog.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <climits>
@@ -9,7 +10,8 @@
 #include <limits>
 #include <string>
 
-using testing_support::ReadWholeFile;
+using testing_support::ClearErrorLog;
+using testing_support::ErrorLogText;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
 
@@ -19,11 +21,7 @@ namespace {
 class FileValueLog : public testing::Test {
 protected:
     void SetUp() override { dbgCloseLog(); }
-    std::string Log()
-    {
-        dbgCloseLog();
-        return ReadWholeFile("gerr.log");
-    }
+    std::string Log() { return ErrorLogText(); }
     TempDir dir;
     ScopedCwd cwd{dir.Path()};
 };
@@ -48,8 +46,7 @@ TEST_F(FileValueLog, ACountOutsideItsBoundIsClampedAndNamed)
         {int64_t{1} << 40, 64, "a.ini: [S] n = 1099511627776 is outside 0..64; 64 is used\n"},
     };
     for (const Case& c : cases) {
-        dbgCloseLog();
-        std::filesystem::remove("gerr.log");
+        ClearErrorLog();
         EXPECT_EQ(BoundedValue("a.ini", "[S] n", c.value, 0, 64), c.expected) << c.value;
         const std::string log = Log();
         if (c.line) {

@@ -3,6 +3,7 @@
 #include "engine/font/GraphFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
+#include "support/ErrorLog.h"
 #include "support/ImageFixtures.h"
 #include "support/RenderHarness.h"
 #include "support/TempDir.h"
@@ -206,8 +207,7 @@ TEST(Font, MissingTableDrawsNothingAndCountsOneVariant)
     FontFixture f;
     dbgCloseLog();
     CGraphFont* font = f.Font("data/bare", 64, 64, nullptr);
-    const std::string log = ReadWholeFile(f.dir.File("gerr.log"));
-    dbgCloseLog();
+    const std::string log = ErrorLogText(f.dir.Path());
     EXPECT_NE(log.find("Font data/bare.tga: glyph table data/bare.fh is missing or empty"), std::string::npos)
         << log;
     ASSERT_NE(font, nullptr);
@@ -225,8 +225,7 @@ TEST(Font, UnreadableTableIsNamedAndAGoodOneIsNot)
     dbgCloseLog();
     grReleaseFont(f.Font("data/junk", 64, 64, "not a table"));
     grReleaseFont(f.Font("data/good", 256, 96, kTable));
-    const std::string log = ReadWholeFile(f.dir.File("gerr.log"));
-    dbgCloseLog();
+    const std::string log = ErrorLogText(f.dir.Path());
     EXPECT_NE(log.find("Font data/junk.tga: glyph table data/junk.fh holds no line height or glyph"),
         std::string::npos)
         << log;

@@ -1,11 +1,12 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-using testing_support::ReadWholeFile;
+using testing_support::ErrorLogText;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
@@ -20,11 +21,7 @@ protected:
         dbgCloseLog();
     }
     void TearDown() override { iniFreeCache(); }
-    std::string Log()
-    {
-        dbgCloseLog();
-        return ReadWholeFile("gerr.log");
-    }
+    std::string Log() { return ErrorLogText(); }
     TempDir dir;
     ScopedCwd cwd{dir.Path()};
 };

@@ -1,5 +1,6 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <clocale>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using testing_support::ErrorLogText;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
@@ -168,10 +170,12 @@ TEST(IniRead, Utf16FileThatLostItsByteOrderMarkIsReadAsUtf16AndLogged)
     EXPECT_TRUE(iniSetString("game.ini", "main", "x", "1"));
     const std::string saved = ReadWholeFile(dir.File("game.ini"));
     EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
-    EXPECT_NE(saved.find(std::string("x\0=\0" "1\0", 6)), std::string::npos);
+    EXPECT_NE(saved.find(std::string("x\0=\0"
+                                     "1\0",
+                  6)),
+        std::string::npos);
     iniFreeCache();
-    dbgCloseLog();
-    const std::string log = ReadWholeFile(dir.File("gerr.log"));
+    const std::string log = ErrorLogText(dir.Path());
     EXPECT_NE(
         log.find("game.ini: UTF-16 text without its byte-order mark, read as UTF-16\n"), std::string::npos)
         << log;

@@ -1,6 +1,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/file/File.h"
 #include "engine/ini/Ini.h"
+#include "support/ErrorLog.h"
 #include "support/PackBuilder.h"
 #include "support/TempDir.h"
 
@@ -11,8 +12,8 @@
 #include <vector>
 
 using testing_support::CompressedBlock;
+using testing_support::ErrorLogText;
 using testing_support::PackBuilder;
-using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
@@ -60,7 +61,7 @@ protected:
         WriteWholeFile(dir_.File(name), bytes);
         packOpen(name);
     }
-    std::string Log() { return ReadWholeFile(dir_.File("gerr.log")); }
+    std::string Log() { return ErrorLogText(dir_.Path()); }
 
     TempDir dir_;
     std::unique_ptr<ScopedCwd> cwd_;

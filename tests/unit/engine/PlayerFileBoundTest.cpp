@@ -3,6 +3,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/profile/Profile.h"
+#include "support/ErrorLog.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using testing_support::ErrorLogText;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
 using testing_support::ScopedEnv;
@@ -88,8 +90,7 @@ TEST_F(PlayerFileBound, ALargerFileKeepsTheLinesTheIniLayerWouldRead)
     ASSERT_TRUE(profBoundPlayerFile(4096, Filter()));
     EXPECT_EQ(ReadWholeFile(PlayerFile()),
         "[Anna]\r\nmain_name=Anna\r\nAnna_level = 5\r\n[Bert]\r\nmain_name=Bert\r\n");
-    dbgCloseLog();
-    const std::string log = ReadWholeFile(work_.File("gerr.log"));
+    const std::string log = ErrorLogText(work_.Path());
     EXPECT_NE(
         log.find("profile.ini: " + std::to_string(text.size()) + " bytes, over the 4096 kept; rewritten"),
         std::string::npos)

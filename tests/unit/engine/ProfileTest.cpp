@@ -1,6 +1,7 @@
 #include "engine/profile/Profile.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
+#include "support/ErrorLog.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testing_support::ErrorLogText;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
 using testing_support::ScopedEnv;
@@ -252,8 +254,7 @@ TEST_F(Profile, WithoutAFolderNameTheDefaultIsUsedAndLogged)
     EXPECT_TRUE(profSetGameInt("main", "xs", 800));
     EXPECT_FALSE(std::filesystem::exists(root_.Path() / "profgame.ini"));
     EXPECT_TRUE(std::filesystem::exists(root_.Path() / "village_game" / "profgame.ini"));
-    dbgCloseLog();
-    const std::string log = ReadWholeFile(work_.File("gerr.log"));
+    const std::string log = ErrorLogText(work_.Path());
     EXPECT_NE(log.find("names no save folder (\"path\" and \"name\" are empty): using \"village_game\""),
         std::string::npos)
         << log;
@@ -309,8 +310,7 @@ TEST_F(Profile, SavesThatFailTellThePlayerOnceWhy)
         ProfileSaveBatch batch;
         profSetInt("levelMax", nullptr, 3);
     }
-    dbgCloseLog();
-    const std::string log = ReadWholeFile(work_.File("gerr.log"));
+    const std::string log = ErrorLogText(work_.Path());
     const std::string told = "Cannot save: Settings and progress cannot be saved in \""
         + root_.File("blocked") + "/Test Game\": Not a directory\n";
     EXPECT_EQ(log.find("Cannot save"), log.find(told)) << log;

@@ -2,6 +2,7 @@
 
 #include "engine/debug/ErrorLog.h"
 #include "platform/gfx/SoftDevice.h"
+#include "support/ErrorLog.h"
 #include "support/RenderHarness.h"
 #include "support/TempDir.h"
 
@@ -11,6 +12,7 @@ using gfx::RecordedCall;
 using gfx::RenderState;
 using gfx::StageState;
 using testing_support::DrawTexturedQuad;
+using testing_support::ErrorLogText;
 using testing_support::RenderHarness;
 
 namespace {
@@ -282,8 +284,7 @@ TEST(Renderer, CountersCountTheFrameAndFlipZeroesThem)
     EXPECT_EQ(grGetFrameCounters().vertices, 0);
     EXPECT_EQ(grGetLastFrameCounters().drawPrimitive, 3);
     grDBGOut();
-    std::string text = testing_support::ReadWholeFile(dir.File("gerr.log"));
-    dbgCloseLog();
+    std::string text = ErrorLogText(dir.Path());
     EXPECT_NE(text.find("STATISTICS:\n"), std::string::npos);
     EXPECT_NE(text.find("DrawPrimitive = 3\n"), std::string::npos);
     EXPECT_NE(text.find("NumberVertex = 10\n"), std::string::npos);
@@ -456,8 +457,7 @@ TEST(Renderer, MissingCapabilitiesReturnTwoWithoutFocusAndThreeWithIt)
         EXPECT_EQ(RenderHarness::Messages()[0],
             "Error: Video card compatible with DirectX 8.0 or higher version not found");
         EXPECT_TRUE(RenderHarness::ExitCodes().empty());
-        std::string text = testing_support::ReadWholeFile(dir.File("gerr.log"));
-        dbgCloseLog();
+        std::string text = ErrorLogText(dir.Path());
         EXPECT_NE(text.find("ERROR: Video card compatible with DirectX 8.0 or higher version not found\n"),
             std::string::npos);
         // The game goes on without a device: frames draw nothing.

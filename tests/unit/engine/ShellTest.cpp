@@ -7,6 +7,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/SingleInstance.h"
 #include "platform/gfx/SoftSimd.h"
+#include "support/ErrorLog.h"
 #include "support/RenderHarness.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 using namespace plat;
+using testing_support::ClearErrorLog;
+using testing_support::ErrorLogText;
 using testing_support::ScopedCwd;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -305,8 +308,7 @@ TEST_F(ShellTest, TypedDebugWordsActOnTheirLastLetterWhichTheHookDoesNotGet)
         appClearTypedChars();
         g_editToggles = g_boundsToggles = 0;
         g_calls.clear();
-        dbgCloseLog();
-        std::filesystem::remove(dir_.File("gerr.log"));
+        ClearErrorLog(dir_.Path());
         for (const char* p = c.typed; *p; ++p) {
             appWndProc(MSG_CHAR, static_cast<unsigned char>(*p), 0);
         }
@@ -316,9 +318,7 @@ TEST_F(ShellTest, TypedDebugWordsActOnTheirLastLetterWhichTheHookDoesNotGet)
         }
         EXPECT_EQ(g_editToggles, c.edit) << c.typed;
         EXPECT_EQ(g_boundsToggles, c.bounds) << c.typed;
-        dbgCloseLog();
-        bool dumped
-            = testing_support::ReadWholeFile(dir_.File("gerr.log")).find("STATISTICS:") != std::string::npos;
+        bool dumped = ErrorLogText(dir_.Path()).find("STATISTICS:") != std::string::npos;
         EXPECT_EQ(dumped, c.graphicsDump != 0) << c.typed;
         EXPECT_EQ(passed, c.reachesHook) << c.typed;
     }
@@ -505,8 +505,7 @@ TEST_F(ShellTest, LeftOverSoundAndGraphicsAreReportedAtShutdownWithoutWaiting)
     EXPECT_NE(
         printed.find("Program must deinited graphics with grDone(): Program inited graphics with grInit()"),
         std::string::npos);
-    dbgCloseLog();
-    std::string log = testing_support::ReadWholeFile(dir_.File("gerr.log"));
+    std::string log = ErrorLogText(dir_.Path());
     EXPECT_NE(log.find("Program inited sound with sndInit()"), std::string::npos);
     EXPECT_EQ(written_.size(), 5u); // shutdown went on after the boxes
 }
@@ -518,9 +517,7 @@ TEST_F(ShellTest, NoWindowStillRunsAndEndsWithoutACrash)
     EXPECT_EQ(appMain(), 0);
     EXPECT_EQ(g_frames, 2);
     EXPECT_EQ(g_calls.back().what, "done");
-    dbgCloseLog();
-    EXPECT_NE(
-        testing_support::ReadWholeFile(dir_.File("gerr.log")).find("Window not created"), std::string::npos);
+    EXPECT_NE(ErrorLogText(dir_.Path()).find("Window not created"), std::string::npos);
 }
 
 #if defined(GFX_SOFT_AVX2)
@@ -540,8 +537,7 @@ protected:
         testing::internal::CaptureStderr();
         EXPECT_EQ(appMain(), 0);
         printed_ = testing::internal::GetCapturedStderr();
-        dbgCloseLog();
-        log_ = testing_support::ReadWholeFile(dir_.File("gerr.log"));
+        log_ = ErrorLogText(dir_.Path());
     }
     void TearDown() override
     {

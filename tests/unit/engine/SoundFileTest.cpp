@@ -2,6 +2,7 @@
 #include "engine/sound/FileOGG.h"
 #include "engine/sound/FileSND.h"
 #include "engine/sound/FileWAV.h"
+#include "support/ErrorLog.h"
 #include "support/SoundFixtures.h"
 #include "support/TempDir.h"
 
@@ -150,8 +151,7 @@ TEST(SoundFile, RefusedWavFormatsAreNamedInTheLogWithTheFile)
         CFileWAV wav;
         EXPECT_NE(wav.Open(c.file), 0) << c.file;
     }
-    dbgCloseLog();
-    const std::string log = ReadWholeFile(dir.File("gerr.log"));
+    const std::string log = ErrorLogText(dir.Path());
     for (const Case& c : cases) {
         const std::string line = std::string("sound file ") + c.file + ": ";
         const size_t at = log.find(line);

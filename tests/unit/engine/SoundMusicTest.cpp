@@ -1,6 +1,7 @@
 #include "SoundTestSupport.h"
 
 #include "engine/shell/ShellServices.h"
+#include "support/ErrorLog.h"
 
 #include <chrono>
 #include <thread>
@@ -215,8 +216,7 @@ TEST_F(SoundLayerTest, DebugDumpListsEverySound)
     sndMusicPlay("Theme", 0, true, nullptr);
     dbgCloseLog();
     sndDBGOut();
-    dbgCloseLog();
-    const std::string log = testing_support::ReadWholeFile("gerr.log");
+    const std::string log = testing_support::ErrorLogText();
     EXPECT_NE(log.find("--------------- sndDBGOut() - START -------------\n"
                        "SoundLib[0]: SOUND name=Click bQuant=0 bAuto=0 IsPlay=0\n"
                        "SoundLib[1]: SOUND name=Click bQuant=0 bAuto=1 IsPlay=1\n"

@@ -7,6 +7,7 @@
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/TexturePage.h"
 #include "engine/util/StringUtil.h"
+#include "support/ErrorLog.h"
 #include "support/ImageFixtures.h"
 #include "support/RenderHarness.h"
 #include "support/SpriteBoxes.h"
@@ -180,8 +181,7 @@ TEST(TextureAtlas, MoreThanNinetySixPiecesStopAtTheLastPieceWithALogLine)
     // 10 x 10 tiles.
     EXPECT_FALSE(grPlaceInAtlas(&sprite, fmtAlpha, 0, 0, 2560, 2560));
     EXPECT_EQ(PieceCount(&sprite), kSpriteMaxPieces);
-    dbgCloseLog();
-    EXPECT_NE(ReadWholeFile(dir.File("gerr.log")).find("huge needs more than 96 pieces"), std::string::npos);
+    EXPECT_NE(ErrorLogText(dir.Path()).find("huge needs more than 96 pieces"), std::string::npos);
 }
 
 TEST(TextureAtlas, PagesAreSharedByFormatAndFreedWithTheirLastPiece)
@@ -419,8 +419,7 @@ TEST(Sprite, BrokenColourImageUnderAGoodAlphaImageIsLoggedWithItsPath)
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->width, 4);
     EXPECT_TRUE(SpriteBoxes().empty());
-    dbgCloseLog();
-    EXPECT_NE(ReadWholeFile(f.dir.File("gerr.log")).find("data/pic.png: file is empty\n"), std::string::npos);
+    EXPECT_NE(ErrorLogText(f.dir.Path()).find("data/pic.png: file is empty\n"), std::string::npos);
 }
 
 TEST(Sprite, SpriteAnimSetsTheFrameHeightFromTheUsedRectangle)
@@ -612,8 +611,7 @@ TEST(Sprite, DebugDumpListsSpritesFromEntryOneAndSavesPages)
     grLoadSprite("data/a.tga");
     grLoadSprite("data/b.tga");
     grDBGOut();
-    dbgCloseLog();
-    const std::string log = ReadWholeFile(f.dir.File("gerr.log"));
+    const std::string log = ErrorLogText(f.dir.Path());
     EXPECT_EQ(log.find("Sprite[0]"), std::string::npos);
     EXPECT_NE(log.find("Sprite[1]: 6x2x1   data/b.tga"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::exists(f.dir.File("000.tga")));

@@ -9,6 +9,7 @@
 #include "gamedata/BuildingSettings.h"
 #include "gamedata/CharTrie.h"
 #include "gamedata/LevelBalance.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <climits>
@@ -20,6 +21,7 @@
 #include <string>
 
 using namespace Game;
+using testing_support::ErrorLogText;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
 using testing_support::SourcePath;
@@ -257,8 +259,7 @@ TEST(LevelBalance, ClockTimesAndTheSkinAreClampedToWhatTheLevelCanUseAndTheClamp
     EXPECT_EQ(balance.scoreBonusPeriodMax, 4000) << "a value in range stays";
     EXPECT_GE(int64_t(balance.bonusTime) + balance.levelTime + balance.darkTime, 0);
     EXPECT_LE(int64_t(balance.bonusTime) + balance.levelTime + balance.darkTime, int64_t(INT32_MAX));
-    dbgCloseLog();
-    const std::string log = ReadWholeFile("gerr.log");
+    const std::string log = ErrorLogText();
     for (const std::string line :
         {"balance.ini: [Main] tBonusTime = 2147483647 is outside 0..715827882; "
          "715827882 is used\n",
@@ -284,8 +285,7 @@ TEST(LevelBalance, AWorkerCountAtInt32sLimitIsHeldToWhatALevelCanSpawn)
     EXPECT_EQ(balance.resources[RES_WOOD], -1000000);
     EXPECT_EQ(balance.resources[RES_STONE], -12);
     EXPECT_EQ(balance.BuildingLimit("sawMill"), 1000000);
-    dbgCloseLog();
-    const std::string log = ReadWholeFile("gerr.log");
+    const std::string log = ErrorLogText();
     EXPECT_NE(log.find("balance.ini: [Resources] Worker = 2147483647 is outside 0..64; 64 is used\n"),
         std::string::npos)
         << log;

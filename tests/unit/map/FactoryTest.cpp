@@ -4,9 +4,9 @@
 #include "core/stream/BinaryReader.h"
 #include "effects/Effects.h"
 #include "engine/debug/ErrorLog.h"
-#include "map/WorkerServices.h"
 #include "map/Icon.h"
 #include "map/MapGlobals.h"
+#include "map/WorkerServices.h"
 #include "map/objects/Barn.h"
 #include "map/objects/Boat.h"
 #include "map/objects/Bonus.h"
@@ -22,6 +22,7 @@
 #include "map/objects/ResourceBuilding.h"
 #include "map/objects/School.h"
 #include "map/objects/Tree.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@
 using Map::cObject;
 using Map::ObjectClass;
 using map_test::LevelFixture;
-using testing_support::ReadWholeFile;
+using testing_support::ErrorLogText;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
@@ -342,7 +343,7 @@ TEST_F(FactoryTest, RegisteredKindsComeFromTheArenaWhileALevelIsLoaded)
     cObject* barn = factory->Create("building", "barn");
     EXPECT_NE(dynamic_cast<Huge*>(barn), nullptr);
     EXPECT_TRUE(barn->HasFlag(Map::DeleteOnRemove));
-    EXPECT_NE(ReadWholeFile("gerr.log").find("Map::cBarn"), std::string::npos);
+    EXPECT_NE(ErrorLogText().find("Map::cBarn"), std::string::npos);
 
     for (cObject* o : {menuPerson, person, fire, barn}) {
         map->AddObject(o);
@@ -360,7 +361,7 @@ TEST_F(FactoryTest, UnregisteredKindsFallBackToPlainObjectsAndSaySo)
     EXPECT_STREQ(fire->subType.c_str(), "big");
     cObject* icon = factory->Create("icon", "upgrade");
     EXPECT_NE(dynamic_cast<Map::cIcon*>(icon), nullptr);
-    std::string log = ReadWholeFile("gerr.log");
+    std::string log = ErrorLogText();
     EXPECT_NE(log.find("Map::cFire"), std::string::npos);
     Map::DestroyObject(fire);
     Map::DestroyObject(icon);
@@ -424,7 +425,7 @@ TEST_F(FactoryTest, BinaryRecordsOfPlainAndUnregisteredKinds)
     // A totem's own fields follow its base part: without its class they cannot be read.
     EXPECT_FALSE(factory->CreateFromBin(reader, out, {0, 0}));
     EXPECT_EQ(out.Count(), 2);
-    EXPECT_NE(ReadWholeFile("gerr.log").find("cannot be read"), std::string::npos);
+    EXPECT_NE(ErrorLogText().find("cannot be read"), std::string::npos);
     for (cObject* o : out) {
         Map::DestroyObject(o);
     }

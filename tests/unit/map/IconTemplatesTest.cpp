@@ -3,6 +3,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "map/Icon.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 using Map::cObject;
 using map_test::EventLog;
 using map_test::LevelFixture;
+using testing_support::ClearErrorLog;
+using testing_support::ErrorLogText;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
@@ -89,12 +92,9 @@ TEST_F(IconTemplatesTest, FilesThatGiveNoIconsAndUntypedTemplatesAreNamedInTheLo
         if (c.text) {
             WriteWholeFile("signs.ini", c.text);
         }
-        dbgCloseLog();
-        std::filesystem::remove("gerr.log");
+        ClearErrorLog();
         factory->LoadIconTemplates("signs.ini");
-        dbgCloseLog();
-        const std::string log
-            = std::filesystem::exists("gerr.log") ? testing_support::ReadWholeFile("gerr.log") : "";
+        const std::string log = ErrorLogText();
         EXPECT_NE(log.find(c.said), std::string::npos) << log;
     }
 }

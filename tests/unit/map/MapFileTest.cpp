@@ -13,6 +13,7 @@
 #include "map/MapLoad.h"
 #include "map/WorkerWalkTotal.h"
 #include "map/path/PathFinder.h"
+#include "support/ErrorLog.h"
 #include "support/MapBinBytes.h"
 #include "support/TempDir.h"
 
@@ -23,13 +24,14 @@
 #include <string>
 #include <vector>
 
+using testing_support::ClearErrorLog;
+using testing_support::ErrorLogText;
 using testing_support::FogValue;
 using testing_support::GridCell;
 using testing_support::Grids;
 using testing_support::MapBytes;
 using testing_support::MapFile;
 using testing_support::PlainRecord;
-using testing_support::ReadWholeFile;
 using testing_support::RecordFields;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
@@ -146,11 +148,7 @@ protected:
         return objects;
     }
 
-    static std::string ErrorLog()
-    {
-        dbgCloseLog();
-        return std::filesystem::exists("gerr.log") ? ReadWholeFile("gerr.log") : std::string();
-    }
+    static std::string ErrorLog() { return ErrorLogText(); }
 
     TempDir dir_;
     ScopedCwd cwd_;
@@ -323,8 +321,7 @@ TEST_F(MapFiles, FilesThatCannotHoldTheirCountLoadNothingAndReport)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteLevel(64, c.bytes);
-        dbgCloseLog();
-        std::filesystem::remove("gerr.log");
+        ClearErrorLog();
         Map::cMap map;
         Map::cPathFinder finder;
         Map::cMap::Load(64, &map, &finder);
@@ -349,8 +346,7 @@ TEST_F(MapFiles, TruncatedFilesNeverLoadGarbageAndAlwaysReport)
     for (size_t length : lengths) {
         SCOPED_TRACE(length);
         WriteLevel(65, whole.substr(0, length));
-        dbgCloseLog();
-        std::filesystem::remove("gerr.log");
+        ClearErrorLog();
         Map::cMap map;
         Map::cPathFinder finder;
         Map::cMap::Load(65, &map, &finder);
@@ -570,8 +566,7 @@ TEST_F(MapFiles, EachDamageIsNamedForWhatItIs)
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.what);
         WriteLevel(69, c.bytes);
-        dbgCloseLog();
-        std::filesystem::remove("gerr.log");
+        ClearErrorLog();
         LoadStaged(69, true);
         const std::string log = ErrorLog();
         EXPECT_NE(log.find(c.said), std::string::npos) << log;

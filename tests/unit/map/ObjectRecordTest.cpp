@@ -5,6 +5,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include <vector>
 
 using Map::cObject;
-using testing_support::ReadWholeFile;
+using testing_support::ErrorLogText;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::WriteWholeFile;
@@ -344,7 +345,7 @@ TEST_F(ObjectRecordTest, LongNamesAreCutAndLogged)
     Load(object, BaseRecord(longName, 1, 0, 0, 0));
     EXPECT_EQ(std::strlen(object.name.c_str()), 51u);
     EXPECT_EQ(object.tag, NameKeyOf(std::string(51, 'n').c_str()));
-    EXPECT_NE(ReadWholeFile("gerr.log").find("cut"), std::string::npos);
+    EXPECT_NE(ErrorLogText().find("cut"), std::string::npos);
 }
 
 TEST_F(ObjectRecordTest, ShortRecordReadsZerosWithoutOverrun)

@@ -24,6 +24,7 @@
 #include "map/objects/fx/Rain.h"
 #include "map/objects/fx/Snow.h"
 #include "map/objects/fx/Thunder.h"
+#include "support/ErrorLog.h"
 #include "support/EventRecorder.h"
 #include "support/ImageFixtures.h"
 #include "support/RenderHarness.h"
@@ -694,8 +695,7 @@ TEST(WeatherRecords, CountsAndBoundsAtInt32sLimitsAreHeldAndLogged)
     EXPECT_EQ(rain.period, 0);
     EXPECT_EQ(rain.startPeriodMin, 0);
     EXPECT_EQ(rain.startPeriodMax, 24 * 60 * 60 * 1000);
-    dbgCloseLog();
-    const std::string log = testing_support::ReadWholeFile("gerr.log");
+    const std::string log = testing_support::ErrorLogText();
     for (const char* line : {"map object \"Flies\": amount = 2147483647 is outside 0..20; 20 is used\n",
              "map object \"Flies\": boundXS = -2147483647 is outside 0..65536; 0 is used\n",
              "map object \"Birds\": amount = 2147483647 is outside 0..10; 10 is used\n",

@@ -41,7 +41,6 @@ protected:
             RootWindow->Update(25);
         }
         RunQueuedFlow();
-        DeleteQuitRoot();
     }
     static void Steps(int ms)
     {

@@ -7,6 +7,7 @@
 #include "engine/sound/Sound.h"
 #include "game/FullScreenRequest.h"
 #include "menu/ScreenFlow.h"
+#include "support/ErrorLog.h"
 #include "support/RenameWatch.h"
 #include "support/TempDir.h"
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+using testing_support::ErrorLogText;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
@@ -467,8 +469,7 @@ TEST_F(Players, NamesDifferingOnlyInCaseKeepTheFirst)
     EXPECT_EQ(std::u16string(list.GetName(0)), u"Anna");
     EXPECT_EQ(std::u16string(list.GetName(1)), u"Bert");
     EXPECT_EQ(list.Current(), 0);
-    dbgCloseLog();
-    const std::string log = ReadWholeFile(work_.File("gerr.log"));
+    const std::string log = ErrorLogText(work_.Path());
     EXPECT_NE(log.find("player2 = ANNA"), std::string::npos) << log;
     EXPECT_NE(log.find("player4 = anna"), std::string::npos) << log;
 }
