@@ -1,6 +1,9 @@
 #include "map/RecordValue.h"
 
 #include "engine/util/FileValue.h"
+#include "gamedata/BuildingSettings.h"
+#include "gamedata/ResourceValueLevels.h"
+#include "gamedata/WorkerOperationTable.h"
 #include "map/Object.h"
 
 #include <string>
@@ -50,6 +53,40 @@ void BoundAmount(const cObject& object, const char* field, int& value)
 void BoundPeriod(const cObject& object, const char* field, int& value)
 {
     value = BoundedField(object, field, value, 0, kMaxPeriodMs);
+}
+
+void BoundOperationTable(const cObject& object, Game::WorkerOperationTable& table)
+{
+    for (int kind = 0; kind < Game::kWorkerOperationKindCount; ++kind) {
+        BoundPeriod(object, Game::WorkerOperationTable::TimeKey(kind), table.times[kind]);
+    }
+    for (int kind = 1; kind < Game::kWorkerOperationKindCount; ++kind) {
+        for (int resource = 1; resource < Game::kResourceCount; ++resource) {
+            int32_t& cost = table.costs[kind].amounts[resource];
+            cost = BoundedField(object, Game::WorkerOperationTable::CostKey(kind, resource).c_str(), cost,
+                -kMaxAmount, kMaxAmount);
+        }
+    }
+}
+
+void BoundValueLevels(const cObject& object, Game::ResourceValueLevels& levels)
+{
+    static constexpr const char* kKeys[Game::ResourceValueLevels::kLevels]
+        = {"resourceValue", "resourceValue1", "resourceValue2", "resourceValue3"};
+    for (int level = 0; level < Game::ResourceValueLevels::kLevels; ++level) {
+        levels.values[level]
+            = BoundedField(object, kKeys[level], levels.values[level], -kMaxAmount, kMaxAmount);
+    }
+}
+
+void BoundBuildingSettings(const cObject& object, Game::BuildingSettings& settings)
+{
+    BoundOperationTable(object, settings.operations);
+    BoundValueLevels(object, settings.resourceValues);
+    BoundPeriod(object, "brokePeriodMin", settings.brokePeriodMin);
+    BoundPeriod(object, "brokePeriodMax", settings.brokePeriodMax);
+    BoundPeriod(object, "placeResourcePeriod1", settings.placeResourcePeriod1);
+    BoundPeriod(object, "placeResourcePeriod2", settings.placeResourcePeriod2);
 }
 
 } // namespace Map

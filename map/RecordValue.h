@@ -1,5 +1,11 @@
 #pragma once
 
+namespace Game {
+struct BuildingSettings;
+struct ResourceValueLevels;
+struct WorkerOperationTable;
+} // namespace Game
+
 namespace Map {
 
 class cObject;
@@ -27,5 +33,13 @@ void BoundOffset(const cObject& object, const char* field, int& value);
 void BoundSize(const cObject& object, const char* field, int& value);
 // A period in milliseconds, held to 0..kMaxPeriodMs.
 void BoundPeriod(const cObject& object, const char* field, int& value);
+
+// An operation table: the times held as periods, the costs to -kMaxAmount..kMaxAmount (a negative
+// cost is never spent, so its sign is kept).
+void BoundOperationTable(const cObject& object, Game::WorkerOperationTable& table);
+// A building's output per upgrade level, each held to -kMaxAmount..kMaxAmount.
+void BoundValueLevels(const cObject& object, Game::ResourceValueLevels& levels);
+// A building place's offer: its operation table, output levels and periods.
+void BoundBuildingSettings(const cObject& object, Game::BuildingSettings& settings);
 
 } // namespace Map

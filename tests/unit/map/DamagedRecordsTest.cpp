@@ -8,7 +8,9 @@
 #include "map/DrawContext.h"
 #include "map/RecordValue.h"
 #include "map/objects/Boat.h"
+#include "map/objects/BuildingPlace.h"
 #include "map/objects/CreaturesFlock.h"
+#include "map/objects/ResourceBuilding.h"
 #include "map/objects/SimpleSnake.h"
 #include "map/objects/VolcanoSmoke.h"
 #include "map/objects/fx/Caustic.h"
@@ -89,6 +91,33 @@ yScalePeriod=7000
 xScaleAmplitude=0.15
 yScaleAmplitude=0.1
 alpha=90
+[Wood1]
+type=bonus
+subType=wood
+x=400
+y=330
+boundXS=32
+boundYS=24
+supportY=20
+Person_Get_Resource_Time=2500
+resource=Wood
+resourceValue=5
+[Place1]
+type=buildingPlace
+subType=place
+x=560
+y=250
+boundXS=66
+boundYS=44
+supportY=40
+Person_Build_Time=8000
+[Place1_B1]
+id=sawMill
+Person_Build_Time=8000
+Person_Build_Time_Wood=10
+resourceValue=2
+placeResourcePeriod1=12000
+placeResourcePeriod2=12000
 )";
 
 struct DamageCase {
@@ -161,6 +190,81 @@ const DamageCase kCases[] = {
     {"caustic direction huge", "PondCaustic",
         [](Map::cObject& o) { As<Fx::cCaustic>(&o)->causticDir = -kHuge; },
         [](Map::cObject& o) { EXPECT_GE(As<Fx::cCaustic>(&o)->causticDir, -1.0e6f); }},
+    {"operation time at int32 max", "Wood1",
+        [](Map::cObject& o) {
+            As<Map::cSubjectObject>(&o)->operationTable.times[Game::OPERATION_GET_RESOURCE] = INT_MAX;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cSubjectObject>(&o)->operationTable.times[Game::OPERATION_GET_RESOURCE],
+                Map::kMaxPeriodMs);
+        }},
+    {"operation time at int32 min", "Place1",
+        [](Map::cObject& o) {
+            As<Map::cSubjectObject>(&o)->operationTable.times[Game::OPERATION_BUILD] = INT_MIN;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cSubjectObject>(&o)->operationTable.times[Game::OPERATION_BUILD], 0);
+        }},
+    {"operation cost at int32 min", "Wood1",
+        [](Map::cObject& o) {
+            As<Map::cSubjectObject>(&o)->operationTable.costs[Game::OPERATION_REPAIR].amounts[Game::RES_WOOD]
+                = INT_MIN;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cSubjectObject>(&o)
+                          ->operationTable.costs[Game::OPERATION_REPAIR]
+                          .amounts[Game::RES_WOOD],
+                -Map::kMaxAmount);
+        }},
+    {"place offer's build cost at int32 max", "Place1",
+        [](Map::cObject& o) {
+            As<Map::cBuildingPlace>(&o)
+                ->options.At(0)
+                .operations.costs[Game::OPERATION_BUILD]
+                .amounts[Game::RES_WOOD]
+                = INT_MAX;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cBuildingPlace>(&o)
+                          ->options.At(0)
+                          .operations.costs[Game::OPERATION_BUILD]
+                          .amounts[Game::RES_WOOD],
+                Map::kMaxAmount);
+        }},
+    {"place offer's build time at int32 max", "Place1",
+        [](Map::cObject& o) {
+            As<Map::cBuildingPlace>(&o)->options.At(0).operations.times[Game::OPERATION_BUILD] = INT_MAX;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cBuildingPlace>(&o)->options.At(0).operations.times[Game::OPERATION_BUILD],
+                Map::kMaxPeriodMs);
+        }},
+    {"place offer's periods at int32's limits", "Place1",
+        [](Map::cObject& o) {
+            Game::BuildingSettings& offer = As<Map::cBuildingPlace>(&o)->options.At(0);
+            offer.placeResourcePeriod1 = INT_MAX;
+            offer.placeResourcePeriod2 = INT_MIN;
+            offer.brokePeriodMin = INT_MIN;
+            offer.brokePeriodMax = INT_MAX;
+        },
+        [](Map::cObject& o) {
+            const Game::BuildingSettings& offer = As<Map::cBuildingPlace>(&o)->options.At(0);
+            EXPECT_EQ(offer.placeResourcePeriod1, Map::kMaxPeriodMs);
+            EXPECT_EQ(offer.placeResourcePeriod2, 0);
+            EXPECT_EQ(offer.brokePeriodMin, 0);
+            EXPECT_EQ(offer.brokePeriodMax, Map::kMaxPeriodMs);
+        }},
+    {"place offer's output at int32's limits", "Place1",
+        [](Map::cObject& o) {
+            Game::BuildingSettings& offer = As<Map::cBuildingPlace>(&o)->options.At(0);
+            offer.resourceValues.values[0] = INT_MAX;
+            offer.resourceValues.values[3] = INT_MIN;
+        },
+        [](Map::cObject& o) {
+            const Game::BuildingSettings& offer = As<Map::cBuildingPlace>(&o)->options.At(0);
+            EXPECT_EQ(offer.resourceValues.values[0], Map::kMaxAmount);
+            EXPECT_EQ(offer.resourceValues.values[3], -Map::kMaxAmount);
+        }},
 };
 
 // The record the kind writes for the object, its one field damaged beforehand.
