@@ -6,6 +6,7 @@
 #include "gamedata/WorkerOperationTable.h"
 #include "map/Object.h"
 
+#include <cmath>
 #include <string>
 
 namespace Map {
@@ -33,6 +34,31 @@ float BoundedField(const cObject& object, const char* field, float value, float 
         return value;
     }
     return BoundedValue(Source(object), field, value, minimum, maximum);
+}
+
+float BoundedFloat(
+    const cObject& object, const char* field, float value, float minimum, float maximum, float fallback)
+{
+    if (!std::isfinite(value)) {
+        return FiniteValue(Source(object), field, value, fallback);
+    }
+    return BoundedField(object, field, value, minimum, maximum);
+}
+
+void BoundScale(const cObject& object, const char* field, float& value)
+{
+    value = BoundedFloat(object, field, value, -kMaxScale, kMaxScale, 1.0f);
+}
+
+void BoundAngle(const cObject& object, const char* field, float& value)
+{
+    value = BoundedFloat(object, field, value, -kMaxAngle, kMaxAngle, 0.0f);
+}
+
+void BoundFloatOffset(const cObject& object, const char* field, float& value)
+{
+    const float limit = static_cast<float>(kMaxMapOffset);
+    value = BoundedFloat(object, field, value, -limit, limit, 0.0f);
 }
 
 void BoundOffset(const cObject& object, const char* field, int& value)

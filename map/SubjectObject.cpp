@@ -120,6 +120,8 @@ void cSubjectObject::DescribeFields(RecordFields& fields)
     fields.Int8("cursor", cursor);
     if (fields.Loading()) {
         BoundOperationTable(*this, operationTable);
+        BoundFloatOffset(*this, "effectOffsetX", effectOffsetX);
+        BoundFloatOffset(*this, "effectOffsetY", effectOffsetY);
         personVisibleState = StoredVisibleState(storedState);
         TranslateName();
         refusalSound.Load(fields.Binary() ? kBinSoundSection : kIniSoundSection, kSoundsFile);

@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "gamedata/ResourceKind.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Person.h"
 
@@ -33,6 +34,10 @@ void cPatrolCreature::DescribeFields(RecordFields& fields)
 {
     cMovingCreature::DescribeFields(fields);
     fields.Float("biteRadius", biteRadius);
+    if (fields.Loading()) {
+        biteRadius
+            = BoundedFloat(*this, "biteRadius", biteRadius, 0.0f, static_cast<float>(kMaxMapOffset), 0.0f);
+    }
     fields.Custom(
         [&](BinaryReader& in) {
             if (!ReadWayPointsBin(in)) {

@@ -7,12 +7,19 @@
 #include "core/stream/BinaryWriter.h"
 #include "map/DrawContext.h"
 #include "map/RecordValue.h"
+#include "map/objects/Barn.h"
 #include "map/objects/Boat.h"
 #include "map/objects/BuildingPlace.h"
+#include "map/objects/Cave.h"
 #include "map/objects/CreaturesFlock.h"
+#include "map/objects/MovingCreature.h"
+#include "map/objects/PatrolCreature.h"
 #include "map/objects/ResourceBuilding.h"
+#include "map/objects/Ship.h"
 #include "map/objects/SimpleSnake.h"
+#include "map/objects/Tree.h"
 #include "map/objects/VolcanoSmoke.h"
+#include "map/objects/fx/Birds.h"
 #include "map/objects/fx/Caustic.h"
 #include "support/ObjectRecords.h"
 #include "support/RenderHarness.h"
@@ -21,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -118,6 +126,83 @@ Person_Build_Time_Wood=10
 resourceValue=2
 placeResourcePeriod1=12000
 placeResourcePeriod2=12000
+[TreeWest]
+type=simple
+subType=tree
+x=44
+y=120
+ampl=3
+period=2600
+phase=0.4
+scale=1
+[Barn]
+type=building
+subType=barn
+x=190
+y=530
+iconsX=0
+iconsY=-160
+[Birds]
+type=fx
+subType=birds
+timeOutMin=3000
+timeOutMax=8000
+velMin=4
+velMax=7
+sinPeriodMin=1500
+sinPeriodMax=3000
+sinAmplMin=10
+sinAmplMax=30
+animFactorMin=0.8
+animFactorMax=1.3
+startTimeOutMin=500
+startTimeOutMax=4000
+amount=3
+firstBirdProbability=60
+scaleMin=0.8
+scaleMax=1.2
+[Rabbit]
+type=creature
+subType=moving
+x=600
+y=500
+arealXS=60
+arealYS=30
+idlePeriodMin=1000
+idlePeriodMax=2000
+actionPeriodMin=500
+actionPeriodMax=800
+activityFactor=4
+scale=1
+[Wolf]
+type=creature
+subType=patrol
+x=300
+y=400
+arealXS=60
+arealYS=30
+idlePeriodMin=1000
+idlePeriodMax=2000
+actionPeriodMin=500
+actionPeriodMax=800
+activityFactor=4
+biteRadius=40
+[Ship]
+type=ship
+subType=ship
+x=700
+y=300
+targetX=900
+targetY=300
+[Cave]
+type=cave
+subType=cave
+x=900
+y=640
+boundXS=70
+boundYS=40
+dirX=1
+dirY=0
 )";
 
 struct DamageCase {
@@ -264,6 +349,71 @@ const DamageCase kCases[] = {
             const Game::BuildingSettings& offer = As<Map::cBuildingPlace>(&o)->options.At(0);
             EXPECT_EQ(offer.resourceValues.values[0], Map::kMaxAmount);
             EXPECT_EQ(offer.resourceValues.values[3], -Map::kMaxAmount);
+        }},
+    {"tree scale huge", "TreeWest", [](Map::cObject& o) { As<Map::cTree>(&o)->scale = -kHuge; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cTree>(&o)->scale, -Map::kMaxScale); }},
+    {"tree period at int32 min", "TreeWest", [](Map::cObject& o) { As<Map::cTree>(&o)->period = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cTree>(&o)->period, -Map::kMaxPeriodMs); }},
+    {"tree sway huge", "TreeWest",
+        [](Map::cObject& o) {
+            As<Map::cTree>(&o)->ampl = kHuge;
+            As<Map::cTree>(&o)->phase = -kHuge;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cTree>(&o)->ampl, static_cast<float>(Map::kMaxMapOffset));
+            EXPECT_EQ(As<Map::cTree>(&o)->phase, -Map::kMaxAngle);
+        }},
+    {"barn icons' offset at int32 max", "Barn", [](Map::cObject& o) { As<Map::cBarn>(&o)->iconsX = INT_MAX; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cBarn>(&o)->iconsX, Map::kMaxMapOffset); }},
+    {"barn icons' offset at int32 min", "Barn", [](Map::cObject& o) { As<Map::cBarn>(&o)->iconsY = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cBarn>(&o)->iconsY, -Map::kMaxMapOffset); }},
+    {"bird wave period at int32 min", "Birds",
+        [](Map::cObject& o) {
+            As<Fx::cBirds>(&o)->sinPeriodMin = INT_MIN;
+            As<Fx::cBirds>(&o)->startTimeOutMin = INT_MIN;
+            As<Fx::cBirds>(&o)->startTimeOutMax = INT_MIN;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Fx::cBirds>(&o)->sinPeriodMin, 0);
+            EXPECT_EQ(As<Fx::cBirds>(&o)->startTimeOutMax, 0);
+        }},
+    {"bird speed and scales huge", "Birds",
+        [](Map::cObject& o) {
+            As<Fx::cBirds>(&o)->velMax = kHuge;
+            As<Fx::cBirds>(&o)->animFactorMin = kHuge;
+            As<Fx::cBirds>(&o)->scaleMax = -kHuge;
+        },
+        [](Map::cObject& o) {
+            EXPECT_LE(As<Fx::cBirds>(&o)->velMax, 1000.0f);
+            EXPECT_EQ(As<Fx::cBirds>(&o)->animFactorMin, Map::kMaxScale);
+            EXPECT_EQ(As<Fx::cBirds>(&o)->scaleMax, -Map::kMaxScale);
+        }},
+    {"creature area at int32 max", "Rabbit",
+        [](Map::cObject& o) {
+            As<Map::cMovingCreature>(&o)->arealXS = INT_MAX;
+            As<Map::cMovingCreature>(&o)->actionPeriodMin = INT_MIN;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cMovingCreature>(&o)->arealXS, Map::kMaxMapOffset);
+            EXPECT_EQ(As<Map::cMovingCreature>(&o)->actionPeriodMin, 0);
+        }},
+    {"creature scale huge", "Rabbit", [](Map::cObject& o) { As<Map::cMovingCreature>(&o)->scale = kHuge; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cMovingCreature>(&o)->scale, Map::kMaxScale); }},
+    {"patrol bite radius huge", "Wolf",
+        [](Map::cObject& o) { As<Map::cPatrolCreature>(&o)->biteRadius = -kHuge; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cPatrolCreature>(&o)->biteRadius, 0.0f); }},
+    {"ship target at int32 min", "Ship", [](Map::cObject& o) { As<Map::cShip>(&o)->targetX = INT_MIN; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Map::cShip>(&o)->targetX, -Map::kMaxMapOffset); }},
+    // The square of the length overflows a float: the direction once came out as (0, 0).
+    {"cave direction huge", "Cave", [](Map::cObject& o) { As<Map::cCave>(&o)->dirX = kHuge; },
+        [](Map::cObject& o) {
+            EXPECT_FLOAT_EQ(As<Map::cCave>(&o)->dirX, 1.0f);
+            EXPECT_FLOAT_EQ(As<Map::cCave>(&o)->dirY, 0.0f);
+        }},
+    {"subject effect offset huge", "Wood1",
+        [](Map::cObject& o) { As<Map::cSubjectObject>(&o)->effectOffsetX = kHuge; },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cSubjectObject>(&o)->effectOffsetX, static_cast<float>(Map::kMaxMapOffset));
         }},
 };
 
