@@ -66,6 +66,21 @@ void cPatrolCreature::DescribeFields(RecordFields& fields)
                 iniSetFloat(iniPath, section, key, waypoints[i].y);
             }
         });
+    if (fields.Loading()) {
+        BoundWayPoints();
+    }
+}
+
+void cPatrolCreature::BoundWayPoints()
+{
+    // The walk between them is converted to whole pixels on the way.
+    for (int i = 0; i < waypoints.Count(); ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "waypoint%dX", i);
+        BoundFloatOffset(*this, key, waypoints[i].x);
+        std::snprintf(key, sizeof key, "waypoint%dY", i);
+        BoundFloatOffset(*this, key, waypoints[i].y);
+    }
 }
 
 bool cPatrolCreature::ReadWayPointsBin(BinaryReader& in)

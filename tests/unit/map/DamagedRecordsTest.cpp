@@ -187,6 +187,11 @@ actionPeriodMin=500
 actionPeriodMax=800
 activityFactor=4
 biteRadius=40
+wayPointsCount=2
+waypoint0X=300
+waypoint0Y=400
+waypoint1X=500
+waypoint1Y=420
 [Ship]
 type=ship
 subType=ship
@@ -402,6 +407,11 @@ const DamageCase kCases[] = {
     {"patrol bite radius huge", "Wolf",
         [](Map::cObject& o) { As<Map::cPatrolCreature>(&o)->biteRadius = -kHuge; },
         [](Map::cObject& o) { EXPECT_EQ(As<Map::cPatrolCreature>(&o)->biteRadius, 0.0f); }},
+    {"patrol way point huge", "Wolf",
+        [](Map::cObject& o) { As<Map::cPatrolCreature>(&o)->waypoints[1].x = kHuge; },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cPatrolCreature>(&o)->waypoints[1].x, static_cast<float>(Map::kMaxMapOffset));
+        }},
     {"ship target at int32 min", "Ship", [](Map::cObject& o) { As<Map::cShip>(&o)->targetX = INT_MIN; },
         [](Map::cObject& o) { EXPECT_EQ(As<Map::cShip>(&o)->targetX, -Map::kMaxMapOffset); }},
     // The square of the length overflows a float: the direction once came out as (0, 0).
