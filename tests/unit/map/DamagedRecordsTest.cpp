@@ -17,6 +17,7 @@
 #include "map/objects/ResourceBuilding.h"
 #include "map/objects/Ship.h"
 #include "map/objects/SimpleSnake.h"
+#include "map/objects/Sledge.h"
 #include "map/objects/Tree.h"
 #include "map/objects/VolcanoSmoke.h"
 #include "map/objects/fx/Birds.h"
@@ -208,6 +209,18 @@ boundXS=70
 boundYS=40
 dirX=1
 dirY=0
+[Sledge]
+type=sledge
+subType=sledge
+x=440
+y=270
+pathLen=3
+path0x=440
+path0y=270
+path1x=640
+path1y=260
+path2x=660
+path2y=420
 )";
 
 struct DamageCase {
@@ -411,6 +424,15 @@ const DamageCase kCases[] = {
         [](Map::cObject& o) { As<Map::cPatrolCreature>(&o)->waypoints[1].x = kHuge; },
         [](Map::cObject& o) {
             EXPECT_EQ(As<Map::cPatrolCreature>(&o)->waypoints[1].x, static_cast<float>(Map::kMaxMapOffset));
+        }},
+    {"sledge path at int32's limits", "Sledge",
+        [](Map::cObject& o) {
+            As<Map::cSledge>(&o)->path[1].x = INT_MAX;
+            As<Map::cSledge>(&o)->path[2].y = INT_MIN;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cSledge>(&o)->path[1].x, Map::kMaxMapOffset);
+            EXPECT_EQ(As<Map::cSledge>(&o)->path[2].y, -Map::kMaxMapOffset);
         }},
     {"ship target at int32 min", "Ship", [](Map::cObject& o) { As<Map::cShip>(&o)->targetX = INT_MIN; },
         [](Map::cObject& o) { EXPECT_EQ(As<Map::cShip>(&o)->targetX, -Map::kMaxMapOffset); }},
