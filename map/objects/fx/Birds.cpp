@@ -82,8 +82,9 @@ void cBirds::BoundFields()
     velMax = Map::BoundedFloat(*this, "velMax", velMax, -kMaxSpeed, kMaxSpeed, 0.0f);
     Map::BoundFloatOffset(*this, "sinAmplMin", sinAmplMin);
     Map::BoundFloatOffset(*this, "sinAmplMax", sinAmplMax);
-    Map::BoundScale(*this, "animFactorMin", animFactorMin);
-    Map::BoundScale(*this, "animFactorMax", animFactorMax);
+    // The factor scales the step's milliseconds: one below 0 would run the wings' timer backwards.
+    animFactorMin = Map::BoundedFloat(*this, "animFactorMin", animFactorMin, 0.0f, Map::kMaxScale, 1.0f);
+    animFactorMax = Map::BoundedFloat(*this, "animFactorMax", animFactorMax, 0.0f, Map::kMaxScale, 1.0f);
     Map::BoundScale(*this, "scaleMin", scaleMin);
     Map::BoundScale(*this, "scaleMax", scaleMax);
 }

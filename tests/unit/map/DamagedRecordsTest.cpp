@@ -406,6 +406,8 @@ const DamageCase kCases[] = {
             EXPECT_EQ(As<Fx::cBirds>(&o)->animFactorMin, Map::kMaxScale);
             EXPECT_EQ(As<Fx::cBirds>(&o)->scaleMax, -Map::kMaxScale);
         }},
+    {"bird wing factor below 0", "Birds", [](Map::cObject& o) { As<Fx::cBirds>(&o)->animFactorMax = -kHuge; },
+        [](Map::cObject& o) { EXPECT_EQ(As<Fx::cBirds>(&o)->animFactorMax, 0.0f); }},
     {"creature area at int32 max", "Rabbit",
         [](Map::cObject& o) {
             As<Map::cMovingCreature>(&o)->arealXS = INT_MAX;
