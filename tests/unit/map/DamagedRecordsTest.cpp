@@ -209,6 +209,19 @@ boundXS=70
 boundYS=40
 dirX=1
 dirY=0
+[SawMill]
+type=building
+subType=sawMill
+x=110
+y=420
+resource=Wood
+resourceValue=2
+resourceValue1=3
+resourceValue2=4
+resourcePeriod=12000
+resourcePeriod2=36000
+upgradeLevelMax=2
+state=6
 [Sledge]
 type=sledge
 subType=sledge
@@ -426,6 +439,15 @@ const DamageCase kCases[] = {
         [](Map::cObject& o) { As<Map::cPatrolCreature>(&o)->waypoints[1].x = kHuge; },
         [](Map::cObject& o) {
             EXPECT_EQ(As<Map::cPatrolCreature>(&o)->waypoints[1].x, static_cast<float>(Map::kMaxMapOffset));
+        }},
+    {"producer's output per level at int32's limits", "SawMill",
+        [](Map::cObject& o) {
+            As<Map::cResourceBuilding>(&o)->levels.values[1] = INT_MAX;
+            As<Map::cResourceBuilding>(&o)->levels.values[2] = INT_MIN;
+        },
+        [](Map::cObject& o) {
+            EXPECT_EQ(As<Map::cResourceBuilding>(&o)->levels.values[1], Map::kMaxAmount);
+            EXPECT_EQ(As<Map::cResourceBuilding>(&o)->levels.values[2], -Map::kMaxAmount);
         }},
     {"sledge path at int32's limits", "Sledge",
         [](Map::cObject& o) {
