@@ -20,9 +20,9 @@ constexpr const char* kTimeKeys[kWorkerOperationKindCount] = {
     "Person_Warm_Time",
 };
 
-using CostKey = FixedString<64>;
+using CostKeyText = FixedString<64>;
 
-void ComposeCostKey(CostKey& key, int kind, int resource)
+void ComposeCostKey(CostKeyText& key, int kind, int resource)
 {
     key.Clear();
     key.AppendFormat("%s_%s", kTimeKeys[kind], kResourceKindNames[resource]);
@@ -59,12 +59,21 @@ const char* WorkerOperationTable::TimeKey(int kind)
     return IsWorkerOperationKind(kind) ? kTimeKeys[kind] : nullptr;
 }
 
+FixedString<64> WorkerOperationTable::CostKey(int kind, int resource)
+{
+    CostKeyText key;
+    if (kind >= 1 && kind < kWorkerOperationKindCount && resource >= 1 && resource < kResourceCount) {
+        ComposeCostKey(key, kind, resource);
+    }
+    return key;
+}
+
 void WorkerOperationTable::LoadIni(const char* file, const char* section)
 {
     for (int kind = 0; kind < kWorkerOperationKindCount; ++kind) {
         times[kind] = iniGetInt(file, section, kTimeKeys[kind], 0);
     }
-    CostKey key;
+    CostKeyText key;
     for (int kind = 1; kind < kWorkerOperationKindCount; ++kind) {
         for (int resource = 1; resource < kResourceCount; ++resource) {
             ComposeCostKey(key, kind, resource);
@@ -79,7 +88,7 @@ bool WorkerOperationTable::SaveIni(const char* file, const char* section) const
     for (int kind = 0; kind < kWorkerOperationKindCount; ++kind) {
         ok = iniSetInt(file, section, kTimeKeys[kind], times[kind]) && ok;
     }
-    CostKey key;
+    CostKeyText key;
     for (int kind = 1; kind < kWorkerOperationKindCount; ++kind) {
         for (int resource = 1; resource < kResourceCount; ++resource) {
             ComposeCostKey(key, kind, resource);

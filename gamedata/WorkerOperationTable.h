@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/containers/FixedString.h"
 #include "gamedata/ResourceSet.h"
 #include "gamedata/WorkerOperationKind.h"
 
@@ -42,6 +43,9 @@ struct WorkerOperationTable {
 
     // The ini key of the kind's time ("none" for kind 0); null outside 0..6.
     static const char* TimeKey(int kind);
+    // The ini key of the kind's cost in the resource ("Person_Repair_Time_Wood"); empty outside
+    // kinds 1..6 and resources 1..11.
+    static FixedString<64> CostKey(int kind, int resource);
 
     bool operator==(const WorkerOperationTable&) const = default;
 };

@@ -1,5 +1,11 @@
 #pragma once
 
+namespace Game {
+struct BuildingSettings;
+struct ResourceValueLevels;
+struct WorkerOperationTable;
+} // namespace Game
+
 namespace Map {
 
 class cObject;
@@ -19,6 +25,22 @@ constexpr int kMaxPeriodMs = 36000000;
 // them stay inside an int.
 constexpr int kMaxAmount = 1000000;
 
+// Drawing scales: sixteen times (the demo's stay within 1.5).
+constexpr float kMaxScale = 16.0f;
+// Angles in radians: far beyond a turn, still exact enough in a float for the sines of a sway.
+constexpr float kMaxAngle = 1.0e6f;
+
+// A float of a record: NaN or an infinity gives the fallback, a finite value outside
+// minimum..maximum is clamped, each logged as BoundedField does.
+float BoundedFloat(
+    const cObject& object, const char* field, float value, float minimum, float maximum, float fallback);
+// A drawing scale, held to -kMaxScale..kMaxScale (a negative one mirrors); NaN or infinity gives 1.
+void BoundScale(const cObject& object, const char* field, float& value);
+// An angle in radians, held to -kMaxAngle..kMaxAngle; NaN or infinity gives 0.
+void BoundAngle(const cObject& object, const char* field, float& value);
+// A float offset on the map, held to -kMaxMapOffset..kMaxMapOffset; NaN or infinity gives 0.
+void BoundFloatOffset(const cObject& object, const char* field, float& value);
+
 // A resource amount, held to 0..kMaxAmount.
 void BoundAmount(const cObject& object, const char* field, int& value);
 // A position or an offset on the map, held to -kMaxMapOffset..kMaxMapOffset.
@@ -27,5 +49,13 @@ void BoundOffset(const cObject& object, const char* field, int& value);
 void BoundSize(const cObject& object, const char* field, int& value);
 // A period in milliseconds, held to 0..kMaxPeriodMs.
 void BoundPeriod(const cObject& object, const char* field, int& value);
+
+// An operation table: the times held as periods, the costs to -kMaxAmount..kMaxAmount (a negative
+// cost is never spent, so its sign is kept).
+void BoundOperationTable(const cObject& object, Game::WorkerOperationTable& table);
+// A building's output per upgrade level, each held to -kMaxAmount..kMaxAmount.
+void BoundValueLevels(const cObject& object, Game::ResourceValueLevels& levels);
+// A building place's offer: its operation table, output levels and periods.
+void BoundBuildingSettings(const cObject& object, Game::BuildingSettings& settings);
 
 } // namespace Map

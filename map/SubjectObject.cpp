@@ -11,6 +11,7 @@
 #include "gamedata/ResourceStore.h"
 #include "map/HintPopups.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/PositionedEvent.h"
 
@@ -118,6 +119,9 @@ void cSubjectObject::DescribeFields(RecordFields& fields)
     fields.Float("effectOffsetY", effectOffsetY);
     fields.Int8("cursor", cursor);
     if (fields.Loading()) {
+        BoundOperationTable(*this, operationTable);
+        BoundFloatOffset(*this, "effectOffsetX", effectOffsetX);
+        BoundFloatOffset(*this, "effectOffsetY", effectOffsetY);
         personVisibleState = StoredVisibleState(storedState);
         TranslateName();
         refusalSound.Load(fields.Binary() ? kBinSoundSection : kIniSoundSection, kSoundsFile);

@@ -6,6 +6,7 @@
 #include "gamedata/ResourceStore.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/WorkerServices.h"
 #include "map/objects/Person.h"
 
@@ -22,6 +23,10 @@ void cBarn::DescribeFields(RecordFields& fields)
     cBuilding::DescribeFields(fields);
     fields.Int32("iconsX", iconsX);
     fields.Int32("iconsY", iconsY);
+    if (fields.Loading()) {
+        BoundOffset(*this, "iconsX", iconsX);
+        BoundOffset(*this, "iconsY", iconsY);
+    }
 }
 
 void cBarn::PostLoad()

@@ -12,6 +12,7 @@
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/objects/Bonus.h"
 #include "map/objects/ResourceFields.h"
 
@@ -53,6 +54,8 @@ void cBonusPlace::DescribeFields(RecordFields& fields)
     int period = periodTimer.period;
     fields.Int32("period", period);
     if (fields.Loading()) {
+        BoundAmount(*this, "resourceValue", resourceValue);
+        BoundPeriod(*this, "period", period);
         StartPeriod(period);
     }
     fields.Flag32("isOnce", isOnce);

@@ -6,6 +6,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
 
@@ -41,6 +42,9 @@ void cBrokenPathPatch::DescribeFields(RecordFields& fields)
     fields.Flag32("isConvex", isConvex);
     fields.IniConstant("childScript", kChildScript);
     if (fields.Loading()) {
+        BoundAngle(*this, "angle", angle);
+        BoundAngle(*this, "imageAngle", imageAngle);
+        heightMax = BoundedField(*this, "heightMax", heightMax, -kMaxMapOffset, kMaxMapOffset);
         SetHidden(isHidden != 0);
         soundScript.Load(subType.c_str(), kSoundsFile);
     }

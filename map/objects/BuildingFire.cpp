@@ -7,6 +7,7 @@
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceStore.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
 
@@ -34,6 +35,8 @@ void cBuildingFire::DescribeFields(RecordFields& fields)
     fields.Float("scaleY", scaleY);
     fields.IniConstant("childScript", kIconsFile);
     if (fields.Loading()) {
+        BoundScale(*this, "scaleX", scaleX);
+        BoundScale(*this, "scaleY", scaleY);
         DefaultScales();
     }
 }

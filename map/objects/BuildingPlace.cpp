@@ -12,6 +12,7 @@
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/objects/ProductionKinds.h"
 
 #include <cstdio>
@@ -123,6 +124,7 @@ bool cBuildingPlace::ReadOptionsBin(BinaryReader& in)
         if (!option.LoadBin(in)) {
             return false;
         }
+        BoundBuildingSettings(*this, option);
         options.PushBack(option);
     }
     return true;
@@ -139,6 +141,7 @@ void cBuildingPlace::ReadOptionsIni(const char* iniPath, const char* section)
         }
         Game::BuildingSettings option;
         option.LoadIni(iniPath, optionSection);
+        BoundBuildingSettings(*this, option);
         options.PushBack(option);
     }
 }

@@ -4,6 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Person.h"
 
@@ -26,6 +27,8 @@ void cCave::DescribeFields(RecordFields& fields)
     fields.Float("dirX", dirX);
     fields.Float("dirY", dirY);
     if (fields.Loading()) {
+        BoundFloatOffset(*this, "dirX", dirX);
+        BoundFloatOffset(*this, "dirY", dirY);
         NormaliseDirection();
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "gamedata/ResourceIo.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/PositionedEvent.h"
 #include "map/objects/ResourceFields.h"
@@ -32,6 +33,7 @@ void cFire::DescribeFields(RecordFields& fields)
     int period = burnTimer.period;
     fields.Int32("period", period);
     if (fields.Loading()) {
+        BoundPeriod(*this, "period", period);
         SetBurnPeriod(period);
     }
     for (int s = 0; s < kStageCount; ++s) {

@@ -9,6 +9,7 @@
 #include "map/Map.h"
 #include "map/MapGlobals.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/WorkerServices.h"
 #include "map/objects/Fire.h"
 #include "map/objects/Person.h"
@@ -31,6 +32,7 @@ void cFrozenPerson::DescribeFields(RecordFields& fields)
     int addWorker = isAddWorkerToBarn;
     fields.UInt8("isAddWorkerToBarn", addWorker);
     if (fields.Loading()) {
+        BoundPeriod(*this, "firePeriod", firePeriod);
         isAddWorkerToBarn = static_cast<uint8_t>(fields.ReadingIni() ? (addWorker != 0 ? 1 : 0) : addWorker);
     }
     fields.IniConstant("childScript", kChildScript);

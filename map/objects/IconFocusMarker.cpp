@@ -5,6 +5,7 @@
 #include "engine/ini/Ini.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 namespace Icon {
 
@@ -37,6 +38,7 @@ void cFocusMarker::DescribeFields(Map::RecordFields& fields)
     int saveble = HasFlag(kSavebleFlag) ? 1 : 0;
     fields.UInt8("isSaveble", saveble);
     if (fields.Loading()) {
+        Map::BoundScale(*this, "scale", scale);
         scale = StoredScale(scale);
         SetGreen(green != 0);
         SetFlag(kSavebleFlag, saveble != 0);

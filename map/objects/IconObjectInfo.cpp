@@ -1,6 +1,7 @@
 #include "map/objects/IconObjectInfo.h"
 
 #include "map/Map.h"
+#include "map/RecordValue.h"
 #include "map/SubjectObject.h"
 #include "map/WorkersQuery.h"
 
@@ -111,6 +112,12 @@ bool cObjectInfo::Update(int ms)
 
 IntPoint cObjectInfo::ClampToScreen(IntPoint p, int hw, int h, bool& pushedDown)
 {
+    // The half width comes from an icons file and the height from the hint layout: held to the
+    // map's bound, the sums below stay inside an int.
+    hw = std::clamp(hw, -Map::kMaxMapOffset, Map::kMaxMapOffset);
+    h = std::clamp(h, -Map::kMaxMapOffset, Map::kMaxMapOffset);
+    p.x = std::clamp(p.x, -Map::kMaxMapOffset * 4, Map::kMaxMapOffset * 4);
+    p.y = std::clamp(p.y, -Map::kMaxMapOffset * 4, Map::kMaxMapOffset * 4);
     if (p.x - hw < kLeftMargin) {
         p.x = hw + kLeftPlace;
     } else if (p.x + hw > kRightEdge) {

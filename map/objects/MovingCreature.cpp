@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/util/FileValue.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/objects/UnsetScale.h"
 
 #include <algorithm>
@@ -44,6 +45,13 @@ void cMovingCreature::DescribeFields(RecordFields& fields)
     fields.Flag32("flipX", flipX);
     fields.Float("scale", scale);
     if (fields.Loading()) {
+        BoundSize(*this, "arealXS", arealXS);
+        BoundSize(*this, "arealYS", arealYS);
+        BoundPeriod(*this, "idlePeriodMin", idlePeriodMin);
+        BoundPeriod(*this, "idlePeriodMax", idlePeriodMax);
+        BoundPeriod(*this, "actionPeriodMin", actionPeriodMin);
+        BoundPeriod(*this, "actionPeriodMax", actionPeriodMax);
+        BoundScale(*this, "scale", scale);
         scale = ScaleOrOne(scale);
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "gamedata/ResourceKind.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/WorkersQuery.h"
 #include "map/objects/Person.h"
 
@@ -33,6 +34,10 @@ void cPatrolCreature::DescribeFields(RecordFields& fields)
 {
     cMovingCreature::DescribeFields(fields);
     fields.Float("biteRadius", biteRadius);
+    if (fields.Loading()) {
+        biteRadius
+            = BoundedFloat(*this, "biteRadius", biteRadius, 0.0f, static_cast<float>(kMaxMapOffset), 0.0f);
+    }
     fields.Custom(
         [&](BinaryReader& in) {
             if (!ReadWayPointsBin(in)) {
@@ -61,6 +66,21 @@ void cPatrolCreature::DescribeFields(RecordFields& fields)
                 iniSetFloat(iniPath, section, key, waypoints[i].y);
             }
         });
+    if (fields.Loading()) {
+        BoundWayPoints();
+    }
+}
+
+void cPatrolCreature::BoundWayPoints()
+{
+    // The walk between them is converted to whole pixels on the way.
+    for (int i = 0; i < waypoints.Count(); ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "waypoint%dX", i);
+        BoundFloatOffset(*this, key, waypoints[i].x);
+        std::snprintf(key, sizeof key, "waypoint%dY", i);
+        BoundFloatOffset(*this, key, waypoints[i].y);
+    }
 }
 
 bool cPatrolCreature::ReadWayPointsBin(BinaryReader& in)

@@ -42,6 +42,7 @@ public:
 private:
     // False without a waypoint, or when the record's points run past its end.
     bool ReadWayPointsBin(BinaryReader& in);
+    void BoundWayPoints();
     bool ReadWayPointsIni(const char* iniPath, const char* section);
 };
 

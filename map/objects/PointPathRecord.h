@@ -5,6 +5,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/util/Point.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,9 +70,22 @@ template <typename Path> void WritePointPathIni(const char* iniPath, const char*
     }
 }
 
-// The path as a field of a kind's record; boundLength bounds the ini form's "pathLen".
+// The points of a path read from a file, each held to the map's bound: the walk between them
+// takes differences and squares.
+template <typename Path> void BoundPointPath(const cObject& object, Path& path)
+{
+    for (int i = 0; i < path.Count(); ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "path%dx", i);
+        BoundOffset(object, key, path[i].x);
+        std::snprintf(key, sizeof key, "path%dy", i);
+        BoundOffset(object, key, path[i].y);
+    }
+}
+
+// The path as a field of the object's record; boundLength bounds the ini form's "pathLen".
 template <typename Path, typename Bound>
-void PointPathField(RecordFields& fields, Path& path, Bound boundLength)
+void PointPathField(const cObject& object, RecordFields& fields, Path& path, Bound boundLength)
 {
     fields.Custom([&](BinaryReader& in) { ReadPointPathBin(in, path); },
         [&](const char* iniPath, const char* section) {
@@ -79,6 +93,9 @@ void PointPathField(RecordFields& fields, Path& path, Bound boundLength)
         },
         [&](BinaryWriter& out) { WritePointPathBin(out, path); },
         [&](const char* iniPath, const char* section) { WritePointPathIni(iniPath, section, path); });
+    if (fields.Loading()) {
+        BoundPointPath(object, path);
+    }
 }
 
 } // namespace Map

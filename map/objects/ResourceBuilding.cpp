@@ -75,6 +75,7 @@ void cResourceBuilding::DescribeFields(RecordFields& fields)
     fields.Int32("resourceDeltaX", resourcePoint.x);
     fields.Int32("resourceDeltaY", resourcePoint.y);
     if (fields.Loading()) {
+        BoundValueLevels(*this, levels);
         BoundPeriod(*this, "resourcePeriod", productionTimer.period);
         BoundPeriod(*this, "resourcePeriod2", harvestTimer.period);
         BoundOffset(*this, "resourceDeltaX", resourcePoint.x);

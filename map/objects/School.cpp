@@ -9,6 +9,7 @@
 #include "gamedata/ResourceNames.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/WorkerServices.h"
 #include "map/objects/PersonAnimSets.h"
 #include "map/objects/ResourceFields.h"
@@ -83,6 +84,16 @@ void cSchool::DescribeFields(RecordFields& fields)
         fields.Int32(key, requests[i].amount);
     }
     fields.Text("shaman", shaman);
+    if (fields.Loading()) {
+        BoundPeriod(*this, "workPeriod", workTimer.period);
+        BoundPeriod(*this, "periodMin", periodMin);
+        BoundPeriod(*this, "periodMax", periodMax);
+        for (int i = 0; i < kRequests; ++i) {
+            char key[32];
+            std::snprintf(key, sizeof key, "resourceValue%d", i + 1);
+            BoundAmount(*this, key, requests[i].amount);
+        }
+    }
 }
 
 void cSchool::LoadAnimScript(bool clear)

@@ -7,6 +7,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 #include <cmath>
 
@@ -19,6 +20,10 @@ void cShip::DescribeFields(RecordFields& fields)
     cObject::DescribeFields(fields);
     fields.Int32("targetX", targetX);
     fields.Int32("targetY", targetY);
+    if (fields.Loading()) {
+        BoundOffset(*this, "targetX", targetX);
+        BoundOffset(*this, "targetY", targetY);
+    }
 }
 
 void cShip::NextSlot()

@@ -5,6 +5,7 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 namespace Map {
 
@@ -17,6 +18,11 @@ void cSimpleCreature::CreatureFields(RecordFields& fields)
     fields.Flag32("flipX", flipX);
     fields.Float("scale", scale);
     if (fields.Loading()) {
+        BoundPeriod(*this, "idlePeriodMin", idlePeriodMin);
+        BoundPeriod(*this, "idlePeriodMax", idlePeriodMax);
+        BoundPeriod(*this, "actionPeriodMin", actionPeriodMin);
+        BoundPeriod(*this, "actionPeriodMax", actionPeriodMax);
+        BoundScale(*this, "scale", scale);
         scale = ScaleOrOne(scale);
     }
 }

@@ -61,7 +61,7 @@ void cSledge::DescribeFields(RecordFields& fields)
     if (fields.Loading()) {
         path.Release();
     }
-    PointPathField(fields, path, [&](int length) { return BoundedPathLength(length, name.c_str()); });
+    PointPathField(*this, fields, path, [&](int length) { return BoundedPathLength(length, name.c_str()); });
 }
 
 void cSledge::PostLoad()

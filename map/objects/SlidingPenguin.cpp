@@ -37,7 +37,7 @@ void cSlidingPenguin::DescribeFields(RecordFields& fields)
     if (fields.Loading()) {
         path = {};
     }
-    PointPathField(fields, path, [](int length) { return std::clamp(length, 0, kMaxPathPoints); });
+    PointPathField(*this, fields, path, [](int length) { return std::clamp(length, 0, kMaxPathPoints); });
 }
 
 void cSlidingPenguin::PostLoad()

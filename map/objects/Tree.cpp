@@ -6,6 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 #include <cmath>
 
@@ -31,6 +32,11 @@ void cTree::DescribeFields(RecordFields& fields)
     fields.Int32("isFlipX", isFlipX);
     fields.Float("scale", scale);
     if (fields.Loading()) {
+        BoundFloatOffset(*this, "ampl", ampl);
+        // A negative period sways the other way round.
+        period = BoundedField(*this, "period", period, -kMaxPeriodMs, kMaxPeriodMs);
+        BoundAngle(*this, "phase", phase);
+        BoundScale(*this, "scale", scale);
         StartSway();
     }
 }

@@ -4,6 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 namespace Map {
 
@@ -30,6 +31,7 @@ void cWater::DescribeFields(RecordFields& fields)
     cObject::DescribeFields(fields);
     fields.Int32("period", period);
     if (fields.Loading()) {
+        BoundPeriod(*this, "period", period);
         StartPulse();
     }
 }

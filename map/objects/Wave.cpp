@@ -4,6 +4,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/objects/UnsetScale.h"
 
 namespace Map {
@@ -20,6 +21,9 @@ void cWave::DescribeFields(RecordFields& fields)
     fields.Float("scaleX", scaleX);
     fields.Float("scaleY", scaleY);
     if (fields.Loading()) {
+        BoundAngle(*this, "angle", angle);
+        BoundScale(*this, "scaleX", scaleX);
+        BoundScale(*this, "scaleY", scaleY);
         scaleX = ScaleOrOne(scaleX);
         scaleY = ScaleOrOne(scaleY);
     }

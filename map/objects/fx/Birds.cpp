@@ -65,8 +65,28 @@ void cBirds::DescribeFields(Map::RecordFields& fields)
     fields.Float("scaleMin", scaleMin);
     fields.Float("scaleMax", scaleMax);
     if (fields.Loading()) {
+        BoundFields();
         ArmFirstPauses();
     }
+}
+
+void cBirds::BoundFields()
+{
+    constexpr float kMaxSpeed = 1000.0f; // px per step
+    for (auto [key, value] : {std::pair{"timeOutMin", &timeOutMin}, {"timeOutMax", &timeOutMax},
+             {"sinPeriodMin", &sinPeriodMin}, {"sinPeriodMax", &sinPeriodMax},
+             {"startTimeOutMin", &startTimeOutMin}, {"startTimeOutMax", &startTimeOutMax}}) {
+        Map::BoundPeriod(*this, key, *value);
+    }
+    velMin = Map::BoundedFloat(*this, "velMin", velMin, -kMaxSpeed, kMaxSpeed, 0.0f);
+    velMax = Map::BoundedFloat(*this, "velMax", velMax, -kMaxSpeed, kMaxSpeed, 0.0f);
+    Map::BoundFloatOffset(*this, "sinAmplMin", sinAmplMin);
+    Map::BoundFloatOffset(*this, "sinAmplMax", sinAmplMax);
+    // The factor scales the step's milliseconds: one below 0 would run the wings' timer backwards.
+    animFactorMin = Map::BoundedFloat(*this, "animFactorMin", animFactorMin, 0.0f, Map::kMaxScale, 1.0f);
+    animFactorMax = Map::BoundedFloat(*this, "animFactorMax", animFactorMax, 0.0f, Map::kMaxScale, 1.0f);
+    Map::BoundScale(*this, "scaleMin", scaleMin);
+    Map::BoundScale(*this, "scaleMax", scaleMax);
 }
 
 void cBirds::PostLoad()

@@ -58,6 +58,7 @@ public:
     Bird spare;
 
 private:
+    void BoundFields();
     void ArmFirstPauses();
     void Launch(Bird& bird);
 };

@@ -5,6 +5,7 @@
 #include "effects/EffectRegistry.h"
 #include "effects/SimpleEffect.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 
 #include <cmath>
 
@@ -13,6 +14,10 @@ namespace Fx {
 namespace {
 
 constexpr float kFallTrailOffset = 20.0f;
+// A speed of 0 or less would never reach the target and leave the meteor and its fall effect on
+// the map for good; one beyond a screen per update would jump past it at once. The demo's is 14.
+constexpr float kMinVel = 1.0f;
+constexpr float kMaxVel = 1000.0f;
 
 } // namespace
 
@@ -25,6 +30,9 @@ void cMeteor::DescribeFields(Map::RecordFields& fields)
 {
     cObject::DescribeFields(fields);
     fields.IniSetting("vel", vel);
+    if (fields.ReadingIni()) {
+        vel = Map::BoundedField(*this, "vel", vel, kMinVel, kMaxVel);
+    }
 }
 
 IntPoint cMeteor::StartFor(IntPoint target)

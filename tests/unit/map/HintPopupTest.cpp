@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -280,6 +282,37 @@ TEST(HintPopupClamp, ThePopupStaysOnTheScreen)
         SCOPED_TRACE(c.what);
         bool nearTop = !c.nearTop;
         IntPoint p = Icon::cObjectInfo::ClampToScreen(c.point, hw, h, nearTop);
+        EXPECT_EQ(p.x, c.expected.x);
+        EXPECT_EQ(p.y, c.expected.y);
+        EXPECT_EQ(nearTop, c.nearTop);
+    }
+}
+
+// A half width from a damaged icons file or a height from a damaged hint layout at int32's limits
+// once overflowed the sums: each is held to the map's bound (16384) first, and the popup is then
+// placed by the same rules.
+TEST(HintPopupClamp, SizesAtInt32sLimitsAreHeldBeforeThePlacement)
+{
+    struct Case {
+        const char* what;
+        IntPoint point;
+        int hw;
+        int h;
+        IntPoint expected;
+        bool nearTop;
+    } cases[] = {
+        // 400 - 16384 is above the top: pushed down to 16384 + 45; 16384 + 80 on the left is
+        // beyond the right, so 964 - 16384.
+        {"both at int32 max", {500, 400}, INT_MAX, INT_MAX, {964 - 16384, 16384 + 45}, true},
+        {"half width at int32 min", {500, 400}, INT_MIN, 60, {500, 400}, false},
+        {"height at int32 min", {500, 400}, 80, INT_MIN, {500, 400}, false},
+        {"point at int32 max", {INT_MAX, INT_MAX}, 80, 60, {929, 65536}, false},
+        {"point at int32 min", {INT_MIN, INT_MIN}, 80, 60, {160, 105}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool nearTop = !c.nearTop;
+        IntPoint p = Icon::cObjectInfo::ClampToScreen(c.point, c.hw, c.h, nearTop);
         EXPECT_EQ(p.x, c.expected.x);
         EXPECT_EQ(p.y, c.expected.y);
         EXPECT_EQ(nearTop, c.nearTop);

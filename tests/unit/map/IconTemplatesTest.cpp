@@ -3,6 +3,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "map/Icon.h"
+#include "map/RecordValue.h"
 #include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
@@ -126,6 +127,55 @@ TEST_F(IconTemplatesTest, ObjectsWithoutAListGetNoChildren)
     ASSERT_EQ(out.Count(), 1);
     EXPECT_EQ(out[0]->parentId, 4);
     Map::DestroyObject(out[0]);
+}
+
+// An icons file's offsets at int32's limits once overflowed the placement (the parent's rounded
+// position plus the template's): each offset is held to the map's bound and named, so the child
+// lands that far from its parent, wherever the parent stands.
+TEST_F(IconTemplatesTest, OffsetsAtInt32sLimitsPlaceTheChildWithinTheMapsBound)
+{
+    struct Row {
+        const char* x;
+        const char* y;
+        IntPoint parent;
+        IntPoint child;
+        const char* logged;
+    };
+    const int far = Map::kMaxMapOffset;
+    const Row rows[] = {
+        {"2147483647", "-2147483648", {far, -far}, {2 * far, -2 * far}, "x = 2.14748e+09 is outside"},
+        {"-2147483648", "2147483647", {-far, 99}, {-2 * far, 99 + far}, "y = 2.14748e+09 is outside"},
+        {"2147483646", "-2147483264", {99, 0}, {99 + far, -far}, "x = 2.14748e+09 is outside"},
+        {"24", "-8", {far, far}, {far + 24, far - 8}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.x) + ", " + row.y);
+        iniFreeCache();
+        dbgCloseLog();
+        std::filesystem::remove("gerr.log");
+        const std::string file = std::string("icons") + std::to_string(&row - rows) + ".ini";
+        WriteWholeFile(file,
+            std::string("[barn]\nisList=1\n1=Sign\n[Sign]\ntype=icon\nsubType=upgradeLevel\nx=") + row.x
+                + "\ny=" + row.y + "\nboundXS=2147483647\nboundYS=-2147483648\nlayer=2147483647\n");
+        factory->LoadIconTemplates(file.c_str());
+        cObject parent;
+        parent.id = 4;
+        parent.SetPosition(row.parent);
+        Map::ObjectList out;
+        factory->CreateChildren(file.c_str(), "barn", out, &parent);
+        ASSERT_EQ(out.Count(), 1);
+        EXPECT_EQ(out[0]->RoundedPosition().x, row.child.x);
+        EXPECT_EQ(out[0]->RoundedPosition().y, row.child.y);
+        EXPECT_EQ(out[0]->boundXS, far);
+        EXPECT_EQ(out[0]->boundYS, 0);
+        dbgCloseLog();
+        const std::string log
+            = std::filesystem::exists("gerr.log") ? testing_support::ReadWholeFile("gerr.log") : "";
+        if (row.logged) {
+            EXPECT_NE(log.find(std::string("map object \"Sign\": ") + row.logged), std::string::npos) << log;
+        }
+        Map::DestroyObject(out[0]);
+    }
 }
 
 TEST_F(IconTemplatesTest, IconClickAsksTheParentThroughTheBus)

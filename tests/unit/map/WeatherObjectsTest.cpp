@@ -340,6 +340,60 @@ TEST_F(WeatherBus, AMeteorStartsUpLeftOfItsTargetAndFallsOntoIt)
     }
 }
 
+// A speed of 0 or less read from the fx file once left the meteor falling for good: each is held
+// to at least 1 px per update, so the fall of 461.6 px ends within 462 updates; a huge one ends on
+// the first.
+TEST_F(WeatherBus, AMeteorSpeedReadFromTheFileAlwaysLands)
+{
+    struct Row {
+        const char* vel; // the ini value, null for no key
+        int maxUpdates;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"0", 462, "vel = 0 is outside 1..1000; 1 is used"},
+        {"-14", 462, "vel = -14 is outside 1..1000; 1 is used"},
+        // The ini reader gives the default 0 for a number that is not finite.
+        {"nan", 462, "vel = 0 is outside 1..1000; 1 is used"},
+        {"inf", 462, "vel = 0 is outside 1..1000; 1 is used"},
+        {"3e38", 1, "vel = 3e+38 is outside 1..1000; 1000 is used"},
+        {nullptr, 462, "vel = 0 is outside 1..1000; 1 is used"},
+        {"14", 33, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.vel ? row.vel : "no key");
+        testing_support::TempDir dir;
+        testing_support::ScopedCwd cwd(dir.Path());
+        iniFreeCache();
+        dbgCloseLog();
+        std::string text = "[Meteor]\ntype=meteor\nsubType=meteor\n";
+        if (row.vel) {
+            text += std::string("vel=") + row.vel + "\n";
+        }
+        testing_support::WriteWholeFile(dir.File("fx.ini"), text);
+        Fx::cMeteor meteor;
+        ASSERT_TRUE(meteor.LoadIni("fx.ini", "Meteor"));
+        meteor.Launch(IntPoint{500, 300}, 5, false);
+        int updates = 1;
+        while (!meteor.Update(kStep) && updates <= row.maxUpdates) {
+            ++updates;
+        }
+        EXPECT_LE(updates, row.maxUpdates);
+        EXPECT_EQ(events.CountOf(Game::EV_METEOR_HIT), 1);
+        events.Clear();
+        dbgCloseLog();
+        const std::string log
+            = std::filesystem::exists("gerr.log") ? testing_support::ReadWholeFile("gerr.log") : "";
+        if (row.logged) {
+            EXPECT_NE(log.find(std::string("map object \"Meteor\": ") + row.logged), std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(log.find("vel"), std::string::npos) << log;
+        }
+        iniFreeCache();
+    }
+}
+
 // --- ambient life
 
 void OneBird(Fx::cBirds& birds)
