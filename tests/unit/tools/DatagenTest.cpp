@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -396,4 +397,93 @@ TEST_F(Datagen, EffectSectionsNameGeneratedParticleFilesAndImages)
         = FxManager::ParseParticleSystemInfo({reinterpret_cast<const uint8_t*>(trail.data()), trail.size()});
     ASSERT_TRUE(flight);
     EXPECT_GT(flight->lifetime, 0.0f);
+}
+
+namespace {
+
+struct CataloguePicture {
+    std::string path;
+    int frames = 1;
+};
+
+std::map<std::string, CataloguePicture> CataloguePictures()
+{
+    std::map<std::string, CataloguePicture> pictures;
+    TiXmlDocument catalogue;
+    if (!catalogue.LoadFile(SourcePath("data/animations.xml").c_str())) {
+        return pictures;
+    }
+    for (const TiXmlElement* group = catalogue.RootElement()->FirstChildElement(); group;
+         group = group->NextSiblingElement()) {
+        for (const TiXmlElement* anim = group->FirstChildElement("Animation"); anim;
+             anim = anim->NextSiblingElement("Animation")) {
+            CataloguePicture picture{anim->Attribute("path"), 1};
+            anim->QueryIntAttribute("frames", &picture.frames);
+            pictures[anim->Attribute("id")] = picture;
+        }
+    }
+    return pictures;
+}
+
+int IniInt(const std::string& path, const std::string& section, const std::string& key)
+{
+    return iniGetInt(path.c_str(), section.c_str(), key.c_str(), 0);
+}
+
+} // namespace
+
+// Each production building kind stands, breaks and burns in pictures of its own (no kind borrows
+// another's), and each picture, centred at its slot's delta, covers the building's hit area, so
+// that the mouse finds the building wherever its picture shows it. Slot 7, the building site, is
+// the one picture they all share.
+TEST_F(Datagen, ProductionBuildingsDrawTheirOwnPicturesOverTheirHitAreas)
+{
+    const std::map<std::string, CataloguePicture> pictures = CataloguePictures();
+    ASSERT_FALSE(pictures.empty());
+    std::vector<std::string> files{SourcePath("data/buildings/buildings.ini")};
+    for (const auto& entry : fs::directory_iterator(SourcePath("data/maps"))) {
+        if (fs::exists(entry.path() / "map.ini")) {
+            files.push_back((entry.path() / "map.ini").string());
+        }
+    }
+    const std::string buildings = SourcePath("data/buildings/buildings.ini");
+    std::map<std::string, std::set<std::string>> kindsOfImage;
+    std::set<std::string> kinds;
+    for (const std::string& file : files) {
+        for (const std::string& section : IniSectionNames(file)) {
+            const std::string kind = IniString(file, section, "subType");
+            if (IniString(file, section, "type") != "building" || kind == "barn" || kind == "school"
+                || kind == "factory" || kind == "hospital") {
+                continue;
+            }
+            SCOPED_TRACE(file + " [" + section + "]");
+            kinds.insert(kind);
+            EXPECT_FALSE(IniString(buildings, kind, "animScript").empty()) << kind << " has no scenes";
+            const int boundX = IniInt(file, section, "boundX"), boundY = IniInt(file, section, "boundY");
+            const int halfW = IniInt(file, section, "boundXS"), halfH = IniInt(file, section, "boundYS");
+            EXPECT_GT(halfW, 0);
+            EXPECT_GT(halfH, 0);
+            for (int slot : {0, 6, 8, 9}) {
+                const std::string anim = IniString(file, section, "anim" + std::to_string(slot));
+                if (anim.empty() && slot == 9) {
+                    continue;
+                }
+                ASSERT_TRUE(pictures.count(anim)) << "anim" << slot << "=" << anim;
+                const CataloguePicture& picture = pictures.at(anim);
+                kindsOfImage[picture.path].insert(kind);
+                const ImageSize size = SizeOf(picture.path, Generated(picture.path.substr(5)));
+                const int frameW = size.width, frameH = size.height / picture.frames;
+                const int cx = IniInt(file, section, "animDelta" + std::to_string(slot) + "x");
+                const int cy = IniInt(file, section, "animDelta" + std::to_string(slot) + "y");
+                EXPECT_LE(cx - frameW / 2, boundX - halfW) << anim;
+                EXPECT_GE(cx + frameW / 2, boundX + halfW) << anim;
+                EXPECT_LE(cy - frameH / 2, boundY - halfH) << anim;
+                EXPECT_GE(cy + frameH / 2, boundY + halfH) << anim;
+            }
+        }
+    }
+    EXPECT_GE(kinds.size(), 9u);
+    for (const auto& [image, users] : kindsOfImage) {
+        EXPECT_EQ(users.size(), 1u) << image << " is drawn for " << users.size() << " kinds";
+    }
 }
