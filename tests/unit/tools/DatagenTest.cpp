@@ -487,3 +487,55 @@ TEST_F(Datagen, ProductionBuildingsDrawTheirOwnPicturesOverTheirHitAreas)
         EXPECT_EQ(users.size(), 1u) << image << " is drawn for " << users.size() << " kinds";
     }
 }
+
+// The world map's dotted road runs foot to foot through the totems of levels 1 to 11; the totems
+// of the later levels stand off it, or the road would seem to lead through them to the wrong
+// level. A road dot is a dark brown no other part of the ground shows.
+TEST_F(Datagen, LaterWorldMapTotemsStandOffTheRoad)
+{
+    const std::string map = SourcePath("data/maps/55/map.ini");
+    const std::string bytes = Generated("maps/55/ground.jpg");
+    std::unique_ptr<cFileImage> reader(grCreateImage("ground.jpg"));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->LoadFromMemory(bytes.data(), bytes.size()), 0);
+    const int width = reader->Width(), height = reader->Height();
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    ImageTarget target;
+    target.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    target.pitch = width * 4;
+    target.bytesPerPixel = 4;
+    target.rect = {0, 0, width, height};
+    target.red = {8, 16};
+    target.green = {8, 8};
+    target.blue = {8, 0};
+    target.alpha = {8, 24};
+    ASSERT_EQ(reader->CopyColor({0, 0, width, height}, target), 0);
+    auto roadDots = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+            for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+                const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                count += r > g + 30 && g > b + 25;
+            }
+        }
+        return count;
+    };
+    int later = 0;
+    for (const std::string& section : IniSectionNames(map)) {
+        if (IniString(map, section, "type") != "globalTotem") {
+            continue;
+        }
+        const int level = IniInt(map, section, "level");
+        const int x = IniInt(map, section, "x"), y = IniInt(map, section, "y");
+        // The totem picture is 40 x 72 on its foot.
+        const int dots = roadDots(x - 20, y - 72, x + 20, y + 1);
+        if (level <= 11) {
+            EXPECT_GT(dots, 0) << section << " is off the road that leads to it";
+        } else {
+            ++later;
+            EXPECT_LT(dots, 8) << section << " stands on the road";
+        }
+    }
+    EXPECT_GE(later, 18);
+}
