@@ -3,6 +3,7 @@
 #include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/LivingSprites.h"
 #include "tools/datagen/MarkerSprites.h"
+#include "tools/datagen/ProductionSprites.h"
 #include "tools/datagen/SchoolSprites.h"
 #include "tools/datagen/Shared.h"
 #include "tools/datagen/SiteSprites.h"
@@ -811,6 +812,14 @@ std::vector<Strip> GameStrips()
     strips.push_back({"buildings/sawmill_work.png", 176, 150, 8, false,
         [](cCanvas& c, int f) { DrawSawmill(c, f * kPi / 48, f); }});
     strips.push_back(Still("buildings/sawmill_broken.png", 176, 150, false, DrawBrokenSawmill));
+    strips.push_back(Still("buildings/sawmill_upgrade.png", 176, 150, false, [](cCanvas& c) {
+        DrawSawmill(c, 0, -1);
+        cCanvas scaffold(c.Width(), c.Height());
+        DrawScaffold(scaffold);
+        scaffold.Outline(kInk, 1);
+        c.Draw(scaffold, 0, 0);
+    }));
+    AddProductionStrips(strips);
     strips.push_back(Still("buildings/place.png", 140, 100, false, DrawBuildingPlace));
     strips.push_back({"buildings/smoke.png", 40, 72, 8, false, [](cCanvas& c, int f) {
                           for (int i = 0; i < 3; ++i) {

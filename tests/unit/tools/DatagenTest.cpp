@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -454,4 +455,145 @@ TEST_F(Datagen, EffectSectionsNameGeneratedParticleFilesAndImages)
         = FxManager::ParseParticleSystemInfo({reinterpret_cast<const uint8_t*>(trail.data()), trail.size()});
     ASSERT_TRUE(flight);
     EXPECT_GT(flight->lifetime, 0.0f);
+}
+
+namespace {
+
+struct CataloguePicture {
+    std::string path;
+    int frames = 1;
+};
+
+std::map<std::string, CataloguePicture> CataloguePictures()
+{
+    std::map<std::string, CataloguePicture> pictures;
+    TiXmlDocument catalogue;
+    if (!catalogue.LoadFile(SourcePath("data/animations.xml").c_str())) {
+        return pictures;
+    }
+    for (const TiXmlElement* group = catalogue.RootElement()->FirstChildElement(); group;
+         group = group->NextSiblingElement()) {
+        for (const TiXmlElement* anim = group->FirstChildElement("Animation"); anim;
+             anim = anim->NextSiblingElement("Animation")) {
+            CataloguePicture picture{anim->Attribute("path"), 1};
+            anim->QueryIntAttribute("frames", &picture.frames);
+            pictures[anim->Attribute("id")] = picture;
+        }
+    }
+    return pictures;
+}
+
+int IniInt(const std::string& path, const std::string& section, const std::string& key)
+{
+    return iniGetInt(path.c_str(), section.c_str(), key.c_str(), 0);
+}
+
+} // namespace
+
+// Each production building kind stands, breaks and burns in pictures of its own (no kind borrows
+// another's), and each picture, centred at its slot's delta, covers the building's hit area, so
+// that the mouse finds the building wherever its picture shows it. Slot 7, the building site, is
+// the one picture they all share.
+TEST_F(Datagen, ProductionBuildingsDrawTheirOwnPicturesOverTheirHitAreas)
+{
+    const std::map<std::string, CataloguePicture> pictures = CataloguePictures();
+    ASSERT_FALSE(pictures.empty());
+    std::vector<std::string> files{SourcePath("data/buildings/buildings.ini")};
+    for (const auto& entry : fs::directory_iterator(SourcePath("data/maps"))) {
+        if (fs::exists(entry.path() / "map.ini")) {
+            files.push_back((entry.path() / "map.ini").string());
+        }
+    }
+    const std::string buildings = SourcePath("data/buildings/buildings.ini");
+    std::map<std::string, std::set<std::string>> kindsOfImage;
+    std::set<std::string> kinds;
+    for (const std::string& file : files) {
+        for (const std::string& section : IniSectionNames(file)) {
+            const std::string kind = IniString(file, section, "subType");
+            if (IniString(file, section, "type") != "building" || kind == "barn" || kind == "school"
+                || kind == "factory" || kind == "hospital") {
+                continue;
+            }
+            SCOPED_TRACE(file + " [" + section + "]");
+            kinds.insert(kind);
+            EXPECT_FALSE(IniString(buildings, kind, "animScript").empty()) << kind << " has no scenes";
+            const int boundX = IniInt(file, section, "boundX"), boundY = IniInt(file, section, "boundY");
+            const int halfW = IniInt(file, section, "boundXS"), halfH = IniInt(file, section, "boundYS");
+            EXPECT_GT(halfW, 0);
+            EXPECT_GT(halfH, 0);
+            for (int slot : {0, 6, 8, 9}) {
+                const std::string anim = IniString(file, section, "anim" + std::to_string(slot));
+                if (anim.empty() && slot == 9) {
+                    continue;
+                }
+                ASSERT_TRUE(pictures.count(anim)) << "anim" << slot << "=" << anim;
+                const CataloguePicture& picture = pictures.at(anim);
+                kindsOfImage[picture.path].insert(kind);
+                const ImageSize size = SizeOf(picture.path, Generated(picture.path.substr(5)));
+                const int frameW = size.width, frameH = size.height / picture.frames;
+                const int cx = IniInt(file, section, "animDelta" + std::to_string(slot) + "x");
+                const int cy = IniInt(file, section, "animDelta" + std::to_string(slot) + "y");
+                EXPECT_LE(cx - frameW / 2, boundX - halfW) << anim;
+                EXPECT_GE(cx + frameW / 2, boundX + halfW) << anim;
+                EXPECT_LE(cy - frameH / 2, boundY - halfH) << anim;
+                EXPECT_GE(cy + frameH / 2, boundY + halfH) << anim;
+            }
+        }
+    }
+    EXPECT_GE(kinds.size(), 9u);
+    for (const auto& [image, users] : kindsOfImage) {
+        EXPECT_EQ(users.size(), 1u) << image << " is drawn for " << users.size() << " kinds";
+    }
+}
+
+// The world map's dotted road runs foot to foot through the totems of levels 1 to 11; the totems
+// of the later levels stand off it, or the road would seem to lead through them to the wrong
+// level. A road dot is a dark brown no other part of the ground shows.
+TEST_F(Datagen, LaterWorldMapTotemsStandOffTheRoad)
+{
+    const std::string map = SourcePath("data/maps/55/map.ini");
+    const std::string bytes = Generated("maps/55/ground.jpg");
+    std::unique_ptr<cFileImage> reader(grCreateImage("ground.jpg"));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->LoadFromMemory(bytes.data(), bytes.size()), 0);
+    const int width = reader->Width(), height = reader->Height();
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    ImageTarget target;
+    target.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    target.pitch = width * 4;
+    target.bytesPerPixel = 4;
+    target.rect = {0, 0, width, height};
+    target.red = {8, 16};
+    target.green = {8, 8};
+    target.blue = {8, 0};
+    target.alpha = {8, 24};
+    ASSERT_EQ(reader->CopyColor({0, 0, width, height}, target), 0);
+    auto roadDots = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+            for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+                const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                count += r > g + 30 && g > b + 25;
+            }
+        }
+        return count;
+    };
+    int later = 0;
+    for (const std::string& section : IniSectionNames(map)) {
+        if (IniString(map, section, "type") != "globalTotem") {
+            continue;
+        }
+        const int level = IniInt(map, section, "level");
+        const int x = IniInt(map, section, "x"), y = IniInt(map, section, "y");
+        // The totem picture is 40 x 72 on its foot.
+        const int dots = roadDots(x - 20, y - 72, x + 20, y + 1);
+        if (level <= 11) {
+            EXPECT_GT(dots, 0) << section << " is off the road that leads to it";
+        } else {
+            ++later;
+            EXPECT_LT(dots, 8) << section << " stands on the road";
+        }
+    }
+    EXPECT_GE(later, 18);
 }
