@@ -21,16 +21,16 @@
 #if defined(GFX_SOFT_AVX2)
 
 // The texel offsets x + y width of eight pixels at the coordinates uu, vv (texel coordinates minus
-// 0.5 in 16.16, one pixel a lane, at least 0); the lanes not in live read texel 0. stride is
+// 0.5 in 16.16, one pixel a lane, at least 0, inside the texture). stride is
 // width << 16 | 1 in every 32-bit lane: x < 2^15 and y < 2^15, so x + y width is one multiply-add of
 // 16-bit halves.
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i TapOffsetsWide(
-    __m256i uu, __m256i vv, __m256i live, __m256i stride)
+    __m256i uu, __m256i vv, __m256i stride)
 {
     // x | (y << 16): the high half of v is y in place.
     const __m256i xy = _mm256_or_si256(
         _mm256_srli_epi32(uu, 16), _mm256_and_si256(vv, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u))));
-    return _mm256_and_si256(_mm256_madd_epi16(xy, stride), live);
+    return _mm256_madd_epi16(xy, stride);
 }
 
 // Each picked pixel's fraction f (byte 1 of its coordinate's 32-bit lane) as f << 7 in the four words
@@ -169,8 +169,7 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
                 return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), steps.lane[k]);
             };
             __m256i pua = at(row.ua, 0), pva = at(row.va, 1), pub = at(row.ub, 2), pvb = at(row.vb, 3);
-            // Each lane's pixels left in the row and before the split, counted from the group's first.
-            __m256i left = _mm256_sub_epi32(_mm256_set1_epi32(row.n), lanes);
+            // Each lane's pixels before the split, counted from the group's first.
             __m256i beforeSplit = _mm256_sub_epi32(_mm256_set1_epi32(row.split), lanes);
             int* p = reinterpret_cast<int*>(row.line);
             for (int rest = row.n; rest > 0;) {
@@ -189,16 +188,23 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
                             zero);
                     };
                     const __m256i uu = pick(pub, pua), vv = pick(pvb, pva);
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(taps[k].offset),
-                        TapOffsetsWide(uu, vv, _mm256_cmpgt_epi32(left, zero), steps.stride));
+                    _mm256_store_si256(
+                        reinterpret_cast<__m256i*>(taps[k].offset), TapOffsetsWide(uu, vv, steps.stride));
                     _mm256_store_si256(reinterpret_cast<__m256i*>(taps[k].u), uu);
                     _mm256_store_si256(reinterpret_cast<__m256i*>(taps[k].v), vv);
                     pua = _mm256_add_epi32(pua, steps.group[0]);
                     pva = _mm256_add_epi32(pva, steps.group[1]);
                     pub = _mm256_add_epi32(pub, steps.group[2]);
                     pvb = _mm256_add_epi32(pvb, steps.group[3]);
-                    left = _mm256_sub_epi32(left, eight);
                     beforeSplit = _mm256_sub_epi32(beforeSplit, eight);
+                }
+                // The lanes past the row, all in its last group, read texel 0: a mask there costs less
+                // than one a group.
+                if (const int tail = rest - 8 * (groups - 1); tail < 8) {
+                    __m256i* o = reinterpret_cast<__m256i*>(taps[groups - 1].offset);
+                    _mm256_store_si256(o,
+                        _mm256_and_si256(
+                            _mm256_load_si256(o), _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), lanes)));
                 }
                 for (int k = 0; k < groups; ++k, rest -= 8, p += 8) {
                     const GroupTaps& t = taps[k];
