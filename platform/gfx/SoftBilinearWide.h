@@ -8,41 +8,29 @@
 // work that cannot change their bytes: a rotated sprite is mostly one or the other.
 //
 // The row kernel works out each pixel's texel address in the integer unit as it shades, so a
-// group's loads wait on that chain. Here the taps of each group are found with vector arithmetic
-// as its row is put in (PutRowTapsWide) and stored, and a group's loads then wait only on reading
-// its offsets back. Found in a pass of their own over the batch, from each group's coordinates
-// stored as the rows were put in, the taps cost a second walk over every group and the stores and
-// loads of its coordinates: about a fifth of a rotated sprite's instructions.
+// group's loads wait on that chain. Here the kernel takes whole rows (GroupRow) and finds the taps
+// of a run of a row's groups with vector arithmetic from coordinates in registers, then shades the
+// run: a group's loads wait only on reading its offsets back. Taps put in with the rows and stored
+// for the whole batch cost a pass of stores and loads over every group; found as each group is
+// shaded, they put the address chain ahead of every group's loads again, and a group whose shortcut
+// was mispredicted held back the next one's.
 //
 // Included by SoftSimd.h inside namespace gfx::soft, after SampledGroups and the AVX2 span kernel's
 // helpers (ShadeEightWords, StageWide).
 
 #if defined(GFX_SOFT_AVX2)
 
-// Lane k all ones where bit k of live is set.
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i LiveLanes(uint32_t live)
+// The texel offsets x + y width of eight pixels at the coordinates uu, vv (texel coordinates minus
+// 0.5 in 16.16, one pixel a lane, at least 0, inside the texture). stride is
+// width << 16 | 1 in every 32-bit lane: x < 2^15 and y < 2^15, so x + y width is one multiply-add of
+// 16-bit halves.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i TapOffsetsWide(
+    __m256i uu, __m256i vv, __m256i stride)
 {
-    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(live)), bit), bit);
-}
-
-// The taps of eight pixels at the coordinates uu, vv (texel coordinates minus 0.5 in 16.16, one
-// pixel a lane; below 0 they sample as 0). The four texels of the live lanes lie inside the
-// texture; the others read texel 0. stride is width << 16 | 1 in every 32-bit lane: x < 2^15 and
-// y < 2^15, so x + y width is one multiply-add of 16-bit halves.
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) void FindTapsWide(
-    GroupTaps& taps, __m256i uu, __m256i vv, __m256i live, __m256i stride)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    uu = _mm256_max_epi32(uu, zero);
-    vv = _mm256_max_epi32(vv, zero);
     // x | (y << 16): the high half of v is y in place.
     const __m256i xy = _mm256_or_si256(
         _mm256_srli_epi32(uu, 16), _mm256_and_si256(vv, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u))));
-    _mm256_store_si256(
-        reinterpret_cast<__m256i*>(taps.offset), _mm256_and_si256(_mm256_madd_epi16(xy, stride), live));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(taps.u), uu);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(taps.v), vv);
+    return _mm256_madd_epi16(xy, stride);
 }
 
 // Each picked pixel's fraction f (byte 1 of its coordinate's 32-bit lane) as f << 7 in the four words
@@ -116,8 +104,19 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FilterFourTaps(
     return StepWords(top, bottom, fy7);
 }
 
-// What every row of a quad puts its groups in with (PutRowTapsWide): the coordinates' steps from
-// lane 0 to each lane and from a group to the next, and the texture's stride as FindTapsWide takes it.
+// A group's taps: where its eight pixels' samples are read from, their texels' offsets x + y width
+// (the pairs' left texels in the top row) and their coordinates, at least 0, whose byte 1 is the
+// fraction.
+struct GroupTaps {
+    alignas(32) uint32_t offset[8]; // unsigned: read into an address without a sign extension
+    alignas(32) int32_t u[8];
+    alignas(32) int32_t v[8];
+};
+// The groups of a row whose taps are found ahead of their shading.
+constexpr int kTapRun = 16;
+
+// What every row of a quad is shaded with: the coordinates' steps from lane 0 to each lane and from a
+// group to the next, and the texture's stride as TapOffsetsWide takes it.
 struct RowTapSteps {
     __m256i lane[4], group[4], stride;
 
@@ -133,53 +132,8 @@ struct RowTapSteps {
     }
 };
 
-// Puts in the groups of a row's pixels 0 .. min(n, 8 kRowChunk) - 1 at line (the pixels before
-// split from piece a) as their taps: ua, va are piece a's coordinates at pixel 0, ub, vb piece b's
-// taken back to it (modulo 2^32). There must be Room(). The target's pixels are asked for as well:
-// a rotated quad's rows lie a page apart, mostly outside the cache, and the shading loop stalled on
-// their loads.
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) void PutRowTapsWide(SampledGroups& g, uint32_t* line,
-    int n, int split, uint32_t ua, uint32_t va, uint32_t ub, uint32_t vb, const RowTapSteps& steps)
-{
-    auto at = [&](uint32_t c, int k) GFX_TARGET_AVX2 __attribute__((always_inline))
-    {
-        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), steps.lane[k]);
-    };
-    __m256i pua = at(ua, 0), pva = at(va, 1), pub = at(ub, 2), pvb = at(vb, 3);
-    // Each lane's pixels left in the row and before the split, counted from the group's first.
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i left = _mm256_sub_epi32(_mm256_set1_epi32(n), lane);
-    __m256i beforeSplit = _mm256_sub_epi32(_mm256_set1_epi32(split), lane);
-    const int groups = std::min((n + 7) / 8, SampledGroups::kRowChunk);
-    GroupTaps* taps = g.taps + g.count;
-    uint32_t** dst = g.dst + g.count;
-    uint8_t* live = g.live + g.count;
-    for (int k = 0; k < groups; ++k, line += 8) {
-        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
-        // Each lane from its own piece.
-        const __m256 first = _mm256_castsi256_ps(_mm256_cmpgt_epi32(beforeSplit, zero));
-        const __m256i in = _mm256_cmpgt_epi32(left, zero);
-        auto pick = [&](__m256i b, __m256i a) GFX_TARGET_AVX2 __attribute__((always_inline))
-        {
-            return _mm256_castps_si256(
-                _mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a), first));
-        };
-        FindTapsWide(taps[k], pick(pub, pua), pick(pvb, pva), in, steps.stride);
-        dst[k] = line;
-        live[k] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(in)));
-        pua = _mm256_add_epi32(pua, steps.group[0]);
-        pva = _mm256_add_epi32(pva, steps.group[1]);
-        pub = _mm256_add_epi32(pub, steps.group[2]);
-        pvb = _mm256_add_epi32(pvb, steps.group[3]);
-        left = _mm256_sub_epi32(left, eight);
-        beforeSplit = _mm256_sub_epi32(beforeSplit, eight);
-    }
-    g.count += groups;
-}
-
-// A batch of a quad's groups (BilinearGroupsFn), from their taps. Each group reads and writes only
-// its live pixels.
+// A batch of a quad's rows (BilinearGroupsFn), eight pixels at a time. Each group reads and writes
+// only its pixels in the row.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* texels, int width,
     uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
@@ -191,8 +145,9 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     const __m256i ref16 = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
     // The alpha words (alphaOr is zero or sets them all).
     const __m256i orWords = _mm256_set1_epi64x(static_cast<long long>(0x00FF000000000000ull));
-    const int count = std::min(g.count, SampledGroups::kMax);
+    const int rows = std::min(g.rowCount, SampledGroups::kRows);
     const uint32_t* below = texels + width;
+    const RowTapSteps steps(g.steps, width);
     // Where every tap of a group has an alpha of 0, so has every sample, and so has the stage where
     // it takes the texture's alpha or modulates it: the blends by the source's alpha then leave the
     // target's colour, stored with an alpha of 255 (under the alpha test not at all), unfiltered.
@@ -202,67 +157,128 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     // rounds to s, d 0 / 255 to 0.
     constexpr bool kSkipsOpaque = kKind == kBlendAlpha && kAlpha == ColorSrc::Texture;
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256(), eight = _mm256_set1_epi32(8);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // The loop twice, with the alpha set and without: most textures need no or.
     auto run = [&](auto setAlpha) GFX_TARGET_AVX2 __attribute__((always_inline))
     {
-        for (int k = 0; k < count; ++k) {
-            const GroupTaps& t = g.taps[k];
-            // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
-            const FourTaps t0 = LoadFourTaps(texels, below, t.offset, 0, 1, 4, 5),
-                           t1 = LoadFourTaps(texels, below, t.offset, 2, 3, 6, 7);
-            const uint8_t live = g.live[k];
-            int* p = reinterpret_cast<int*>(g.dst[k]);
-            // A row's last group, where its eight pixels lie inside the target, is read whole and
-            // stored whole with its pixels past the row as they were read.
-            const bool whole = live == 0xFF || g.wholeEnd - g.dst[k] >= 8;
-            auto load = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+        for (int i = 0; i < rows; ++i) {
+            const GroupRow& row = g.rows[i];
+            auto at = [&](uint32_t c, int k) GFX_TARGET_AVX2 __attribute__((always_inline))
             {
-                return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-                             : _mm256_maskload_epi32(p, LiveLanes(live));
+                return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), steps.lane[k]);
             };
-            // x from the target's pixels d as load() gave them.
-            auto store = [&](__m256i x, __m256i d) GFX_TARGET_AVX2 __attribute__((always_inline))
-            {
-                if (live == 0xFF) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x);
-                } else if (whole) {
-                    _mm256_storeu_si256(
-                        reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(d, x, LiveLanes(live)));
-                } else {
-                    _mm256_maskstore_epi32(p, LiveLanes(live), x);
+            __m256i pua = at(row.ua, 0), pva = at(row.va, 1), pub = at(row.ub, 2), pvb = at(row.vb, 3);
+            // Each lane's pixels before the split, counted from the group's first.
+            __m256i beforeSplit = _mm256_sub_epi32(_mm256_set1_epi32(row.split), lanes);
+            int* p = reinterpret_cast<int*>(row.line);
+            for (int rest = row.n; rest > 0;) {
+                // A run of the row's groups has its taps found first, from the coordinates in
+                // registers: a group's loads then wait only on reading its offsets back, and a
+                // mispredicted shortcut of one group does not hold back the next one's addresses.
+                GroupTaps taps[kTapRun];
+                const int groups = std::min((rest + 7) / 8, kTapRun);
+                for (int k = 0; k < groups; ++k) {
+                    // Each lane from its own piece.
+                    const __m256 first = _mm256_castsi256_ps(_mm256_cmpgt_epi32(beforeSplit, zero));
+                    auto pick = [&](__m256i b, __m256i a) GFX_TARGET_AVX2 __attribute__((always_inline))
+                    {
+                        return _mm256_max_epi32(_mm256_castps_si256(_mm256_blendv_ps(
+                                                    _mm256_castsi256_ps(b), _mm256_castsi256_ps(a), first)),
+                            zero);
+                    };
+                    const __m256i uu = pick(pub, pua), vv = pick(pvb, pva);
+                    _mm256_store_si256(
+                        reinterpret_cast<__m256i*>(taps[k].offset), TapOffsetsWide(uu, vv, steps.stride));
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(taps[k].u), uu);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(taps[k].v), vv);
+                    pua = _mm256_add_epi32(pua, steps.group[0]);
+                    pva = _mm256_add_epi32(pva, steps.group[1]);
+                    pub = _mm256_add_epi32(pub, steps.group[2]);
+                    pvb = _mm256_add_epi32(pvb, steps.group[3]);
+                    beforeSplit = _mm256_sub_epi32(beforeSplit, eight);
                 }
-            };
-            if constexpr (kSkipsClear && !decltype(setAlpha)::value) {
-                const __m256i any
-                    = _mm256_or_si256(_mm256_or_si256(t0.top, t0.bottom), _mm256_or_si256(t1.top, t1.bottom));
-                if (_mm256_testz_si256(any, alphaBytes)) {
-                    if (!test) {
-                        const __m256i d = load();
-                        store(_mm256_or_si256(d, alphaBytes), d);
+                // The lanes past the row, all in its last group, read texel 0: a mask there costs less
+                // than one a group.
+                if (const int tail = rest - 8 * (groups - 1); tail < 8) {
+                    __m256i* o = reinterpret_cast<__m256i*>(taps[groups - 1].offset);
+                    _mm256_store_si256(o,
+                        _mm256_and_si256(
+                            _mm256_load_si256(o), _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), lanes)));
+                }
+                for (int k = 0; k < groups; ++k, rest -= 8, p += 8) {
+                    const GroupTaps& t = taps[k];
+                    // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
+                    const FourTaps t0 = LoadFourTaps(texels, below, t.offset, 0, 1, 4, 5),
+                                   t1 = LoadFourTaps(texels, below, t.offset, 2, 3, 6, 7);
+                    const bool full = rest >= 8;
+                    // A row's last group, where its eight pixels lie inside the target, is read whole
+                    // and stored whole with its pixels past the row as they were read.
+                    const bool whole = full || g.wholeEnd - reinterpret_cast<const uint32_t*>(p) >= 8;
+                    auto in = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+                    {
+                        return _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lanes);
+                    };
+                    auto load = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+                    {
+                        return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                                     : _mm256_maskload_epi32(p, in());
+                    };
+                    // x from the target's pixels d as load() gave them.
+                    auto store = [&](__m256i x, __m256i d) GFX_TARGET_AVX2 __attribute__((always_inline))
+                    {
+                        if (full) {
+                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x);
+                        } else if (whole) {
+                            _mm256_storeu_si256(
+                                reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(d, x, in()));
+                        } else {
+                            _mm256_maskstore_epi32(p, in(), x);
+                        }
+                    };
+                    if constexpr (kSkipsClear && !decltype(setAlpha)::value) {
+                        const __m256i any = _mm256_or_si256(
+                            _mm256_or_si256(t0.top, t0.bottom), _mm256_or_si256(t1.top, t1.bottom));
+                        if (_mm256_testz_si256(any, alphaBytes)) {
+                            if (!test) {
+                                const __m256i d = load();
+                                store(_mm256_or_si256(d, alphaBytes), d);
+                            }
+                            continue;
+                        }
                     }
-                    continue;
+                    // Taps all opaque give samples all opaque (a step between two alphas of 255 keeps
+                    // 255), as does the alpha set; told from the taps, the shortcut is known as soon as
+                    // they are loaded.
+                    bool opaque = false;
+                    if constexpr (kSkipsOpaque) {
+                        opaque = decltype(setAlpha)::value
+                            || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(t0.top, t0.bottom),
+                                                      _mm256_and_si256(t1.top, t1.bottom)),
+                                alphaBytes);
+                        // Under the alpha test an alpha of 255 passes unless the reference is 255.
+                        opaque = opaque && (!test || ref < 255);
+                    }
+                    const __m256i uu = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.u)),
+                                  vv = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.v));
+                    __m256i s0 = FilterFourTaps(t0, FractionWords(uu, 0), FractionWords(vv, 0));
+                    __m256i s1 = FilterFourTaps(t1, FractionWords(uu, 1), FractionWords(vv, 1));
+                    if constexpr (decltype(setAlpha)::value) {
+                        s0 = _mm256_or_si256(s0, orWords);
+                        s1 = _mm256_or_si256(s1, orWords);
+                    }
+                    if (opaque) {
+                        // Only a row's last group needs the target's pixels.
+                        store(_mm256_or_si256(_mm256_packus_epi16(StageWide(s0, dif16, kColor, kAlpha),
+                                                  StageWide(s1, dif16, kColor, kAlpha)),
+                                  alphaBytes),
+                            full ? _mm256_setzero_si256() : load());
+                        continue;
+                    }
+                    const __m256i d = load();
+                    store(ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16), d);
                 }
             }
-            const __m256i uu = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.u)),
-                          vv = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.v));
-            __m256i s0 = FilterFourTaps(t0, FractionWords(uu, 0), FractionWords(vv, 0));
-            __m256i s1 = FilterFourTaps(t1, FractionWords(uu, 1), FractionWords(vv, 1));
-            if constexpr (decltype(setAlpha)::value) {
-                s0 = _mm256_or_si256(s0, orWords);
-                s1 = _mm256_or_si256(s1, orWords);
-            }
-            // Under the alpha test an alpha of 255 passes unless the reference is 255.
-            if (kSkipsOpaque && (!test || ref < 255)
-                && _mm256_testc_si256(_mm256_and_si256(s0, s1), orWords)) {
-                // Only a row's last group needs the target's pixels.
-                store(_mm256_or_si256(_mm256_packus_epi16(StageWide(s0, dif16, kColor, kAlpha),
-                                          StageWide(s1, dif16, kColor, kAlpha)),
-                          alphaBytes),
-                    live == 0xFF ? _mm256_setzero_si256() : load());
-                continue;
-            }
-            const __m256i d = load();
-            store(ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16), d);
         }
     };
     if (alphaOr) {

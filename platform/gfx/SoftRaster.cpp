@@ -390,8 +390,8 @@ struct Chain {
         return q;
     }
 
-private:
-    // Out of line: it runs once an edge, and its divisions would only crowd the row walks.
+    // Moves on to the edge that holds row y and starts its walk there (walk, nextRow). Out of line:
+    // it runs once an edge, and its divisions would only crowd the row walks.
     __attribute__((noinline)) void Hold(int64_t y)
     {
         while (cur + 1 < count && y * kSubPixel > bottom[cur]) {
@@ -896,14 +896,85 @@ inline __attribute__((always_inline)) void GroupedOutlineRows(const Rasterizer::
     }
 }
 
+// The same at AVX2, whose kernel takes whole rows (SampledGroups::rows) and finds their groups' taps
+// itself.
 GFX_TARGET_AVX2 void GroupedOutlineRowsWide(const Rasterizer::Config& cfg, const Target& target, int cx0,
     int cx1, QuadOutline& q, uint32_t (&base)[4], const uint32_t (&dx)[4], const uint32_t (&dy)[4],
     BilinearGroupsFn shade, uint32_t dif, uint32_t ref)
 {
-    const RowTapSteps steps(GroupSteps{dx[0], dx[1], dx[2], dx[3]}, cfg.stage[0].tex.width);
-    GroupedOutlineRows(cfg, target, cx0, cx1, q, base, dx, dy, shade, dif, ref,
-        [&](SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua, uint32_t va, uint32_t ub,
-            uint32_t vb) GFX_TARGET_AVX2 { PutRowTapsWide(g, line, n, split, ua, va, ub, vb, steps); });
+    const TextureView& t = cfg.stage[0].tex;
+    SampledGroups groups(GroupSteps{dx[0], dx[1], dx[2], dx[3]});
+    groups.wholeEnd
+        = target.pixels + static_cast<std::ptrdiff_t>(target.height - 1) * target.pitch + target.width;
+    auto flush = [&] {
+        shade(groups, t.texels, t.width, t.alphaOr, dif, cfg.alphaTest, ref);
+        groups.rowCount = 0;
+    };
+    // QuadOutline::RowIn's walk with the three walks' state and the coordinates in locals, which stay
+    // in registers across the rows: the outline's own state went through memory every row, and the
+    // row cost more than its groups' taps. The chains take over once an edge (Hold).
+    FloorWalk lw = q.left.walk, rw = q.right.walk, dw = q.diagonal;
+    int64_t lNext = q.left.nextRow, rNext = q.right.nextRow;
+    auto next = [](Chain & c, FloorWalk & w, int64_t & nextRow, int64_t y) GFX_TARGET_AVX2
+        __attribute__((always_inline))
+    {
+        if (y >= nextRow) {
+            c.Hold(y);
+            w = c.walk;
+            nextRow = c.nextRow;
+        }
+        const int64_t at = w.q;
+        w.StepAnySlant();
+        return at;
+    };
+    const bool flat = q.flat, firstRight = q.firstRight;
+    const int64_t flatFrom = q.flatFrom, flatTo = q.flatTo;
+    uint32_t b0 = base[0], b1 = base[1], b2 = base[2], b3 = base[3];
+    for (int y = q.yStart; y <= q.yEnd; ++y) {
+        const int64_t lo = std::max<int64_t>(cx0, -next(q.left, lw, lNext, y));
+        const int64_t hi = std::min<int64_t>(cx1 - 1, next(q.right, rw, rNext, y));
+        int64_t cut;
+        if (flat) {
+            cut = (y >= flatFrom && y <= flatTo) ? INT64_MAX / 4 : INT64_MIN / 4;
+        } else {
+            const int64_t d = dw.q;
+            dw.StepAnySlant();
+            cut = firstRight ? -d : d + 1;
+        }
+        if (lo <= hi) {
+            const int n = static_cast<int>(hi - lo + 1);
+            const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
+            // Both pieces' coordinates at the row's first pixel: piece b's taken back from pixel
+            // split along its plane, modulo 2^32 like every sum here.
+            const uint32_t xl = static_cast<uint32_t>(lo);
+            uint32_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + lo;
+            if (groups.rowCount == SampledGroups::kRows) {
+                flush();
+            }
+            groups.rows[groups.rowCount++] = GroupRow{
+                line, n, split, b0 + dx[0] * xl, b1 + dx[1] * xl, b2 + dx[2] * xl, b3 + dx[3] * xl};
+            // A rotated quad's rows lie a page apart, mostly outside the cache, and the shading
+            // loop stalled on their loads.
+            for (int x = 0; x < n; x += 16) {
+                _mm_prefetch(reinterpret_cast<const char*>(line + x), _MM_HINT_T0);
+            }
+            _mm_prefetch(reinterpret_cast<const char*>(line + n - 1), _MM_HINT_T0);
+        }
+        b0 += dy[0];
+        b1 += dy[1];
+        b2 += dy[2];
+        b3 += dy[3];
+    }
+    q.left.walk = lw;
+    q.right.walk = rw;
+    q.diagonal = dw;
+    base[0] = b0;
+    base[1] = b1;
+    base[2] = b2;
+    base[3] = b3;
+    if (groups.rowCount > 0) {
+        flush();
+    }
 }
 #endif
 

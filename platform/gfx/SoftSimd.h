@@ -653,19 +653,21 @@ using BilinearShadeFn = void (*)(uint32_t* dst, const uint32_t* texels, int widt
 // the piece's steps per pixel. One array per field, so that a row's groups are put in with a few
 // vector stores, kRowChunk groups at a time (the entries past the row's last group are overwritten
 // by the next row's).
-// The AVX2 quad kernel takes its groups as their taps instead (PutRowTapsWide): where its eight
-// pixels' samples are read from, their texels' offsets x + y width (the pairs' left texels in the
-// top row) and their coordinates, at least 0, whose byte 1 is the fraction.
+// The AVX2 quad kernel takes whole rows instead (rows): it finds each group's taps in its registers
+// as it shades the group, where taps stored as the rows were put in and read back cost a pass of
+// stores and loads over every group.
 struct GroupSteps {
     uint32_t dua = 0, dva = 0, dub = 0, dvb = 0;
 };
-struct GroupTaps {
-    alignas(32) uint32_t offset[8]; // unsigned: read into an address without a sign extension
-    alignas(32) int32_t u[8];
-    alignas(32) int32_t v[8];
+// A row's n pixels from line, those before split from piece a: ua, va are piece a's coordinates at
+// the row's first pixel, ub, vb piece b's taken back to it (modulo 2^32).
+struct GroupRow {
+    uint32_t* line;
+    int n, split;
+    uint32_t ua, va, ub, vb;
 };
 struct SampledGroups {
-    static constexpr int kMax = 128, kRowChunk = 16;
+    static constexpr int kMax = 128, kRowChunk = 16, kRows = 64;
 
     explicit SampledGroups(const GroupSteps& s)
         : steps(s)
@@ -692,7 +694,8 @@ struct SampledGroups {
     alignas(64) uint32_t* dst[kMax];
     alignas(64) uint32_t ua[kMax], va[kMax], ub[kMax], vb[kMax];
     alignas(64) uint8_t live[kMax], first[kMax];
-    GroupTaps taps[kMax]; // at AVX2, in place of the coordinates and first
+    int rowCount = 0; // at AVX2, rows in place of the groups
+    GroupRow rows[kRows];
 };
 using BilinearGroupsFn = void (*)(const SampledGroups& groups, const uint32_t* texels, int width,
     uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref);
