@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/util/FileValue.h"
 #include "map/RecordFields.h"
+#include "map/RecordValue.h"
 #include "map/objects/UnsetScale.h"
 
 #include <algorithm>
@@ -45,6 +46,14 @@ void cMovingCreature::DescribeFields(RecordFields& fields)
     fields.Float("scale", scale);
     if (fields.Loading()) {
         scale = ScaleOrOne(scale);
+        // The walks aim anywhere in the area: one far beyond the map sends the creature on a walk
+        // of days, drawn millions of pixels off.
+        BoundSize(*this, "arealXS", arealXS);
+        BoundSize(*this, "arealYS", arealYS);
+        BoundPeriod(*this, "idlePeriodMin", idlePeriodMin);
+        BoundPeriod(*this, "idlePeriodMax", idlePeriodMax);
+        BoundPeriod(*this, "actionPeriodMin", actionPeriodMin);
+        BoundPeriod(*this, "actionPeriodMax", actionPeriodMax);
     }
 }
 
