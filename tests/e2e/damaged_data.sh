@@ -49,6 +49,26 @@ set_key() {
     sed -i -E "s/^($2)=[^\r]*/\1=$3/" "$1"
 }
 
+# set_in FILE SECTION KEY VALUE: the key of that one section gets VALUE (added when it has none).
+set_in() {
+    python3 - "$@" <<'PY'
+import sys
+path, section, key, value = sys.argv[1:5]
+text = open(path, newline='').read()
+eol = '\r\n' if '\r\n' in text else '\n'
+lines = text.split(eol)
+start = lines.index('[' + section + ']')
+end = next((i for i in range(start + 1, len(lines)) if lines[i].startswith('[')), len(lines))
+for i in range(start + 1, end):
+    if lines[i].startswith(key + '='):
+        lines[i] = key + '=' + value
+        break
+else:
+    lines.insert(start + 1, key + '=' + value)
+open(path, 'w', newline='').write(eol.join(lines))
+PY
+}
+
 # A map.ini damaged by the caller, built into the run's map.bin as the build does it.
 build_map() {
     local dir="$1" level="$2"
@@ -65,6 +85,28 @@ data = bytearray(open(path, 'rb').read())
 for offset in (8, 12, 32, 36, 64):
     struct.pack_into('<I', data, offset, 0x7FC00000)
 open(path, 'wb').write(data)
+PY
+}
+
+# +inf in the lifetime, a speed and the size of a particle file.
+inf_particles() {
+    python3 - "$1" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+for offset, word in ((8, 0x7F800000), (32, 0xFF800000), (64, 0x7F800000)):
+    struct.pack_into('<I', data, offset, word)
+open(path, 'wb').write(data)
+PY
+}
+
+# A particle file's bytes replaced by random ones (the same on every run), its size kept.
+random_particles() {
+    python3 - "$1" <<'PY'
+import random, sys
+path = sys.argv[1]
+size = len(open(path, 'rb').read())
+open(path, 'wb').write(random.Random(path.split('/')[-1]).randbytes(size))
 PY
 }
 
@@ -100,6 +142,84 @@ damage() {
     icons_missing)
         own "$dir" data/buildings/icons.ini
         rm "$dir/data/buildings/icons.ini" ;;
+    birds_amount)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" Birds amount 2147483647 ;;
+    flies_amount)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" MeadowFlies amount 2147483647 ;;
+    flies_bounds)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" MeadowFlies boundXS -40
+        set_in "$dir/data/maps/9/map.ini" MeadowFlies boundYS -2147483648 ;;
+    rain_rate)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" Rain maxRate 2147483647 ;;
+    snow_periods)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" Snow period 2147483647
+        set_in "$dir/data/maps/9/map.ini" Snow startPeriodMin -2147483648
+        set_in "$dir/data/maps/9/map.ini" Snow startPeriodMax 2147483647 ;;
+    caustic_values)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" PondCaustic causticPeriod -2147483648
+        set_in "$dir/data/maps/9/map.ini" PondCaustic causticDir nan
+        set_in "$dir/data/maps/9/map.ini" PondCaustic xScalePeriod 2147483647
+        set_in "$dir/data/maps/9/map.ini" PondCaustic xScaleAmplitude 3e38 ;;
+    flock_area)
+        own "$dir" data/maps/6/map.ini
+        set_in "$dir/data/maps/6/map.ini" Rabbits areaX 2147483647
+        set_in "$dir/data/maps/6/map.ini" Rabbits areaY 32770 ;;
+    walk_distance)
+        own "$dir" data/maps/13/map.ini
+        set_in "$dir/data/maps/13/map.ini" Rabbit1 arealXS 2147483647
+        set_in "$dir/data/maps/13/map.ini" Rabbit1 arealYS 64000000 ;;
+    particle_inf)
+        for file in totem_flame totem_flare totem_embers gate_sparks building_created; do
+            own "$dir" "data/fx/$file.psi"
+            inf_particles "$dir/data/fx/$file.psi"
+        done ;;
+    particle_random)
+        for file in totem_flame totem_flare totem_embers gate_sparks building_created; do
+            own "$dir" "data/fx/$file.psi"
+            random_particles "$dir/data/fx/$file.psi"
+        done ;;
+    fx_ini_missing)
+        own "$dir" data/fx/fx.ini
+        rm "$dir/data/fx/fx.ini" ;;
+    icons_damaged)
+        own "$dir" data/buildings/icons.ini
+        head -c 200 "$dir/data/buildings/icons.ini" > "$dir/icons.ini"
+        mv "$dir/icons.ini" "$dir/data/buildings/icons.ini" ;;
+    huge_balance)
+        own "$dir" data/maps/1/balance.ini
+        head -c $((17 * 1024 * 1024)) /dev/zero | tr '\0' '1' >> "$dir/data/maps/1/balance.ini" ;;
+    huge_profile)
+        # A listed player whose record sits in front of 20 MB of other lines.
+        mkdir -p "$dir/save/VillageTime"
+        printf '[Players]\r\ncurrent=0\r\nplayer1=Test\r\namount=1\r\n' > "$dir/save/VillageTime/profgame.ini"
+        {
+            printf '[Test]\r\nTest_levelMax=3\r\n'
+            head -c $((20 * 1024 * 1024)) /dev/zero | tr '\0' 'x' | fold -w 80 | sed 's/^/Test_junk=/'
+        } > "$dir/save/VillageTime/profile.ini" ;;
+    map_bin_empty)
+        own "$dir" data/maps/1/map.bin
+        : > "$dir/data/maps/1/map.bin" ;;
+    map_bin_tail)
+        own "$dir" data/maps/1/map.bin
+        head -c 4096 /dev/zero >> "$dir/data/maps/1/map.bin" ;;
+    map_bin_flip)
+        # One bit flipped in the path grid (the file's last 96620 bytes, 4 bytes a cell): a flag
+        # bit no cell ever carries.
+        own "$dir" data/maps/1/map.bin
+        python3 - "$dir/data/maps/1/map.bin" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+data[len(data) - 96620 + 4 * 100] ^= 0x40
+open(path, 'wb').write(data)
+PY
+        ;;
     esac
 }
 
@@ -107,12 +227,29 @@ damage() {
 cases="
 balance_workers|1|balance.ini|
 effects_counts|1|effects.ini|
-particle_nan|4|.psi|
+particle_nan|4|.psi: lifetime = nan|
 weather_counts|9|map object|
 huge_ini|1|main.ini|
 boat_areas|8|map object \"Boat\"|Game_No_Binary_Load=1
 fx_ini_empty|9|fx.ini: section \"Thunder\"|Game_Thunder=1
 icons_missing|1|buildings/icons.ini is missing|
+birds_amount|9|map object \"Birds\": amount|Game_No_Binary_Load=1
+flies_amount|9|map object \"MeadowFlies\": amount|Game_No_Binary_Load=1
+flies_bounds|9|map object \"MeadowFlies\": boundYS|Game_No_Binary_Load=1
+rain_rate|9|map object \"Rain\": maxRate|Game_No_Binary_Load=1
+snow_periods|9|map object \"Snow\": startPeriodMin|Game_No_Binary_Load=1
+caustic_values|9|map.ini: [PondCaustic] causticDir|Game_No_Binary_Load=1
+flock_area|6|map object \"Rabbits\": areaX|Game_No_Binary_Load=1
+walk_distance|13|map object \"Rabbit1\": arealXS|Game_No_Binary_Load=1
+particle_inf|4|.psi: lifetime|
+particle_random|4|.psi|
+fx_ini_missing|9|fx.ini|Game_Thunder=1
+icons_damaged|1|buildings/icons.ini|
+huge_balance|1|balance.ini|
+huge_profile|1|profile.ini|
+map_bin_empty|1|map.bin|
+map_bin_tail|1|map.bin|
+map_bin_flip|1|map.bin: 1 path grid cells|
 "
 
 while IFS='|' read -r case level named switches; do
@@ -146,6 +283,11 @@ while IFS='|' read -r case level named switches; do
     log="$(tr -d '\r' < "$dir/log.txt" 2>/dev/null || true)"
     grep -qx '\[Event\] 1' <<< "$log" || fail "$case: level $level was never shown"
     grep -qF "$named" "$dir/gerr.log" 2>/dev/null || fail "$case: gerr.log does not name $named"
+    if [ "$case" = huge_profile ]; then
+        profile="$dir/save/VillageTime/profile.ini"
+        [ "$(stat -c %s "$profile")" -lt 1048576 ] || fail "$case: profile.ini was not cut down"
+        tr -d '\0' < "$profile" | grep -q '^Test_levelMax=3' || fail "$case: the player's record was lost"
+    fi
 done <<< "$cases"
 
 if [ "$failures" != 0 ]; then
