@@ -433,18 +433,19 @@ int iniGetSectionNames(const char* file, char* buffer, size_t capacity)
     CIniFile* ini = iniOpen(file);
     size_t used = 0;
     int count = 0;
-    for (const std::u16string& name : ini->SectionNames()) {
+    ini->VisitSectionNames([&](const std::u16string& name) {
         std::string narrow = Narrow(name);
         // The name, its zero and the closing empty name must fit.
         if (used + narrow.size() + 2 > capacity) {
             dbgPrintf("iniGetSectionNames: \"%s\" holds more section names than fit in %zu bytes\n", file,
                 capacity);
-            break;
+            return false;
         }
         std::memcpy(buffer + used, narrow.c_str(), narrow.size() + 1);
         used += narrow.size() + 1;
         ++count;
-    }
+        return true;
+    });
     buffer[used] = '\0';
     return count;
 }
@@ -455,7 +456,7 @@ int iniSectionCount(const char* file)
         return 0;
     }
     std::lock_guard<std::recursive_mutex> lock(engineDataLock());
-    return static_cast<int>(iniOpen(file)->SectionNames().size());
+    return iniOpen(file)->VisitSectionNames([](const std::u16string&) { return true; });
 }
 
 bool iniDeleteSection(const char* file, const char* section)
