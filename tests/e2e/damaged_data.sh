@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The headless game on damaged copies of the demo data, one damage a run: counts at int32's limits,
-# negative bounds, NaN floats, a text file far beyond any ini's size, a boat's areas at int32's
-# limits, an empty storm-strike file under a storm, a missing icons file. Each run must reach its level
-# (or its menu), keep running for some seconds of game time, end on close with status 0 and no
-# sanitizer report, and gerr.log must name the damaged file.
+# negative bounds, NaN, infinite and random floats, text files beyond any ini's size, a swollen
+# profile.ini, a boat's areas at int32's limits, missing or damaged storm-strike and icons files,
+# empty, lengthened and bit-flipped map.bin files. Each run must reach its level (or its menu), run
+# to its last frame, end on close with status 0 and no sanitizer report, and gerr.log must name the
+# damaged file (a map object's record by the object). The runs count frames of a fixed clock step,
+# so they see the same game time on any machine.
 set -euo pipefail
 game="$1"
 src="$2"
@@ -263,8 +265,9 @@ while IFS='|' read -r case level named switches; do
         printf '%s\r\n' "$switches" >> "$dir/data/test.ini"
     fi
     damage "$case" "$dir"
-    # Some 60 frames of 100 ms: six seconds of game time past the start-up.
-    echo "frame 90 close" > "$dir/input.txt"
+    # Some 60 frames of 100 ms: six seconds of game time past the start-up. The picture of the last
+    # frame shows that the game ran them all rather than leaving early.
+    printf 'frame 89 screenshot %s\nframe 90 close\n' "$dir/last.png" > "$dir/input.txt"
     status=0
     (
         cd "$dir"
@@ -282,6 +285,7 @@ while IFS='|' read -r case level named switches; do
     fi
     log="$(tr -d '\r' < "$dir/log.txt" 2>/dev/null || true)"
     grep -qx '\[Event\] 1' <<< "$log" || fail "$case: level $level was never shown"
+    [ -s "$dir/last.png" ] || fail "$case: the game left before its last frame"
     grep -qF "$named" "$dir/gerr.log" 2>/dev/null || fail "$case: gerr.log does not name $named"
     if [ "$case" = huge_profile ]; then
         profile="$dir/save/VillageTime/profile.ini"
