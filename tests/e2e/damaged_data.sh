@@ -15,7 +15,6 @@ maptool="$build/tools/maptool"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work"
 failures=0
 
 fail() {
@@ -254,9 +253,11 @@ map_bin_tail|1|map.bin|
 map_bin_flip|1|map.bin: 1 path grid cells|
 "
 
-while IFS='|' read -r case level named switches; do
-    [ -n "$case" ] || continue
-    dir="$work/$case"
+# run_case CASE LEVEL NAMED SWITCHES: one damaged run in its own folder; prints what failed and
+# fails when anything did.
+run_case() {
+    local case="$1" level="$2" named="$3" switches="$4" failures=0
+    local dir="$work/$case" status=0 log profile
     mkdir -p "$dir"
     link_demo_data "$src" "$dir" test.ini save.bin
     cp "$src/game.ini" "$dir/game.ini"
@@ -268,16 +269,15 @@ while IFS='|' read -r case level named switches; do
     # Some 60 frames of 100 ms: six seconds of game time past the start-up. The picture of the last
     # frame shows that the game ran them all rather than leaving early.
     printf 'frame 89 screenshot %s\nframe 90 close\n' "$dir/last.png" > "$dir/input.txt"
-    status=0
     (
         cd "$dir"
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP=100 GAME_INPUT_SCRIPT="$dir/input.txt" \
-            GAME_SAVE_ROOT="$dir/save" timeout 200 "$game" > "$dir/game.out" 2>&1
+            GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 200 "$game" > "$dir/game.out" 2>&1
     ) || status=$?
     if [ "$status" != 0 ]; then
         fail "$case: the game exited with $status"
         tail -20 "$dir/game.out"
-        continue
+        return 1
     fi
     if grep -q "Sanitizer\|runtime error" "$dir/game.out"; then
         fail "$case: sanitizer report"
@@ -292,10 +292,39 @@ while IFS='|' read -r case level named switches; do
         [ "$(stat -c %s "$profile")" -lt 1048576 ] || fail "$case: profile.ini was not cut down"
         tr -d '\0' < "$profile" | grep -q '^Test_levelMax=3' || fail "$case: the player's record was lost"
     fi
+    [ "$failures" = 0 ]
+}
+
+# Two runs at a time (each game has its folder, its save root and its instance lock); their
+# reports in the table's order.
+rows=()
+while IFS='|' read -r case level named switches; do
+    if [ -n "$case" ]; then
+        rows+=("$case|$level|$named|$switches")
+    fi
 done <<< "$cases"
+pids=()
+# wait_for I: the I-th run's end, its failure counted once.
+wait_for() {
+    wait "${pids[$1]}" || failures=$((failures + 1))
+}
+for i in "${!rows[@]}"; do
+    if [ "$i" -ge 2 ]; then
+        wait_for $((i - 2))
+    fi
+    IFS='|' read -r case level named switches <<< "${rows[$i]}"
+    run_case "$case" "$level" "$named" "$switches" > "$work/$case.report" 2>&1 &
+    pids+=("$!")
+done
+for ((i = ${#rows[@]} > 2 ? ${#rows[@]} - 2 : 0; i < ${#rows[@]}; i++)); do
+    wait_for "$i"
+done
+for row in "${rows[@]}"; do
+    cat "$work/${row%%|*}.report"
+done
 
 if [ "$failures" != 0 ]; then
-    echo "e2e damaged data: $failures failures"
+    echo "e2e damaged data: $failures runs failed"
     exit 1
 fi
 echo "e2e damaged data: ok"
