@@ -226,11 +226,11 @@ PY
 
 # case | level | the file gerr.log must name | test switches beyond the level's
 cases="
-balance_workers|1|balance.ini|
-effects_counts|1|effects.ini|
+balance_workers|1|balance.ini: [Resources] Worker = 2147483647|
+effects_counts|1|effects.ini: [|
 particle_nan|4|.psi: lifetime = nan|
 weather_counts|9|map object|
-huge_ini|1|main.ini|
+huge_ini|1|main.ini: |
 boat_areas|8|map object \"Boat\"|Game_No_Binary_Load=1
 fx_ini_empty|9|fx.ini: section \"Thunder\"|Game_Thunder=1
 icons_missing|1|buildings/icons.ini is missing|
@@ -243,13 +243,13 @@ caustic_values|9|map.ini: [PondCaustic] causticDir|Game_No_Binary_Load=1
 flock_area|6|map object \"Rabbits\": areaX|Game_No_Binary_Load=1
 walk_distance|13|map object \"Rabbit1\": arealXS|Game_No_Binary_Load=1
 particle_inf|4|.psi: lifetime|
-particle_random|4|.psi|
-fx_ini_missing|9|fx.ini|Game_Thunder=1
-icons_damaged|1|buildings/icons.ini|
-huge_balance|1|balance.ini|
-huge_profile|1|profile.ini|
-map_bin_empty|1|map.bin|
-map_bin_tail|1|map.bin|
+particle_random|4|.psi: emission|
+fx_ini_missing|9|fx.ini: section \"Thunder\"|Game_Thunder=1
+icons_damaged|1|buildings/icons.ini: list|
+huge_balance|1|balance.ini: |
+huge_profile|1|profile.ini: |
+map_bin_empty|1|map.bin is empty|
+map_bin_tail|1|map.bin: 4096 bytes lie between|
 map_bin_flip|1|map.bin: 1 path grid cells|
 "
 
