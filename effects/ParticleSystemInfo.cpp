@@ -1,8 +1,11 @@
 #include "effects/ParticleSystemInfo.h"
 
+#include "effects/ParticleSystem.h"
 #include "engine/util/FileValue.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace FxManager {
 
@@ -23,6 +26,24 @@ ParticleColor Color(std::span<const uint8_t> bytes, int offset)
 {
     return {
         Float(bytes, offset), Float(bytes, offset + 4), Float(bytes, offset + 8), Float(bytes, offset + 12)};
+}
+
+// The live particles an emitter keeps (its rate times the longest particle life, at least one
+// step's worth, as every particle is drawn once) times the area of the largest of them, in sprite
+// areas, is held to kParticleFillMax: every live particle is drawn each frame. The emission that
+// keeps an emitter within it, at most kParticleEmissionMax.
+int AffordableEmission(const ParticleSystemInfo& info)
+{
+    constexpr float kShortestDrawnLife = 0.1f;
+    const float life = std::max({info.particleLifeMin, info.particleLifeMax, kShortestDrawnLife});
+    const float size
+        = std::max(std::fabs(info.sizeStart), std::fabs(info.sizeEnd)) * (1.0f + std::fabs(info.sizeVar));
+    const float area = std::max(size * size, 1.0f);
+    const float live = kParticleFillMax / area;
+    if (live >= static_cast<float>(cParticleSystem::kMaxParticles)) {
+        return kParticleEmissionMax;
+    }
+    return std::clamp(static_cast<int>(live / life), 1, kParticleEmissionMax);
 }
 
 } // namespace
@@ -64,27 +85,32 @@ std::optional<ParticleSystemInfo> ParseParticleSystemInfo(std::span<const uint8_
 
 void CheckParticleSystemInfo(ParticleSystemInfo& info, std::string_view file)
 {
-    info.emission = BoundedValue(file, "emission", info.emission, 0, kParticleEmissionMax);
     struct Field {
         const char* name;
         float* value;
+        float limit = kParticleValueMax;
     };
+    // A particle's size scales its sprite and the shares scale the spread around the start values:
+    // at the common bound a thousand particles would each cover the screen many times over.
     const Field fields[] = {{"lifetime", &info.lifetime}, {"particleLifeMin", &info.particleLifeMin},
         {"particleLifeMax", &info.particleLifeMax}, {"direction", &info.direction}, {"spread", &info.spread},
         {"speedMin", &info.speedMin}, {"speedMax", &info.speedMax}, {"gravityMin", &info.gravityMin},
         {"gravityMax", &info.gravityMax}, {"radialAccelMin", &info.radialAccelMin},
         {"radialAccelMax", &info.radialAccelMax}, {"tangentialAccelMin", &info.tangentialAccelMin},
-        {"tangentialAccelMax", &info.tangentialAccelMax}, {"sizeStart", &info.sizeStart},
-        {"sizeEnd", &info.sizeEnd}, {"sizeVar", &info.sizeVar}, {"spinStart", &info.spinStart},
-        {"spinEnd", &info.spinEnd}, {"spinVar", &info.spinVar}, {"colorStart.red", &info.colorStart.red},
-        {"colorStart.green", &info.colorStart.green}, {"colorStart.blue", &info.colorStart.blue},
-        {"colorStart.alpha", &info.colorStart.alpha}, {"colorEnd.red", &info.colorEnd.red},
-        {"colorEnd.green", &info.colorEnd.green}, {"colorEnd.blue", &info.colorEnd.blue},
-        {"colorEnd.alpha", &info.colorEnd.alpha}, {"colorVar", &info.colorVar}, {"alphaVar", &info.alphaVar}};
+        {"tangentialAccelMax", &info.tangentialAccelMax}, {"sizeStart", &info.sizeStart, kParticleSizeMax},
+        {"sizeEnd", &info.sizeEnd, kParticleSizeMax}, {"sizeVar", &info.sizeVar, 1.0f},
+        {"spinStart", &info.spinStart}, {"spinEnd", &info.spinEnd}, {"spinVar", &info.spinVar, 1.0f},
+        {"colorStart.red", &info.colorStart.red}, {"colorStart.green", &info.colorStart.green},
+        {"colorStart.blue", &info.colorStart.blue}, {"colorStart.alpha", &info.colorStart.alpha},
+        {"colorEnd.red", &info.colorEnd.red}, {"colorEnd.green", &info.colorEnd.green},
+        {"colorEnd.blue", &info.colorEnd.blue}, {"colorEnd.alpha", &info.colorEnd.alpha},
+        {"colorVar", &info.colorVar, 1.0f}, {"alphaVar", &info.alphaVar, 1.0f}};
     for (const Field& field : fields) {
         const float finite = FiniteValue(file, field.name, *field.value, 0.0f);
-        *field.value = BoundedValue(file, field.name, finite, -kParticleValueMax, kParticleValueMax);
+        *field.value = BoundedValue(file, field.name, finite, -field.limit, field.limit);
     }
+    // The rest first: the affordable emission depends on the sizes and lives.
+    info.emission = BoundedValue(file, "emission", info.emission, 0, AffordableEmission(info));
 }
 
 } // namespace FxManager

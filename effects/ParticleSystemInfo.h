@@ -54,8 +54,13 @@ std::optional<ParticleSystemInfo> ParseParticleSystemInfo(std::span<const uint8_
 
 // Holds a parsed file to what an emitter can run with, logging each value it changes under the
 // file's name: NaN and infinite floats become 0 (a NaN lifetime would never end a timed emitter),
-// other floats are held to +-kParticleValueMax, the emission to 0..kParticleEmissionMax.
+// the sizes to +-kParticleSizeMax (the demo's reach 3), the shares (sizeVar, spinVar, colorVar,
+// alphaVar) to +-1, other floats to +-kParticleValueMax, the emission to 0..kParticleEmissionMax
+// and further to what keeps the live particles' area within kParticleFillMax sprite areas (the
+// demo's emitters reach some 1200).
 constexpr float kParticleValueMax = 100000.0f;
+constexpr float kParticleSizeMax = 8.0f;
+constexpr float kParticleFillMax = 5000.0f;
 constexpr int kParticleEmissionMax = 100000;
 void CheckParticleSystemInfo(ParticleSystemInfo& info, std::string_view file);
 

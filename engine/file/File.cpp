@@ -363,6 +363,21 @@ bool fileReadAllInto(const char* name, std::vector<uint8_t>& out)
     return ok;
 }
 
+int64_t fileDiskSize(const char* name)
+{
+    if (!name || !*name) {
+        return -1;
+    }
+    std::FILE* file = fileOpen(name, kFileRead);
+    if (!file) {
+        return -1;
+    }
+    struct stat info { };
+    const bool known = fstat(fileno(file), &info) == 0;
+    std::fclose(file);
+    return known ? static_cast<int64_t>(info.st_size) : -1;
+}
+
 bool fileSaveBuffer(const char* path, const void* buffer, int size)
 {
     if (!path || !*path || size < 0 || (size > 0 && !buffer)) {

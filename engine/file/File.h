@@ -35,6 +35,10 @@ int fileReadAll(const char* name, unsigned char** out);
 // empty or damaged.
 bool fileReadAllInto(const char* name, std::vector<uint8_t>& out);
 
+// The size of the disk file of that name, read without its bytes (the pack is not looked at);
+// -1 when no such file opens.
+int64_t fileDiskSize(const char* name);
+
 // Replaces the disk file with the bytes, atomically: a reader or a crash sees the old or the new
 // file whole, never a part. False when the file could not be written (the old one then stays, and
 // errno tells why). The bytes go through a temporary file beside it, named path + ".tmp" + the

@@ -134,6 +134,12 @@ void SaveHeldBack(CIniFile& file)
     }
 }
 
+void ReportTooLarge(const char* path, uint64_t bytes)
+{
+    dbgPrintf("%s: %llu bytes, more than an ini may hold (%zu): read as empty\n", path,
+        static_cast<unsigned long long>(bytes), kMaxIniBytes);
+}
+
 // The caller holds the data lock.
 CIniFile* iniOpen(const char* path)
 {
@@ -145,15 +151,20 @@ CIniFile* iniOpen(const char* path)
             return cache[i].get();
         }
     }
+    // No ini the game reads comes near the bound; a file that large is damage, and its line index
+    // and rewrites would cost several times its size. A disk file's size is known before it is
+    // read, so a huge one costs no memory at all.
     std::vector<unsigned char> bytes;
-    fileReadAllInto(path, bytes);
-    if (bytes.size() > kMaxIniBytes) {
-        // No ini the game reads comes near this; a file that large is damage, and its line index
-        // and rewrites would cost several times its size.
-        dbgPrintf("%s: %zu bytes, more than an ini may hold (%zu): read as empty\n", path, bytes.size(),
-            kMaxIniBytes);
-        bytes.clear();
-        bytes.shrink_to_fit();
+    const int64_t diskBytes = packExists(path) ? -1 : fileDiskSize(path);
+    if (diskBytes > static_cast<int64_t>(kMaxIniBytes)) {
+        ReportTooLarge(path, static_cast<uint64_t>(diskBytes));
+    } else {
+        fileReadAllInto(path, bytes);
+        if (bytes.size() > kMaxIniBytes) {
+            ReportTooLarge(path, bytes.size());
+            bytes.clear();
+            bytes.shrink_to_fit();
+        }
     }
     if (cache[0]) {
         SaveHeldBack(*cache[0]);
@@ -422,18 +433,19 @@ int iniGetSectionNames(const char* file, char* buffer, size_t capacity)
     CIniFile* ini = iniOpen(file);
     size_t used = 0;
     int count = 0;
-    for (const std::u16string& name : ini->SectionNames()) {
+    ini->VisitSectionNames([&](const std::u16string& name) {
         std::string narrow = Narrow(name);
         // The name, its zero and the closing empty name must fit.
         if (used + narrow.size() + 2 > capacity) {
             dbgPrintf("iniGetSectionNames: \"%s\" holds more section names than fit in %zu bytes\n", file,
                 capacity);
-            break;
+            return false;
         }
         std::memcpy(buffer + used, narrow.c_str(), narrow.size() + 1);
         used += narrow.size() + 1;
         ++count;
-    }
+        return true;
+    });
     buffer[used] = '\0';
     return count;
 }
@@ -444,7 +456,7 @@ int iniSectionCount(const char* file)
         return 0;
     }
     std::lock_guard<std::recursive_mutex> lock(engineDataLock());
-    return static_cast<int>(iniOpen(file)->SectionNames().size());
+    return iniOpen(file)->VisitSectionNames([](const std::u16string&) { return true; });
 }
 
 bool iniDeleteSection(const char* file, const char* section)

@@ -210,25 +210,29 @@ std::u16string CIniFile::ValueAt(int valuePos, size_t maxLength) const
     return value;
 }
 
-std::vector<std::u16string> CIniFile::SectionNames() const
+int CIniFile::VisitSectionNames(const std::function<bool(const std::u16string&)>& visit) const
 {
-    std::vector<std::u16string> names;
+    int count = 0;
     int length = Length();
+    std::u16string name;
     for (int pos : LineStarts()) {
         if (Char(pos) != '[') {
             continue;
         }
-        std::u16string name;
+        name.clear();
         int at = pos + 1;
         while (at < length && Char(at) != ']' && !IsLineBreak(Char(at))) {
             name.push_back(static_cast<char16_t>(Char(at)));
             ++at;
         }
         if (at < length && Char(at) == ']') {
-            names.push_back(std::move(name));
+            ++count;
+            if (!visit(name)) {
+                break;
+            }
         }
     }
-    return names;
+    return count;
 }
 
 void CIniFile::ConvertToUtf16()

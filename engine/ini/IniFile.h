@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ public:
     int FindKey(int sectionPos, const char* key) const;
     // The value's characters from its start to the line end, one leading quote dropped.
     std::u16string ValueAt(int valuePos, size_t maxLength) const;
-    // Every header name in file order; a header without its "]" on the line is skipped.
-    std::vector<std::u16string> SectionNames() const;
+    // Hands every header name to visit in file order, until visit returns false; a header without
+    // its "]" on the line is skipped. One name at a time: a file of nothing but headers would
+    // take many times its size as a list of names. The count of names handed over.
+    int VisitSectionNames(const std::function<bool(const std::u16string&)>& visit) const;
 
     // Writes a value by splicing the text; false when the section cannot be made.
     bool SetValue(const char* section, const char* key, const std::u16string& value);

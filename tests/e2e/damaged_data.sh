@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The headless game on damaged copies of the demo data, one damage a run: counts at int32's limits,
-# negative bounds, NaN floats, a text file far beyond any ini's size, a boat's areas at int32's
-# limits, an empty storm-strike file under a storm, a missing icons file. Each run must reach its level
-# (or its menu), keep running for some seconds of game time, end on close with status 0 and no
-# sanitizer report, and gerr.log must name the damaged file.
+# negative bounds, NaN, infinite and random floats, text files beyond any ini's size, a swollen
+# profile.ini, a boat's areas at int32's limits, missing or damaged storm-strike and icons files,
+# empty, lengthened and bit-flipped map.bin files. Each run must reach its level (or its menu), run
+# to its last frame, end on close with status 0 and no sanitizer report, and gerr.log must name the
+# damaged file (a map object's record by the object). The runs count frames of a fixed clock step,
+# so they see the same game time on any machine.
 set -euo pipefail
 game="$1"
 src="$2"
@@ -13,7 +15,6 @@ maptool="$build/tools/maptool"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work"
 failures=0
 
 fail() {
@@ -49,6 +50,26 @@ set_key() {
     sed -i -E "s/^($2)=[^\r]*/\1=$3/" "$1"
 }
 
+# set_in FILE SECTION KEY VALUE: the key of that one section gets VALUE (added when it has none).
+set_in() {
+    python3 - "$@" <<'PY'
+import sys
+path, section, key, value = sys.argv[1:5]
+text = open(path, newline='').read()
+eol = '\r\n' if '\r\n' in text else '\n'
+lines = text.split(eol)
+start = lines.index('[' + section + ']')
+end = next((i for i in range(start + 1, len(lines)) if lines[i].startswith('[')), len(lines))
+for i in range(start + 1, end):
+    if lines[i].startswith(key + '='):
+        lines[i] = key + '=' + value
+        break
+else:
+    lines.insert(start + 1, key + '=' + value)
+open(path, 'w', newline='').write(eol.join(lines))
+PY
+}
+
 # A map.ini damaged by the caller, built into the run's map.bin as the build does it.
 build_map() {
     local dir="$1" level="$2"
@@ -65,6 +86,28 @@ data = bytearray(open(path, 'rb').read())
 for offset in (8, 12, 32, 36, 64):
     struct.pack_into('<I', data, offset, 0x7FC00000)
 open(path, 'wb').write(data)
+PY
+}
+
+# +inf in the lifetime, a speed and the size of a particle file.
+inf_particles() {
+    python3 - "$1" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+for offset, word in ((8, 0x7F800000), (32, 0xFF800000), (64, 0x7F800000)):
+    struct.pack_into('<I', data, offset, word)
+open(path, 'wb').write(data)
+PY
+}
+
+# A particle file's bytes replaced by random ones (the same on every run), its size kept.
+random_particles() {
+    python3 - "$1" <<'PY'
+import random, sys
+path = sys.argv[1]
+size = len(open(path, 'rb').read())
+open(path, 'wb').write(random.Random(path.split('/')[-1]).randbytes(size))
 PY
 }
 
@@ -100,24 +143,121 @@ damage() {
     icons_missing)
         own "$dir" data/buildings/icons.ini
         rm "$dir/data/buildings/icons.ini" ;;
+    birds_amount)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" Birds amount 2147483647 ;;
+    flies_amount)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" MeadowFlies amount 2147483647 ;;
+    flies_bounds)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" MeadowFlies boundXS -40
+        set_in "$dir/data/maps/9/map.ini" MeadowFlies boundYS -2147483648 ;;
+    rain_rate)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" Rain maxRate 2147483647 ;;
+    snow_periods)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" Snow period 2147483647
+        set_in "$dir/data/maps/9/map.ini" Snow startPeriodMin -2147483648
+        set_in "$dir/data/maps/9/map.ini" Snow startPeriodMax 2147483647 ;;
+    caustic_values)
+        own "$dir" data/maps/9/map.ini
+        set_in "$dir/data/maps/9/map.ini" PondCaustic causticPeriod -2147483648
+        set_in "$dir/data/maps/9/map.ini" PondCaustic causticDir nan
+        set_in "$dir/data/maps/9/map.ini" PondCaustic xScalePeriod 2147483647
+        set_in "$dir/data/maps/9/map.ini" PondCaustic xScaleAmplitude 3e38 ;;
+    flock_area)
+        own "$dir" data/maps/6/map.ini
+        set_in "$dir/data/maps/6/map.ini" Rabbits areaX 2147483647
+        set_in "$dir/data/maps/6/map.ini" Rabbits areaY 32770 ;;
+    walk_distance)
+        own "$dir" data/maps/13/map.ini
+        set_in "$dir/data/maps/13/map.ini" Rabbit1 arealXS 2147483647
+        set_in "$dir/data/maps/13/map.ini" Rabbit1 arealYS 64000000 ;;
+    particle_inf)
+        for file in totem_flame totem_flare totem_embers gate_sparks building_created; do
+            own "$dir" "data/fx/$file.psi"
+            inf_particles "$dir/data/fx/$file.psi"
+        done ;;
+    particle_random)
+        for file in totem_flame totem_flare totem_embers gate_sparks building_created; do
+            own "$dir" "data/fx/$file.psi"
+            random_particles "$dir/data/fx/$file.psi"
+        done ;;
+    fx_ini_missing)
+        own "$dir" data/fx/fx.ini
+        rm "$dir/data/fx/fx.ini" ;;
+    icons_damaged)
+        own "$dir" data/buildings/icons.ini
+        head -c 200 "$dir/data/buildings/icons.ini" > "$dir/icons.ini"
+        mv "$dir/icons.ini" "$dir/data/buildings/icons.ini" ;;
+    huge_balance)
+        own "$dir" data/maps/1/balance.ini
+        head -c $((17 * 1024 * 1024)) /dev/zero | tr '\0' '1' >> "$dir/data/maps/1/balance.ini" ;;
+    huge_profile)
+        # A listed player whose record sits in front of 20 MB of other lines.
+        mkdir -p "$dir/save/VillageTime"
+        printf '[Players]\r\ncurrent=0\r\nplayer1=Test\r\namount=1\r\n' > "$dir/save/VillageTime/profgame.ini"
+        {
+            printf '[Test]\r\nTest_levelMax=3\r\n'
+            head -c $((20 * 1024 * 1024)) /dev/zero | tr '\0' 'x' | fold -w 80 | sed 's/^/Test_junk=/'
+        } > "$dir/save/VillageTime/profile.ini" ;;
+    map_bin_empty)
+        own "$dir" data/maps/1/map.bin
+        : > "$dir/data/maps/1/map.bin" ;;
+    map_bin_tail)
+        own "$dir" data/maps/1/map.bin
+        head -c 4096 /dev/zero >> "$dir/data/maps/1/map.bin" ;;
+    map_bin_flip)
+        # One bit flipped in the path grid (the file's last 96620 bytes, 4 bytes a cell): a flag
+        # bit no cell ever carries.
+        own "$dir" data/maps/1/map.bin
+        python3 - "$dir/data/maps/1/map.bin" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+data[len(data) - 96620 + 4 * 100] ^= 0x40
+open(path, 'wb').write(data)
+PY
+        ;;
     esac
 }
 
 # case | level | the file gerr.log must name | test switches beyond the level's
 cases="
-balance_workers|1|balance.ini|
-effects_counts|1|effects.ini|
-particle_nan|4|.psi|
+balance_workers|1|balance.ini: [Resources] Worker = 2147483647|
+effects_counts|1|effects.ini: [|
+particle_nan|4|.psi: lifetime = nan|
 weather_counts|9|map object|
-huge_ini|1|main.ini|
+huge_ini|1|main.ini: |
 boat_areas|8|map object \"Boat\"|Game_No_Binary_Load=1
 fx_ini_empty|9|fx.ini: section \"Thunder\"|Game_Thunder=1
 icons_missing|1|buildings/icons.ini is missing|
+birds_amount|9|map object \"Birds\": amount|Game_No_Binary_Load=1
+flies_amount|9|map object \"MeadowFlies\": amount|Game_No_Binary_Load=1
+flies_bounds|9|map object \"MeadowFlies\": boundYS|Game_No_Binary_Load=1
+rain_rate|9|map object \"Rain\": maxRate|Game_No_Binary_Load=1
+snow_periods|9|map object \"Snow\": startPeriodMin|Game_No_Binary_Load=1
+caustic_values|9|map.ini: [PondCaustic] causticDir|Game_No_Binary_Load=1
+flock_area|6|map object \"Rabbits\": areaX|Game_No_Binary_Load=1
+walk_distance|13|map object \"Rabbit1\": arealXS|Game_No_Binary_Load=1
+particle_inf|4|.psi: lifetime|
+particle_random|4|.psi: emission|
+fx_ini_missing|9|fx.ini: section \"Thunder\"|Game_Thunder=1
+icons_damaged|1|buildings/icons.ini: list|
+huge_balance|1|balance.ini: |
+huge_profile|1|profile.ini: |
+map_bin_empty|1|map.bin is empty|
+map_bin_tail|1|map.bin: 4096 bytes lie between|
+map_bin_flip|1|map.bin: 1 path grid cells|
 "
 
-while IFS='|' read -r case level named switches; do
-    [ -n "$case" ] || continue
-    dir="$work/$case"
+# run_case CASE LEVEL NAMED SWITCHES: one damaged run in its own folder; prints what failed and
+# fails when anything did.
+run_case() {
+    local case="$1" level="$2" named="$3" switches="$4" failures=0
+    local dir="$work/$case" status=0 log profile
     mkdir -p "$dir"
     link_demo_data "$src" "$dir" test.ini save.bin
     cp "$src/game.ini" "$dir/game.ini"
@@ -126,18 +266,18 @@ while IFS='|' read -r case level named switches; do
         printf '%s\r\n' "$switches" >> "$dir/data/test.ini"
     fi
     damage "$case" "$dir"
-    # Some 60 frames of 100 ms: six seconds of game time past the start-up.
-    echo "frame 90 close" > "$dir/input.txt"
-    status=0
+    # Some 60 frames of 100 ms: six seconds of game time past the start-up. The picture of the last
+    # frame shows that the game ran them all rather than leaving early.
+    printf 'frame 89 screenshot %s\nframe 90 close\n' "$dir/last.png" > "$dir/input.txt"
     (
         cd "$dir"
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP=100 GAME_INPUT_SCRIPT="$dir/input.txt" \
-            GAME_SAVE_ROOT="$dir/save" timeout 200 "$game" > "$dir/game.out" 2>&1
+            GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 200 "$game" > "$dir/game.out" 2>&1
     ) || status=$?
     if [ "$status" != 0 ]; then
         fail "$case: the game exited with $status"
         tail -20 "$dir/game.out"
-        continue
+        return 1
     fi
     if grep -q "Sanitizer\|runtime error" "$dir/game.out"; then
         fail "$case: sanitizer report"
@@ -145,11 +285,46 @@ while IFS='|' read -r case level named switches; do
     fi
     log="$(tr -d '\r' < "$dir/log.txt" 2>/dev/null || true)"
     grep -qx '\[Event\] 1' <<< "$log" || fail "$case: level $level was never shown"
+    [ -s "$dir/last.png" ] || fail "$case: the game left before its last frame"
     grep -qF "$named" "$dir/gerr.log" 2>/dev/null || fail "$case: gerr.log does not name $named"
+    if [ "$case" = huge_profile ]; then
+        profile="$dir/save/VillageTime/profile.ini"
+        [ "$(stat -c %s "$profile")" -lt 1048576 ] || fail "$case: profile.ini was not cut down"
+        tr -d '\0' < "$profile" | grep -q '^Test_levelMax=3' || fail "$case: the player's record was lost"
+    fi
+    [ "$failures" = 0 ]
+}
+
+# Two runs at a time (each game has its folder, its save root and its instance lock); their
+# reports in the table's order.
+rows=()
+while IFS='|' read -r case level named switches; do
+    if [ -n "$case" ]; then
+        rows+=("$case|$level|$named|$switches")
+    fi
 done <<< "$cases"
+pids=()
+# wait_for I: the I-th run's end, its failure counted once.
+wait_for() {
+    wait "${pids[$1]}" || failures=$((failures + 1))
+}
+for i in "${!rows[@]}"; do
+    if [ "$i" -ge 2 ]; then
+        wait_for $((i - 2))
+    fi
+    IFS='|' read -r case level named switches <<< "${rows[$i]}"
+    run_case "$case" "$level" "$named" "$switches" > "$work/$case.report" 2>&1 &
+    pids+=("$!")
+done
+for ((i = ${#rows[@]} > 2 ? ${#rows[@]} - 2 : 0; i < ${#rows[@]}; i++)); do
+    wait_for "$i"
+done
+for row in "${rows[@]}"; do
+    cat "$work/${row%%|*}.report"
+done
 
 if [ "$failures" != 0 ]; then
-    echo "e2e damaged data: $failures failures"
+    echo "e2e damaged data: $failures runs failed"
     exit 1
 fi
 echo "e2e damaged data: ok"

@@ -20,9 +20,10 @@ std::string Narrow(const std::u16string& text)
 void Exercise(CIniFile& ini)
 {
     std::vector<std::string> sections;
-    for (const std::u16string& name : ini.SectionNames()) {
+    ini.VisitSectionNames([&sections](const std::u16string& name) {
         sections.push_back(Narrow(name));
-    }
+        return true;
+    });
     sections.push_back("main");
     sections.push_back(std::string(40, 'a'));
     for (const std::string& section : sections) {

@@ -229,6 +229,40 @@ TEST(MovingCreature, WandersOnlyInsideItsRectangle)
     EXPECT_EQ(creature->home, (FloatPoint{300.0f, 300.0f}));
 }
 
+// A damaged record's area and periods are held to the map's bounds (16384 px, ten hours): an area
+// of int32's limit would send the creature on walks of days, millions of pixels off.
+TEST(MovingCreature, ADamagedRecordsAreaAndPeriodsAreHeldToTheMapsBounds)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        int32_t Map::cMovingCreature::*field;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"arealXS", "2147483647", &Map::cMovingCreature::arealXS, 16384},
+        {"arealYS", "-2147483648", &Map::cMovingCreature::arealYS, 0},
+        {"arealXS", "16384", &Map::cMovingCreature::arealXS, 16384},
+        {"idlePeriodMin", "-1", &Map::cMovingCreature::idlePeriodMin, 0},
+        {"idlePeriodMax", "2147483647", &Map::cMovingCreature::idlePeriodMax, 36000000},
+        {"actionPeriodMin", "-2147483648", &Map::cMovingCreature::actionPeriodMin, 0},
+        {"actionPeriodMax", "36000001", &Map::cMovingCreature::actionPeriodMax, 36000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        CreatureAnimations animations;
+        LevelScenario level(
+            {{kMap,
+                std::string("[R]\ntype=creature\nsubType=moving\nx=300\ny=300\nactivityFactor=4\n")
+                    + "anim0=Crit_Idle\nanim1=Crit_Act\nanim2=Crit_Walk\nanim3=Crit_Walk\n"
+                    + "anim4=Crit_Walk\nanim5=Crit_Walk\nanim6=Crit_Walk\n" + c.key + "=" + c.value + "\n"}},
+            {}, 0);
+        auto* creature = As<Map::cMovingCreature>(level.Load(kMap, "R"));
+        ASSERT_NE(creature, nullptr);
+        EXPECT_EQ(creature->*c.field, c.expected);
+    }
+}
+
 TEST(PatrolCreature, StepsToANeighbouringWaypointAndTurnsAtTheEnds)
 {
     struct Case {
