@@ -168,9 +168,7 @@ TEST_F(IconTemplatesTest, OffsetsAtInt32sLimitsPlaceTheChildWithinTheMapsBound)
         EXPECT_EQ(out[0]->RoundedPosition().y, row.child.y);
         EXPECT_EQ(out[0]->boundXS, far);
         EXPECT_EQ(out[0]->boundYS, 0);
-        dbgCloseLog();
-        const std::string log
-            = std::filesystem::exists("gerr.log") ? testing_support::ReadWholeFile("gerr.log") : "";
+        const std::string log = ErrorLogText();
         if (row.logged) {
             EXPECT_NE(log.find(std::string("map object \"Sign\": ") + row.logged), std::string::npos) << log;
         }

@@ -381,9 +381,7 @@ TEST_F(WeatherBus, AMeteorSpeedReadFromTheFileAlwaysLands)
         EXPECT_LE(updates, row.maxUpdates);
         EXPECT_EQ(events.CountOf(Game::EV_METEOR_HIT), 1);
         events.Clear();
-        dbgCloseLog();
-        const std::string log
-            = std::filesystem::exists("gerr.log") ? testing_support::ReadWholeFile("gerr.log") : "";
+        const std::string log = testing_support::ErrorLogText();
         if (row.logged) {
             EXPECT_NE(log.find(std::string("map object \"Meteor\": ") + row.logged), std::string::npos)
                 << log;
