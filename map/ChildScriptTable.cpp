@@ -7,6 +7,7 @@
 #include "map/Factory.h"
 #include "map/Map.h"
 #include "map/Object.h"
+#include "map/RecordValue.h"
 
 #include <cstdio>
 
@@ -65,6 +66,7 @@ void cChildScriptTable::LoadFile(const char* iconsFile)
                     iconsFile, listSection, i, templateSection.c_str());
             }
             if (cObject* object = factory_->CreateTemplate(type.c_str(), subType.c_str())) {
+                RecordFileScope scope(iconsFile);
                 object->LoadIni(iconsFile, templateSection.c_str());
                 entry.templates.PushBack(object);
             }

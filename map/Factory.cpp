@@ -12,6 +12,7 @@
 #include "map/HintPopups.h"
 #include "map/Map.h"
 #include "map/Object.h"
+#include "map/RecordValue.h"
 
 #include <mutex>
 #include <new>
@@ -126,7 +127,10 @@ cObject* cObjectFactory::CreateFromIni(
         SubscribeObject(object);
     }
     object->parentId = parentId;
-    object->LoadIni(iniPath, section);
+    {
+        RecordFileScope scope(iniPath);
+        object->LoadIni(iniPath, section);
+    }
     IntPoint at = object->RoundedPosition();
     object->SetPosition(IntPoint{at.x + offset.x, at.y + offset.y});
     out.PushBack(object);

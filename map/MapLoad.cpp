@@ -15,6 +15,7 @@
 #include "map/MapGlobals.h"
 #include "map/Object.h"
 #include "map/ObjectTypeKeys.h"
+#include "map/RecordValue.h"
 #include "map/path/PathFinder.h"
 
 #include <cstdio>
@@ -57,11 +58,12 @@ const IntPoint kLevelSize{kLevelScreenWidth, kLevelScreenHeight};
 
 // One record: its objects go onto the map only when the whole record was read; otherwise they
 // are destroyed here (nothing else holds them). The first object's type is left for the report.
-bool LoadRecord(cMap* map, BinaryReader& stream, std::vector<int>* ids, std::string* type)
+bool LoadRecord(cMap* map, BinaryReader& stream, const char* file, std::vector<int>* ids, std::string* type)
 {
     if (!Factory || !map) {
         return true;
     }
+    RecordFileScope scope(file);
     ObjectList created;
     bool whole = Factory->CreateFromBin(stream, created, IntPoint{0, 0});
     if (type) {
@@ -132,7 +134,7 @@ int CountOfType(const cMap& map, NameKey type)
 
 bool cMap::LoadObjectFromBin(cMap* map, BinaryReader& stream)
 {
-    return LoadRecord(map, stream, nullptr, nullptr);
+    return LoadRecord(map, stream, nullptr, nullptr, nullptr);
 }
 
 void cMap::LoadObjectFromIni(const char* section, cMap* map, const char* iniPath)
@@ -184,7 +186,7 @@ bool LoadMapStream(cMap* map, BinaryReader& reader, const char* fileName)
     std::vector<int> ids;
     for (int i = 0; i < count && whole; ++i) {
         std::string type;
-        if (!LoadRecord(map, reader, &ids, &type)) {
+        if (!LoadRecord(map, reader, fileName, &ids, &type)) {
             ReportBadRecord(fileName, i, count, type);
             if (map) {
                 DropLoaded(map, ids);
@@ -264,7 +266,7 @@ bool LoadMapStep(int step, bool binaryForm, const char* iniPath)
             cMap::LoadObjectFromIni(NextSectionName(), MainMap, iniPath);
         } else if (!levelState.failed) {
             std::string type;
-            if (!LoadRecord(MainMap, LevelMapReader, &levelState.loadedIds, &type)) {
+            if (!LoadRecord(MainMap, LevelMapReader, file, &levelState.loadedIds, &type)) {
                 ReportBadRecord(file, step, count, type);
                 DropLoaded(MainMap, levelState.loadedIds);
                 levelState.failed = true;

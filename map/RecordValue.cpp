@@ -13,12 +13,34 @@ namespace Map {
 
 namespace {
 
+thread_local const char* recordFile = nullptr;
+
 std::string Source(const cObject& object)
 {
-    return "map object \"" + std::string(object.name.c_str()) + "\"";
+    std::string source = "map object \"" + std::string(object.name.c_str()) + "\"";
+    if (recordFile && *recordFile) {
+        source = std::string(recordFile) + ": " + source;
+    }
+    return source;
 }
 
 } // namespace
+
+RecordFileScope::RecordFileScope(const char* file)
+    : previous_(recordFile)
+{
+    recordFile = file;
+}
+
+RecordFileScope::~RecordFileScope()
+{
+    recordFile = previous_;
+}
+
+const char* RecordFileScope::Current()
+{
+    return recordFile;
+}
 
 int BoundedField(const cObject& object, const char* field, int value, int minimum, int maximum)
 {

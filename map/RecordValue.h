@@ -10,8 +10,26 @@ namespace Map {
 
 class cObject;
 
+// While one lives, the records read on this thread come from file: the lines below name it before
+// the object, so that a damaged value can be found in the file that holds it. Scopes nest (an
+// object's children come from an icons file of their own); the file is kept by pointer.
+class RecordFileScope {
+public:
+    explicit RecordFileScope(const char* file);
+    ~RecordFileScope();
+    RecordFileScope(const RecordFileScope&) = delete;
+    RecordFileScope& operator=(const RecordFileScope&) = delete;
+
+    // The file of the innermost scope on this thread, null outside every scope.
+    static const char* Current();
+
+private:
+    const char* previous_;
+};
+
 // A field of a map object's record (map.bin, map.ini or a level save) held to minimum..maximum:
-// one outside is clamped and logged under the object's type and name, as data read from a file is.
+// one outside is clamped and logged under the file (inside a RecordFileScope), the object's name,
+// the key and the value, as data read from a file is.
 int BoundedField(const cObject& object, const char* field, int value, int minimum, int maximum);
 float BoundedField(const cObject& object, const char* field, float value, float minimum, float maximum);
 

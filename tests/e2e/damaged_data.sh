@@ -231,17 +231,17 @@ effects_counts|1|effects.ini: [|
 particle_nan|4|.psi: lifetime = nan|
 weather_counts|9|map object|
 huge_ini|1|main.ini: |
-boat_areas|8|map object \"Boat\"|Game_No_Binary_Load=1
+boat_areas|8|map.ini: map object \"Boat\"|Game_No_Binary_Load=1
 fx_ini_empty|9|fx.ini: section \"Thunder\"|Game_Thunder=1
 icons_missing|1|buildings/icons.ini is missing|
-birds_amount|9|map object \"Birds\": amount|Game_No_Binary_Load=1
-flies_amount|9|map object \"MeadowFlies\": amount|Game_No_Binary_Load=1
-flies_bounds|9|map object \"MeadowFlies\": boundYS|Game_No_Binary_Load=1
-rain_rate|9|map object \"Rain\": maxRate|Game_No_Binary_Load=1
-snow_periods|9|map object \"Snow\": startPeriodMin|Game_No_Binary_Load=1
+birds_amount|9|map.ini: map object \"Birds\": amount|Game_No_Binary_Load=1
+flies_amount|9|map.ini: map object \"MeadowFlies\": amount|Game_No_Binary_Load=1
+flies_bounds|9|map.ini: map object \"MeadowFlies\": boundYS|Game_No_Binary_Load=1
+rain_rate|9|map.ini: map object \"Rain\": maxRate|Game_No_Binary_Load=1
+snow_periods|9|map.ini: map object \"Snow\": startPeriodMin|Game_No_Binary_Load=1
 caustic_values|9|map.ini: [PondCaustic] causticDir|Game_No_Binary_Load=1
-flock_area|6|map object \"Rabbits\": areaX|Game_No_Binary_Load=1
-walk_distance|13|map object \"Rabbit1\": arealXS|Game_No_Binary_Load=1
+flock_area|6|map.ini: map object \"Rabbits\": areaX|Game_No_Binary_Load=1
+walk_distance|13|map.ini: map object \"Rabbit1\": arealXS|Game_No_Binary_Load=1
 particle_inf|4|.psi: lifetime|
 particle_random|4|.psi: emission|
 fx_ini_missing|9|fx.ini: section \"Thunder\"|Game_Thunder=1

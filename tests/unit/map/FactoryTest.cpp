@@ -6,6 +6,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "map/Icon.h"
 #include "map/MapGlobals.h"
+#include "map/RecordValue.h"
 #include "map/WorkerServices.h"
 #include "map/objects/Barn.h"
 #include "map/objects/Boat.h"
@@ -536,3 +537,36 @@ TEST_F(FactoryTest, SpawnBonusPlacesTheBonusWithTheSourcesSupportsAndFog)
 }
 
 } // namespace
+
+// A damaged value is logged with the file that holds it, so that it can be found and mended there:
+// the ini a record came from, the icons file a child came from, and no file for a record handed
+// over as bytes with no file around it.
+TEST_F(FactoryTest, AHeldFieldIsLoggedWithTheFileItsRecordCameFrom)
+{
+    WriteWholeFile("icons.ini",
+        "[tower]\nisList=1\n1=towerIcon\n"
+        "[towerIcon]\ntype=icon\nsubType=upgrade\nx=0\ny=99999\n");
+    WriteWholeFile("map.ini", "[t1]\ntype=simple\nsubType=tower\nx=-99999\ny=200\nchildScript=icons.ini\n");
+    factory->LoadIconTemplates("icons.ini");
+    Map::ObjectList out;
+    ASSERT_NE(factory->CreateFromIni("map.ini", "t1", out, -1, {0, 0}), nullptr);
+    std::string stream = Record("simple", "rock", "");
+    // The record's x (its first int after the name) far off the map.
+    const std::string atX = std::string("\x2c\x01\x00\x00", 4);
+    stream.replace(stream.find(atX), 4, std::string("\x00\x00\x01\x00", 4));
+    BinaryReader reader;
+    reader.OpenBuffer(stream.data(), static_cast<int>(stream.size()));
+    EXPECT_TRUE(factory->CreateFromBin(reader, out, {0, 0}));
+
+    const std::string log = ErrorLogText();
+    for (const char* line :
+        {"map.ini: map object \"t1\": x = -99999 is outside -16384..16384; -16384 is used\n",
+            "icons.ini: map object \"towerIcon\": y = 99999 is outside -16384..16384; 16384 is used\n",
+            "\nmap object \"obj\": x = 65536 is outside -16384..16384; 16384 is used\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+    EXPECT_EQ(Map::RecordFileScope::Current(), nullptr);
+    for (cObject* o : out) {
+        Map::DestroyObject(o);
+    }
+}
