@@ -4,8 +4,8 @@
 # profile.ini, a boat's areas at int32's limits, missing or damaged storm-strike and icons files,
 # empty, lengthened and bit-flipped map.bin files. Each run must reach its level (or its menu), run
 # to its last frame, end on close with status 0 and no sanitizer report, and gerr.log must name the
-# damaged file (a map object's record by the object). The runs count frames of a fixed clock step,
-# so they see the same game time on any machine.
+# damaged file (a map object's record by its file and the object). The runs count frames of a
+# fixed clock step, so they see the same game time on any machine.
 set -euo pipefail
 game="$1"
 src="$2"
