@@ -35,7 +35,9 @@ void cTotemForWorldMap::PostLoad()
         anims[kLightSlot].Assign(*light);
         anims[kLightSlot].SetTime(0);
     }
-    CurrentSlot().SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
+    if (Core::cAnimation* current = CurrentSlot()) {
+        current->SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
+    }
 }
 
 void cTotemForWorldMap::SetState(int n)
@@ -43,7 +45,9 @@ void cTotemForWorldMap::SetState(int n)
     state = n;
     if (n > 0) {
         SetCurrentAnimation(n);
-        Core::cAnimation& slot = CurrentSlot();
+    }
+    if (Core::cAnimation* current = n > 0 ? CurrentSlot() : nullptr) {
+        Core::cAnimation& slot = *current;
         slot.SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
         int frames = slot.FrameCount();
         int r = RandomInt(frames);

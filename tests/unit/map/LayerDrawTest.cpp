@@ -344,7 +344,8 @@ TEST_F(LayerDrawTest, AWaveIsTurnedAndScaledAroundItsPosition)
         32.0f, 1e-3f);
     EXPECT_NEAR(std::hypot(quad.vertices[2].x - quad.vertices[0].x, quad.vertices[2].y - quad.vertices[0].y),
         4.0f, 1e-3f);
-    EXPECT_TRUE(wave.CurrentSlot().IsInset());
+    ASSERT_NE(wave.CurrentSlot(), nullptr);
+    EXPECT_TRUE(wave.CurrentSlot()->IsInset());
 }
 
 TEST_F(LayerDrawTest, ATreesTopEdgeSwaysWhileItsFootStays)

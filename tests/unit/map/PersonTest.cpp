@@ -375,8 +375,10 @@ TEST(PersonAnimationsTest, SetsLoadByTheirKeysAndTheExtraSetsOnlyOnDemand)
     person.LoadExtraAnimSet(8, "Worker1");
     EXPECT_EQ(person.Anim(Map::SetBoat, 3).name, NameKeyOf("W_boat3"));
 
-    // Outside the table: one shared default.
-    EXPECT_EQ(&person.Anim(21, 0), &person.Anim(0, 8));
+    // Outside the table: refused.
+    EXPECT_EQ(person.FindAnim(21, 0), nullptr);
+    EXPECT_EQ(person.FindAnim(0, 8), nullptr);
+    EXPECT_EQ(person.FindAnim(Map::SetMove, 4), &person.Anim(Map::SetMove, 4));
 }
 
 } // namespace
