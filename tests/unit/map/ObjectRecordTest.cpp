@@ -527,16 +527,17 @@ TEST(ObjectTest, StrayAnimationSlotsAreRefusedAndLoggedOnce)
     dbgCloseLog();
     cObject object;
     const cObject& view = object;
-    for (int index : {12, -1, 12}) {
+    // Indices no other test of this binary looks up: the log keeps one line per index per run.
+    for (int index : {13, -2, 13}) {
         EXPECT_EQ(object.FindAnimSlot(index), nullptr) << index;
         EXPECT_EQ(view.FindAnimSlot(index), nullptr) << index;
     }
     EXPECT_EQ(object.FindAnimDelta(40), nullptr);
-    object.currentAnimation = 12;
+    object.currentAnimation = 13;
     EXPECT_EQ(object.CurrentSlot(), nullptr);
     const std::string log = ErrorLogText();
-    for (const char* line : {"cObject::FindAnimSlot: index 12 is out of range\n",
-             "cObject::FindAnimSlot: index -1 is out of range\n",
+    for (const char* line : {"cObject::FindAnimSlot: index 13 is out of range\n",
+             "cObject::FindAnimSlot: index -2 is out of range\n",
              "cObject::FindAnimDelta: index 40 is out of range\n"}) {
         const size_t at = log.find(line);
         ASSERT_NE(at, std::string::npos) << line << log;
