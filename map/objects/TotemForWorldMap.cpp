@@ -45,14 +45,14 @@ void cTotemForWorldMap::SetState(int n)
     state = n;
     if (n > 0) {
         SetCurrentAnimation(n);
-    }
-    if (Core::cAnimation* current = n > 0 ? CurrentSlot() : nullptr) {
-        Core::cAnimation& slot = *current;
-        slot.SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
-        int frames = slot.FrameCount();
-        int r = RandomInt(frames);
-        // SetTime turns the time round for count-down clocks.
-        slot.SetTime(frames > 0 ? r * slot.clock.period / frames : 0);
+        // A state past the slots shows nothing: the draw refuses it too.
+        if (Core::cAnimation* slot = CurrentSlot()) {
+            slot->SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
+            int frames = slot->FrameCount();
+            int r = RandomInt(frames);
+            // SetTime turns the time round for count-down clocks.
+            slot->SetTime(frames > 0 ? r * slot->clock.period / frames : 0);
+        }
     }
     SetHidden(n == 0);
 }
