@@ -21,13 +21,13 @@ public:
     // Null outside a level.
     static ResourceStore* Instance();
 
-    // A kind outside 0..11 is refused (logged once): nothing is added nor posted.
     // Adds, then posts EV_RESOURCES_CHANGED and EV_RESOURCE_ADDED {x, y = position, resource,
-    // amount, valueA = harvested (1 when a worker delivered it)}.
+    // amount, valueA = harvested (1 when a worker delivered it)}. A kind outside 0..11 is refused
+    // (logged once): nothing is added nor posted.
     void Add(int kind, int amount, bool harvested, IntPoint position);
-    // Refuses a stray kind as Add does.
     // Subtracts without going below 0 (callers test Covers first), then posts
     // EV_RESOURCES_CHANGED and EV_RESOURCE_SPENT {resource, amount = the amount asked, valueA 1}.
+    // A stray kind is refused as in Add.
     void Spend(int kind, int amount);
     // Spend for each kind above 0 in the set, in kind order.
     void SpendSet(const ResourceSet& set);
