@@ -33,7 +33,7 @@ void cCollectResource::OnEvent(const Game::EventRecord& event)
         return;
     }
     Game::ResourceStore* store = Game::ResourceStore::Instance();
-    // A kind that names no resource reads the shared scratch entry of the stock: never complete.
+    // A kind that names no resource has no stock to reach: never complete.
     if (!store || !Game::IsResourceKind(resource)) {
         return;
     }

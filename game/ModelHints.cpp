@@ -103,7 +103,7 @@ void cGameModel::HintMissingResources(const ResourceSet& missing)
     std::vector<int32_t> bonusSources;
     int buildingsAndChangers = 0;
     for (int k = kFirstGoods; k <= kLastGoods; ++k) {
-        if (missing[k] <= 0) {
+        if (missing.amounts[k] <= 0) {
             continue;
         }
         Map::ObjectIterator bonuses;

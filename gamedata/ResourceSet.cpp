@@ -2,35 +2,36 @@
 
 #include "core/debug/OutOfRange.h"
 
+#include <cassert>
+
 namespace Game {
 
 const ResourceSet ResourceSet::Empty{};
 
-int32_t& ResourceSet::Scratch()
-{
-    // Zeroed at every stray use, so that a write through one never reaches a later read.
-    thread_local int32_t scratch = 0;
-    scratch = 0;
-    return scratch;
-}
-
-int32_t& ResourceSet::operator[](int kind)
+int32_t* ResourceSet::Find(int kind)
 {
     if (IsResourceKind(kind)) {
-        return amounts[kind];
+        return &amounts[kind];
     }
-    LogOutOfRange("ResourceSet", kind);
-    return Scratch();
+    LogOutOfRange("ResourceSet::Find", kind);
+    return nullptr;
 }
 
-const int32_t& ResourceSet::operator[](int kind) const
+const int32_t* ResourceSet::Find(int kind) const
 {
-    if (IsResourceKind(kind)) {
-        return amounts[kind];
-    }
-    LogOutOfRange("ResourceSet", kind);
-    static const int32_t none = 0;
-    return none;
+    return const_cast<ResourceSet*>(this)->Find(kind);
+}
+
+int32_t& ResourceSet::operator[](ResourceKind kind)
+{
+    assert(IsResourceKind(kind));
+    return amounts[kind];
+}
+
+const int32_t& ResourceSet::operator[](ResourceKind kind) const
+{
+    assert(IsResourceKind(kind));
+    return amounts[kind];
 }
 
 void ResourceSet::Assign(const ResourceSet& other)

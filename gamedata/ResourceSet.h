@@ -6,15 +6,20 @@
 
 namespace Game {
 
-// Twelve signed amounts indexed by resource kind: a cost, a gain, a stock. An index outside
-// 0..11 reads 0 and is logged once; a write through it reaches one scratch element shared by
-// every set and zeroed at each stray use, so a stray kind never changes a real entry nor what a
-// later stray read sees.
+// Twelve signed amounts indexed by resource kind: a cost, a gain, a stock. A kind from data or
+// arithmetic goes through Find, which refuses one outside 0..11 with nullptr (logged once); the
+// caller then skips what it meant to read or write.
 struct ResourceSet {
     int32_t amounts[kResourceCount] = {};
 
-    int32_t& operator[](int kind);
-    const int32_t& operator[](int kind) const;
+    int32_t* Find(int kind);
+    const int32_t* Find(int kind) const;
+    // For a kind named in code (RES_WOOD) or bounded by a loop over kResourceCount; a plain int
+    // does not convert, and a stray enum value stops a debug build.
+    int32_t& operator[](ResourceKind kind);
+    const int32_t& operator[](ResourceKind kind) const;
+    int32_t& operator[](int kind) = delete;
+    const int32_t& operator[](int kind) const = delete;
 
     void Assign(const ResourceSet& other);
 
@@ -28,9 +33,6 @@ struct ResourceSet {
     static const ResourceSet Empty;
 
     bool operator==(const ResourceSet&) const = default;
-
-private:
-    static int32_t& Scratch();
 };
 
 } // namespace Game

@@ -54,7 +54,11 @@ ResourceStore* ResourceStore::Instance()
 
 void ResourceStore::Add(int kind, int amount, bool harvested, IntPoint position)
 {
-    int32_t& entry = amounts_[kind];
+    int32_t* found = amounts_.Find(kind);
+    if (!found) {
+        return;
+    }
+    int32_t& entry = *found;
     entry = Saturate(static_cast<int64_t>(entry) + amount);
     if (!EventManager) {
         return;
@@ -71,7 +75,11 @@ void ResourceStore::Add(int kind, int amount, bool harvested, IntPoint position)
 
 void ResourceStore::Spend(int kind, int amount)
 {
-    int32_t& entry = amounts_[kind];
+    int32_t* found = amounts_.Find(kind);
+    if (!found) {
+        return;
+    }
+    int32_t& entry = *found;
     int64_t left = static_cast<int64_t>(entry) - amount;
     entry = left < 0 ? 0 : Saturate(left);
     if (!EventManager) {

@@ -3,6 +3,7 @@
 #include "engine/util/Point.h"
 #include "gamedata/ResourceSet.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace Game {
@@ -21,10 +22,12 @@ public:
     static ResourceStore* Instance();
 
     // Adds, then posts EV_RESOURCES_CHANGED and EV_RESOURCE_ADDED {x, y = position, resource,
-    // amount, valueA = harvested (1 when a worker delivered it)}.
+    // amount, valueA = harvested (1 when a worker delivered it)}. A kind outside 0..11 is refused
+    // (logged once): nothing is added nor posted.
     void Add(int kind, int amount, bool harvested, IntPoint position);
     // Subtracts without going below 0 (callers test Covers first), then posts
     // EV_RESOURCES_CHANGED and EV_RESOURCE_SPENT {resource, amount = the amount asked, valueA 1}.
+    // A stray kind is refused as in Add.
     void Spend(int kind, int amount);
     // Spend for each kind above 0 in the set, in kind order.
     void SpendSet(const ResourceSet& set);
@@ -37,7 +40,13 @@ public:
     void AddStartingStock(const ResourceSet& starting, const int32_t (&harvest)[kResourceCount]);
 
     const ResourceSet& Amounts() const { return amounts_; }
-    int32_t Amount(int kind) const { return amounts_[kind]; }
+    // For a kind the caller has checked (IsResourceKind) or loops over; a stray one stops a debug
+    // build.
+    int32_t Amount(int kind) const
+    {
+        assert(IsResourceKind(kind));
+        return amounts_.amounts[kind];
+    }
 
     // Whether bonuses of the kind may be collected on this level; false outside 0..11.
     bool IsHarvestable(int kind) const;

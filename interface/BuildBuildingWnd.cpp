@@ -179,9 +179,9 @@ void UIBuildBuildingWnd::PrepareRow(UIWnd* row, const Game::BuildingSettings& of
         if (!icon) {
             continue;
         }
-        icon->SetHidden(!(cost[k] != 0 && offered));
-        if (cost[k] >= 1) {
-            icon->SetTextF("%d", cost[k]);
+        icon->SetHidden(!(cost.amounts[k] != 0 && offered));
+        if (cost.amounts[k] >= 1) {
+            icon->SetTextF("%d", cost.amounts[k]);
         }
     }
     if (UIWnd* costBox = row->FindChild("CostBox")) {

@@ -88,11 +88,11 @@ bool ShowAmounts(const std::array<UIWnd*, Game::kResourceCount>& widgets, const 
         if (!widget) {
             continue;
         }
-        if (amounts[k] <= 0) {
+        if (amounts.amounts[k] <= 0) {
             widget->SetHidden(true);
             continue;
         }
-        widget->SetTextF("%d", amounts[k]);
+        widget->SetTextF("%d", amounts.amounts[k]);
         widget->SetHidden(false);
         any = true;
     }

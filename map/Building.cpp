@@ -860,7 +860,9 @@ void cBuilding::DrawUpgrading(IntPoint point)
     const float r = operation.Progress();
     IntPoint upgradeAt = Offset(point, GetAnimDelta(kUpgradeSlot));
     Core::cAnimation::Draw(upgradeAt, GetAnimSlot(kUpgradeSlot));
-    DrawBottomRows(CurrentSlot(), Offset(point, GetAnimDelta(currentAnimation)), r);
+    if (const Core::cAnimation* current = CurrentSlot()) {
+        DrawBottomRows(*current, Offset(point, animDelta[currentAnimation]), r);
+    }
     Core::cAnimation::Draw(IntPoint{upgradeAt.x, upgradeAt.y - kDustLift}, buildDust);
 }
 

@@ -369,8 +369,12 @@ void cObject::Draw(const DrawContext* context)
     if (!context || !context->map) {
         return;
     }
-    const Core::cAnimation& slot = GetAnimSlot(currentAnimation);
-    IntPoint delta = GetAnimDelta(currentAnimation);
+    const Core::cAnimation* current = CurrentSlot();
+    if (!current) {
+        return;
+    }
+    const Core::cAnimation& slot = *current;
+    IntPoint delta = animDelta[currentAnimation];
     // The context offset counts twice here: the shake and the ring wave move these objects
     // double (the worker's own draw adds it once).
     IntPoint point{
@@ -604,43 +608,33 @@ void cObject::OnFocusLeave(IntPoint) { }
 
 void cObject::OnFocusStay(IntPoint) { }
 
-Core::cAnimation& cObject::GetAnimSlot(int index)
+Core::cAnimation* cObject::FindAnimSlot(int index)
 {
     if (index >= 0 && index < kAnimSlotCount) {
-        return anims[index];
+        return &anims[index];
     }
-    LogOutOfRange("cObject::GetAnimSlot", index);
-    // Made anew at every stray use, so that what one caller set there never reaches another.
-    static Core::cAnimation shared;
-    shared = Core::cAnimation{};
-    return shared;
+    LogOutOfRange("cObject::FindAnimSlot", index);
+    return nullptr;
 }
 
-const Core::cAnimation& cObject::GetAnimSlot(int index) const
+const Core::cAnimation* cObject::FindAnimSlot(int index) const
 {
-    return const_cast<cObject*>(this)->GetAnimSlot(index);
+    return const_cast<cObject*>(this)->FindAnimSlot(index);
 }
 
-IntPoint& cObject::DefaultAnimDelta()
-{
-    static IntPoint shared;
-    shared = IntPoint{};
-    return shared;
-}
-
-IntPoint& cObject::GetAnimDelta(int index)
+IntPoint* cObject::FindAnimDelta(int index)
 {
     if (index >= 0 && index < kAnimSlotCount) {
-        return animDelta[index];
+        return &animDelta[index];
     }
-    LogOutOfRange("cObject::GetAnimDelta", index);
-    return DefaultAnimDelta();
+    LogOutOfRange("cObject::FindAnimDelta", index);
+    return nullptr;
 }
 
 void cObject::SetCurrentAnimation(int index)
 {
     currentAnimation = index;
-    // The shared default slot stays as it is: every out-of-range index reads it.
+    // A stray index is kept as set: CurrentSlot refuses it to each reader.
     if (index >= 0 && index < kAnimSlotCount) {
         anims[index].SetTime(0);
     }

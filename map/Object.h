@@ -31,6 +31,18 @@ constexpr uint32_t kNewObjectFlags = Selectable | DeleteOnRemove | DestroyOnRemo
 
 using ObjectName = FixedString<kObjectNameSize>;
 
+// A slot index known when the program is built; one outside 0..11 does not compile.
+struct AnimSlotIndex {
+    consteval AnimSlotIndex(int index)
+        : value(index)
+    {
+        if (index < 0 || index >= kAnimSlotCount) {
+            throw "animation slot index out of range";
+        }
+    }
+    int value;
+};
+
 // What GetSpriteSize reports: the frame size and the sprite's name (null without a sprite).
 struct SpriteSize {
     int width = 0;
@@ -104,14 +116,18 @@ public:
     // LoadIni, SaveBin and SaveIni run this one list (a kind overrides it instead of the four).
     virtual void DescribeFields(RecordFields& fields);
 
-    // Slot i for 0..11, else one shared default slot, made anew at each such use (each stray
-    // index is logged once).
-    Core::cAnimation& GetAnimSlot(int index);
-    const Core::cAnimation& GetAnimSlot(int index) const;
-    // The draw offset of slot i; another index reads a shared (0, 0), likewise made anew.
-    IntPoint& GetAnimDelta(int index);
-    static IntPoint& DefaultAnimDelta();
-    Core::cAnimation& CurrentSlot() { return GetAnimSlot(currentAnimation); }
+    // Slot i for 0..11; another index is refused with nullptr (each stray index logged once).
+    // Every index that comes from data or arithmetic goes through these.
+    Core::cAnimation* FindAnimSlot(int index);
+    const Core::cAnimation* FindAnimSlot(int index) const;
+    // The draw offset of slot i, refused likewise.
+    IntPoint* FindAnimDelta(int index);
+    // A constant slot index: the checks run at compile time, so no stray index reaches these.
+    Core::cAnimation& GetAnimSlot(AnimSlotIndex index) { return anims[index.value]; }
+    const Core::cAnimation& GetAnimSlot(AnimSlotIndex index) const { return anims[index.value]; }
+    IntPoint& GetAnimDelta(AnimSlotIndex index) { return animDelta[index.value]; }
+    // The slot currentAnimation names; nullptr (logged once) when that index is out of range.
+    Core::cAnimation* CurrentSlot() { return FindAnimSlot(currentAnimation); }
     void SetCurrentAnimation(int index);
 
     void SetName(const char* text);

@@ -40,7 +40,8 @@ void cBaloon::OnEvent(const Game::EventRecord& event)
 void cBaloon::Assemble()
 {
     if (state >= kAssembling && state < kLastAssemblyState) {
-        if (Ended(CurrentSlot())) {
+        const Core::cAnimation* current = CurrentSlot();
+        if (current && Ended(*current)) {
             SetCurrentAnimation(currentAnimation + 1);
             ++state;
         }
@@ -88,7 +89,9 @@ void cBaloon::Draw(const DrawContext* context)
     IntPoint at = RoundedPosition();
     at.x += context->offsetX;
     at.y += context->offsetY + RoundCoord(bob.Sample());
-    Core::cAnimation::DrawFrame(at, CurrentSlot(), CurrentSlot().FrameCount() - 1);
+    if (const Core::cAnimation* current = CurrentSlot()) {
+        Core::cAnimation::DrawFrame(at, *current, current->FrameCount() - 1);
+    }
 }
 
 } // namespace Map

@@ -128,7 +128,7 @@ void cBonus::OnStartRefused()
 bool cBonus::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)
 {
     if (HasResource()) {
-        gain[resource] = resourceValue;
+        gain.amounts[resource] = resourceValue;
     }
     return FillOperationCost(Game::OPERATION_GET_RESOURCE, cost, true);
 }

@@ -125,7 +125,11 @@ void cBonusChest::Draw(const DrawContext* context)
     if (!context || !context->map || !diamond.sprite) {
         return;
     }
-    IntPoint delta = GetAnimDelta(currentAnimation);
+    const IntPoint* found = FindAnimDelta(currentAnimation);
+    if (!found) {
+        return;
+    }
+    IntPoint delta = *found;
     IntPoint at{RoundCoord(x) + context->offsetX + delta.x,
         RoundCoord(y) + context->offsetY + delta.y - static_cast<int>(rise.current)};
     float alpha = fade.current < 0.0f ? 0.0f : (fade.current > 255.0f ? 255.0f : fade.current);

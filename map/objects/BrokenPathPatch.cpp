@@ -188,10 +188,12 @@ void cBrokenPathPatch::DrawRotatedPieces(const DrawContext& context)
         Core::cAnimation::DrawRotated(
             centre, GetAnimSlot(kWholeSlot), angle, kRotatedMode, Grey(255 - alpha), PackedColor());
     }
-    Core::cAnimation::DrawRotated(centre, CurrentSlot(), angle, kRotatedMode, Grey(alpha), PackedColor());
-    if (IsFocusedOrHighlighted() && alpha == 255) {
-        Core::cAnimation::DrawRotated(
-            centre, CurrentSlot(), angle, highlightMode, highlightColor, PackedColor());
+    if (const Core::cAnimation* current = CurrentSlot()) {
+        Core::cAnimation::DrawRotated(centre, *current, angle, kRotatedMode, Grey(alpha), PackedColor());
+        if (IsFocusedOrHighlighted() && alpha == 255) {
+            Core::cAnimation::DrawRotated(
+                centre, *current, angle, highlightMode, highlightColor, PackedColor());
+        }
     }
     DrawSign(IntPoint{RoundCoord(centre.x), RoundCoord(centre.y)});
 }

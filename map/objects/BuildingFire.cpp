@@ -50,7 +50,11 @@ void cBuildingFire::PostLoad()
 {
     cObject::PostLoad();
     // Fires of one building flicker out of step.
-    CurrentSlot().SetTime(RandomInt(5));
+    // Drawn even for a stray slot, so that the random sequence does not hang on the data.
+    const int time = RandomInt(5);
+    if (Core::cAnimation* current = CurrentSlot()) {
+        current->SetTime(time);
+    }
 }
 
 int cBuildingFire::BeginOperation(bool byPlayer)

@@ -62,8 +62,8 @@ bool cUpgradeInfo::FillHint(IntPoint point, int alpha, Map::HintContent& out)
     if (building) {
         int next = building->upgradeLevel + 1;
         int kind = building->GetProducedResource();
-        if (kind >= 0 && kind < Game::kResourceCount) {
-            out.gain[kind] = next < building->upgradeLevelMax ? building->GetOutputAtLevel(next) : 0;
+        if (Game::IsResourceKind(kind)) {
+            out.gain.amounts[kind] = next < building->upgradeLevelMax ? building->GetOutputAtLevel(next) : 0;
         }
         if (upgrading) {
             building->GetProgress(out.barShown, out.barRatio, out.barEmpties);

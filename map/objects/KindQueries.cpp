@@ -91,7 +91,7 @@ bool UpgradeCost(cObject* object, int32_t* cost12)
     }
     const Game::ResourceSet& cost = building->operationTable.Cost(Game::OPERATION_UPGRADE);
     for (int kind = 0; kind < Game::kResourceCount; ++kind) {
-        cost12[kind] = cost[kind];
+        cost12[kind] = cost.amounts[kind];
     }
     return true;
 }

@@ -57,8 +57,9 @@ void cMoneyChanger::UpdateAnimation(int ms)
             period = GetAnimSlot(kIdleSlot).Period() * RandomInt(kIdleLoopsDrawn);
         } else {
             RandomNext();
-            int variant = (RandomSeed & kVariantBit) != 0 ? 2 : 1;
-            SetCurrentAnimation(variant);
+            const AnimSlotIndex variant
+                = (RandomSeed & kVariantBit) != 0 ? AnimSlotIndex(2) : AnimSlotIndex(1);
+            SetCurrentAnimation(variant.value);
             period = GetAnimSlot(variant).Period();
         }
         idleTimer.period = period;
@@ -87,7 +88,7 @@ bool cMoneyChanger::IsExchange()
 bool cMoneyChanger::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)
 {
     if (HasOutput()) {
-        gain[resource] = resourceValue;
+        gain.amounts[resource] = resourceValue;
     }
     return FillOperationCost(kExchangeKind, cost, true);
 }

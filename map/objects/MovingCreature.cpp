@@ -133,7 +133,8 @@ void cMovingCreature::StartSpell()
         float dx = target.x - x;
         float dy = target.y - y;
         float distance = std::sqrt(dx * dx + dy * dy);
-        int time = WalkTime(distance, speed, CurrentSlot().clock.period);
+        const Core::cAnimation* walking = CurrentSlot();
+        int time = walking ? WalkTime(distance, speed, walking->clock.period) : 0;
         if (time <= 0) {
             // A walk to where it stands, or a walking slot without a period, would divide by
             // zero: the creature idles instead.
@@ -171,7 +172,9 @@ void cMovingCreature::Draw(const DrawContext* context)
     if (!context) {
         return;
     }
-    CurrentSlot().SetFlag(Core::cAnimation::kFlipX, flipX != 0);
+    if (Core::cAnimation* current = CurrentSlot()) {
+        current->SetFlag(Core::cAnimation::kFlipX, flipX != 0);
+    }
     DrawContext scaled = *context;
     scaled.scaleX = scale;
     scaled.scaleY = scale;

@@ -14,6 +14,7 @@
 #include "map/ObjectClass.h"
 #include "map/WorkerWalkTotal.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <strings.h>
@@ -61,19 +62,22 @@ cPerson::cPerson()
     dust.clock.Stop();
 }
 
+Core::cAnimation* cPerson::FindAnim(int set, int dir)
+{
+    if (set < 0 || set >= kPersonAnimSetCount) {
+        LogOutOfRange("cPerson::FindAnim set", set);
+        return nullptr;
+    }
+    if (dir < 0 || dir >= 8) {
+        LogOutOfRange("cPerson::FindAnim direction", dir);
+        return nullptr;
+    }
+    return &animTable[set][dir];
+}
+
 Core::cAnimation& cPerson::Anim(int set, int dir)
 {
-    if (set < 0 || set >= kPersonAnimSetCount || dir < 0 || dir >= 8) {
-        if (set < 0 || set >= kPersonAnimSetCount) {
-            LogOutOfRange("cPerson::Anim set", set);
-        } else {
-            LogOutOfRange("cPerson::Anim direction", dir);
-        }
-        // Made anew at every stray use, as the object's own slots are (cObject::GetAnimSlot).
-        static Core::cAnimation shared;
-        shared = Core::cAnimation{};
-        return shared;
-    }
+    assert(set >= 0 && set < kPersonAnimSetCount && dir >= 0 && dir < 8);
     return animTable[set][dir];
 }
 
@@ -144,12 +148,13 @@ void cPerson::PlayAnimSet(int loopPeriod, int dir, int set, int startFrame)
 {
     animSet = set;
     direction = dir;
-    Core::cAnimation& animation = Anim(set, dir);
-    if (set == SetPutOutFire && loopPeriod > 0) {
-        animation.clock.period = loopPeriod;
-        animation.SetFlag(Core::cAnimation::kTimeScaled, true);
+    if (Core::cAnimation* animation = FindAnim(set, dir)) {
+        if (set == SetPutOutFire && loopPeriod > 0) {
+            animation->clock.period = loopPeriod;
+            animation->SetFlag(Core::cAnimation::kTimeScaled, true);
+        }
+        animation->SetTime(animation->FrameTime(startFrame < 0 ? 0 : startFrame));
     }
-    animation.SetTime(animation.FrameTime(startFrame < 0 ? 0 : startFrame));
     SetHidden(set == SetNone);
 }
 
@@ -338,8 +343,8 @@ void cPerson::OnSegmentEnded()
     int dir = GetDirection8(static_cast<float>(b.x - a.x), static_cast<float>(b.y - a.y));
     if (dir != direction) {
         // The stride goes on in the new direction from the frame the old one had reached.
-        int frame = ReachedFrame(Anim(animSet, direction));
-        PlayAnimSet(0, dir, animSet, frame);
+        const Core::cAnimation* stride = FindAnim(animSet, direction);
+        PlayAnimSet(0, dir, animSet, stride ? ReachedFrame(*stride) : 0);
     }
     direction = dir;
     walkedTotal += follower.SegmentLength(follower.segment);
@@ -368,12 +373,14 @@ void cPerson::Arrive()
 void cPerson::UpdateAnimation(int ms)
 {
     cSubjectObject::UpdateAnimation(ms);
-    Anim(animSet, direction).AdvanceLooping(ms);
+    Core::cAnimation* animation = FindAnim(animSet, direction);
+    if (animation) {
+        animation->AdvanceLooping(ms);
+    }
     dust.AdvanceLooping(ms);
-    if (state == PersonWorking && animSet == SetRepair && dust.clock.IsStopped()) {
-        const Core::cAnimation& repair = Anim(animSet, direction);
-        int frames = repair.FrameCount();
-        if (ReachedFrame(repair) >= frames - 5) {
+    if (animation && state == PersonWorking && animSet == SetRepair && dust.clock.IsStopped()) {
+        int frames = animation->FrameCount();
+        if (ReachedFrame(*animation) >= frames - 5) {
             dust.SetTime(0);
         }
     }
@@ -391,7 +398,9 @@ void cPerson::Draw(const DrawContext* context)
         Core::cAnimation::Draw(IntPoint{point.x + delta.x, point.y + delta.y}, dust);
     }
     int alpha = FadeRunning() ? RoundToInt(fade.current) : 255;
-    Core::cAnimation::DrawScaledFaded(point, Anim(animSet, direction), 1.0f, 1.0f, alpha);
+    if (const Core::cAnimation* animation = FindAnim(animSet, direction)) {
+        Core::cAnimation::DrawScaledFaded(point, *animation, 1.0f, 1.0f, alpha);
+    }
     if (TestFlags[Game_Map_Show_Path] && IsWalking()) {
         follower.DrawDebug();
     }

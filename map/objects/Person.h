@@ -71,8 +71,11 @@ public:
     // Restarts the (set, direction) animation at the start frame (the frame count means the last
     // 10 ms); hides the worker for set 0. "putOutFire" with a loop period takes that period.
     void PlayAnimSet(int loopPeriod, int direction, int set, int startFrame);
-    // The animation of set x direction; outside 0..20 x 0..7 a shared default made anew at each
-    // such use (each stray set or direction is logged once).
+    // The animation of set x direction; outside 0..20 x 0..7 refused with nullptr (each stray set
+    // or direction logged once). The worker's own set and direction are read through this.
+    Core::cAnimation* FindAnim(int set, int direction);
+    // For a set and direction the caller has bounded (constants, loops over the eight
+    // directions): a stray pair is a bug here and stops a debug build.
     Core::cAnimation& Anim(int set, int direction);
 
     Game::ResourceAmount GetLoad() const { return Game::ResourceAmount{carriedResource, carriedAmount}; }

@@ -368,7 +368,7 @@ bool cResourceBuilding::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& co
         return true;
     }
     if (Game::IsResourceKind(resource)) {
-        gain[resource] = resourceValue;
+        gain.amounts[resource] = resourceValue;
     }
     if (productionState == Producing) {
         return true;

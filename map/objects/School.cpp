@@ -137,7 +137,9 @@ void cSchool::StartRequest()
     ordersDisabled = 0;
     Game::ResourceSet cost;
     const Game::ResourceAmount& request = requests[currentRequest < kRequests ? currentRequest : 0];
-    cost[request.kind] = request.amount;
+    if (int32_t* amount = cost.Find(request.kind)) {
+        *amount = request.amount;
+    }
     operationTable.costs[kRequestKind] = cost;
     SetChildHidden(GetHintChildName(), false);
     schoolState = SchoolRequesting;

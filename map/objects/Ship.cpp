@@ -47,7 +47,8 @@ void cShip::OnEvent(const Game::EventRecord& event)
         }
     } else if (event.type == Game::EV_ALL_WORKERS_GATHERED) {
         NextSlot();
-        launchTimer.period = CurrentSlot().Period();
+        const Core::cAnimation* launch = CurrentSlot();
+        launchTimer.period = launch ? launch->Period() : 0;
         RestartTimer(launchTimer);
         state = Launching;
     }
@@ -79,8 +80,12 @@ void cShip::Draw(const DrawContext* context)
     if (!context) {
         return;
     }
+    const Core::cAnimation* current = CurrentSlot();
+    if (!current) {
+        return;
+    }
     if (state == Sailing) {
-        Core::cAnimation::DrawFrame(RoundedPosition(), CurrentSlot(), CurrentSlot().FrameCount() - 1);
+        Core::cAnimation::DrawFrame(RoundedPosition(), *current, current->FrameCount() - 1);
         return;
     }
     if (state == Launching || rocking.angle.timer.IsStopped()) {
@@ -89,7 +94,7 @@ void cShip::Draw(const DrawContext* context)
     }
     IntPoint at = RoundedPosition();
     FloatPoint centre{static_cast<float>(at.x), static_cast<float>(at.y)};
-    Core::cAnimation::DrawRotatedScaled(centre, 1.0f, 1.0f, CurrentSlot(), rocking.Sample());
+    Core::cAnimation::DrawRotatedScaled(centre, 1.0f, 1.0f, *current, rocking.Sample());
 }
 
 } // namespace Map

@@ -112,7 +112,9 @@ void cSimpleCreature::Draw(const DrawContext* context)
     if (!context) {
         return;
     }
-    CurrentSlot().SetFlag(Core::cAnimation::kFlipX, flipX != 0);
+    if (Core::cAnimation* current = CurrentSlot()) {
+        current->SetFlag(Core::cAnimation::kFlipX, flipX != 0);
+    }
     DrawContext scaled = *context;
     scaled.scaleX = scale;
     scaled.scaleY = scale;

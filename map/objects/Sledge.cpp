@@ -184,7 +184,9 @@ void cSledge::Draw(const DrawContext* context)
     }
     FloatPoint d = TravelDirection();
     float angle = std::acos(std::clamp(-d.x, -1.0f, 1.0f)) - kQuarterTurn;
-    Core::cAnimation::DrawRotatedScaled(Position(), 1.0f, 1.0f, CurrentSlot(), angle);
+    if (const Core::cAnimation* current = CurrentSlot()) {
+        Core::cAnimation::DrawRotatedScaled(Position(), 1.0f, 1.0f, *current, angle);
+    }
 }
 
 void cSledge::AppendPoint(IntPoint point)

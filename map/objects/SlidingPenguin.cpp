@@ -101,11 +101,9 @@ void cSlidingPenguin::UpdateAnimation(int ms)
     if (!sliding) {
         cSimpleCreature::UpdateAnimation(ms);
     }
-    if (isAnim) {
-        Core::cAnimation& slot = CurrentSlot();
-        if (slot.clock.Update(ms) && slot.HasFlag(Core::cAnimation::kLoop)) {
-            slot.SetTime(0);
-        }
+    Core::cAnimation* slot = isAnim ? CurrentSlot() : nullptr;
+    if (slot && slot->clock.Update(ms) && slot->HasFlag(Core::cAnimation::kLoop)) {
+        slot->SetTime(0);
     }
 }
 
@@ -136,7 +134,9 @@ void cSlidingPenguin::Draw(const DrawContext* context)
     if (!HasCurve(curve)) {
         return;
     }
-    Core::cAnimation::DrawRotatedScaled(Position(), 1.0f, 1.0f, CurrentSlot(), SlideAngle(), -1);
+    if (const Core::cAnimation* current = CurrentSlot()) {
+        Core::cAnimation::DrawRotatedScaled(Position(), 1.0f, 1.0f, *current, SlideAngle(), -1);
+    }
 }
 
 } // namespace Map

@@ -218,7 +218,9 @@ void cTotem::cFireLink::SetFireStage(int stage)
 void cTotem::DrawSlot(int slot, const DrawContext& context)
 {
     SetCurrentAnimation(slot);
-    CurrentSlot().SetFlag(Core::cAnimation::kFlipX, flipX != 0);
+    if (Core::cAnimation* current = CurrentSlot()) {
+        current->SetFlag(Core::cAnimation::kFlipX, flipX != 0);
+    }
     cSubjectObject::Draw(&context);
 }
 

@@ -35,7 +35,9 @@ void cTotemForWorldMap::PostLoad()
         anims[kLightSlot].Assign(*light);
         anims[kLightSlot].SetTime(0);
     }
-    CurrentSlot().SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
+    if (Core::cAnimation* current = CurrentSlot()) {
+        current->SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
+    }
 }
 
 void cTotemForWorldMap::SetState(int n)
@@ -43,12 +45,14 @@ void cTotemForWorldMap::SetState(int n)
     state = n;
     if (n > 0) {
         SetCurrentAnimation(n);
-        Core::cAnimation& slot = CurrentSlot();
-        slot.SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
-        int frames = slot.FrameCount();
-        int r = RandomInt(frames);
-        // SetTime turns the time round for count-down clocks.
-        slot.SetTime(frames > 0 ? r * slot.clock.period / frames : 0);
+        // A state past the slots shows nothing: the draw refuses it too.
+        if (Core::cAnimation* slot = CurrentSlot()) {
+            slot->SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);
+            int frames = slot->FrameCount();
+            int r = RandomInt(frames);
+            // SetTime turns the time round for count-down clocks.
+            slot->SetTime(frames > 0 ? r * slot->clock.period / frames : 0);
+        }
     }
     SetHidden(n == 0);
 }

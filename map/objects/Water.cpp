@@ -60,7 +60,9 @@ void cWater::Draw(const DrawContext* context)
         return;
     }
     IntPoint point{RoundCoord(x) + context->offsetX, RoundCoord(y) + context->offsetY};
-    Core::cAnimation::DrawScaledFaded(point, CurrentSlot(), 1.0f, 1.0f, Alpha());
+    if (const Core::cAnimation* current = CurrentSlot()) {
+        Core::cAnimation::DrawScaledFaded(point, *current, 1.0f, 1.0f, Alpha());
+    }
 }
 
 } // namespace Map

@@ -34,7 +34,11 @@ void cWave::Draw(const DrawContext* context)
     if (!context) {
         return;
     }
-    Core::cAnimation& slot = CurrentSlot();
+    Core::cAnimation* current = CurrentSlot();
+    if (!current) {
+        return;
+    }
+    Core::cAnimation& slot = *current;
     // Turned, the frame's edge pixels would bleed in from the neighbours on the texture page.
     slot.SetInset(true);
     FloatPoint centre{static_cast<float>(RoundCoord(x) + context->offsetX),

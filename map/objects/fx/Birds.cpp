@@ -104,7 +104,8 @@ void cBirds::PostLoad()
 
 void cBirds::Launch(Bird& bird)
 {
-    const int slot = RandomInt(100) < firstBirdProbability ? 0 : 1;
+    const Map::AnimSlotIndex slot
+        = RandomInt(100) < firstBirdProbability ? Map::AnimSlotIndex(0) : Map::AnimSlotIndex(1);
     bird.scale = Between(scaleMin, scaleMax);
     bird.animFactor = Between(animFactorMin, animFactorMax);
     bird.waveHeight = Between(sinAmplMin, sinAmplMax);

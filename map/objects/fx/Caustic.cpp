@@ -96,7 +96,8 @@ void cCaustic::UpdateAnimation(int ms)
 void cCaustic::Draw(const Map::DrawContext* context)
 {
     const CTexture* texture = Map::CausticTexture();
-    const CSprite* sprite = CurrentSlot().sprite;
+    const Core::cAnimation* current = CurrentSlot();
+    const CSprite* sprite = current ? current->sprite : nullptr;
     if (!context || !texture || !sprite) {
         return;
     }

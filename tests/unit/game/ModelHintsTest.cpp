@@ -125,7 +125,7 @@ Game::ResourceSet Missing(std::initializer_list<std::pair<int, int>> amounts)
 {
     Game::ResourceSet set;
     for (const auto& [kind, amount] : amounts) {
-        set[kind] = amount;
+        set.amounts[kind] = amount;
     }
     return set;
 }

@@ -2,10 +2,12 @@
 #include "core/debug/TestFlags.h"
 #include "core/stream/BinaryReader.h"
 #include "core/stream/BinaryWriter.h"
+#include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "gamedata/ResourceIo.h"
 #include "gamedata/ResourceNames.h"
 #include "gamedata/ResourceStore.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 using namespace Game;
 using game_test::EventJournal;
+using testing_support::ErrorLogText;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
 using testing_support::TempDir;
@@ -83,19 +86,38 @@ TEST(ResourceNamesAbsent, NoTableNoNames)
     EXPECT_EQ(ResourceNames::FindKind("Wood"), 12);
 }
 
-TEST(ResourceSet, OutOfRangeKindsReachOnlyTheScratchElement)
+// Each stray index once in gerr.log; the indices are used by no other test of this binary, as
+// the log keeps one line per index for the whole run.
+void ExpectLoggedOnce(const std::string& log, const char* lookup, std::initializer_list<int> indices)
 {
-    ResourceSet set = MakeSet({{0, 1}, {11, 2}});
-    set[12] = 99;
-    set[-1] = 98;
-    set[1000] += 5;
-    for (int k = 0; k < 12; ++k) {
-        EXPECT_EQ(set.amounts[k], k == 0 ? 1 : (k == 11 ? 2 : 0)) << k;
+    for (int index : indices) {
+        const std::string line
+            = std::string(lookup) + ": index " + std::to_string(index) + " is out of range\n";
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << line << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line << log;
     }
-    ResourceSet other;
-    other[12] = 7;
-    EXPECT_EQ(ResourceSet::CountPositive(other), 0);
+}
+
+TEST(ResourceSet, OutOfRangeKindsAreRefusedAndLoggedOnce)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    dbgCloseLog();
+    ResourceSet set = MakeSet({{0, 1}, {11, 2}});
+    const ResourceSet& view = set;
+    for (int kind : {13, -7, 4096, 13, -7}) {
+        EXPECT_EQ(set.Find(kind), nullptr) << kind;
+        EXPECT_EQ(view.Find(kind), nullptr) << kind;
+    }
+    EXPECT_EQ(set.Find(0), &set.amounts[0]);
+    EXPECT_EQ(view.Find(11), &set.amounts[11]);
+    EXPECT_EQ(set, MakeSet({{0, 1}, {11, 2}}));
     EXPECT_EQ(ResourceSet::Empty, ResourceSet{});
+    const std::string log = ErrorLogText();
+    ExpectLoggedOnce(log, "ResourceSet::Find", {13, -7, 4096});
+    EXPECT_EQ(log.find("index 0 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("index 11 "), std::string::npos) << log;
 }
 
 TEST(ResourceSet, CoversComparesEveryKind)
@@ -313,17 +335,15 @@ TEST(ResourceStore, SetOperationsGoInKindOrderAndSkipNonPositiveEntries)
     EXPECT_EQ(store.Amounts(), MakeSet({{1, 2}}));
 }
 
-TEST(ResourceStore, StrayKindsTouchNoRealEntryButStillPost)
+TEST(ResourceStore, StrayKindsAreRefusedWithoutAPost)
 {
-    EventJournal journal({EV_RESOURCE_ADDED, EV_RESOURCE_SPENT});
+    EventJournal journal({EV_RESOURCE_ADDED, EV_RESOURCE_SPENT, EV_RESOURCES_CHANGED});
     ResourceStore store;
     store.Add(12, 5, false, IntPoint{});
     store.Spend(40, 1);
     store.Add(-1, 3, false, IntPoint{});
     EXPECT_EQ(store.Amounts(), ResourceSet{});
-    ASSERT_EQ(journal.records.size(), 3u);
-    EXPECT_EQ(journal.records[0].resource, 12);
-    EXPECT_EQ(journal.records[1].resource, 40);
+    EXPECT_TRUE(journal.records.empty());
     EXPECT_FALSE(store.IsHarvestable(12));
     store.SetHarvestable(12, false);
     EXPECT_TRUE(store.IsHarvestable(11));

@@ -344,7 +344,8 @@ TEST_F(LayerDrawTest, AWaveIsTurnedAndScaledAroundItsPosition)
         32.0f, 1e-3f);
     EXPECT_NEAR(std::hypot(quad.vertices[2].x - quad.vertices[0].x, quad.vertices[2].y - quad.vertices[0].y),
         4.0f, 1e-3f);
-    EXPECT_TRUE(wave.CurrentSlot().IsInset());
+    ASSERT_NE(wave.CurrentSlot(), nullptr);
+    EXPECT_TRUE(wave.CurrentSlot()->IsInset());
 }
 
 TEST_F(LayerDrawTest, ATreesTopEdgeSwaysWhileItsFootStays)
@@ -509,4 +510,33 @@ TEST_F(LayerDrawTest, VolcanoSmokeDrawsTwoWrappedLayersThenItsTopSlot)
     // The top slot over both, whole and upright.
     EXPECT_FLOAT_EQ(HeightOf(*quads[4]), 8.0f);
     EXPECT_TRUE(Upright(*quads[4]));
+}
+
+// A current slot outside 0..11 (from a record) is refused by each kind's draw: nothing is drawn,
+// where slot 0 of the same object draws.
+TEST_F(LayerDrawTest, AStrayCurrentSlotDrawsNothing)
+{
+    struct Case {
+        const char* kind;
+        std::unique_ptr<Map::cObject> (*make)();
+    } cases[] = {
+        {"object", [] { return std::unique_ptr<Map::cObject>(new Map::cObject); }},
+        {"water", [] { return std::unique_ptr<Map::cObject>(new Map::cWater); }},
+        {"wave", [] { return std::unique_ptr<Map::cObject>(new Map::cWave); }},
+        {"ship", [] { return std::unique_ptr<Map::cObject>(new Map::cShip); }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Map::cObject> object = c.make();
+        Dress(*object, 300, 200);
+        object->currentAnimation = 0;
+        EXPECT_FALSE(Draw(*object).empty()) << c.kind;
+        for (int stray : {12, -1}) {
+            object->currentAnimation = stray;
+            EXPECT_TRUE(Draw(*object).empty()) << c.kind << " " << stray;
+        }
+        dressed_.pop_back();
+        for (Core::cAnimation& slot : object->anims) {
+            slot.sprite = nullptr;
+        }
+    }
 }

@@ -180,7 +180,7 @@ TEST(SimpleCreature, IdlesAndActsInTurnsEachActionOneCycleOfItsAnimation)
             changes.push_back(update);
             previous = creature->acting;
             // Each slot starts over when its spell begins; an action spell lasts slot 1's cycle.
-            EXPECT_EQ(creature->CurrentSlot().clock.value, 0) << update;
+            EXPECT_EQ(creature->CurrentSlot()->clock.value, 0) << update;
             EXPECT_EQ(creature->spellTimer.period, creature->acting ? 600 : 400) << update;
         }
     }

@@ -516,8 +516,33 @@ TEST(ObjectTest, NewObjectDefaults)
     EXPECT_EQ(object.highlightColor.Argb(), 0x321E1E10u);
     EXPECT_EQ(object.highlightMode, 0x1E010702u);
     EXPECT_EQ(object.GetOperationStatus(), 4);
-    EXPECT_EQ(&object.GetAnimSlot(12), &object.GetAnimSlot(-1));
-    EXPECT_EQ(object.GetAnimDelta(40), (IntPoint{0, 0}));
+    EXPECT_EQ(&object.GetAnimSlot(11), &object.anims[11]);
+    EXPECT_EQ(object.FindAnimSlot(0), &object.anims[0]);
+}
+
+TEST(ObjectTest, StrayAnimationSlotsAreRefusedAndLoggedOnce)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    dbgCloseLog();
+    cObject object;
+    const cObject& view = object;
+    // Indices no other test of this binary looks up: the log keeps one line per index per run.
+    for (int index : {13, -2, 13}) {
+        EXPECT_EQ(object.FindAnimSlot(index), nullptr) << index;
+        EXPECT_EQ(view.FindAnimSlot(index), nullptr) << index;
+    }
+    EXPECT_EQ(object.FindAnimDelta(40), nullptr);
+    object.currentAnimation = 13;
+    EXPECT_EQ(object.CurrentSlot(), nullptr);
+    const std::string log = ErrorLogText();
+    for (const char* line : {"cObject::FindAnimSlot: index 13 is out of range\n",
+             "cObject::FindAnimSlot: index -2 is out of range\n",
+             "cObject::FindAnimDelta: index 40 is out of range\n"}) {
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << line << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line << log;
+    }
 }
 
 TEST(ObjectTest, HighlightPulsesThreeTimesThenClears)

@@ -276,6 +276,44 @@ TEST_F(PersonTest, WorkFacesTheTargetAndSpreadsPutOutFireOverTheWork)
     EXPECT_EQ(started.valueA, 2000);
 }
 
+// A set or direction outside the table is refused by each use of the worker's own pair: no
+// animation of the table starts, advances or is drawn, where an in-range pair of the same call does.
+TEST_F(PersonTest, AStraySetOrDirectionTouchesNoAnimation)
+{
+    struct Case {
+        int set;
+        int direction;
+    } cases[] = {
+        {Map::kPersonAnimSetCount, 0},
+        {-1, 0},
+        {Map::SetMove, 8},
+        {Map::SetMove, -1},
+    };
+    for (const Case& c : cases) {
+        for (int set = 0; set < Map::kPersonAnimSetCount; ++set) {
+            for (int d = 0; d < 8; ++d) {
+                person->Anim(set, d).frames = 10;
+                person->Anim(set, d).clock.period = 1000;
+                person->Anim(set, d).clock.value = 300;
+            }
+        }
+        person->PlayAnimSet(0, c.direction, c.set, 5);
+        person->UpdateAnimation(40);
+        EXPECT_EQ(person->animSet, c.set);
+        EXPECT_EQ(person->direction, c.direction);
+        for (int set = 0; set < Map::kPersonAnimSetCount; ++set) {
+            for (int d = 0; d < 8; ++d) {
+                EXPECT_EQ(person->Anim(set, d).clock.value, 300) << c.set << " " << c.direction;
+            }
+        }
+        EXPECT_EQ(person->FindAnim(c.set, c.direction), nullptr);
+    }
+    // The same calls with a pair inside the table restart and advance that one animation.
+    person->PlayAnimSet(0, 2, Map::SetMove, 5);
+    EXPECT_EQ(person->Anim(Map::SetMove, 2).clock.value, 500);
+    EXPECT_EQ(person->Anim(Map::SetMove, 3).clock.value, 300);
+}
+
 TEST_F(PersonTest, FadeOutHidesAtTheEndFadeInShowsAtOnce)
 {
     person->SetHidden(false);
@@ -375,8 +413,10 @@ TEST(PersonAnimationsTest, SetsLoadByTheirKeysAndTheExtraSetsOnlyOnDemand)
     person.LoadExtraAnimSet(8, "Worker1");
     EXPECT_EQ(person.Anim(Map::SetBoat, 3).name, NameKeyOf("W_boat3"));
 
-    // Outside the table: one shared default.
-    EXPECT_EQ(&person.Anim(21, 0), &person.Anim(0, 8));
+    // Outside the table: refused.
+    EXPECT_EQ(person.FindAnim(21, 0), nullptr);
+    EXPECT_EQ(person.FindAnim(0, 8), nullptr);
+    EXPECT_EQ(person.FindAnim(Map::SetMove, 4), &person.Anim(Map::SetMove, 4));
 }
 
 } // namespace

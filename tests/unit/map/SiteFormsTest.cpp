@@ -66,11 +66,11 @@ const FormCase kCases[] = {
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f->burnTimer.period, 4000);
             EXPECT_TRUE(f->burnTimer.IsStopped());
-            EXPECT_EQ(f->stageCosts[0][2], 1);
-            EXPECT_EQ(f->stageCosts[1][1], 2);
-            EXPECT_EQ(f->stageCosts[2][11], 3);
-            EXPECT_EQ(f->stageCosts[3][0], 4);
-            EXPECT_EQ(f->stageCosts[0][1], 0);
+            EXPECT_EQ(f->stageCosts[0].amounts[2], 1);
+            EXPECT_EQ(f->stageCosts[1].amounts[1], 2);
+            EXPECT_EQ(f->stageCosts[2].amounts[11], 3);
+            EXPECT_EQ(f->stageCosts[3].amounts[0], 4);
+            EXPECT_EQ(f->stageCosts[0].amounts[1], 0);
             EXPECT_EQ(f->isJustFire, 1);
             EXPECT_EQ(f->stage, 0);
             EXPECT_EQ(f->warmingFire, 0);
@@ -239,7 +239,7 @@ TEST(SiteForms, DefaultsOfEmptySections)
         EXPECT_EQ(f->isJustFire, 0);
         for (const Game::ResourceSet& cost : f->stageCosts) {
             for (int kind = 0; kind < 12; ++kind) {
-                EXPECT_EQ(cost[kind], 0);
+                EXPECT_EQ(cost.amounts[kind], 0);
             }
         }
     });

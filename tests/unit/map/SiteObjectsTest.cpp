@@ -415,8 +415,8 @@ TEST(MoneyChanger, PaysAndItsWorkerCarriesTheResourceHome)
     Game::ResourceSet cost;
     Game::ResourceSet gain;
     EXPECT_TRUE(changer->CheckCost(gain, cost));
-    EXPECT_EQ(gain[7], 3);
-    EXPECT_EQ(cost[2], 2);
+    EXPECT_EQ(gain.amounts[7], 3);
+    EXPECT_EQ(cost.amounts[2], 2);
     EXPECT_TRUE(changer->IsExchange());
     level.events.clear();
     ASSERT_TRUE(level.Order(changer));

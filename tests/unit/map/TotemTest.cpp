@@ -353,9 +353,10 @@ TEST(TotemForWorldMap, StatesHideOrShowAndTheMouseSwellsIt)
     totem->SetState(3);
     EXPECT_FALSE(totem->HasFlag(Map::Hidden));
     EXPECT_EQ(totem->currentAnimation, 3);
-    EXPECT_TRUE(totem->CurrentSlot().HasFlag(Core::cAnimation::kFlipX));
+    ASSERT_NE(totem->CurrentSlot(), nullptr);
+    EXPECT_TRUE(totem->CurrentSlot()->HasFlag(Core::cAnimation::kFlipX));
     // One frame (the default slot): the random frame is 0.
-    EXPECT_EQ(totem->CurrentSlot().clock.value, 0);
+    EXPECT_EQ(totem->CurrentSlot()->clock.value, 0);
     EXPECT_TRUE(totem->OnFocusEnter(IntPoint{100, 100}));
     for (int i = 0; i < 5; ++i) {
         totem->UpdateAnimation(25);
