@@ -29,3 +29,29 @@ require_demo_data() {
         fi
     done
 }
+
+# own_level_files SRC DIR LEVEL NAME...: after link_demo_data, gives DIR a level folder of its own
+# for LEVEL, linked to the demo level's files except the named ones, which the caller writes (a
+# test that needs a shorter clock or a simpler task list than the demo level has). The other levels
+# stay linked.
+own_level_files() {
+    local src="$1" dir="$2" level="$3"
+    shift 3
+    local maps="$dir/data/maps" entry name skip
+    if [ -L "$maps" ]; then
+        rm "$maps"
+        mkdir -p "$maps"
+        for entry in "$src"/data/maps/*; do
+            ln -sfn "$entry" "$maps/$(basename "$entry")"
+        done
+    fi
+    rm -f "$maps/$level"
+    mkdir -p "$maps/$level"
+    for entry in "$src/data/maps/$level"/*; do
+        name="$(basename "$entry")"
+        for skip in "$@"; do
+            [ "$name" = "$skip" ] && continue 2
+        done
+        ln -sfn "$entry" "$maps/$level/$name"
+    done
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Demo level 3 lies under fog, with a clear patch around the barn and one around each pile of
-# wood, and its clock runs into the darkness soon. Headless runs of the real binary on it:
+# wood. Headless runs of the real binary on it, in a copy of the level whose clock runs into the
+# darkness soon and whose one task is the wood of the two piles:
 # - a worker sent from the barn to the first pile walks through the fog, and the ground between
 #   the two clear patches, grey under the fog before the walk, is green after it;
 # - the darkness phase that follows darkens the picture;
@@ -19,6 +20,12 @@ run() {
     local dir="$work/$1"
     mkdir -p "$dir"
     link_demo_data "$src" "$dir" test.ini
+    own_level_files "$src" "$dir" 3 balance.ini task.ini
+    # 6 s of bonus time, 2 s of level time and 6 s of darkness.
+    sed 's/^tBonusTime=.*/tBonusTime=6000/; s/^tLevelTime=.*/tLevelTime=2000/; s/^tDarkTime=.*/tDarkTime=6000/' \
+        "$src/data/maps/3/balance.ini" > "$dir/data/maps/3/balance.ini"
+    printf '[CollectWood]\r\ntype=collectResource\r\norder=1\r\nresource=Wood\r\nresourceValue=15\r\n' \
+        > "$dir/data/maps/3/task.ini"
     cp "$src/game.ini" "$dir/game.ini"
     printf '[main]\r\nGame_No_Menu=1\r\nGame_Test_Level=3\r\n' > "$dir/data/test.ini"
     sed "s|@DIR@|$dir|g" > "$dir/input.txt"

@@ -20,6 +20,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 link_demo_data "$src" . test.ini
+# Level 30 with one task of its own, the wood of its two piles: the way after the last level is what
+# this run is about, not the level.
+own_level_files "$src" . 30 task.ini
+printf '[CollectWood]\r\ntype=collectResource\r\norder=1\r\nresource=Wood\r\nresourceValue=10\r\n' \
+    > data/maps/30/task.ini
 cp "$src/game.ini" game.ini
 printf '[main]\r\nGame_No_Menu=1\r\n' > data/test.ini
 
@@ -39,16 +44,16 @@ printf '[Players]\r\namount=2\r\nplayer1=Anna\r\nplayer2=Test\r\ncurrent=0\r\n' 
 printf '[Anna]\r\nmain_name=Anna\r\nAnna_level=30\r\nAnna_levelMax=30\r\nAnna_tips=0\r\nAnna_scores_level30=52000\r\n[Test]\r\nmain_name=Test\r\nTest_level=1\r\nTest_levelMax=1\r\n' \
     > "$save/profile.ini"
 
-# Level 30 (data/maps/30): the two piles of 5 wood at (400,330) and (640,560) complete its one task,
-# to carry 10 wood. OK of the statistics window at (512,671), pressed until it takes it; the high
-# scores' OK at (512,564) and the book's Close at (512,726).
+# Level 30 (data/maps/30): the two piles of 5 wood at (300,680) and (640,520) complete the one task
+# given above, to carry 10 wood. OK of the statistics window at (512,671), pressed until it takes it;
+# the high scores' OK at (512,564) and the book's Close at (512,726).
 cat > input.txt <<SCRIPT
-frame 14 mousemove 0 400,330
-frame 15 lbuttondown 1 400,330
-frame 16 lbuttonup 0 400,330
-frame 25 mousemove 0 640,560
-frame 26 lbuttondown 1 640,560
-frame 27 lbuttonup 0 640,560
+frame 14 mousemove 0 300,668
+frame 15 lbuttondown 1 300,668
+frame 16 lbuttonup 0 300,668
+frame 25 mousemove 0 640,508
+frame 26 lbuttondown 1 640,508
+frame 27 lbuttonup 0 640,508
 frame 60 screenshot $out/level.png
 frame 136 screenshot $out/statistics.png
 frame 140 mousemove 0 512,671

@@ -96,10 +96,11 @@ TEST(DemoCampaign, EveryLevelIsComplete)
         const std::string balance = LevelFile(level, "balance.ini");
         EXPECT_GT(GetInt(balance, "Main", "tBonusTime") + GetInt(balance, "Main", "tLevelTime"), 0)
             << "level " << level;
-        // Episodes of ten levels wear their skin: 1 to 11 the first, 12 to 20 the second, 21 to 29
-        // the third; the last level closes the first episode's story.
-        const int skin = level >= 12 && level <= 20 ? 1 : level >= 21 && level <= 29 ? 2 : 0;
-        EXPECT_EQ(GetInt(balance, "Main", "iWorkersSkin"), skin) << "level " << level;
+        // Episodes of ten levels (1 to 10, 11 to 20, 21 to 30) each wear their own skin, the
+        // 0-based skin of the episode's workers and buildings.
+        const int episode = (level - 1) / 10 + 1;
+        EXPECT_EQ(GetInt(balance, "Main", "iEpisode"), episode) << "level " << level;
+        EXPECT_EQ(GetInt(balance, "Main", "iWorkersSkin"), episode - 1) << "level " << level;
     }
 }
 
