@@ -35,6 +35,11 @@ float EffectFloat(const char* file, const char* section, const char* key, float 
     return iniGetFloat(file, section, key, def);
 }
 
+float EffectSeconds(const char* file, const char* section, const char* key, float maximum)
+{
+    return BoundedValue(file, KeyName(section, key), iniGetFloat(file, section, key, 0.0f), 0.0f, maximum);
+}
+
 std::string NumberedSection(const char* section, const char* infix, int i)
 {
     return std::string(section) + infix + std::to_string(i);

@@ -22,6 +22,10 @@ constexpr float kScreenHeight = 768.0f;
 // A show's bursts and rockets (the demo's has three and two), and copies of its bursts.
 constexpr int kMaxBursts = 64;
 constexpr int kMaxCopies = 16;
+// The won level waits for the show: rounds beyond a few dozen would hold it for hours.
+constexpr int kMaxRounds = 32;
+// Between two bursts; the demo's is half a second.
+constexpr float kMaxDelaySeconds = 10.0f;
 
 int Milliseconds(float seconds)
 {
@@ -54,7 +58,7 @@ void cFireWorks::Load(const char* iniFile, const char* section)
     const int effectsCount = EffectCount(iniFile, section, "effectsCount", kMaxBursts);
     const int rocketsCount = EffectCount(iniFile, section, "rocketsCount", kMaxBursts);
     iterationsCount_ = EffectInt(iniFile, section, "iterationsCount");
-    delay_ = EffectFloat(iniFile, section, "delay");
+    delay_ = EffectSeconds(iniFile, section, "delay", kMaxDelaySeconds);
     const int multiplier = EffectCount(iniFile, section, "multiplier", kMaxCopies);
 
     for (int i = 0; i < rocketsCount; ++i) {
@@ -76,6 +80,8 @@ void cFireWorks::Load(const char* iniFile, const char* section)
     if (iterationsCount_ < 1) {
         dbgPrintf("Fireworks \"%s\": iterationsCount %d, one round is played\n", section, iterationsCount_);
         iterationsCount_ = 1;
+    } else if (iterationsCount_ > kMaxRounds) {
+        iterationsCount_ = EffectCount(iniFile, section, "iterationsCount", kMaxRounds);
     }
     if (!twins_.empty() && (rockets_.empty() || RocketCount() > BurstCount())) {
         dbgPrintf("Fireworks \"%s\": %d rockets for %d bursts, %s\n", section, RocketCount(), BurstCount(),

@@ -215,11 +215,16 @@ TEST(FireWorks, ShowsWithoutRoundsOrWithOddRocketCountsStillEnd)
         int effects, rockets, iterations;
         const char* logged;
         int bursts; // fired until the end
+        float delay = 0.05f;
     };
     const Case cases[] = {
         // No rounds would be an endless show: one round is played.
         {2, 1, 0, "iterationsCount 0", 2},
         {2, 1, -3, "iterationsCount -3", 2},
+        // The won level waits for the show: a damaged count is held to 32 rounds of 2 bursts.
+        {2, 1, 2147483647, "[show] iterationsCount = 2147483647 is outside 0..32; 32 is used", 64},
+        // Nor may a burst wait for weeks: the delay is held to 10 s.
+        {2, 1, 1, "[show] delay = 1e+09 is outside 0..10; 10 is used", 2, 1.0e9f},
         // No rockets, or more rockets than bursts, have no schedule of their own.
         {2, 0, 1, "0 rockets", 2},
         {2, 3, 1, "3 rockets for 2 bursts", 2},
@@ -227,11 +232,11 @@ TEST(FireWorks, ShowsWithoutRoundsOrWithOddRocketCountsStillEnd)
     for (const Case& c : cases) {
         ShowWorld w;
         cFireWorks show;
-        w.Load(show, Show(c.effects, c.rockets, c.iterations, 0.05f, 1));
+        w.Load(show, Show(c.effects, c.rockets, c.iterations, c.delay, 1));
         EXPECT_GE(show.IterationsCount(), 1);
         show.Launch();
         int bursts = 1;
-        for (int step = 0; step < 400 && show.IsRunning(); ++step) {
+        for (int step = 0; step < 1200 && show.IsRunning(); ++step) {
             const int before = show.Index();
             show.Update(0.025f);
             bursts += show.IsRunning() && show.Index() != before;
