@@ -565,9 +565,9 @@ Box PanelBox(const WorldTotem& t)
 
 } // namespace
 
-// Each numbered level that the demo ships (the menu maps from 50 on aside, and level 30, which only
-// the test switch reaches) has the totem of its level on the world map, else a player who wins the
-// level before it through the menus finds nothing to click.
+// Each numbered level that the demo ships (the menu maps from 50 on aside) has the totem of its level
+// on the world map, else a player who wins the level before it through the menus finds nothing to
+// click and the marker has no place to stand.
 TEST(DemoLevels, EveryPlayedLevelHasItsTotemOnTheWorldMap)
 {
     std::set<int> shipped;
@@ -576,16 +576,13 @@ TEST(DemoLevels, EveryPlayedLevelHasItsTotemOnTheWorldMap)
         if (entry.is_directory() && !name.empty()
             && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
             const int level = std::stoi(name);
-            if (level < 30) {
+            if (level < 50) {
                 shipped.insert(level);
             }
         }
     }
     std::set<int> expected;
-    for (int level = 1; level <= 20; ++level) {
-        expected.insert(level);
-    }
-    for (int level = 21; level <= 29; ++level) {
+    for (int level = 1; level <= 30; ++level) {
         expected.insert(level);
     }
     EXPECT_EQ(shipped, expected);
