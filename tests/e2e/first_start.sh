@@ -175,11 +175,12 @@ ink statistics 716 316 24 18 || fail "statistics.png: no mileage of more than on
 ink statistics 346 182 24 18 || fail "statistics.png: the heading does not begin left of the middle"
 ink statistics 700 182 80 18 && fail "statistics.png: the heading runs on right of the middle"
 # The level-loading screen waited for the player with its hint up, the bar full and "Click to
-# continue" (data/menu/levelLoading.ini "PressAnyKey", golden, centred at 770,628) beside it.
+# continue" (data/menu/levelLoading.ini "PressAnyKey", golden, centred at 512,753) under the bar,
+# clear of the task pads at the right.
 expect_colour loading-wait 80 640 parchment "the hint's board"
-[ "$("$pngstat" "$out/loading-wait.png" 690 618 160 20 | cut -d' ' -f4)" -gt 60 ] \
+[ "$("$pngstat" "$out/loading-wait.png" 450 745 120 16 | cut -d' ' -f4)" -gt 60 ] \
     && [ "$("$pngstat" "$out/loading-wait.png" 560 660 100 20 | cut -d' ' -f4)" -lt 60 ] \
-    || fail "loading-wait.png: no \"Click to continue\" beside the hint"
+    || fail "loading-wait.png: no \"Click to continue\" under the bar"
 # The build window's first row names the building it offers: the sawmill's name, short and
 # centred, heads its description (145..415 of the row at 222,124), so the top line is dark in its
 # middle and clear at both sides, whether or not the row is greyed.
