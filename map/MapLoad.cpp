@@ -220,7 +220,11 @@ bool cMap::Load(int level, cMap* map, cPathFinder* pathFinder)
     if (pathFinder) {
         pathFinder->LoadGrid(kLevelSize, haveGrids ? reader.get() : nullptr);
     }
-    PostLoad(map);
+    {
+        // Objects hold their fields to their bounds once all are loaded too: such lines name the map.
+        RecordFileScope scope(TestFlags[Game_No_Binary_Load] ? iniPath : binPath);
+        PostLoad(map);
+    }
     return haveGrids;
 }
 
@@ -280,7 +284,12 @@ bool LoadMapStep(int step, bool binaryForm, const char* iniPath)
         }
         MainPathFinder->LoadGrid(kLevelSize, haveGrids ? &LevelMapReader : nullptr);
     } else if (step == count + 1) {
-        cMap::PostLoad(MainMap);
+        {
+            // Objects hold their fields to their bounds once all are loaded too: such lines name
+            // the map.
+            RecordFileScope scope(binaryForm ? file : iniPath);
+            cMap::PostLoad(MainMap);
+        }
         if (Darkness) {
             Darkness->InitGrid(kLevelScreenWidth, kLevelScreenHeight);
             MainMap->AddObject(Darkness);
