@@ -8,13 +8,20 @@ link_demo_data() {
     shift 2
     require_demo_data "$src" || return 1
     mkdir -p "$dir/data"
-    local entry name skip
-    for entry in "$src"/data/*; do
+    link_entries_except "$src/data" "$dir/data" "$@"
+}
+
+# link_entries_except FROM TO NAME...: links each entry of the folder FROM into the folder TO but
+# the named ones.
+link_entries_except() {
+    local from="$1" to="$2" entry name skip
+    shift 2
+    for entry in "$from"/*; do
         name="$(basename "$entry")"
         for skip in "$@"; do
             [ "$name" = "$skip" ] && continue 2
         done
-        ln -sfn "$entry" "$dir/data/$name"
+        ln -sfn "$entry" "$to/$name"
     done
 }
 
@@ -37,21 +44,13 @@ require_demo_data() {
 own_level_files() {
     local src="$1" dir="$2" level="$3"
     shift 3
-    local maps="$dir/data/maps" entry name skip
+    local maps="$dir/data/maps"
     if [ -L "$maps" ]; then
         rm "$maps"
         mkdir -p "$maps"
-        for entry in "$src"/data/maps/*; do
-            ln -sfn "$entry" "$maps/$(basename "$entry")"
-        done
+        link_entries_except "$src/data/maps" "$maps"
     fi
     rm -f "$maps/$level"
     mkdir -p "$maps/$level"
-    for entry in "$src/data/maps/$level"/*; do
-        name="$(basename "$entry")"
-        for skip in "$@"; do
-            [ "$name" = "$skip" ] && continue 2
-        done
-        ln -sfn "$entry" "$maps/$level/$name"
-    done
+    link_entries_except "$src/data/maps/$level" "$maps/$level" "$@"
 }

@@ -45,14 +45,6 @@ void cMovingCreature::DescribeFields(RecordFields& fields)
     fields.Flag32("flipX", flipX);
     fields.Float("scale", scale);
     if (fields.Loading()) {
-        BoundSize(*this, "arealXS", arealXS);
-        BoundSize(*this, "arealYS", arealYS);
-        BoundPeriod(*this, "idlePeriodMin", idlePeriodMin);
-        BoundPeriod(*this, "idlePeriodMax", idlePeriodMax);
-        BoundPeriod(*this, "actionPeriodMin", actionPeriodMin);
-        BoundPeriod(*this, "actionPeriodMax", actionPeriodMax);
-        BoundScale(*this, "scale", scale);
-        scale = ScaleOrOne(scale);
         // The walks aim anywhere in the area: one far beyond the map sends the creature on a walk
         // of days, drawn millions of pixels off.
         BoundSize(*this, "arealXS", arealXS);
@@ -61,6 +53,8 @@ void cMovingCreature::DescribeFields(RecordFields& fields)
         BoundPeriod(*this, "idlePeriodMax", idlePeriodMax);
         BoundPeriod(*this, "actionPeriodMin", actionPeriodMin);
         BoundPeriod(*this, "actionPeriodMax", actionPeriodMax);
+        BoundScale(*this, "scale", scale);
+        scale = ScaleOrOne(scale);
     }
 }
 
