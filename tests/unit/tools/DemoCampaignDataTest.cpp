@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -212,5 +213,55 @@ TEST(DemoCampaign, EveryQuestSceneIsOpened)
             return e.Int("quest") == quest || (quest == 4 && e["subType"] == "harvestOption");
         });
         EXPECT_FALSE(levels.empty()) << "no object opens quest scene " << quest;
+    }
+}
+
+namespace {
+
+// A figure of a level's recorded solution ("Test_time_levelN=..." of levelN.expected): what a
+// player who knows the level needs, in seconds of its clock.
+int SolutionSeconds(int level)
+{
+    const std::string key = "Test_time_level" + std::to_string(level) + "=";
+    std::ifstream in(SourcePath("tests/fixtures/solutions/level" + std::to_string(level) + ".expected"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) {
+            return std::stoi(line.substr(key.size()));
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// Each episode grows harder from level to level: its solution takes longer than the one before, and
+// its bonus time leaves the knowing player no more room (the share of it the solution uses never
+// falls). The clock still fits: the solution takes 40% to 62% of the bonus time, and the bonus and
+// level times together give a player who meets the level for the first time at least three times
+// what the solution needs.
+TEST(DemoCampaign, EachEpisodeGrowsHarderLevelByLevel)
+{
+    for (int first = 1; first <= kCampaignLevels; first += 10) {
+        int previousSeconds = 0;
+        double previousShare = 0;
+        for (int level = first; level < first + 10; ++level) {
+            const int seconds = SolutionSeconds(level);
+            ASSERT_GT(seconds, 0) << "level " << level << " has no recorded solution time";
+            const std::string balance = LevelFile(level, "balance.ini");
+            const int bonusMs = GetInt(balance, "Main", "tBonusTime");
+            const int levelMs = GetInt(balance, "Main", "tLevelTime");
+            ASSERT_GT(bonusMs, 0) << "level " << level;
+            const double share = seconds * 1000.0 / bonusMs;
+            EXPECT_GT(seconds, previousSeconds)
+                << "level " << level << "'s solution is no longer than level " << level - 1 << "'s";
+            EXPECT_GE(share + 1e-9, previousShare)
+                << "level " << level << " leaves more of its bonus time than level " << level - 1;
+            EXPECT_GE(share, 0.40) << "level " << level << "'s bonus time is loose";
+            EXPECT_LE(share, 0.62) << "level " << level << "'s bonus time is tight";
+            EXPECT_GE(bonusMs + levelMs, 3 * seconds * 1000) << "level " << level << "'s clock is short";
+            previousSeconds = seconds;
+            previousShare = share;
+        }
     }
 }
