@@ -255,7 +255,7 @@ scenario() {
 # width.
 ( sse2_check=1; scenario win won 240 125 320; exit "$failures" ) > "$work/win.out" 2>&1 &
 win=$!
-( sse2_check=0; scenario lost lost 598 463 790 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &
+( sse2_check=0; scenario lost lost 686 551 910 Game_Test_Level=2 Game_Expert=1; exit "$failures" ) > "$work/lost.out" 2>&1 &
 lost=$!
 status=0
 wait "$win" || status=1
