@@ -28,8 +28,8 @@ play() {
 }
 
 # Level 6: both obstacle creatures driven off (71).
-in_background level6 play 6 200 71
+in_background level6 play 6 250 71
 # Level 7: the wasps driven off (71), the shaman satisfied (29), the wood taken (66) and the snake
 # leaving on it (83).
-in_background level7 play 7 260 71 29 66 83
+in_background level7 play 7 250 71 29 66 83
 wait_levels "living levels"

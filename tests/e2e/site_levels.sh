@@ -31,5 +31,5 @@ play() {
 # resources exchanged, totems lit (13) and done (28), person warmed (58).
 in_background level4 play 4 400 57 58 24 82 49 69 13 28 25
 # Level 5: fires lit (31), the bridge repaired (13), the lava fought and put out (14, 15).
-in_background level5 play 5 420 31 13 14 15
+in_background level5 play 5 240 31 13 14 15
 wait_levels "site levels"
