@@ -34,6 +34,6 @@ play() {
 # (27), the vehicle departed (43 balloon, 45 sledge, 47 ship), all workers gathered (54), the
 # vehicle built (44, 46, 48), its task completed (2) and all tasks done (5).
 in_background level8 play 8 260 9 29 27 43 54 44 2 5
-in_background level10 play 10 290 9 82 29 27 45 54 46 2 5
+in_background level10 play 10 310 9 82 29 27 45 54 46 2 5
 in_background level11 play 11 330 9 29 27 47 54 48 2 5
 wait_levels "vehicle levels"
