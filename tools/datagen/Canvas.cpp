@@ -150,6 +150,28 @@ float Hash(int x, int y, uint32_t seed)
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
 
+float Smooth(float t)
+{
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    return t * t * (3 - 2 * t);
+}
+
+float Noise(float x, float y, float cell, uint32_t seed)
+{
+    float fx = x / cell, fy = y / cell;
+    int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+    float tx = Smooth(fx - ix), ty = Smooth(fy - iy);
+    float a = Hash(ix, iy, seed), b = Hash(ix + 1, iy, seed);
+    float c = Hash(ix, iy + 1, seed), d = Hash(ix + 1, iy + 1, seed);
+    return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
+}
+
+float Fractal(float x, float y, float cell, uint32_t seed)
+{
+    return 0.5f * Noise(x, y, cell, seed) + 0.3f * Noise(x, y, cell / 2, seed + 1)
+        + 0.2f * Noise(x, y, cell / 4, seed + 2);
+}
+
 cCanvas::cCanvas(int width, int height)
     : width_(width)
     , height_(height)

@@ -41,6 +41,12 @@ Shader Grain(Shader base, float amount, uint32_t seed);
 
 // Deterministic noise in 0..1 for integer lattice points.
 float Hash(int x, int y, uint32_t seed);
+// The smoothstep of t clamped to 0..1.
+float Smooth(float t);
+// Value noise on a lattice of the given cell size, smoothly interpolated; 0..1.
+float Noise(float x, float y, float cell, uint32_t seed);
+// Three octaves of value noise, the coarsest weighing most; 0..1.
+float Fractal(float x, float y, float cell, uint32_t seed);
 
 class cCanvas {
 public:

@@ -9,6 +9,7 @@
 #include "tools/datagen/SiteSprites.h"
 #include "tools/datagen/VehicleSprites.h"
 #include "tools/datagen/WeatherSprites.h"
+#include "tools/datagen/WorldIsland.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,29 +21,6 @@ namespace datagen {
 namespace {
 
 const Rgba kInk = Color(0x1E1610);
-
-float Smooth(float t)
-{
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return t * t * (3 - 2 * t);
-}
-
-// Value noise on a lattice of the given cell size, smoothly interpolated; 0..1.
-float Noise(float x, float y, float cell, uint32_t seed)
-{
-    float fx = x / cell, fy = y / cell;
-    int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-    float tx = Smooth(fx - ix), ty = Smooth(fy - iy);
-    float a = Hash(ix, iy, seed), b = Hash(ix + 1, iy, seed);
-    float c = Hash(ix, iy + 1, seed), d = Hash(ix + 1, iy + 1, seed);
-    return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
-}
-
-float Fractal(float x, float y, float cell, uint32_t seed)
-{
-    return 0.5f * Noise(x, y, cell, seed) + 0.3f * Noise(x, y, cell / 2, seed + 1)
-        + 0.2f * Noise(x, y, cell / 4, seed + 2);
-}
 
 // ---- the worker -----------------------------------------------------------------------------
 
@@ -724,13 +702,12 @@ void DrawWorldMap(cCanvas& c)
     for (int y = 0; y < c.Height(); ++y) {
         for (int x = 0; x < c.Width(); ++x) {
             float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            float dx = (fx - 512) / 430, dy = (fy - 384) / 300;
-            float island = 1.0f - std::sqrt(dx * dx + dy * dy) + 0.35f * (Fractal(fx, fy, 120, 201) - 0.5f);
+            float island = WorldIsland(fx, fy);
             Rgba sea = Mix(Color(0x1A4A8A), Color(0x3A7AC0), Fractal(fx, fy, 40, 202));
             Rgba land = Mix(Color(0x5A9A40), Color(0x9AB860), Fractal(fx, fy, 50, 203));
-            if (island > 0.18f) {
+            if (island > kWorldLand) {
                 c.At(x, y) = Mix(land, Color(0x8A7A50), Smooth((island - 0.55f) * 3));
-            } else if (island > 0.12f) {
+            } else if (island > kWorldBeach) {
                 c.At(x, y) = Color(0xE0D090);
             } else {
                 c.At(x, y) = Mix(sea, Color(0x6AB0E0), Smooth((island - 0.02f) * 10));

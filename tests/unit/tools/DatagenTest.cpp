@@ -4,6 +4,7 @@
 #include "engine/sound/FileSND.h"
 #include "support/IniSections.h"
 #include "support/TempDir.h"
+#include "tools/datagen/WorldIsland.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -546,28 +547,48 @@ TEST_F(Datagen, ProductionBuildingsDrawTheirOwnPicturesOverTheirHitAreas)
     }
 }
 
+namespace {
+
+struct DecodedImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0xAARRGGBB, row by row
+};
+
+DecodedImage DecodeJpeg(const std::string& bytes)
+{
+    std::unique_ptr<cFileImage> reader(grCreateImage("ground.jpg"));
+    if (!reader || reader->LoadFromMemory(bytes.data(), bytes.size()) != 0) {
+        return {};
+    }
+    DecodedImage picture{reader->Width(), reader->Height(), {}};
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    ImageTarget target;
+    target.pixels = reinterpret_cast<uint8_t*>(picture.pixels.data());
+    target.pitch = picture.width * 4;
+    target.bytesPerPixel = 4;
+    target.rect = {0, 0, picture.width, picture.height};
+    target.red = {8, 16};
+    target.green = {8, 8};
+    target.blue = {8, 0};
+    target.alpha = {8, 24};
+    if (reader->CopyColor({0, 0, picture.width, picture.height}, target) != 0) {
+        return {};
+    }
+    return picture;
+}
+
+} // namespace
+
 // The world map's dotted road runs foot to foot through the totems of levels 1 to 11; the totems
 // of the later levels stand off it, or the road would seem to lead through them to the wrong
 // level. A road dot is a dark brown no other part of the ground shows.
 TEST_F(Datagen, LaterWorldMapTotemsStandOffTheRoad)
 {
     const std::string map = SourcePath("data/maps/55/map.ini");
-    const std::string bytes = Generated("maps/55/ground.jpg");
-    std::unique_ptr<cFileImage> reader(grCreateImage("ground.jpg"));
-    ASSERT_TRUE(reader);
-    ASSERT_EQ(reader->LoadFromMemory(bytes.data(), bytes.size()), 0);
-    const int width = reader->Width(), height = reader->Height();
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    ImageTarget target;
-    target.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    target.pitch = width * 4;
-    target.bytesPerPixel = 4;
-    target.rect = {0, 0, width, height};
-    target.red = {8, 16};
-    target.green = {8, 8};
-    target.blue = {8, 0};
-    target.alpha = {8, 24};
-    ASSERT_EQ(reader->CopyColor({0, 0, width, height}, target), 0);
+    const DecodedImage ground = DecodeJpeg(Generated("maps/55/ground.jpg"));
+    ASSERT_GT(ground.width, 0);
+    const int width = ground.width, height = ground.height;
+    const std::vector<uint32_t>& pixels = ground.pixels;
     auto roadDots = [&](int left, int top, int right, int bottom) {
         int count = 0;
         for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
@@ -596,4 +617,65 @@ TEST_F(Datagen, LaterWorldMapTotemsStandOffTheRoad)
         }
     }
     EXPECT_GE(later, 18);
+}
+
+// Every totem of the world map stands on grass: the shadow at its foot lies wholly inside the
+// island the picture's generator paints, off the beach and the sea. The shape is checked against
+// the picture first, so that the test judges the island the player sees.
+TEST_F(Datagen, WorldMapTotemsStandOnTheIsland)
+{
+    const DecodedImage ground = DecodeJpeg(Generated("maps/55/ground.jpg"));
+    ASSERT_EQ(ground.width, 1024);
+    ASSERT_EQ(ground.height, 768);
+    enum Kind { Grass, Beach, Sea };
+    auto painted = [&](int x, int y) {
+        const uint32_t p = ground.pixels[static_cast<size_t>(y) * ground.width + x];
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (b > r + 30) {
+            return Sea;
+        }
+        return r > 200 && g > 185 && b > 110 ? Beach : Grass;
+    };
+    // Away from the borders between them, where the picture's smoothing blurs the colours.
+    int seen[3] = {};
+    for (int y = 4; y < ground.height - 4; y += 8) {
+        for (int x = 4; x < ground.width - 4; x += 8) {
+            const float island = datagen::WorldIsland(static_cast<float>(x), static_cast<float>(y));
+            const float margin = 0.015f;
+            Kind shape = Beach;
+            if (island > datagen::kWorldLand + margin) {
+                shape = Grass;
+            } else if (island < datagen::kWorldBeach - margin) {
+                shape = Sea;
+            } else if (island < datagen::kWorldBeach + margin || island > datagen::kWorldLand - margin) {
+                continue;
+            }
+            ++seen[shape];
+            EXPECT_EQ(painted(x, y), shape) << x << "," << y;
+        }
+    }
+    EXPECT_GT(seen[Grass], 1000);
+    EXPECT_GT(seen[Beach], 50);
+    EXPECT_GT(seen[Sea], 1000);
+
+    // The totem picture is 40 x 72 on its foot; its shadow is an ellipse 32 x 10 whose middle
+    // stands 6 above the foot.
+    const std::string map = SourcePath("data/maps/55/map.ini");
+    int totems = 0;
+    for (const std::string& section : IniSectionNames(map)) {
+        if (IniString(map, section, "type") != "globalTotem") {
+            continue;
+        }
+        ++totems;
+        const int x = IniInt(map, section, "x"), y = IniInt(map, section, "y");
+        int wet = 0;
+        for (int sy = y - 11; sy <= y - 1; ++sy) {
+            for (int sx = x - 16; sx <= x + 16; ++sx) {
+                wet += datagen::WorldIsland(static_cast<float>(sx), static_cast<float>(sy))
+                    <= datagen::kWorldLand;
+            }
+        }
+        EXPECT_EQ(wet, 0) << section << " at " << x << "," << y << " stands on the beach or in the sea";
+    }
+    EXPECT_EQ(totems, 30);
 }

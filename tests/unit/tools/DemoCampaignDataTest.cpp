@@ -265,3 +265,86 @@ TEST(DemoCampaign, EachEpisodeGrowsHarderLevelByLevel)
         }
     }
 }
+
+namespace {
+
+// The sound banks a running level plays from: the game's own and the level's.
+const char* const kSoundBanks[] = {"data/snd/sounds.ini", "data/snd/gameSounds.ini"};
+
+// Whether the sound is declared in a bank and each file it plays (one, or each of its variants)
+// is among the demo's sounds.
+bool SoundPlays(const std::string& sound, int depth = 0)
+{
+    for (const char* bank : kSoundBanks) {
+        const std::string path = SourcePath(bank);
+        const std::vector<std::string> sections = IniSectionNames(path);
+        if (std::find(sections.begin(), sections.end(), sound) == sections.end()) {
+            continue;
+        }
+        const std::string file = Get(path, sound, "name");
+        if (!file.empty()) {
+            return std::filesystem::exists(SourcePath(file));
+        }
+        bool all = depth < 2 && !Get(path, sound, "name0").empty();
+        for (int i = 0; i < 8 && all; ++i) {
+            const std::string variant = Get(path, sound, "name" + std::to_string(i));
+            all = variant.empty() || SoundPlays(variant, depth + 1);
+        }
+        return all;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every building a campaign map stands up or offers at a building place sounds while the workers
+// build, upgrade, repair or warm it and when it starts a production period: the building registry
+// names its sound script, whose section for the subType holds entry 0 (repeating through the
+// worker's time) and entries 1 and 2, and each sound named there plays from a sound bank.
+TEST(DemoCampaign, EveryBuildingOnTheMapsHasItsSounds)
+{
+    std::set<std::string> subTypes;
+    for (const Entry& entry : CampaignEntries()) {
+        if (entry["type"] == "building") {
+            if (entry["subType"] == "hospital") {
+                // The registry gives the hospital no sound script: it stands built and unbreakable,
+                // so the workers never build, upgrade, repair or warm it.
+                EXPECT_EQ(entry.Int("state"), 0) << "level " << entry.level << " " << entry.section;
+                EXPECT_EQ(entry["isBreak"], "0") << "level " << entry.level << " " << entry.section;
+                EXPECT_EQ(entry.Int("upgradeLevelMax"), 0) << "level " << entry.level << " " << entry.section;
+                continue;
+            }
+            subTypes.insert(entry["subType"]);
+        }
+        const size_t option = entry.section.rfind("_B");
+        if (option != std::string::npos
+            && Get(entry.file, entry.section.substr(0, option), "type") == "buildingPlace") {
+            subTypes.insert(entry["id"]);
+        }
+    }
+    EXPECT_GE(subTypes.size(), 10u);
+
+    const std::string registry = SourcePath("data/buildings/buildings.ini");
+    for (const std::string& subType : subTypes) {
+        const std::string script = Get(registry, subType, "soundScript");
+        EXPECT_FALSE(script.empty()) << subType << " has no sound script in the building registry";
+        if (script.empty()) {
+            continue;
+        }
+        const std::string path = SourcePath(script);
+        const std::vector<std::string> sections = IniSectionNames(path);
+        const bool found = std::find(sections.begin(), sections.end(), subType) != sections.end();
+        EXPECT_TRUE(found) << script << " has no section for " << subType;
+        if (!found) {
+            continue;
+        }
+        EXPECT_EQ(GetInt(path, subType, "isRepeat0"), 1) << subType;
+        EXPECT_GT(iniGetFloat(path.c_str(), subType.c_str(), "period0", 0.0f), 0.0f) << subType;
+        for (int index = 0; index < 3; ++index) {
+            const std::string sound = Get(path, subType, "sound" + std::to_string(index));
+            EXPECT_FALSE(sound.empty()) << subType << " has no sound " << index;
+            EXPECT_TRUE(sound.empty() || SoundPlays(sound))
+                << subType << ": " << sound << " is not in a sound bank";
+        }
+    }
+}
