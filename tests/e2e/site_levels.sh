@@ -29,7 +29,7 @@ play() {
 # The two levels side by side, each in its own folder.
 # Level 4: warming started and done, fire lit for the fog, field watered, altars activated,
 # resources exchanged, totems lit (13) and done (28), person warmed (58).
-in_background level4 play 4 400 57 58 24 82 49 69 13 28 25
+in_background level4 play 4 240 57 58 24 82 49 69 13 28 25
 # Level 5: fires lit (31), the bridge repaired (13), the lava fought and put out (14, 15).
 in_background level5 play 5 240 31 13 14 15
 wait_levels "site levels"
