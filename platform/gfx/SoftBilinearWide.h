@@ -99,17 +99,26 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) FourTaps LoadFourTaps(
         PairsFour(below + o[a], below + o[b], below + o[c], below + o[d])};
 }
 
+// The step across a pair of texels (StepWords of its left and right texels) from the pairs as
+// PairsFour lays them out. One pick interleaves each channel's left and right bytes, and a multiply
+// of those bytes by -2 and 2 and their sums gives 2 (b - a) at once (at most 510 in size: no sum
+// saturates), where picking the right texels apart and taking the difference and its double cost two
+// instructions more.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i StepAcross(__m256i pairs, __m256i f7)
+{
+    const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1,
+        5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i twice = _mm256_maddubs_epi16(
+        _mm256_shuffle_epi8(pairs, interleave), _mm256_set1_epi16(static_cast<short>(0x02FE)));
+    return _mm256_add_epi16(_mm256_shuffle_epi8(pairs, PairPick(0)), _mm256_mulhi_epi16(twice, f7));
+}
+
 // Four samples in 16-bit lanes from their taps, with the weights fx7, fy7 (FractionWords) in the
-// same layout (BilinearFourAt's bytes). A pick apiece lays out the left and the right texels in
-// TexelPairsFour's words, where its dword interleaves and byte unpacks take two shuffles more.
+// same layout (BilinearFourAt's bytes).
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FilterFourTaps(
     const FourTaps& t, __m256i fx7, __m256i fy7)
 {
-    const __m256i left = PairPick(0), right = PairPick(1);
-    const __m256i top = StepWords(_mm256_shuffle_epi8(t.top, left), _mm256_shuffle_epi8(t.top, right), fx7);
-    const __m256i bottom
-        = StepWords(_mm256_shuffle_epi8(t.bottom, left), _mm256_shuffle_epi8(t.bottom, right), fx7);
-    return StepWords(top, bottom, fy7);
+    return StepWords(StepAcross(t.top, fx7), StepAcross(t.bottom, fx7), fy7);
 }
 
 // A group's taps: where its eight pixels' samples are read from, their texels' offsets x + y width
@@ -219,6 +228,7 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     const int rows = std::min(g.rowCount, SampledGroups::kRows);
     const uint32_t* below = texels + width;
     const RowTapSteps steps(g.steps, width);
+    const BlendWords blendWords = BlendWords::Held();
     // Where every tap of a group has an alpha of 0, so has every sample, and so has the stage where
     // it takes the texture's alpha or modulates it: the blends by the source's alpha then leave the
     // target's colour, stored with an alpha of 255 (under the alpha test not at all), unfiltered.
@@ -227,6 +237,8 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     // Where every sample has an alpha of 255 the alpha blend gives the stage's colour: s 255 / 255
     // rounds to s, d 0 / 255 to 0.
     constexpr bool kSkipsOpaque = kKind == kBlendAlpha && kAlpha == ColorSrc::Texture;
+    // Under the alpha test an alpha of 255 passes unless the reference is 255.
+    const bool opaquePasses = !test || ref < 255;
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // The loop twice, with the alpha set and without: most textures need no or.
@@ -288,12 +300,11 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
                     // they are loaded.
                     bool opaque = false;
                     if constexpr (kSkipsOpaque) {
-                        opaque = decltype(setAlpha)::value
-                            || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(t0.top, t0.bottom),
-                                                      _mm256_and_si256(t1.top, t1.bottom)),
-                                alphaBytes);
-                        // Under the alpha test an alpha of 255 passes unless the reference is 255.
-                        opaque = opaque && (!test || ref < 255);
+                        opaque = opaquePasses
+                            && (decltype(setAlpha)::value
+                                || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(t0.top, t0.bottom),
+                                                          _mm256_and_si256(t1.top, t1.bottom)),
+                                    alphaBytes));
                     }
                     const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.fractions));
                     __m256i s0 = FilterFourTaps(t0, FractionWords(f, 0, 0), FractionWords(f, 0, 1));
@@ -311,7 +322,8 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
                         continue;
                     }
                     const __m256i d = load();
-                    store(ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16), d);
+                    store(
+                        ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16, blendWords), d);
                 }
             }
         }
