@@ -33,17 +33,25 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i TapOffsetsWide(
     return _mm256_madd_epi16(xy, stride);
 }
 
-// Each picked pixel's fraction f (byte 1 of its coordinate's 32-bit lane) as f << 7 in the four words
-// of its channels, the weight StepWords takes. The halves that ShadeEightWords takes, pixels 0 1 | 4 5
-// and 2 3 | 6 7, each lie in their own 128-bit lanes of the coordinates: one byte shuffle picks them
-// into the words' high bytes.
-GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FractionWords(__m256i c, int half)
+// The fractions of eight pixels' coordinates uu, vv (at least 0), each f << 7 as StepWords takes
+// it: u's in the low word of each pixel's 32-bit lane, v's in the high one. Made once a group as its
+// taps are found, so that shading it takes one load and a byte shuffle a weight.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FractionPairs(__m256i uu, __m256i vv)
 {
-    const char z = -1, p = static_cast<char>(8 * half + 1), q = static_cast<char>(8 * half + 5);
-    return _mm256_srli_epi16(_mm256_shuffle_epi8(c,
-                                 _mm256_setr_epi8(z, p, z, p, z, p, z, p, z, q, z, q, z, q, z, q, z, p, z, p,
-                                     z, p, z, p, z, q, z, q, z, q, z, q)),
-        1);
+    const __m256i both = _mm256_blend_epi16(uu, _mm256_slli_epi32(vv, 16), 0xAA);
+    return _mm256_and_si256(_mm256_srli_epi16(both, 1), _mm256_set1_epi16(0x7F80));
+}
+
+// One coordinate's weights (FractionPairs: u's, or v's where v is 1) in the four words of each
+// picked pixel's channels. The halves that ShadeEightWords takes, pixels 0 1 | 4 5 and 2 3 | 6 7,
+// each lie in their own 128-bit lanes: one byte shuffle picks them.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FractionWords(__m256i pairs, int half, int v)
+{
+    const char p = static_cast<char>(8 * half + 2 * v), q = static_cast<char>(p + 4);
+    const char p1 = static_cast<char>(p + 1), q1 = static_cast<char>(q + 1);
+    return _mm256_shuffle_epi8(pairs,
+        _mm256_setr_epi8(p, p1, p, p1, p, p1, p, p1, q, q1, q, q1, q, q1, q, q1, p, p1, p, p1, p, p1, p, p1,
+            q, q1, q, q1, q, q1, q, q1));
 }
 
 // LerpTexel's step per channel, (a (256 - f) + b f) >> 8, as a + floor((b - a) f / 256): the signed
@@ -91,46 +99,118 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) FourTaps LoadFourTaps(
         PairsFour(below + o[a], below + o[b], below + o[c], below + o[d])};
 }
 
+// The step across a pair of texels (StepWords of its left and right texels) from the pairs as
+// PairsFour lays them out. One pick interleaves each channel's left and right bytes, and a multiply
+// of those bytes by -2 and 2 and their sums gives 2 (b - a) at once (at most 510 in size: no sum
+// saturates), where picking the right texels apart and taking the difference and its double cost two
+// instructions more.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i StepAcross(__m256i pairs, __m256i f7)
+{
+    const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1,
+        5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i twice = _mm256_maddubs_epi16(
+        _mm256_shuffle_epi8(pairs, interleave), _mm256_set1_epi16(static_cast<short>(0x02FE)));
+    return _mm256_add_epi16(_mm256_shuffle_epi8(pairs, PairPick(0)), _mm256_mulhi_epi16(twice, f7));
+}
+
 // Four samples in 16-bit lanes from their taps, with the weights fx7, fy7 (FractionWords) in the
-// same layout (BilinearFourAt's bytes). A pick apiece lays out the left and the right texels in
-// TexelPairsFour's words, where its dword interleaves and byte unpacks take two shuffles more.
+// same layout (BilinearFourAt's bytes).
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i FilterFourTaps(
     const FourTaps& t, __m256i fx7, __m256i fy7)
 {
-    const __m256i left = PairPick(0), right = PairPick(1);
-    const __m256i top = StepWords(_mm256_shuffle_epi8(t.top, left), _mm256_shuffle_epi8(t.top, right), fx7);
-    const __m256i bottom
-        = StepWords(_mm256_shuffle_epi8(t.bottom, left), _mm256_shuffle_epi8(t.bottom, right), fx7);
-    return StepWords(top, bottom, fy7);
+    return StepWords(StepAcross(t.top, fx7), StepAcross(t.bottom, fx7), fy7);
 }
 
 // A group's taps: where its eight pixels' samples are read from, their texels' offsets x + y width
-// (the pairs' left texels in the top row) and their coordinates, at least 0, whose byte 1 is the
-// fraction.
+// (the pairs' left texels in the top row), and their fractions' weights (FractionPairs).
 struct GroupTaps {
     alignas(32) uint32_t offset[8]; // unsigned: read into an address without a sign extension
-    alignas(32) int32_t u[8];
-    alignas(32) int32_t v[8];
+    alignas(32) uint32_t fractions[8];
 };
 // The groups of a row whose taps are found ahead of their shading.
 constexpr int kTapRun = 16;
 
-// What every row of a quad is shaded with: the coordinates' steps from lane 0 to each lane and from a
-// group to the next, and the texture's stride as TapOffsetsWide takes it.
+// What every row of a quad is shaded with: the coordinates' steps per pixel, from lane 0 to each
+// lane and from a group to the next, and the texture's stride as TapOffsetsWide takes it.
 struct RowTapSteps {
     __m256i lane[4], group[4], stride;
+    uint32_t perPixel[4];
 
     GFX_TARGET_AVX2 RowTapSteps(const GroupSteps& s, int width)
+        : perPixel{s.dua, s.dva, s.dub, s.dvb}
     {
-        const uint32_t per[4] = {s.dua, s.dva, s.dub, s.dvb};
         const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         for (int c = 0; c < 4; ++c) {
-            lane[c] = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(per[c])), index);
-            group[c] = _mm256_set1_epi32(static_cast<int>(per[c] * 8u));
+            lane[c] = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(perPixel[c])), index);
+            group[c] = _mm256_set1_epi32(static_cast<int>(perPixel[c] * 8u));
         }
         stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
     }
+    // Coordinate c (ua, va, ub, vb) of the eight pixels from one whose coordinate is at, x pixels on.
+    GFX_TARGET_AVX2 __attribute__((always_inline)) __m256i From(uint32_t at, int c, int x) const
+    {
+        return _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int>(at + perPixel[c] * static_cast<uint32_t>(x))), lane[c]);
+    }
 };
+
+// The taps of one group from its coordinates u, v.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void PutTaps(
+    GroupTaps& t, __m256i u, __m256i v, __m256i stride)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i uu = _mm256_max_epi32(u, zero), vv = _mm256_max_epi32(v, zero);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(t.offset), TapOffsetsWide(uu, vv, stride));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(t.fractions), FractionPairs(uu, vv));
+}
+
+// The taps of a run of a row's groups, its n pixels (at most 8 kTapRun) from x on in the row, those
+// before split (counted from x, 0 .. n) from piece a (GroupRow). The groups wholly before the split
+// step only piece a's coordinates and those after it only piece b's, in registers; the one group
+// that the split cuts takes each lane from its own piece.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void FindRunTaps(
+    GroupTaps* taps, const RowTapSteps& s, const GroupRow& row, int x, int n, int split)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const int groups = (n + 7) / 8, before = std::min(split >> 3, groups);
+    int k = 0;
+    if (before > 0) {
+        __m256i u = s.From(row.ua, 0, x), v = s.From(row.va, 1, x);
+        for (; k < before; ++k) {
+            PutTaps(taps[k], u, v, s.stride);
+            u = _mm256_add_epi32(u, s.group[0]);
+            v = _mm256_add_epi32(v, s.group[1]);
+        }
+    }
+    if (k < groups) {
+        const int at = x + 8 * k;
+        __m256i u = s.From(row.ub, 2, at), v = s.From(row.vb, 3, at);
+        if ((split & 7) != 0) {
+            const __m256 inA = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(split & 7), lanes));
+            auto pick = [&](__m256i b, uint32_t a, int c) GFX_TARGET_AVX2 __attribute__((always_inline))
+            {
+                return _mm256_castps_si256(
+                    _mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(s.From(a, c, at)), inA));
+            };
+            PutTaps(taps[k], pick(u, row.ua, 0), pick(v, row.va, 1), s.stride);
+            u = _mm256_add_epi32(u, s.group[2]);
+            v = _mm256_add_epi32(v, s.group[3]);
+            ++k;
+        }
+        for (; k < groups; ++k) {
+            PutTaps(taps[k], u, v, s.stride);
+            u = _mm256_add_epi32(u, s.group[2]);
+            v = _mm256_add_epi32(v, s.group[3]);
+        }
+    }
+    // The lanes past the row, all in its last group, read texel 0: a mask there costs less than one
+    // a group.
+    if (const int tail = n - 8 * (groups - 1); tail < 8) {
+        __m256i* o = reinterpret_cast<__m256i*>(taps[groups - 1].offset);
+        _mm256_store_si256(
+            o, _mm256_and_si256(_mm256_load_si256(o), _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), lanes)));
+    }
+}
 
 // A batch of a quad's rows (BilinearGroupsFn), eight pixels at a time. Each group reads and writes
 // only its pixels in the row.
@@ -148,6 +228,7 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     const int rows = std::min(g.rowCount, SampledGroups::kRows);
     const uint32_t* below = texels + width;
     const RowTapSteps steps(g.steps, width);
+    const BlendWords blendWords = BlendWords::Held();
     // Where every tap of a group has an alpha of 0, so has every sample, and so has the stage where
     // it takes the texture's alpha or modulates it: the blends by the source's alpha then leave the
     // target's colour, stored with an alpha of 255 (under the alpha test not at all), unfiltered.
@@ -156,56 +237,23 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     // Where every sample has an alpha of 255 the alpha blend gives the stage's colour: s 255 / 255
     // rounds to s, d 0 / 255 to 0.
     constexpr bool kSkipsOpaque = kKind == kBlendAlpha && kAlpha == ColorSrc::Texture;
+    // Under the alpha test an alpha of 255 passes unless the reference is 255.
+    const bool opaquePasses = !test || ref < 255;
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i zero = _mm256_setzero_si256(), eight = _mm256_set1_epi32(8);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // The loop twice, with the alpha set and without: most textures need no or.
     auto run = [&](auto setAlpha) GFX_TARGET_AVX2 __attribute__((always_inline))
     {
         for (int i = 0; i < rows; ++i) {
             const GroupRow& row = g.rows[i];
-            auto at = [&](uint32_t c, int k) GFX_TARGET_AVX2 __attribute__((always_inline))
-            {
-                return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), steps.lane[k]);
-            };
-            __m256i pua = at(row.ua, 0), pva = at(row.va, 1), pub = at(row.ub, 2), pvb = at(row.vb, 3);
-            // Each lane's pixels before the split, counted from the group's first.
-            __m256i beforeSplit = _mm256_sub_epi32(_mm256_set1_epi32(row.split), lanes);
             int* p = reinterpret_cast<int*>(row.line);
-            for (int rest = row.n; rest > 0;) {
-                // A run of the row's groups has its taps found first, from the coordinates in
-                // registers: a group's loads then wait only on reading its offsets back, and a
-                // mispredicted shortcut of one group does not hold back the next one's addresses.
+            for (int x = 0, rest = row.n; rest > 0; x += 8 * kTapRun) {
+                // A run of the row's groups has its taps found first: a group's loads then wait
+                // only on reading its offsets back, and a mispredicted shortcut of one group does
+                // not hold back the next one's addresses.
                 GroupTaps taps[kTapRun];
-                const int groups = std::min((rest + 7) / 8, kTapRun);
-                for (int k = 0; k < groups; ++k) {
-                    // Each lane from its own piece.
-                    const __m256 first = _mm256_castsi256_ps(_mm256_cmpgt_epi32(beforeSplit, zero));
-                    auto pick = [&](__m256i b, __m256i a) GFX_TARGET_AVX2 __attribute__((always_inline))
-                    {
-                        return _mm256_max_epi32(_mm256_castps_si256(_mm256_blendv_ps(
-                                                    _mm256_castsi256_ps(b), _mm256_castsi256_ps(a), first)),
-                            zero);
-                    };
-                    const __m256i uu = pick(pub, pua), vv = pick(pvb, pva);
-                    _mm256_store_si256(
-                        reinterpret_cast<__m256i*>(taps[k].offset), TapOffsetsWide(uu, vv, steps.stride));
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(taps[k].u), uu);
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(taps[k].v), vv);
-                    pua = _mm256_add_epi32(pua, steps.group[0]);
-                    pva = _mm256_add_epi32(pva, steps.group[1]);
-                    pub = _mm256_add_epi32(pub, steps.group[2]);
-                    pvb = _mm256_add_epi32(pvb, steps.group[3]);
-                    beforeSplit = _mm256_sub_epi32(beforeSplit, eight);
-                }
-                // The lanes past the row, all in its last group, read texel 0: a mask there costs less
-                // than one a group.
-                if (const int tail = rest - 8 * (groups - 1); tail < 8) {
-                    __m256i* o = reinterpret_cast<__m256i*>(taps[groups - 1].offset);
-                    _mm256_store_si256(o,
-                        _mm256_and_si256(
-                            _mm256_load_si256(o), _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), lanes)));
-                }
+                const int n = std::min(rest, 8 * kTapRun), groups = (n + 7) / 8;
+                FindRunTaps(taps, steps, row, x, n, std::clamp(row.split - x, 0, n));
                 for (int k = 0; k < groups; ++k, rest -= 8, p += 8) {
                     const GroupTaps& t = taps[k];
                     // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
@@ -252,17 +300,15 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
                     // they are loaded.
                     bool opaque = false;
                     if constexpr (kSkipsOpaque) {
-                        opaque = decltype(setAlpha)::value
-                            || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(t0.top, t0.bottom),
-                                                      _mm256_and_si256(t1.top, t1.bottom)),
-                                alphaBytes);
-                        // Under the alpha test an alpha of 255 passes unless the reference is 255.
-                        opaque = opaque && (!test || ref < 255);
+                        opaque = opaquePasses
+                            && (decltype(setAlpha)::value
+                                || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(t0.top, t0.bottom),
+                                                          _mm256_and_si256(t1.top, t1.bottom)),
+                                    alphaBytes));
                     }
-                    const __m256i uu = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.u)),
-                                  vv = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.v));
-                    __m256i s0 = FilterFourTaps(t0, FractionWords(uu, 0), FractionWords(vv, 0));
-                    __m256i s1 = FilterFourTaps(t1, FractionWords(uu, 1), FractionWords(vv, 1));
+                    const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.fractions));
+                    __m256i s0 = FilterFourTaps(t0, FractionWords(f, 0, 0), FractionWords(f, 0, 1));
+                    __m256i s1 = FilterFourTaps(t1, FractionWords(f, 1, 0), FractionWords(f, 1, 1));
                     if constexpr (decltype(setAlpha)::value) {
                         s0 = _mm256_or_si256(s0, orWords);
                         s1 = _mm256_or_si256(s1, orWords);
@@ -276,7 +322,8 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
                         continue;
                     }
                     const __m256i d = load();
-                    store(ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16), d);
+                    store(
+                        ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16, blendWords), d);
                 }
             }
         }

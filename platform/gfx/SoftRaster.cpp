@@ -896,8 +896,53 @@ inline __attribute__((always_inline)) void GroupedOutlineRows(const Rasterizer::
     }
 }
 
+// The outline's three walks (its left and right chains' and the diagonal's) stepped together in the
+// 64-bit lanes of one vector each for the quotients, the remainders and their steps: seven
+// instructions a row for all three (FloorWalk::StepAnySlant's arithmetic), where the walks in
+// general registers did not fit them and went through memory every row.
+struct OutlineWalksWide {
+    __m256i q, r, qs, rs, p;
+
+    GFX_TARGET_AVX2 OutlineWalksWide(const FloorWalk& l, const FloorWalk& rt, const FloorWalk& d)
+    {
+        q = _mm256_setr_epi64x(l.q, rt.q, d.q, 0);
+        r = _mm256_setr_epi64x(l.r, rt.r, d.r, 0);
+        qs = _mm256_setr_epi64x(l.qs, rt.qs, d.qs, 0);
+        rs = _mm256_setr_epi64x(l.rs, rt.rs, d.rs, 0);
+        p = _mm256_setr_epi64x(l.p, rt.p, d.p, 1);
+    }
+    // The walks' quotients and remainders back into them.
+    GFX_TARGET_AVX2 void Store(FloorWalk& l, FloorWalk& rt, FloorWalk& d) const
+    {
+        alignas(32) int64_t qq[4], rr[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(qq), q);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rr), r);
+        l.q = qq[0];
+        l.r = rr[0];
+        rt.q = qq[1];
+        rt.r = rr[1];
+        d.q = qq[2];
+        d.r = rr[2];
+    }
+    GFX_TARGET_AVX2 __attribute__((always_inline)) void Step()
+    {
+        q = _mm256_add_epi64(q, qs);
+        r = _mm256_add_epi64(r, rs);
+        // All ones where the remainder stays below the divisor: no carry.
+        const __m256i below = _mm256_cmpgt_epi64(p, r);
+        q = _mm256_add_epi64(_mm256_add_epi64(q, _mm256_set1_epi64x(1)), below);
+        r = _mm256_sub_epi64(r, _mm256_andnot_si256(below, p));
+    }
+};
+
 // The same at AVX2, whose kernel takes whole rows (SampledGroups::rows) and finds their groups' taps
 // itself.
+//
+// The rows are walked a stretch at a time, a stretch being rows over which neither chain of the
+// outline moves on to another edge: in it each walk's steps are fixed, and only the walks' quotients
+// and remainders and the coordinates change from row to row. Walked a row at a time with the
+// chains' checks and the flat diagonal's choice in the loop, the state did not fit the registers
+// and the walk cost as much as a row's taps.
 GFX_TARGET_AVX2 void GroupedOutlineRowsWide(const Rasterizer::Config& cfg, const Target& target, int cx0,
     int cx1, QuadOutline& q, uint32_t (&base)[4], const uint32_t (&dx)[4], const uint32_t (&dy)[4],
     BilinearGroupsFn shade, uint32_t dif, uint32_t ref)
@@ -906,73 +951,84 @@ GFX_TARGET_AVX2 void GroupedOutlineRowsWide(const Rasterizer::Config& cfg, const
     SampledGroups groups(GroupSteps{dx[0], dx[1], dx[2], dx[3]});
     groups.wholeEnd
         = target.pixels + static_cast<std::ptrdiff_t>(target.height - 1) * target.pitch + target.width;
+    // The rows put in, counted in a local: the count in the groups went through memory every row.
+    int rows = 0;
     auto flush = [&] {
+        groups.rowCount = rows;
         shade(groups, t.texels, t.width, t.alphaOr, dif, cfg.alphaTest, ref);
-        groups.rowCount = 0;
+        rows = 0;
     };
-    // QuadOutline::RowIn's walk with the three walks' state and the coordinates in locals, which stay
-    // in registers across the rows: the outline's own state went through memory every row, and the
-    // row cost more than its groups' taps. The chains take over once an edge (Hold).
-    FloorWalk lw = q.left.walk, rw = q.right.walk, dw = q.diagonal;
-    int64_t lNext = q.left.nextRow, rNext = q.right.nextRow;
-    auto next = [](Chain & c, FloorWalk & w, int64_t & nextRow, int64_t y) GFX_TARGET_AVX2
-        __attribute__((always_inline))
-    {
-        if (y >= nextRow) {
-            c.Hold(y);
-            w = c.walk;
-            nextRow = c.nextRow;
-        }
-        const int64_t at = w.q;
-        w.StepAnySlant();
-        return at;
+    const __m128i dxv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dx));
+    const __m128i dyv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dy));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    // The split is cut - lo: cut is -d where the first triangle is on the right of the diagonal,
+    // else d + 1, both (d ^ flip) + 1. A flat diagonal gives whole rows to one triangle: its walk
+    // stands still at a cut past either end of every row, changed where the first triangle's rows
+    // begin and end.
+    const int64_t flip = (!q.flat && q.firstRight) ? -1 : 0;
+    FloorWalk dw = q.diagonal;
+    auto flatCut = [&](int64_t y) {
+        dw = FloorWalk{};
+        dw.q = ((y >= q.flatFrom && y <= q.flatTo) ? INT64_MAX / 4 : INT64_MIN / 4) - 1;
     };
-    const bool flat = q.flat, firstRight = q.firstRight;
-    const int64_t flatFrom = q.flatFrom, flatTo = q.flatTo;
-    uint32_t b0 = base[0], b1 = base[1], b2 = base[2], b3 = base[3];
-    for (int y = q.yStart; y <= q.yEnd; ++y) {
-        const int64_t lo = std::max<int64_t>(cx0, -next(q.left, lw, lNext, y));
-        const int64_t hi = std::min<int64_t>(cx1 - 1, next(q.right, rw, rNext, y));
-        int64_t cut;
-        if (flat) {
-            cut = (y >= flatFrom && y <= flatTo) ? INT64_MAX / 4 : INT64_MIN / 4;
-        } else {
-            const int64_t d = dw.q;
-            dw.StepAnySlant();
-            cut = firstRight ? -d : d + 1;
+    const int64_t lastX = static_cast<int64_t>(cx1) - 1;
+    for (int64_t y = q.yStart; y <= q.yEnd;) {
+        if (y >= q.left.nextRow) {
+            q.left.Hold(y);
         }
-        if (lo <= hi) {
-            const int n = static_cast<int>(hi - lo + 1);
-            const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
-            // Both pieces' coordinates at the row's first pixel: piece b's taken back from pixel
-            // split along its plane, modulo 2^32 like every sum here.
-            const uint32_t xl = static_cast<uint32_t>(lo);
-            uint32_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + lo;
-            if (groups.rowCount == SampledGroups::kRows) {
-                flush();
-            }
-            groups.rows[groups.rowCount++] = GroupRow{
-                line, n, split, b0 + dx[0] * xl, b1 + dx[1] * xl, b2 + dx[2] * xl, b3 + dx[3] * xl};
-            // A rotated quad's rows lie a page apart, mostly outside the cache, and the shading
-            // loop stalled on their loads.
-            for (int x = 0; x < n; x += 16) {
-                _mm_prefetch(reinterpret_cast<const char*>(line + x), _MM_HINT_T0);
-            }
-            _mm_prefetch(reinterpret_cast<const char*>(line + n - 1), _MM_HINT_T0);
+        if (y >= q.right.nextRow) {
+            q.right.Hold(y);
         }
-        b0 += dy[0];
-        b1 += dy[1];
-        b2 += dy[2];
-        b3 += dy[3];
+        int64_t end = std::min<int64_t>({q.yEnd + 1, q.left.nextRow, q.right.nextRow});
+        if (q.flat) {
+            flatCut(y);
+            if (y < q.flatFrom) {
+                end = std::min(end, q.flatFrom);
+            } else if (y <= q.flatTo) {
+                end = std::min(end, q.flatTo + 1);
+            }
+        }
+        // A chain at its last edge may hold a row past that edge's end: that row is a stretch alone.
+        end = std::max(end, y + 1);
+        OutlineWalksWide walks(q.left.walk, q.right.walk, dw);
+        uint32_t* lineStart = target.pixels + y * target.pitch;
+        for (; y < end; ++y, lineStart += target.pitch) {
+            const __m128i lr = _mm256_castsi256_si128(walks.q);
+            const int64_t lo = std::max<int64_t>(cx0, -_mm_cvtsi128_si64(lr));
+            const int64_t hi = std::min<int64_t>(lastX, _mm_extract_epi64(lr, 1));
+            const int64_t cut = (_mm_cvtsi128_si64(_mm256_extracti128_si256(walks.q, 1)) ^ flip) + 1;
+            walks.Step();
+            if (lo <= hi) {
+                const int n = static_cast<int>(hi - lo + 1);
+                const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
+                uint32_t* line = lineStart + lo;
+                if (rows == SampledGroups::kRows) {
+                    flush();
+                }
+                GroupRow& row = groups.rows[rows++];
+                row.line = line;
+                row.n = n;
+                row.split = split;
+                // Both pieces' coordinates at the row's first pixel: piece b's taken back from pixel
+                // split along its plane, modulo 2^32 like every sum here.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&row.ua),
+                    _mm_add_epi32(b, _mm_mullo_epi32(dxv, _mm_set1_epi32(static_cast<int>(lo)))));
+                // A rotated quad's rows lie a page apart, mostly outside the cache, and the shading
+                // loop stalled on their loads.
+                for (int x = 0; x < n; x += 16) {
+                    _mm_prefetch(reinterpret_cast<const char*>(line + x), _MM_HINT_T0);
+                }
+                _mm_prefetch(reinterpret_cast<const char*>(line + n - 1), _MM_HINT_T0);
+            }
+            b = _mm_add_epi32(b, dyv);
+        }
+        walks.Store(q.left.walk, q.right.walk, dw);
     }
-    q.left.walk = lw;
-    q.right.walk = rw;
-    q.diagonal = dw;
-    base[0] = b0;
-    base[1] = b1;
-    base[2] = b2;
-    base[3] = b3;
-    if (groups.rowCount > 0) {
+    if (!q.flat) {
+        q.diagonal = dw;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(base), b);
+    if (rows > 0) {
         flush();
     }
 }

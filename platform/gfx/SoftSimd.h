@@ -274,6 +274,28 @@ GFX_TARGET_AVX2 inline __m256i Div255x16(__m256i x)
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
+// The constants of the blends' arithmetic in 16-bit lanes, for a kernel whose loop holds every
+// register: made in the loop where they are used, each cost three instructions a use; made before
+// it (Held), they are read from memory there.
+struct BlendWords {
+    __m256i k128, k257, k255;
+
+    // Their values hidden from the compiler, which then keeps them as they are made here instead of
+    // making them again at each use.
+    GFX_TARGET_AVX2 static BlendWords Held()
+    {
+        BlendWords w{_mm256_set1_epi16(128), _mm256_set1_epi16(257), _mm256_set1_epi16(255)};
+        asm("" : "+x"(w.k128), "+x"(w.k257), "+x"(w.k255));
+        return w;
+    }
+};
+
+// Div255x16 with the constants held.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i Div255x16(__m256i x, const BlendWords& w)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, w.k128), w.k257);
+}
+
 GFX_TARGET_AVX2 inline __m256i StageWide(__m256i t16, __m256i d16, ColorSrc color, ColorSrc alpha)
 {
     const __m256i alphaMask = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
@@ -314,6 +336,23 @@ GFX_TARGET_AVX2 inline __m256i BlendWideSpread(__m256i s16, __m256i a, __m256i d
     }
 }
 
+// BlendWideSpread with the constants held.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i BlendWideSpread(
+    __m256i s16, __m256i a, __m256i d16, int kind, const BlendWords& w)
+{
+    switch (kind) {
+    case kBlendAlpha:
+        return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(s16, a), w),
+            Div255x16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(w.k255, a)), w));
+    case kBlendAddAlpha:
+        return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(s16, a), w), d16);
+    case kBlendAddOne:
+        return _mm256_add_epi16(s16, d16);
+    default:
+        return s16;
+    }
+}
+
 GFX_TARGET_AVX2 inline __m256i BlendWide(__m256i s16, __m256i d16, int kind)
 {
     return BlendWideSpread(s16, SpreadAlphaWide(s16), d16, kind);
@@ -333,6 +372,28 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEightWords(
     const __m256i a0 = SpreadAlphaWide(s0), a1 = SpreadAlphaWide(s1);
     __m256i r0 = BlendWideSpread(s0, a0, _mm256_unpacklo_epi8(d, zero), kKind);
     __m256i r1 = BlendWideSpread(s1, a1, _mm256_unpackhi_epi8(d, zero), kKind);
+    __m256i out
+        = _mm256_or_si256(_mm256_packus_epi16(r0, r1), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    if (test) {
+        // The stage's alpha is at most 255, so the comparison of words is the comparison of bytes; the
+        // masks pack to whole pixels in the order the results pack in.
+        __m256i keep = _mm256_packs_epi16(_mm256_cmpgt_epi16(a0, ref16), _mm256_cmpgt_epi16(a1, ref16));
+        out = _mm256_blendv_epi8(d, out, keep);
+    }
+    return out;
+}
+
+// ShadeEightWords with the blend's constants held (BlendWords::Held).
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEightWords(
+    __m256i t0, __m256i t1, __m256i d, __m256i dif16, bool test, __m256i ref16, const BlendWords& w)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i s0 = StageWide(t0, dif16, kColor, kAlpha);
+    __m256i s1 = StageWide(t1, dif16, kColor, kAlpha);
+    const __m256i a0 = SpreadAlphaWide(s0), a1 = SpreadAlphaWide(s1);
+    __m256i r0 = BlendWideSpread(s0, a0, _mm256_unpacklo_epi8(d, zero), kKind, w);
+    __m256i r1 = BlendWideSpread(s1, a1, _mm256_unpackhi_epi8(d, zero), kKind, w);
     __m256i out
         = _mm256_or_si256(_mm256_packus_epi16(r0, r1), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
     if (test) {
