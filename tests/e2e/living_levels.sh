@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Demo levels 6 (obstacle creatures driven off among a patrolling wolf, a bear, a flock of rabbits
-# and a sliding penguin, and the wood and stone beyond them fetched) and 7 (wasps, a shaman who wants paying and then mends the bridge, a
-# snake that crawls off when the wood beyond the bridge is taken, volcano smoke) played live by
+# and a sliding penguin, and the wood and stone beyond them fetched) and 7 (two swarms of wasps, a
+# shaman who wants paying and then mends the bridge, a snake beside the wood beyond it that crawls
+# off once a worker drives it away, volcano smoke) played live by
 # scripted clicks to their win: the level's tasks are all done, the profile opens the next level,
 # and every living kind on the maps was made by its own class (gerr.log names none as not built).
 set -euo pipefail
