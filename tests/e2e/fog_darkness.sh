@@ -15,7 +15,9 @@ pngstat="$build/tools/pngstat"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# run <name> <input script>: the level in a folder of its own, ended by the script's close.
+# run <name> <input script>: the level in a folder of its own, ended by the script's close. Every
+# frame is one 25 ms step drawn by the sanitized game, so a busy machine takes minutes per run: the
+# time limit only catches a hang.
 run() {
     local dir="$work/$1"
     mkdir -p "$dir"
@@ -33,7 +35,7 @@ run() {
     (
         cd "$dir"
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP=25 GAME_INPUT_SCRIPT="$dir/input.txt" \
-            GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 240 "$game" > "$dir/game.out" 2>&1
+            GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 600 "$game" > "$dir/game.out" 2>&1
     ) || status=$?
     if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" "$dir/game.out"; then
         echo "the $1 run exited with $status"; tail -30 "$dir/game.out"; tail -20 "$dir/gerr.log" 2>/dev/null; exit 1
