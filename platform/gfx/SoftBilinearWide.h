@@ -224,91 +224,97 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     const bool opaquePasses = !test || ref < 255;
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // One group of eight pixels from p, of which rest lie in the row (all but in its last group).
+    auto shadeGroup = [&](const GroupTaps& t, int* p, int rest, auto setAlpha, auto last) GFX_TARGET_AVX2
+        __attribute__((always_inline))
+    {
+        // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
+        const FourTaps t0 = LoadFourTaps(texels, below, t.offset, 0, 1, 4, 5),
+                       t1 = LoadFourTaps(texels, below, t.offset, 2, 3, 6, 7);
+        const bool full = !decltype(last)::value || rest >= 8;
+        // A row's last group, where its eight pixels lie inside the target, is read whole
+        // and stored whole with its pixels past the row as they were read.
+        const bool whole = full || g.wholeEnd - reinterpret_cast<const uint32_t*>(p) >= 8;
+        auto in = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+        {
+            return _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lanes);
+        };
+        auto load = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+        {
+            return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                         : _mm256_maskload_epi32(p, in());
+        };
+        // x from the target's pixels d as load() gave them.
+        auto store = [&](__m256i x, __m256i d) GFX_TARGET_AVX2 __attribute__((always_inline))
+        {
+            if (full) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x);
+            } else if (whole) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(d, x, in()));
+            } else {
+                _mm256_maskstore_epi32(p, in(), x);
+            }
+        };
+        if constexpr (kSkipsClear && !decltype(setAlpha)::value) {
+            const __m256i any
+                = _mm256_or_si256(_mm256_or_si256(t0.top, t0.bottom), _mm256_or_si256(t1.top, t1.bottom));
+            if (_mm256_testz_si256(any, alphaBytes)) {
+                if (!test) {
+                    const __m256i d = load();
+                    store(_mm256_or_si256(d, alphaBytes), d);
+                }
+                return;
+            }
+        }
+        // Taps all opaque give samples all opaque (a step between two alphas of 255 keeps
+        // 255), as does the alpha set; told from the taps, the shortcut is known as soon as
+        // they are loaded.
+        bool opaque = false;
+        if constexpr (kSkipsOpaque) {
+            opaque = opaquePasses
+                && (decltype(setAlpha)::value
+                    || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(t0.top, t0.bottom),
+                                              _mm256_and_si256(t1.top, t1.bottom)),
+                        alphaBytes));
+        }
+        const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.fractions));
+        __m256i s0 = FilterFourTaps(t0, FractionWords(f, 0, 0), FractionWords(f, 0, 1));
+        __m256i s1 = FilterFourTaps(t1, FractionWords(f, 1, 0), FractionWords(f, 1, 1));
+        if constexpr (decltype(setAlpha)::value) {
+            s0 = _mm256_or_si256(s0, orWords);
+            s1 = _mm256_or_si256(s1, orWords);
+        }
+        if (opaque) {
+            // Only a row's last group needs the target's pixels.
+            store(_mm256_or_si256(_mm256_packus_epi16(StageWide(s0, dif16, kColor, kAlpha),
+                                      StageWide(s1, dif16, kColor, kAlpha)),
+                      alphaBytes),
+                full ? _mm256_setzero_si256() : load());
+            return;
+        }
+        const __m256i d = load();
+        store(ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16, blendWords), d);
+    };
     // The loop twice, with the alpha set and without: most textures need no or.
     auto run = [&](auto setAlpha) GFX_TARGET_AVX2 __attribute__((always_inline))
     {
         for (int i = 0; i < rows; ++i) {
             const GroupRow& row = g.rows[i];
-            int* p = reinterpret_cast<int*>(row.line);
-            {
-                // A row's groups have their taps found first: a group's loads then wait only on
-                // reading its offsets back, and a mispredicted shortcut of one group does not hold
-                // back the next one's addresses.
-                GroupTaps taps[kTapRun];
-                const int groups = (row.n + 7) / 8;
-                FindRunTaps(taps, steps, row);
-                for (int k = 0, rest = row.n; k < groups; ++k, rest -= 8, p += 8) {
-                    const GroupTaps& t = taps[k];
-                    // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
-                    const FourTaps t0 = LoadFourTaps(texels, below, t.offset, 0, 1, 4, 5),
-                                   t1 = LoadFourTaps(texels, below, t.offset, 2, 3, 6, 7);
-                    const bool full = rest >= 8;
-                    // A row's last group, where its eight pixels lie inside the target, is read whole
-                    // and stored whole with its pixels past the row as they were read.
-                    const bool whole = full || g.wholeEnd - reinterpret_cast<const uint32_t*>(p) >= 8;
-                    auto in = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
-                    {
-                        return _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lanes);
-                    };
-                    auto load = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
-                    {
-                        return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-                                     : _mm256_maskload_epi32(p, in());
-                    };
-                    // x from the target's pixels d as load() gave them.
-                    auto store = [&](__m256i x, __m256i d) GFX_TARGET_AVX2 __attribute__((always_inline))
-                    {
-                        if (full) {
-                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x);
-                        } else if (whole) {
-                            _mm256_storeu_si256(
-                                reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(d, x, in()));
-                        } else {
-                            _mm256_maskstore_epi32(p, in(), x);
-                        }
-                    };
-                    if constexpr (kSkipsClear && !decltype(setAlpha)::value) {
-                        const __m256i any = _mm256_or_si256(
-                            _mm256_or_si256(t0.top, t0.bottom), _mm256_or_si256(t1.top, t1.bottom));
-                        if (_mm256_testz_si256(any, alphaBytes)) {
-                            if (!test) {
-                                const __m256i d = load();
-                                store(_mm256_or_si256(d, alphaBytes), d);
-                            }
-                            continue;
-                        }
-                    }
-                    // Taps all opaque give samples all opaque (a step between two alphas of 255 keeps
-                    // 255), as does the alpha set; told from the taps, the shortcut is known as soon as
-                    // they are loaded.
-                    bool opaque = false;
-                    if constexpr (kSkipsOpaque) {
-                        opaque = opaquePasses
-                            && (decltype(setAlpha)::value
-                                || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(t0.top, t0.bottom),
-                                                          _mm256_and_si256(t1.top, t1.bottom)),
-                                    alphaBytes));
-                    }
-                    const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.fractions));
-                    __m256i s0 = FilterFourTaps(t0, FractionWords(f, 0, 0), FractionWords(f, 0, 1));
-                    __m256i s1 = FilterFourTaps(t1, FractionWords(f, 1, 0), FractionWords(f, 1, 1));
-                    if constexpr (decltype(setAlpha)::value) {
-                        s0 = _mm256_or_si256(s0, orWords);
-                        s1 = _mm256_or_si256(s1, orWords);
-                    }
-                    if (opaque) {
-                        // Only a row's last group needs the target's pixels.
-                        store(_mm256_or_si256(_mm256_packus_epi16(StageWide(s0, dif16, kColor, kAlpha),
-                                                  StageWide(s1, dif16, kColor, kAlpha)),
-                                  alphaBytes),
-                            full ? _mm256_setzero_si256() : load());
-                        continue;
-                    }
-                    const __m256i d = load();
-                    store(
-                        ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16, blendWords), d);
-                }
+            if (row.n <= 0) {
+                continue;
             }
+            // A row's groups have their taps found first: a group's loads then wait only on
+            // reading its offsets back, and a mispredicted shortcut of one group does not hold back
+            // the next one's addresses.
+            GroupTaps taps[kTapRun];
+            const int groups = (row.n + 7) / 8;
+            FindRunTaps(taps, steps, row);
+            // The groups before the last are whole: they need no count of the pixels left.
+            int* p = reinterpret_cast<int*>(row.line);
+            for (int k = 0; k < groups - 1; ++k, p += 8) {
+                shadeGroup(taps[k], p, 8, setAlpha, std::false_type{});
+            }
+            shadeGroup(taps[groups - 1], p, row.n - 8 * (groups - 1), setAlpha, std::true_type{});
         }
     };
     if (alphaOr) {
