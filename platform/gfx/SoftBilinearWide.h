@@ -28,9 +28,7 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i TapOffsetsWide(
     __m256i uu, __m256i vv, __m256i stride)
 {
     // x | (y << 16): the high half of v is y in place.
-    const __m256i xy = _mm256_or_si256(
-        _mm256_srli_epi32(uu, 16), _mm256_and_si256(vv, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u))));
-    return _mm256_madd_epi16(xy, stride);
+    return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(uu, 16), vv, 0xAA), stride);
 }
 
 // The fractions of eight pixels' coordinates uu, vv (at least 0), each f << 7 as StepWords takes
@@ -127,8 +125,8 @@ struct GroupTaps {
     alignas(32) uint32_t offset[8]; // unsigned: read into an address without a sign extension
     alignas(32) uint32_t fractions[8];
 };
-// The groups of a row whose taps are found ahead of their shading.
-constexpr int kTapRun = 16;
+// The groups of a row, whose taps are found ahead of their shading.
+constexpr int kTapRun = SampledGroups::kRowPixels / 8;
 
 // What every row of a quad is shaded with: the coordinates' steps per pixel, from lane 0 to each
 // lane and from a group to the next, and the texture's stride as TapOffsetsWide takes it.
@@ -146,11 +144,10 @@ struct RowTapSteps {
         }
         stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
     }
-    // Coordinate c (ua, va, ub, vb) of the eight pixels from one whose coordinate is at, x pixels on.
-    GFX_TARGET_AVX2 __attribute__((always_inline)) __m256i From(uint32_t at, int c, int x) const
+    // Coordinate c (ua, va, ub, vb) of the eight pixels from one whose coordinate is at.
+    GFX_TARGET_AVX2 __attribute__((always_inline)) __m256i From(uint32_t at, int c) const
     {
-        return _mm256_add_epi32(
-            _mm256_set1_epi32(static_cast<int>(at + perPixel[c] * static_cast<uint32_t>(x))), lane[c]);
+        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(at)), lane[c]);
     }
 };
 
@@ -164,44 +161,30 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) void PutTaps(
     _mm256_store_si256(reinterpret_cast<__m256i*>(t.fractions), FractionPairs(uu, vv));
 }
 
-// The taps of a run of a row's groups, its n pixels (at most 8 kTapRun) from x on in the row, those
-// before split (counted from x, 0 .. n) from piece a (GroupRow). The groups wholly before the split
-// step only piece a's coordinates and those after it only piece b's, in registers; the one group
-// that the split cuts takes each lane from its own piece.
+// The taps of a row's groups (GroupRow, at most 8 kTapRun pixels). Both pieces' coordinates are
+// stepped in registers through every group and each lane takes its own piece's: one loop, where
+// loops of their own for the groups before the split, the group it cuts and those after it each
+// set up their steps again, and a row spent more on that than its groups' extra steps cost.
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) void FindRunTaps(
-    GroupTaps* taps, const RowTapSteps& s, const GroupRow& row, int x, int n, int split)
+    GroupTaps* taps, const RowTapSteps& s, const GroupRow& row)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const int groups = (n + 7) / 8, before = std::min(split >> 3, groups);
-    int k = 0;
-    if (before > 0) {
-        __m256i u = s.From(row.ua, 0, x), v = s.From(row.va, 1, x);
-        for (; k < before; ++k) {
-            PutTaps(taps[k], u, v, s.stride);
-            u = _mm256_add_epi32(u, s.group[0]);
-            v = _mm256_add_epi32(v, s.group[1]);
-        }
-    }
-    if (k < groups) {
-        const int at = x + 8 * k;
-        __m256i u = s.From(row.ub, 2, at), v = s.From(row.vb, 3, at);
-        if ((split & 7) != 0) {
-            const __m256 inA = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(split & 7), lanes));
-            auto pick = [&](__m256i b, uint32_t a, int c) GFX_TARGET_AVX2 __attribute__((always_inline))
-            {
-                return _mm256_castps_si256(
-                    _mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(s.From(a, c, at)), inA));
-            };
-            PutTaps(taps[k], pick(u, row.ua, 0), pick(v, row.va, 1), s.stride);
-            u = _mm256_add_epi32(u, s.group[2]);
-            v = _mm256_add_epi32(v, s.group[3]);
-            ++k;
-        }
-        for (; k < groups; ++k) {
-            PutTaps(taps[k], u, v, s.stride);
-            u = _mm256_add_epi32(u, s.group[2]);
-            v = _mm256_add_epi32(v, s.group[3]);
-        }
+    const int n = row.n, groups = (n + 7) / 8;
+    __m256i ua = s.From(row.ua, 0), va = s.From(row.va, 1), ub = s.From(row.ub, 2), vb = s.From(row.vb, 3);
+    // Each lane's pixel less the split: negative in piece a, which is what the blend tests.
+    __m256i pastSplit = _mm256_sub_epi32(lanes, _mm256_set1_epi32(row.split));
+    auto pick = [&](__m256i b, __m256i a) GFX_TARGET_AVX2 __attribute__((always_inline))
+    {
+        return _mm256_castps_si256(
+            _mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a), _mm256_castsi256_ps(pastSplit)));
+    };
+    for (int k = 0; k < groups; ++k) {
+        PutTaps(taps[k], pick(ub, ua), pick(vb, va), s.stride);
+        ua = _mm256_add_epi32(ua, s.group[0]);
+        va = _mm256_add_epi32(va, s.group[1]);
+        ub = _mm256_add_epi32(ub, s.group[2]);
+        vb = _mm256_add_epi32(vb, s.group[3]);
+        pastSplit = _mm256_add_epi32(pastSplit, _mm256_set1_epi32(8));
     }
     // The lanes past the row, all in its last group, read texel 0: a mask there costs less than one
     // a group.
@@ -241,91 +224,97 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     const bool opaquePasses = !test || ref < 255;
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // One group of eight pixels from p, of which rest lie in the row (all but in its last group).
+    auto shadeGroup = [&](const GroupTaps& t, int* p, int rest, auto setAlpha, auto last) GFX_TARGET_AVX2
+        __attribute__((always_inline))
+    {
+        // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
+        const FourTaps t0 = LoadFourTaps(texels, below, t.offset, 0, 1, 4, 5),
+                       t1 = LoadFourTaps(texels, below, t.offset, 2, 3, 6, 7);
+        const bool full = !decltype(last)::value || rest >= 8;
+        // A row's last group, where its eight pixels lie inside the target, is read whole
+        // and stored whole with its pixels past the row as they were read.
+        const bool whole = full || g.wholeEnd - reinterpret_cast<const uint32_t*>(p) >= 8;
+        auto in = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+        {
+            return _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lanes);
+        };
+        auto load = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+        {
+            return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                         : _mm256_maskload_epi32(p, in());
+        };
+        // x from the target's pixels d as load() gave them.
+        auto store = [&](__m256i x, __m256i d) GFX_TARGET_AVX2 __attribute__((always_inline))
+        {
+            if (full) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x);
+            } else if (whole) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(d, x, in()));
+            } else {
+                _mm256_maskstore_epi32(p, in(), x);
+            }
+        };
+        if constexpr (kSkipsClear && !decltype(setAlpha)::value) {
+            const __m256i any
+                = _mm256_or_si256(_mm256_or_si256(t0.top, t0.bottom), _mm256_or_si256(t1.top, t1.bottom));
+            if (_mm256_testz_si256(any, alphaBytes)) {
+                if (!test) {
+                    const __m256i d = load();
+                    store(_mm256_or_si256(d, alphaBytes), d);
+                }
+                return;
+            }
+        }
+        // Taps all opaque give samples all opaque (a step between two alphas of 255 keeps
+        // 255), as does the alpha set; told from the taps, the shortcut is known as soon as
+        // they are loaded.
+        bool opaque = false;
+        if constexpr (kSkipsOpaque) {
+            opaque = opaquePasses
+                && (decltype(setAlpha)::value
+                    || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(t0.top, t0.bottom),
+                                              _mm256_and_si256(t1.top, t1.bottom)),
+                        alphaBytes));
+        }
+        const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.fractions));
+        __m256i s0 = FilterFourTaps(t0, FractionWords(f, 0, 0), FractionWords(f, 0, 1));
+        __m256i s1 = FilterFourTaps(t1, FractionWords(f, 1, 0), FractionWords(f, 1, 1));
+        if constexpr (decltype(setAlpha)::value) {
+            s0 = _mm256_or_si256(s0, orWords);
+            s1 = _mm256_or_si256(s1, orWords);
+        }
+        if (opaque) {
+            // Only a row's last group needs the target's pixels.
+            store(_mm256_or_si256(_mm256_packus_epi16(StageWide(s0, dif16, kColor, kAlpha),
+                                      StageWide(s1, dif16, kColor, kAlpha)),
+                      alphaBytes),
+                full ? _mm256_setzero_si256() : load());
+            return;
+        }
+        const __m256i d = load();
+        store(ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16, blendWords), d);
+    };
     // The loop twice, with the alpha set and without: most textures need no or.
     auto run = [&](auto setAlpha) GFX_TARGET_AVX2 __attribute__((always_inline))
     {
         for (int i = 0; i < rows; ++i) {
             const GroupRow& row = g.rows[i];
-            int* p = reinterpret_cast<int*>(row.line);
-            for (int x = 0, rest = row.n; rest > 0; x += 8 * kTapRun) {
-                // A run of the row's groups has its taps found first: a group's loads then wait
-                // only on reading its offsets back, and a mispredicted shortcut of one group does
-                // not hold back the next one's addresses.
-                GroupTaps taps[kTapRun];
-                const int n = std::min(rest, 8 * kTapRun), groups = (n + 7) / 8;
-                FindRunTaps(taps, steps, row, x, n, std::clamp(row.split - x, 0, n));
-                for (int k = 0; k < groups; ++k, rest -= 8, p += 8) {
-                    const GroupTaps& t = taps[k];
-                    // The pixels of ShadeEightWords' halves: 0 1 | 4 5 and 2 3 | 6 7.
-                    const FourTaps t0 = LoadFourTaps(texels, below, t.offset, 0, 1, 4, 5),
-                                   t1 = LoadFourTaps(texels, below, t.offset, 2, 3, 6, 7);
-                    const bool full = rest >= 8;
-                    // A row's last group, where its eight pixels lie inside the target, is read whole
-                    // and stored whole with its pixels past the row as they were read.
-                    const bool whole = full || g.wholeEnd - reinterpret_cast<const uint32_t*>(p) >= 8;
-                    auto in = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
-                    {
-                        return _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lanes);
-                    };
-                    auto load = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
-                    {
-                        return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-                                     : _mm256_maskload_epi32(p, in());
-                    };
-                    // x from the target's pixels d as load() gave them.
-                    auto store = [&](__m256i x, __m256i d) GFX_TARGET_AVX2 __attribute__((always_inline))
-                    {
-                        if (full) {
-                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x);
-                        } else if (whole) {
-                            _mm256_storeu_si256(
-                                reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(d, x, in()));
-                        } else {
-                            _mm256_maskstore_epi32(p, in(), x);
-                        }
-                    };
-                    if constexpr (kSkipsClear && !decltype(setAlpha)::value) {
-                        const __m256i any = _mm256_or_si256(
-                            _mm256_or_si256(t0.top, t0.bottom), _mm256_or_si256(t1.top, t1.bottom));
-                        if (_mm256_testz_si256(any, alphaBytes)) {
-                            if (!test) {
-                                const __m256i d = load();
-                                store(_mm256_or_si256(d, alphaBytes), d);
-                            }
-                            continue;
-                        }
-                    }
-                    // Taps all opaque give samples all opaque (a step between two alphas of 255 keeps
-                    // 255), as does the alpha set; told from the taps, the shortcut is known as soon as
-                    // they are loaded.
-                    bool opaque = false;
-                    if constexpr (kSkipsOpaque) {
-                        opaque = opaquePasses
-                            && (decltype(setAlpha)::value
-                                || _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(t0.top, t0.bottom),
-                                                          _mm256_and_si256(t1.top, t1.bottom)),
-                                    alphaBytes));
-                    }
-                    const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.fractions));
-                    __m256i s0 = FilterFourTaps(t0, FractionWords(f, 0, 0), FractionWords(f, 0, 1));
-                    __m256i s1 = FilterFourTaps(t1, FractionWords(f, 1, 0), FractionWords(f, 1, 1));
-                    if constexpr (decltype(setAlpha)::value) {
-                        s0 = _mm256_or_si256(s0, orWords);
-                        s1 = _mm256_or_si256(s1, orWords);
-                    }
-                    if (opaque) {
-                        // Only a row's last group needs the target's pixels.
-                        store(_mm256_or_si256(_mm256_packus_epi16(StageWide(s0, dif16, kColor, kAlpha),
-                                                  StageWide(s1, dif16, kColor, kAlpha)),
-                                  alphaBytes),
-                            full ? _mm256_setzero_si256() : load());
-                        continue;
-                    }
-                    const __m256i d = load();
-                    store(
-                        ShadeEightWords<kColor, kAlpha, kKind>(s0, s1, d, dif16, test, ref16, blendWords), d);
-                }
+            if (row.n <= 0) {
+                continue;
             }
+            // A row's groups have their taps found first: a group's loads then wait only on
+            // reading its offsets back, and a mispredicted shortcut of one group does not hold back
+            // the next one's addresses.
+            GroupTaps taps[kTapRun];
+            const int groups = (row.n + 7) / 8;
+            FindRunTaps(taps, steps, row);
+            // The groups before the last are whole: they need no count of the pixels left.
+            int* p = reinterpret_cast<int*>(row.line);
+            for (int k = 0; k < groups - 1; ++k, p += 8) {
+                shadeGroup(taps[k], p, 8, setAlpha, std::false_type{});
+            }
+            shadeGroup(taps[groups - 1], p, row.n - 8 * (groups - 1), setAlpha, std::true_type{});
         }
     };
     if (alphaOr) {

@@ -1002,17 +1002,30 @@ GFX_TARGET_AVX2 void GroupedOutlineRowsWide(const Rasterizer::Config& cfg, const
                 const int n = static_cast<int>(hi - lo + 1);
                 const int split = static_cast<int>(std::clamp<int64_t>(cut - lo, 0, n));
                 uint32_t* line = lineStart + lo;
-                if (rows == SampledGroups::kRows) {
-                    flush();
-                }
-                GroupRow& row = groups.rows[rows++];
-                row.line = line;
-                row.n = n;
-                row.split = split;
                 // Both pieces' coordinates at the row's first pixel: piece b's taken back from pixel
                 // split along its plane, modulo 2^32 like every sum here.
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(&row.ua),
-                    _mm_add_epi32(b, _mm_mullo_epi32(dxv, _mm_set1_epi32(static_cast<int>(lo)))));
+                const __m128i at
+                    = _mm_add_epi32(b, _mm_mullo_epi32(dxv, _mm_set1_epi32(static_cast<int>(lo))));
+                auto putRow = [&](uint32_t* from, int count, int cut, __m128i coords) GFX_TARGET_AVX2 {
+                    if (rows == SampledGroups::kRows) {
+                        flush();
+                    }
+                    GroupRow& row = groups.rows[rows++];
+                    row.line = from;
+                    row.n = count;
+                    row.split = cut;
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&row.ua), coords);
+                };
+                if (n <= SampledGroups::kRowPixels) {
+                    putRow(line, n, split, at);
+                } else {
+                    // A row wider than the kernel takes, in parts.
+                    for (int from = 0; from < n; from += SampledGroups::kRowPixels) {
+                        const int count = std::min(n - from, SampledGroups::kRowPixels);
+                        putRow(line + from, count, std::clamp(split - from, 0, count),
+                            _mm_add_epi32(at, _mm_mullo_epi32(dxv, _mm_set1_epi32(from))));
+                    }
+                }
                 // A rotated quad's rows lie a page apart, mostly outside the cache, and the shading
                 // loop stalled on their loads.
                 for (int x = 0; x < n; x += 16) {

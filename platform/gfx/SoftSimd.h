@@ -756,6 +756,8 @@ struct SampledGroups {
     alignas(64) uint32_t ua[kMax], va[kMax], ub[kMax], vb[kMax];
     alignas(64) uint8_t live[kMax], first[kMax];
     int rowCount = 0; // at AVX2, rows in place of the groups
+    // At AVX2, a row's pixels at most: a longer one is put in as rows of this many and the rest.
+    static constexpr int kRowPixels = 128;
     GroupRow rows[kRows];
 };
 using BilinearGroupsFn = void (*)(const SampledGroups& groups, const uint32_t* texels, int width,
