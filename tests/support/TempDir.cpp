@@ -42,6 +42,21 @@ ScopedCwd::~ScopedCwd()
     std::filesystem::current_path(previous_, ignored);
 }
 
+namespace {
+
+const std::filesystem::path& WithDemoData(const TempDir& dir)
+{
+    std::filesystem::create_directory_symlink(SourcePath("data"), dir.Path() / "data");
+    return dir.Path();
+}
+
+} // namespace
+
+DemoDataFolder::DemoDataFolder()
+    : cwd_(WithDemoData(dir_))
+{
+}
+
 std::string ReadWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -32,6 +32,18 @@ private:
     std::filesystem::path previous_;
 };
 
+// A fresh folder whose "data" links the demo data, the working folder for the object's lifetime:
+// the demo's layouts and translations name their files from the game folder.
+class DemoDataFolder {
+public:
+    DemoDataFolder();
+    const std::filesystem::path& Path() const { return dir_.Path(); }
+
+private:
+    TempDir dir_;
+    ScopedCwd cwd_;
+};
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 

@@ -16,14 +16,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <string>
 
 using testing_support::RenderHarness;
-using testing_support::SourcePath;
 
 namespace {
 
@@ -124,10 +122,7 @@ TEST_P(CampaignTaskPads, EveryTaskShowsItsWordsOnOneLine)
 {
     const PadLayout& layout = GetParam();
     // The layouts and translations name their files from the game folder.
-    testing_support::TempDir dir;
-    std::filesystem::create_directory_symlink(SourcePath("data"), dir.Path() / "data");
-    testing_support::ScopedCwd cwd(dir.Path());
-    iniFreeCache();
+    testing_support::DemoDataFolder folder;
     RenderHarness harness;
     grSetSpriteMessageBox(IgnoreBox);
     Game::GameDataReady = true;

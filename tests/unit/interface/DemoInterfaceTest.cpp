@@ -10,12 +10,10 @@
 #include "support/RenderHarness.h"
 #include "support/TempDir.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
 using testing_support::RenderHarness;
-using testing_support::SourcePath;
 
 namespace {
 
@@ -26,10 +24,7 @@ void IgnoreBox(const char*, const char*) { }
 TEST(DemoInterface, ScreenshotShowsThePanels)
 {
     // The layouts name their files from the game folder: a test folder whose data is the demo's.
-    testing_support::TempDir dir;
-    std::filesystem::create_directory_symlink(SourcePath("data"), dir.Path() / "data");
-    testing_support::ScopedCwd cwd(dir.Path());
-    iniFreeCache();
+    testing_support::DemoDataFolder folder;
     RenderHarness harness;
     grSetSpriteMessageBox(IgnoreBox);
 

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -22,7 +21,6 @@
 namespace {
 
 using Rows = Map::HintContent::Rows;
-using testing_support::SourcePath;
 
 void IgnoreBox(const char*, const char*) { }
 
@@ -34,10 +32,7 @@ std::u16string Text(const UIWnd* window)
 class HintWindowTest : public ::testing::Test {
 protected:
     HintWindowTest()
-        : cwd(dir.Path())
     {
-        std::filesystem::create_directory_symlink(SourcePath("data"), dir.Path() / "data");
-        iniFreeCache();
         grSetSpriteMessageBox(IgnoreBox);
         Game::ResourceNames::Create();
         window = std::make_unique<Icon::cHintInfo>();
@@ -64,8 +59,7 @@ protected:
     }
     const Icon::cHintInfo::Parts& Parts() const { return window->GetParts(); }
 
-    testing_support::TempDir dir;
-    testing_support::ScopedCwd cwd;
+    testing_support::DemoDataFolder folder;
     testing_support::RenderHarness harness;
     std::unique_ptr<Icon::cHintInfo> window;
 };
@@ -97,8 +91,8 @@ TEST_F(HintWindowTest, LoadsHiddenAsHintWithEveryChildOfTheFiles)
 
 TEST_F(HintWindowTest, AShortFallWidthOfZeroIsReadAsTen)
 {
-    std::ofstream(dir.Path() / "zero.ini") << "[Main]\r\n[ShortFall]\r\nsizeIncrease=0\r\n";
-    std::ofstream(dir.Path() / "wide.ini") << "[Main]\r\n[ShortFall]\r\nsizeIncrease=25\r\n";
+    std::ofstream(folder.Path() / "zero.ini") << "[Main]\r\n[ShortFall]\r\nsizeIncrease=0\r\n";
+    std::ofstream(folder.Path() / "wide.ini") << "[Main]\r\n[ShortFall]\r\nsizeIncrease=25\r\n";
     iniFreeCache();
     Icon::cHintInfo zero;
     zero.Load("zero.ini", "Main");
