@@ -34,6 +34,12 @@ int GetInt(const std::string& path, const std::string& section, const std::strin
     return iniGetInt(path.c_str(), section.c_str(), key.c_str(), 0);
 }
 
+bool HasSection(const std::string& path, const std::string& section)
+{
+    const std::vector<std::string> sections = IniSectionNames(path);
+    return std::find(sections.begin(), sections.end(), section) != sections.end();
+}
+
 std::string LevelFile(int level, const char* name)
 {
     return SourcePath("data/maps/" + std::to_string(level) + "/" + name);
@@ -133,11 +139,9 @@ TEST(DemoCampaign, EveryNamedIconsSectionExists)
         ++named;
         const std::string path = SourcePath(script);
         ASSERT_TRUE(std::filesystem::exists(path)) << script;
-        const std::vector<std::string> sections = IniSectionNames(path);
         const std::string subType = entry["subType"];
-        EXPECT_TRUE(std::find(sections.begin(), sections.end(), subType) != sections.end())
-            << "level " << entry.level << " [" << entry.section << "]: " << script << " has no [" << subType
-            << "]";
+        EXPECT_TRUE(HasSection(path, subType)) << "level " << entry.level << " [" << entry.section
+                                               << "]: " << script << " has no [" << subType << "]";
     }
     EXPECT_GT(named, 0);
 }
@@ -277,8 +281,7 @@ bool SoundPlays(const std::string& sound, int depth = 0)
 {
     for (const char* bank : kSoundBanks) {
         const std::string path = SourcePath(bank);
-        const std::vector<std::string> sections = IniSectionNames(path);
-        if (std::find(sections.begin(), sections.end(), sound) == sections.end()) {
+        if (!HasSection(path, sound)) {
             continue;
         }
         const std::string file = Get(path, sound, "name");
@@ -332,8 +335,7 @@ TEST(DemoCampaign, EveryBuildingOnTheMapsHasItsSounds)
             continue;
         }
         const std::string path = SourcePath(script);
-        const std::vector<std::string> sections = IniSectionNames(path);
-        const bool found = std::find(sections.begin(), sections.end(), subType) != sections.end();
+        const bool found = HasSection(path, subType);
         EXPECT_TRUE(found) << script << " has no section for " << subType;
         if (!found) {
             continue;
