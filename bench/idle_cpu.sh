@@ -2,8 +2,8 @@
 # How much processor the release game takes while the player looks at a still screen: the game runs
 # under Xvfb (with openbox as its window manager when it is installed) on the demo data from an
 # empty save folder, passes the logo, types a new player's name and rests 10 s at the main menu, then
-# plays: "Play", the first comic closed, and 10 s in demo level 1. For each of the two it prints the
-# cores used (the process's user and system time, /proc/<pid>/stat, over the wall time) and the frame
+# plays: "Play", the first comic closed, the level's task pad clicked away, its clock started and
+# its first tip closed, and 10 s in demo level 1 with its clock running. For each of the two it prints the cores used (the process's user and system time, /proc/<pid>/stat, over the wall time) and the frame
 # rate the game shows with the "Game_Show_Fps" switch, read from a screenshot of that moment.
 # Goals: at most 0.3 cores at the menu, at most 0.5 in the level, at least 55 frames a second in both.
 #
@@ -61,6 +61,13 @@ time $((menu_to + 3550)) lbuttonup 0 500,500
 time $((menu_to + 4500)) lbuttondown 1 500,500
 time $((menu_to + 4550)) lbuttonup 0 500,500
 time $((menu_to + 5000)) mousemove 0 512,600
+time $((menu_to + 7000)) lbuttondown 1 512,752
+time $((menu_to + 7050)) lbuttonup 0 512,752
+time $((menu_to + 9000)) lbuttondown 1 512,375
+time $((menu_to + 9050)) lbuttonup 0 512,375
+time $((menu_to + 10000)) lbuttondown 1 291,212
+time $((menu_to + 10050)) lbuttonup 0 291,212
+time $((menu_to + 11000)) mousemove 0 700,500
 time $((level_to + 200)) screenshot $work/level.png
 time $((level_to + 1000)) close
 SCRIPT

@@ -581,7 +581,8 @@ void BM_FramePixman(benchmark::State& state)
 BENCHMARK(BM_FramePixman)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 #endif
 
-// One part of our frame over the clear (part 0: the clear alone), to see where the frame's time goes.
+// One part of our frame over the clear (part 0: the clear alone), to see where the frame's time goes;
+// the second argument is the kernel width (KernelWidth's value), for profiles of one width's kernels.
 void BM_FramePart(benchmark::State& state)
 {
     Ours o;
@@ -589,17 +590,27 @@ void BM_FramePart(benchmark::State& state)
         state.SkipWithError("no renderer");
         return;
     }
+    const auto width = static_cast<gfx::soft::KernelWidth>(state.range(1));
+    const std::vector<gfx::soft::KernelWidth> here = gfx::soft::KernelWidthsHere();
+    if (std::find(here.begin(), here.end(), width) == here.end()) {
+        state.SkipWithError("the processor has not this width");
+        return;
+    }
     static const char* const names[kParts]
         = {"clear", "background", "sprites", "glyphs", "particles", "veils"};
     int part = static_cast<int>(state.range(0));
-    state.SetLabel(names[part]);
+    state.SetLabel(std::string(names[part]) + " at " + gfx::soft::KernelWidthName(width));
+    gfx::soft::LimitKernelWidth(width);
     for (auto _ : state) {
         grBeginFrame();
         OurPart(o, part);
         grFlip();
     }
+    gfx::soft::LimitKernelWidth(here.back());
 }
-BENCHMARK(BM_FramePart)->DenseRange(0, kParts - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePart)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kParts - 1, 1), {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // The parts drawn by the 1:1 kernels (background, sprites, glyphs, particles) with the kernels of
 // each vector width the processor has, alternating frame by frame so that the machine's load weighs
