@@ -414,40 +414,62 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i ShadeEight(
         _mm256_unpacklo_epi8(t, zero), _mm256_unpackhi_epi8(t, zero), d, dif16, test, ref16);
 }
 
+// Eight whole pixels of a row: stage, alpha test, blend, with the shortcuts for clear and opaque
+// texels.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void GroupWide(
+    uint32_t* dst, const uint32_t* src, __m256i orv, __m256i dif16, bool test, uint32_t ref, __m256i refv)
+{
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
+    const __m256i t = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)), orv);
+    if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
+        // Every alpha byte zero.
+        if ((kClearKeepsTarget || test) && _mm256_testz_si256(t, alphaBytes)) {
+            return;
+        }
+    }
+    if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
+        // Every alpha byte 255.
+        if (_mm256_testc_si256(t, alphaBytes) && (!test || ref < 255)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), t);
+            return;
+        }
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(dst), ShadeEight<kColor, kAlpha, kKind>(t, d, dif16, test, refv));
+}
+
+// A row's last pixels through the mask of its lanes: the lanes past the row are neither read nor
+// written.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void MaskedGroupWide(
+    uint32_t* dst, const uint32_t* src, __m256i mask, __m256i orv, __m256i dif16, bool test, __m256i refv)
+{
+    const __m256i t = _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(src), mask), orv);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), mask);
+    _mm256_maskstore_epi32(
+        reinterpret_cast<int*>(dst), mask, ShadeEight<kColor, kAlpha, kKind>(t, d, dif16, test, refv));
+}
+
+// The lanes of the pixels left (at most eight of them) in a row.
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) __m256i LanesLeftWide(int left)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 inline __attribute__((always_inline)) void RowKernelWide(uint32_t* dst, const uint32_t* src,
     int n, __m256i orv, __m256i dif16, bool test, uint32_t ref, __m256i refv)
 {
-    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    constexpr bool kClearKeepsTarget = kKind == kBlendAlpha || kKind == kBlendAddAlpha;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256i t = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), orv);
-        if constexpr (kAlpha == ColorSrc::Texture || kAlpha == ColorSrc::Modulate) {
-            // Every alpha byte zero.
-            if ((kClearKeepsTarget || test) && _mm256_testz_si256(t, alphaBytes)) {
-                continue;
-            }
-        }
-        if constexpr (kColor == ColorSrc::Texture && kAlpha == ColorSrc::Texture && kKind == kBlendAlpha) {
-            // Every alpha byte 255.
-            if (_mm256_testc_si256(t, alphaBytes) && (!test || ref < 255)) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), t);
-                continue;
-            }
-        }
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(dst + i), ShadeEight<kColor, kAlpha, kKind>(t, d, dif16, test, refv));
+        GroupWide<kColor, kAlpha, kKind>(dst + i, src + i, orv, dif16, test, ref, refv);
     }
     if (i < n) {
-        // The last pixels through masks: the lanes past the row are neither read nor written.
-        const __m256i mask
-            = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        __m256i t = _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask), orv);
-        __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask,
-            ShadeEight<kColor, kAlpha, kKind>(t, d, dif16, test, refv));
+        MaskedGroupWide<kColor, kAlpha, kKind>(
+            dst + i, src + i, LanesLeftWide(n - i), orv, dif16, test, refv);
     }
 }
 
@@ -464,6 +486,33 @@ inline __attribute__((always_inline)) void PrefetchRowsAhead(const uint32_t* dst
     }
 }
 
+// The rows of a block kGroups groups wide, all whole but perhaps the last, whose lanes the block
+// works out once.
+template <ColorSrc kColor, ColorSrc kAlpha, int kKind, int kGroups>
+GFX_TARGET_AVX2 inline __attribute__((always_inline)) void FewGroupRowsWide(uint32_t* dst,
+    std::ptrdiff_t dstPitch, const uint32_t* src, std::ptrdiff_t srcPitch, int n, int rows, __m256i orv,
+    __m256i dif16, bool test, uint32_t ref, __m256i refv)
+{
+    constexpr int kLast = 8 * (kGroups - 1);
+    const bool lastWhole = n == 8 * kGroups;
+    const __m256i mask = LanesLeftWide(n - kLast);
+    for (int y = 0; y < rows; ++y) {
+        PrefetchRowsAhead(dst, dstPitch, src, srcPitch, n, y, rows);
+        uint32_t* d = dst + y * dstPitch;
+        const uint32_t* t = src + y * srcPitch;
+        for (int g = 0; g < kGroups - 1; ++g) {
+            GroupWide<kColor, kAlpha, kKind>(d + 8 * g, t + 8 * g, orv, dif16, test, ref, refv);
+        }
+        if (lastWhole) {
+            GroupWide<kColor, kAlpha, kKind>(d + kLast, t + kLast, orv, dif16, test, ref, refv);
+        } else {
+            MaskedGroupWide<kColor, kAlpha, kKind>(d + kLast, t + kLast, mask, orv, dif16, test, refv);
+        }
+    }
+}
+
+// Glyphs (two groups a row) and particles (four) are many and small: their rows take their groups
+// without a loop over them, which measured 5% of the glyphs' time and 9% of the particles'.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
     std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
@@ -472,6 +521,24 @@ GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, con
         = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(dif)), _mm256_setzero_si256());
     const __m256i orv = _mm256_set1_epi32(static_cast<int>(alphaOr));
     const __m256i refv = _mm256_set1_epi16(static_cast<short>(std::min(ref, 255u)));
+    if (n <= 0) {
+        return;
+    }
+    if (n <= 8) {
+        FewGroupRowsWide<kColor, kAlpha, kKind, 1>(
+            dst, dstPitch, src, srcPitch, n, rows, orv, dif16, test, ref, refv);
+        return;
+    }
+    if (n <= 16) {
+        FewGroupRowsWide<kColor, kAlpha, kKind, 2>(
+            dst, dstPitch, src, srcPitch, n, rows, orv, dif16, test, ref, refv);
+        return;
+    }
+    if (n > 24 && n <= 32) {
+        FewGroupRowsWide<kColor, kAlpha, kKind, 4>(
+            dst, dstPitch, src, srcPitch, n, rows, orv, dif16, test, ref, refv);
+        return;
+    }
     for (int y = 0; y < rows; ++y) {
         PrefetchRowsAhead(dst, dstPitch, src, srcPitch, n, y, rows);
         RowKernelWide<kColor, kAlpha, kKind>(
