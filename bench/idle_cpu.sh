@@ -3,8 +3,10 @@
 # under Xvfb (with openbox as its window manager when it is installed) on the demo data from an
 # empty save folder, passes the logo, types a new player's name and rests 10 s at the main menu, then
 # plays: "Play", the first comic closed, the level's task pad clicked away, its clock started and
-# its first tip closed, and 10 s in demo level 1 with its clock running. For each of the two it prints the cores used (the process's user and system time, /proc/<pid>/stat, over the wall time) and the frame
-# rate the game shows with the "Game_Show_Fps" switch, read from a screenshot of that moment.
+# its first tip closed, and 10 s in demo level 1 with its clock running. For each of the two it
+# prints the cores used (the process's user and system time, /proc/<pid>/stat, over the wall time)
+# and the frame rate the game shows with the "Game_Show_Fps" switch, read from a screenshot of that
+# moment.
 # Goals: at most 0.3 cores at the menu, at most 0.5 in the level, at least 55 frames a second in both.
 #
 # Usage: bench/idle_cpu.sh [game binary] [source folder]   (defaults: build/release/game, this tree)

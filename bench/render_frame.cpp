@@ -581,6 +581,35 @@ void BM_FramePixman(benchmark::State& state)
 BENCHMARK(BM_FramePixman)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 #endif
 
+// The kernels capped at one width for a benchmark's run, the cap lifted at its end; a width the
+// processor has not skips the benchmark.
+class OneKernelWidth {
+public:
+    OneKernelWidth(benchmark::State& state, gfx::soft::KernelWidth width)
+        : here_(gfx::soft::KernelWidthsHere())
+        , ok_(std::find(here_.begin(), here_.end(), width) != here_.end())
+    {
+        if (!ok_) {
+            state.SkipWithError("the processor has not this width");
+            return;
+        }
+        gfx::soft::LimitKernelWidth(width);
+    }
+    ~OneKernelWidth()
+    {
+        if (ok_) {
+            gfx::soft::LimitKernelWidth(here_.back());
+        }
+    }
+    OneKernelWidth(const OneKernelWidth&) = delete;
+    OneKernelWidth& operator=(const OneKernelWidth&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    std::vector<gfx::soft::KernelWidth> here_;
+    bool ok_;
+};
+
 // One part of our frame over the clear (part 0: the clear alone), to see where the frame's time goes;
 // the second argument is the kernel width (KernelWidth's value), for profiles of one width's kernels.
 void BM_FramePart(benchmark::State& state)
@@ -591,22 +620,19 @@ void BM_FramePart(benchmark::State& state)
         return;
     }
     const auto width = static_cast<gfx::soft::KernelWidth>(state.range(1));
-    const std::vector<gfx::soft::KernelWidth> here = gfx::soft::KernelWidthsHere();
-    if (std::find(here.begin(), here.end(), width) == here.end()) {
-        state.SkipWithError("the processor has not this width");
+    const OneKernelWidth capped(state, width);
+    if (!capped.Ok()) {
         return;
     }
     static const char* const names[kParts]
         = {"clear", "background", "sprites", "glyphs", "particles", "veils"};
     int part = static_cast<int>(state.range(0));
     state.SetLabel(std::string(names[part]) + " at " + gfx::soft::KernelWidthName(width));
-    gfx::soft::LimitKernelWidth(width);
     for (auto _ : state) {
         grBeginFrame();
         OurPart(o, part);
         grFlip();
     }
-    gfx::soft::LimitKernelWidth(here.back());
 }
 BENCHMARK(BM_FramePart)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kParts - 1, 1), {0, 1, 2}})
@@ -839,15 +865,12 @@ void BM_FillRotated(benchmark::State& s)
 void BM_FillRotatedAtWidth(benchmark::State& s)
 {
     const auto width = static_cast<gfx::soft::KernelWidth>(s.range(0));
-    const std::vector<gfx::soft::KernelWidth> here = gfx::soft::KernelWidthsHere();
-    if (std::find(here.begin(), here.end(), width) == here.end()) {
-        s.SkipWithError("the processor has not this width");
+    const OneKernelWidth capped(s, width);
+    if (!capped.Ok()) {
         return;
     }
-    gfx::soft::LimitKernelWidth(width);
     s.SetLabel(gfx::soft::KernelWidthName(width));
     FillRate(s, 2);
-    gfx::soft::LimitKernelWidth(here.back());
 }
 void BM_FillUntexturedStrips(benchmark::State& s)
 {

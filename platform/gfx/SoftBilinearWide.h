@@ -235,11 +235,11 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
         // A row's last group, where its eight pixels lie inside the target, is read whole
         // and stored whole with its pixels past the row as they were read.
         const bool whole = full || g.wholeEnd - reinterpret_cast<const uint32_t*>(p) >= 8;
-        auto in = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+        auto in = [&]() GFX_TARGET_AVX2 __attribute__((always_inline))
         {
             return _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lanes);
         };
-        auto load = [&] GFX_TARGET_AVX2 __attribute__((always_inline))
+        auto load = [&]() GFX_TARGET_AVX2 __attribute__((always_inline))
         {
             return whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
                          : _mm256_maskload_epi32(p, in());

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -511,8 +512,8 @@ GFX_TARGET_AVX2 inline __attribute__((always_inline)) void FewGroupRowsWide(uint
     }
 }
 
-// Glyphs (two groups a row) and particles (four) are many and small: their rows take their groups
-// without a loop over them, which measured 5% of the glyphs' time and 9% of the particles'.
+// Glyphs (two groups a row) and particles (four) are many and small: a loop over each row's groups
+// cost them 5% and 9% of their time, so rows of up to four groups take them without one.
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
 GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, const uint32_t* src,
     std::ptrdiff_t srcPitch, int n, int rows, uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
@@ -524,20 +525,22 @@ GFX_TARGET_AVX2 void BlockKernelWide(uint32_t* dst, std::ptrdiff_t dstPitch, con
     if (n <= 0) {
         return;
     }
-    if (n <= 8) {
-        FewGroupRowsWide<kColor, kAlpha, kKind, 1>(
+    auto few = [&](auto groups) GFX_TARGET_AVX2 __attribute__((always_inline))
+    {
+        FewGroupRowsWide<kColor, kAlpha, kKind, decltype(groups)::value>(
             dst, dstPitch, src, srcPitch, n, rows, orv, dif16, test, ref, refv);
-        return;
-    }
-    if (n <= 16) {
-        FewGroupRowsWide<kColor, kAlpha, kKind, 2>(
-            dst, dstPitch, src, srcPitch, n, rows, orv, dif16, test, ref, refv);
-        return;
-    }
-    if (n > 24 && n <= 32) {
-        FewGroupRowsWide<kColor, kAlpha, kKind, 4>(
-            dst, dstPitch, src, srcPitch, n, rows, orv, dif16, test, ref, refv);
-        return;
+    };
+    switch ((n + 7) / 8) {
+    case 1:
+        return few(std::integral_constant<int, 1>{});
+    case 2:
+        return few(std::integral_constant<int, 2>{});
+    case 3:
+        return few(std::integral_constant<int, 3>{});
+    case 4:
+        return few(std::integral_constant<int, 4>{});
+    default:
+        break;
     }
     for (int y = 0; y < rows; ++y) {
         PrefetchRowsAhead(dst, dstPitch, src, srcPitch, n, y, rows);
