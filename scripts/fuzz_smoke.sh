@@ -23,7 +23,9 @@ if [ "${#targets[@]}" -eq 0 ]; then
     echo "no fuzz targets in $build/tests"
     exit 1
 fi
-for target in "${targets[@]}"; do
+# fuzz_one TARGET: one target's run; its report goes to its own file, printed in order at the end.
+fuzz_one() {
+    local target="$1" name corpus
     name="$(basename "$target")"
     name="${name#fuzz_}"
     corpus="$work/$name"
@@ -38,8 +40,26 @@ for target in "${targets[@]}"; do
         for input in "$work/$name.crashes"/*; do
             echo "input $input:"; od -An -tx1 -v "$input" | head -20
         done
-        failures=$((failures + 1))
+        return 1
     fi
+}
+
+# One target a core at a time (each is one process on one core); a target's mutations do not
+# depend on what runs beside it.
+jobs="$(nproc)"
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    (fuzz_one "$target" > "$work/$(basename "$target").report" 2>&1; echo $? > "$work/$(basename "$target").status") &
+    running=$((running + 1))
+done
+wait
+for target in "${targets[@]}"; do
+    cat "$work/$(basename "$target").report"
+    [ "$(cat "$work/$(basename "$target").status" 2>/dev/null)" = 0 ] || failures=$((failures + 1))
 done
 [ "$failures" -eq 0 ] || { echo "$failures fuzz targets failed"; exit 1; }
 echo "fuzz smoke: ok"

@@ -86,9 +86,19 @@ places=("$ok" 200,728 150,254 892,728 512,564 512,726)
     done
 } > input.txt
 
-# The profile's value of KEY for Anna, empty when absent; from FILE when given.
+# The profile's value of KEY for Anna, empty when absent; from FILE when given. Read by the shell
+# itself: the run asks for it every 50 ms while the game plays, and a pipe of three programs each
+# time took a good part of a core from the game.
 profile_value() {
-    tr -d '\r' < "${2:-$save/profile.ini}" 2>/dev/null | sed -n "s/^Anna_$1=//p" | head -n 1
+    local file="${2:-$save/profile.ini}" key="Anna_$1=" line
+    [ -f "$file" ] || return 0
+    while IFS= read -r line || [ -n "$line" ]; do
+        line="${line%$'\r'}"
+        if [[ "$line" == "$key"* ]]; then
+            echo "${line#"$key"}"
+            return 0
+        fi
+    done < "$file" 2>/dev/null
 }
 # The profile as the last level's win left it: after level 30 the book's Close starts expert mode,
 # which clears the progress, and the screens driven on then play its first levels again.

@@ -12,10 +12,10 @@ to_hex() {
     done
 }
 
+# The recording's bytes from its text: every pair of hex digits becomes a \xHH escape of one
+# printf (a loop over the text's pairs takes seconds on a level's recording).
 from_hex() {
-    local hex i
-    hex="$(tr -d ' \r\n' < "$1")"
-    for ((i = 0; i < ${#hex}; i += 2)); do
-        printf "\\x${hex:i:2}"
-    done > "$2"
+    local escaped
+    escaped="$(tr -d ' \r\n' < "$1" | sed 's/../\\x&/g')"
+    printf "$escaped" > "$2"
 }
