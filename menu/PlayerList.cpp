@@ -74,6 +74,7 @@ void PlayerList::Add(const char16_t* name)
     }
     entry.length = length;
     names_.PushBack(entry);
+    known_ = true;
 }
 
 int PlayerList::Find(const char16_t* name) const
@@ -103,6 +104,7 @@ void PlayerList::Select(int index)
     if (index < 0 || index >= Count()) {
         return;
     }
+    known_ = true;
     if (current_ >= 0) {
         char previous[WideName10::kUnits];
         strWideToAnsi(GetName(current_), previous, sizeof previous);
@@ -120,6 +122,7 @@ void PlayerList::Remove(int index)
     if (index < 0 || index >= Count()) {
         return;
     }
+    known_ = true;
     const bool removedCurrent = index == current_;
     names_.EraseAt(index);
     if (Count() == 0) {
@@ -148,6 +151,14 @@ const char16_t* PlayerList::GetName(int index) const
 
 void PlayerList::Save() const
 {
+    if (!known_) {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            dbgPrintf("profgame.ini: the player list was never read; it is not saved\n");
+        }
+        return;
+    }
     // The list and the record each reach their file in one save.
     ProfileSaveBatch batch;
     profSetGameInt("Players", "amount", Count());
@@ -174,6 +185,7 @@ PlayerList& Players()
 
 void ReadPlayerList(PlayerList& list)
 {
+    list.MarkRead();
     int amount = 0;
     profGetGameInt("Players", "amount", &amount);
     int current = -1;

@@ -32,14 +32,20 @@ public:
     // An empty name when out of range.
     const char16_t* GetName(int index) const;
     int Current() const { return current_; }
-    // "amount", the "player" keys and "current", then the current player's record.
+    // "amount", the "player" keys and "current", then the current player's record; nothing when
+    // the list was neither read nor changed (a shutdown before the start-up read it must not
+    // write an empty list over the saved one).
     void Save() const;
+    // Read from "profgame.ini", or changed by Add, Select or Remove.
+    bool Known() const { return known_; }
+    void MarkRead() { known_ = true; }
 
     PlayerRecord record;
 
 private:
     InlineArray<WideName10, kMaxPlayers> names_;
     int32_t current_ = -1;
+    bool known_ = false;
 };
 
 // The installation's list.

@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -377,6 +378,36 @@ TEST_F(Players, CreatingAPlayerAndQuittingWritesBothFilesExactly)
     // Selecting the player wrote the name first, then the profile version.
     expected += "Anna_version=0\r\nmain_name=Anna\r\n";
     EXPECT_EQ(ReadWholeFile(SaveFile("profile.ini")), expected);
+}
+
+// A shutdown that comes before the start-up has read the list (the window closed during the
+// loading screen) leaves the saved players as they are, and says why once; a list the player has
+// changed, even to nothing, is saved.
+TEST_F(Players, ShutdownBeforeTheListIsReadLeavesTheSavedListAlone)
+{
+    const std::string saved = "[Players]\r\namount=1\r\nplayer1=Anna\r\ncurrent=0\r\n";
+    std::filesystem::create_directories(root_.Path() / "Test Game");
+    WriteWholeFile(SaveFile("profgame.ini"), saved);
+    WriteWholeFile(SaveFile("profile.ini"), "[Anna]\r\nmain_name=Anna\r\nAnna_levelMax=7\r\n");
+    Restart();
+
+    ShutdownGame();
+    ::Players().Save();
+    EXPECT_EQ(ReadWholeFile(SaveFile("profgame.ini")), saved);
+    EXPECT_EQ(ReadWholeFile(SaveFile("profile.ini")), "[Anna]\r\nmain_name=Anna\r\nAnna_levelMax=7\r\n");
+    const std::string log = ErrorLogText();
+    const std::string told = "the player list was never read; it is not saved";
+    ASSERT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ(log.find(told), log.rfind(told)) << "said more than once: " << log;
+
+    Restart();
+    PlayerList list;
+    ReadPlayerList(list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.record.levelMax, 7);
+    list.Remove(0);
+    list.Save();
+    EXPECT_NE(ReadWholeFile(SaveFile("profgame.ini")).find("amount=0"), std::string::npos);
 }
 
 // Each file of a save reaches the disk in one write: the list, then the current player's record.
