@@ -170,8 +170,9 @@ int CIniFile::FindKey(int sectionPos, const char* key) const
     const unsigned char first = keyLength > 0 ? FoldName(static_cast<unsigned char>(key[0])) : 0;
     int pos = SkipSpace(sectionPos);
     // Only a later line that begins with "[" ends the section; a "[" on the header's own line
-    // (as in "[a][b]") is text that no key matches.
-    const int headerLineEnd = LineEnd(sectionPos);
+    // (as in "[a][b]") is text that no key matches. The top area (position 0) has no header line:
+    // the first header of the file ends it, even on the file's first line.
+    const int headerLineEnd = sectionPos == 0 ? 0 : LineEnd(sectionPos);
     auto next = std::upper_bound(starts.begin(), starts.end(), pos < length ? LineEnd(pos) : length);
     for (; pos < length; pos = next == starts.end() ? length : *next++) {
         const unsigned c = Char(pos);

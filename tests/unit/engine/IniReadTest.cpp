@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 using testing_support::ErrorLogText;
 using testing_support::ReadWholeFile;
@@ -152,6 +153,36 @@ TEST(IniRead, Utf16FileWithByteOrderMark)
     EXPECT_EQ(std::u16string(iniGetText("w.ini", "top")), u"T\u0151p");
     EXPECT_EQ(std::u16string(iniGetWString("w.ini", nullptr, "top", u"")), u"T\u0151p");
     EXPECT_EQ(std::u16string(iniGetText("w.ini", "name")), u"");
+}
+
+// The keys before the first header form the top area, which a lookup without a section reads; a
+// file whose first line is a header has none, and the lookup gives its default rather than the
+// first section's key.
+TEST(IniRead, TopAreaEndsAtTheFirstHeaderEvenOnTheFirstLine)
+{
+    struct Case {
+        const char* text;
+        const char16_t* top; // what a lookup of "key" without a section gives; u"-" its default
+    } cases[] = {
+        {"[main]\r\nkey=1\r\n", u"-"},
+        {"\r\n[main]\r\nkey=1\r\n", u"-"},
+        {"key=2\r\n[main]\r\nkey=1\r\n", u"2"},
+        {"other=3\r\nkey=2\r\n[main]\r\nkey=1\r\n", u"2"},
+        {"key=2\r\n", u"2"},
+    };
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        iniFreeCache();
+        WriteWholeFile(dir.File("top.ini"), c.text);
+        EXPECT_EQ(std::u16string(iniGetWString("top.ini", nullptr, "key", u"-")), c.top);
+        const std::u16string text = iniGetText("top.ini", "key");
+        EXPECT_EQ(text, std::u16string(c.top) == u"-" ? u"" : c.top);
+        // The section itself still reads its own key.
+        EXPECT_EQ(iniGetInt("top.ini", "main", "key", -1),
+            std::string_view(c.text).find("[main]") != std::string_view::npos ? 1 : -1);
+    }
 }
 
 TEST(IniRead, Utf16FileThatLostItsByteOrderMarkIsReadAsUtf16AndLogged)
