@@ -4,6 +4,7 @@
 #include "core/util/Geometry.h"
 #include "engine/ini/Ini.h"
 #include "engine/ui/WndServices.h"
+#include "engine/util/FileValue.h"
 
 #include <cmath>
 
@@ -102,16 +103,18 @@ void UIResourceValue::DrawIcon()
         w = RoundToInt(static_cast<float>(spriteW) * scale);
         h = RoundToInt(static_cast<float>(spriteH) * scale);
     }
-    const int cx = x + spriteW / 2 + imageX;
-    const int cy = y + spriteH / 2 + imageY;
+    // The offsets come from the layout file unbounded: the sums are held at int's limits.
+    const int cx = SaturatedAdd(SaturatedAdd(x, spriteW / 2), imageX);
+    const int cy = SaturatedAdd(SaturatedAdd(y, spriteH / 2), imageY);
     const PackedColor white = PackedColor::FromArgb((color.Argb() & 0xFF000000u) | 0x00FFFFFFu);
-    uiDrawSpriteRect(kIconMode, cx - w / 2, cy - h / 2, w, h, sprite, 0, 0, spriteW, spriteH, white, 0);
+    uiDrawSpriteRect(kIconMode, SaturatedSub(cx, w / 2), SaturatedSub(cy, h / 2), w, h, sprite, 0, 0, spriteW,
+        spriteH, white, 0);
 }
 
 void UIResourceValue::DrawNumber()
 {
-    const int cx = x + xs / 2 + numberX;
-    const int cy = y + ys / 2 + numberY;
+    const int cx = SaturatedAdd(SaturatedAdd(x, xs / 2), numberX);
+    const int cy = SaturatedAdd(SaturatedAdd(y, ys / 2), numberY);
     if (!ChangeRunning()) {
         uiDrawTextScaled(kNumberMode, font, cx, cy, 1.0f, 1.0f, text, color, 0, 0, 0);
         return;
