@@ -36,8 +36,7 @@ public:
     // the list was neither read nor changed (a shutdown before the start-up read it must not
     // write an empty list over the saved one).
     void Save() const;
-    // Read from "profgame.ini", or changed by Add, Select or Remove.
-    bool Known() const { return known_; }
+    // Read from "profgame.ini" (Add, Select and Remove mark the list known too).
     void MarkRead() { known_ = true; }
 
     PlayerRecord record;
