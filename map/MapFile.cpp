@@ -68,11 +68,15 @@ bool SeekToMapGrids(BinaryReader& in, const char* fileName)
         return false;
     }
     if (in.Position() < offset) {
-        // Every record was read whole: what lies between them and the grids is more than the file's
-        // count and the grids account for, bytes appended or inserted, or a count too small.
-        dbgPrintf("[cMap] %s: %d bytes lie between the end of the records at %d and the grids at %d: "
-                  "they are skipped, and the grids are taken from the file's last %d bytes\n",
-            NameOf(fileName), offset - in.Position(), in.Position(), offset, kMapGridBytes);
+        // Every record was read whole and the grids follow the records: what lies past them is
+        // more than the file's count and the grids account for (bytes appended, or a count too
+        // small). The grids are read where the records end, and both grids' readers take the
+        // file's last bytes, so the tail goes.
+        dbgPrintf("[cMap] %s: %d bytes follow the grids, which start where the records end at %d: "
+                  "they are ignored\n",
+            NameOf(fileName), offset - in.Position(), in.Position());
+        in.DropTail(in.Position() + kMapGridBytes);
+        offset = MapGridOffset(in);
     } else if (in.Position() > offset) {
         dbgPrintf("[cMap] %s: the records end at %d, past %d where the grids start: a record was read "
                   "with the wrong fields\n",

@@ -41,8 +41,9 @@ int MapGridOffset(const BinaryReader& in);
 int ReadMapObjectCount(BinaryReader& in, const char* fileName);
 
 // After the records: the read position must stand where the grids start; a record read with the
-// wrong fields leaves it elsewhere, which is logged. Moves to the grids either way: false when
-// the file has none.
+// wrong fields leaves it elsewhere, which is logged. Bytes past the grids that follow the records
+// are logged and dropped from the reader. Moves to the grids either way: false when the file has
+// none.
 bool SeekToMapGrids(BinaryReader& in, const char* fileName);
 
 // Both grids from the grid offset; false (grids left as they were) when the file has none.

@@ -1,5 +1,7 @@
 #include "core/stream/BinaryReader.h"
 
+#include <algorithm>
+
 #include "engine/debug/ErrorLog.h"
 #include "engine/file/File.h"
 #include "engine/util/FileValue.h"
@@ -185,4 +187,12 @@ bool BinaryReader::Seek(int offset)
     }
     position_ = offset;
     return true;
+}
+
+void BinaryReader::DropTail(int size)
+{
+    if (size >= 0 && size < Size()) {
+        data_.resize(static_cast<size_t>(size));
+        position_ = std::min(position_, size);
+    }
 }

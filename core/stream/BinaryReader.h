@@ -47,6 +47,9 @@ public:
     int Remaining() const { return Size() - position_; }
     // Moves the read position; an offset outside 0..size fails and leaves the position.
     bool Seek(int offset);
+    // Keeps only the first size bytes (a file's junk tail goes, so what is read from the end is the
+    // file's own); a size outside 0..size - 1 keeps every byte.
+    void DropTail(int size);
     // True once a read ran past the end or a seek missed.
     bool Failed() const { return failed_; }
     bool IsOpen() const { return open_; }

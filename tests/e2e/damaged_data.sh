@@ -5,11 +5,15 @@
 # empty, lengthened and bit-flipped map.bin files. Each run must reach its level (or its menu), run
 # to its last frame, end on close with status 0 and no sanitizer report, and gerr.log must name the
 # damaged file (a map object's record by its file and the object). The runs count frames of a
-# fixed clock step, so they see the same game time on any machine.
+# fixed clock step, so they see the same game time on any machine. An optional fourth argument
+# K/N runs the K-th of N shares of the table (rows K, K+N, ...), so the shares go side by side.
 set -euo pipefail
 game="$1"
 src="$2"
 build="$3"
+shard="${4:-1/1}"
+shard_index="${shard%/*}"
+shard_count="${shard#*/}"
 source "$src/scripts/demo_data.sh"
 maptool="$build/tools/maptool"
 
@@ -249,7 +253,7 @@ icons_damaged|1|buildings/icons.ini: list|
 huge_balance|1|balance.ini: |
 huge_profile|1|profile.ini: |
 map_bin_empty|1|map.bin is empty|
-map_bin_tail|1|map.bin: 4096 bytes lie between|
+map_bin_tail|1|map.bin: 4096 bytes follow the grids|
 map_bin_flip|1|map.bin: 1 path grid cells|
 "
 
@@ -298,11 +302,19 @@ run_case() {
 # Two runs at a time (each game has its folder, its save root and its instance lock); their
 # reports in the table's order.
 rows=()
+row=0
 while IFS='|' read -r case level named switches; do
     if [ -n "$case" ]; then
-        rows+=("$case|$level|$named|$switches")
+        if [ $((row % shard_count + 1)) = "$shard_index" ]; then
+            rows+=("$case|$level|$named|$switches")
+        fi
+        row=$((row + 1))
     fi
 done <<< "$cases"
+if [ "${#rows[@]}" = 0 ]; then
+    echo "e2e damaged data: share $shard holds no run"
+    exit 1
+fi
 pids=()
 # wait_for I: the I-th run's end, its failure counted once.
 wait_for() {
@@ -324,7 +336,7 @@ for row in "${rows[@]}"; do
 done
 
 if [ "$failures" != 0 ]; then
-    echo "e2e damaged data: $failures runs failed"
+    echo "e2e damaged data ($shard): $failures runs failed"
     exit 1
 fi
-echo "e2e damaged data: ok"
+echo "e2e damaged data ($shard): ${#rows[@]} runs ok"

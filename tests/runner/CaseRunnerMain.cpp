@@ -29,6 +29,17 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CASE_RUNNER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CASE_RUNNER_ASAN 1
+#endif
+#endif
+#if defined(CASE_RUNNER_ASAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // A case that takes longer than this is stopped and counted as failed, so a hang names itself.
@@ -213,6 +224,25 @@ bool ReadUntilClosed(int fd, std::string& output, std::chrono::steady_clock::tim
     }
 }
 
+// The status a case's process ends with, once its case has run; -1 in the runner itself.
+int g_childStatus = -1;
+
+#if defined(CASE_RUNNER_ASAN)
+// A finalizer of the program itself: it runs after the static destructors and before the address
+// sanitizer's own, which would mark every instrumented global of the program unused once more, some
+// forty thousand of them, in pages the fork shares with the runner: half of a short case's time
+// went on copying those pages. The case's process runs the leak check the exit would run after
+// them (it dies with its report when something leaked) and ends there.
+__attribute__((destructor)) void EndCaseProcessAfterItsDestructors()
+{
+    if (g_childStatus >= 0) {
+        __lsan_do_leak_check();
+        std::fflush(nullptr);
+        _exit(g_childStatus);
+    }
+}
+#endif
+
 [[noreturn]] void RunInChild(const std::string& name, int outFd)
 {
     dup2(outFd, STDOUT_FILENO);
@@ -222,6 +252,7 @@ bool ReadUntilClosed(int fd, std::string& output, std::chrono::steady_clock::tim
     const int result = RUN_ALL_TESTS();
     std::fflush(nullptr);
     // exit, not _exit: the static destructors and the leak check run as at the end of a program.
+    g_childStatus = result;
     std::exit(result);
 }
 

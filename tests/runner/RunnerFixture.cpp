@@ -59,6 +59,28 @@ TEST(RunnerFaults, ExitsWithoutReporting)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Holds a block through the case and drops it, unfreed, in its destructor at the process's end: a
+// leak only a check made after the static destructors can see.
+struct DroppedAtExit {
+    void* block = nullptr;
+    ~DroppedAtExit() { block = nullptr; }
+};
+
+DroppedAtExit& Holder()
+{
+    static DroppedAtExit holder;
+    return holder;
+}
+
+TEST(RunnerFaults, LeaksInAStaticDestructor)
+{
+    if (FaultsWanted()) {
+        Holder().block = std::malloc(4096);
+    }
+}
+#endif
+
 // Runs after the faulty ones: a crash before it must not have taken it down.
 TEST(RunnerFaults, RunsAfterTheCrash)
 {

@@ -14,9 +14,16 @@ expect_line() {
     grep -qxF -- "$2" "$1" || fail "no line '$2' in $(basename "$1"):$(echo; cat "$1")"
 }
 
+# Under the address sanitizer the fixture has a case that leaks at the process's end.
+leaks=0
+if "$fixture" --gtest_list_tests | grep -q LeaksInAStaticDestructor; then
+    leaks=1
+fi
+cases=$((8 + leaks))
+
 # Every case in its own process: the isolation cases all pass, whatever ran before them.
 "$fixture" > "$work/plain" 2>&1 || fail "the clean run exited with $?:$(echo; cat "$work/plain")"
-expect_line "$work/plain" "[==========] 8 cases: 7 passed, 1 skipped, 0 failed"
+expect_line "$work/plain" "[==========] $cases cases: $((cases - 1)) passed, 1 skipped, 0 failed"
 expect_line "$work/plain" "[  SKIPPED ] RunnerOutcomes.Skips"
 
 # The same cases in one process (the developer's switch): the global is seen touched.
@@ -28,10 +35,15 @@ fi
 RUNNER_FIXTURE_FAULTS=1 "$fixture" > "$work/faults" 2>&1
 status=$?
 [ "$status" = 1 ] || fail "the run with faults exited with $status, not 1"
-expect_line "$work/faults" "[==========] 8 cases: 4 passed, 1 skipped, 3 failed"
+expect_line "$work/faults" "[==========] $cases cases: 4 passed, 1 skipped, $((3 + leaks)) failed"
 expect_line "$work/faults" "[  FAILED  ] RunnerFaults.FailsAnExpectation: exited with status 1"
 expect_line "$work/faults" "[  FAILED  ] RunnerFaults.Aborts: killed by signal Aborted"
 expect_line "$work/faults" "[  FAILED  ] RunnerFaults.ExitsWithoutReporting: ended without running the case"
+if [ "$leaks" = 1 ]; then
+    # The leak check runs after the static destructors, as at a program's end.
+    expect_line "$work/faults" "[  FAILED  ] RunnerFaults.LeaksInAStaticDestructor: exited with status 1"
+    grep -q "LeakSanitizer: detected memory leaks" "$work/faults" || fail "the leak's report is not shown"
+fi
 grep -q "failed on purpose" "$work/faults" || fail "the failed expectation's own message is not shown"
 grep -q "^\[       OK \] RunnerFaults.RunsAfterTheCrash" "$work/faults" || fail "the case after the crash did not run"
 
@@ -41,7 +53,7 @@ for shard in 0/3 1/3 2/3; do
     grep -oE '^\[ +(OK|SKIPPED) \] [A-Za-z.]+' "$work/shard" | awk '{print $NF}' | sort -u >> "$work/dealt"
 done
 [ "$(sort "$work/dealt" | uniq -d)" = "" ] || fail "a case ran in two shards: $(sort "$work/dealt" | uniq -d)"
-[ "$(sort -u "$work/dealt" | wc -l)" = 8 ] || fail "the shards ran $(sort -u "$work/dealt" | wc -l) cases, not 8"
+[ "$(sort -u "$work/dealt" | wc -l)" = "$cases" ] || fail "the shards ran $(sort -u "$work/dealt" | wc -l) cases, not $cases"
 
 # gtest's filter, positive and negative, with wildcards.
 "$fixture" --gtest_filter='RunnerIsolation.*-*Third*' > "$work/filter" 2>&1 || fail "the filtered run exited with $?"

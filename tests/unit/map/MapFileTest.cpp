@@ -552,13 +552,13 @@ TEST_F(MapFiles, EachDamageIsNamedForWhatItIs)
 {
     const MapBytes record = PlainRecord(Named("A", 10));
     const std::string sound = MapFile({record}, Grids()).Text();
-    // An extra tail shifts the grids: the first four bytes of the real path grid become records.
     const std::string appended = sound + std::string(12, '\x01');
     const std::string odd = MapFile({record}, Grids({{PathIndex(2, 3), 0x102}})).Text();
     const std::string foggy = MapFile({record}, Grids({}, {{7, 2.5f}})).Text();
     const std::vector<MessageCase> cases = {
         {"empty file", "", "data/maps/69/map.bin is empty or cannot be read", "is missing"},
-        {"appended tail", appended, "12 bytes lie between the end of the records", "wrong fields"},
+        {"appended tail", appended, "12 bytes follow the grids, which start where the records end",
+            "wrong fields"},
         {"path cell beyond its bit", odd, "1 path grid cells set flag bits other than the static obstacle",
             nullptr},
         {"fog value beyond full", foggy, "1 fog grid values lie outside 0..1", nullptr},
@@ -577,6 +577,23 @@ TEST_F(MapFiles, EachDamageIsNamedForWhatItIs)
         Map::EndLevel();
         Map::CloseLevelMap();
     }
+}
+
+TEST_F(MapFiles, GridsFollowTheRecordsWhateverIsAppended)
+{
+    // Read from the file's last bytes, the 4096 zeros would shift both grids by 1024 cells: the
+    // static cell and the fog's full corner would read as free and clear.
+    WriteLevel(72,
+        MapFile({PlainRecord(Named("A", 10))}, Grids({{PathIndex(2, 3), 1}}, {{FogIndex(0, 0, false), 1.0f}}))
+                .Text()
+            + std::string(4096, '\0'));
+    EXPECT_EQ(LoadStaged(72, true), 1);
+    EXPECT_EQ(FileObjects(*Map::MainMap).size(), 1u);
+    EXPECT_EQ(Map::MainPathFinder->Grid().At(2, 3).flags & Map::PathCellStatic, Map::PathCellStatic);
+    EXPECT_EQ(Map::MainPathFinder->Grid().At(3, 3).flags & Map::PathCellStatic, 0);
+    EXPECT_EQ(Map::Fog->VertexAlpha(0, 0), 241);
+    EXPECT_NE(ErrorLog().find("data/maps/72/map.bin: 4096 bytes follow the grids"), std::string::npos)
+        << ErrorLog();
 }
 
 TEST_F(MapFiles, ASoundFileSaysNothingAboutItsGrids)
