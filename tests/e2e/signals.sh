@@ -8,6 +8,7 @@ set -euo pipefail
 # its default action, as a game started from a terminal has.
 game="$1"
 src="$2"
+build="$3"
 source "$src/scripts/demo_data.sh"
 source "$src/tests/support/xvfb.sh"
 
@@ -90,6 +91,29 @@ boxed() {
     pid=""
 }
 
+# at_start: SIGTERM raised while the game's libraries start, before its main runs (a signal sent
+# right after the launch): the game closes as for any later one, with status 0 and its gerr.log.
+at_start() {
+    local dir="$work/at-start" probe="$build/tests/libsignal_at_start.so" status=0
+    [ -f "$probe" ] || { echo "at start: no $probe"; exit 1; }
+    mkdir -p "$dir"
+    link_demo_data "$src" "$dir" test.ini
+    cp "$src/game.ini" "$dir/game.ini"
+    printf '[main]\r\nGame_No_Menu=1\r\n' > "$dir/data/test.ini"
+    (
+        cd "$dir"
+        # The sanitizer's runtime asks to come first among the libraries; the probe has none of it.
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" SDL_VIDEODRIVER=dummy \
+            SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP=25 GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" \
+            timeout 120 env LD_PRELOAD="$probe" "$game" > "$dir/game.out" 2>&1
+    ) || status=$?
+    if [ "$status" -ne 0 ] || grep -q "Sanitizer\|runtime error" "$dir/game.out"; then
+        echo "at start: the game ended with $status"; show "$dir"; exit 1
+    fi
+    [ -s "$dir/gerr.log" ] || { echo "at start: no gerr.log"; show "$dir"; exit 1; }
+}
+
+at_start
 for signal in TERM INT; do
     headless "$signal"
 done
