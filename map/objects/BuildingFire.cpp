@@ -100,6 +100,7 @@ bool cBuildingFire::OnOperationDone()
     out.typeKey = typeKey;
     Game::PostEvent(out);
     ordersDisabled = 1;
+    putOut_ = true;
     HideHintWhenFocused();
     SetCurrentAnimation(kDyingSlot);
     dyingTimer.period = GetAnimSlot(kDyingSlot).Period();
@@ -110,7 +111,9 @@ bool cBuildingFire::OnOperationDone()
 bool cBuildingFire::Update(int ms)
 {
     dyingTimer.Update(ms);
-    if (ordersDisabled && dyingTimer.IsStopped()) {
+    // Orders are also taken away by the workers' summons at a level's end: only a fire put out
+    // dies, once its dying animation has played.
+    if (putOut_ && ordersDisabled && dyingTimer.IsStopped()) {
         Remove();
     }
     return cSubjectObject::Update(ms);

@@ -28,6 +28,7 @@ public:
     Timer dyingTimer{0, 0, Timer::kStopped};
 
 private:
+    bool putOut_ = false; // a worker put it out: it dies when the dying timer stops
     void DefaultScales();
 };
 

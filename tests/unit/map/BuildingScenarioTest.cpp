@@ -513,4 +513,22 @@ TEST_F(BuildingLevel, ABuildingFireIsPutOutAfterItsFireSource)
     EXPECT_NE(worker, nullptr);
 }
 
+TEST_F(BuildingLevel, AFireBurnsOnWhenTheWorkersAreSummoned)
+{
+    Load("Barn");
+    auto* mill = Map::AsBuilding(Load("Mill"));
+    auto* fire = dynamic_cast<Map::cBuildingFire*>(Load("MillFire"));
+    ASSERT_NE(fire, nullptr);
+    PostLoadAll();
+    const int fireId = fire->id;
+    // The summons at a vehicle's end takes the orders from every hearer; a fire not yet put out
+    // stays until a worker puts it out.
+    Game::EventRecord summoned(Game::EV_WORKER_SUMMONED);
+    summoned.objectId = 999;
+    Game::PostEvent(summoned);
+    Step(200);
+    EXPECT_EQ(map->FindObjectById(fireId), fire);
+    EXPECT_EQ(mill->fireSourcesOut, 0);
+}
+
 } // namespace
