@@ -284,6 +284,19 @@ void cSchool::UpdateAnimation(int ms)
     cBuilding::UpdateAnimation(ms);
 }
 
+namespace {
+
+// A factory still on its site would drop the student's arrival, and its completion then closes it
+// for good: the student waits until it stands, as for a path to it.
+bool Stands(cObject* factory)
+{
+    const cBuilding* building = AsBuilding(factory);
+    return building && building->state != BuildingSite && building->state != BuildingConstructing
+        && building->state != BuildingInitial;
+}
+
+} // namespace
+
 bool cSchool::Update(int ms)
 {
     switch (schoolState) {
@@ -305,7 +318,7 @@ bool cSchool::Update(int ms)
         break;
     case SchoolGraduated: {
         cObject* factory = MainMap ? MainMap->FindObjectByType("building", "factory") : nullptr;
-        if (factory && student != -1 && Game::WorkerDispatch()
+        if (factory && Stands(factory) && student != -1 && Game::WorkerDispatch()
             && Game::WorkerDispatch()->SendWorker(student, factory->id, kStudentSet)) {
             schoolState = SchoolGone;
         }

@@ -3,6 +3,7 @@
 
 #include "map/objects/School.h"
 #include "core/events/EventIds.h"
+#include "map/Building.h"
 #include "map/objects/Person.h"
 #include "unit/map/LevelScenario.h"
 
@@ -176,6 +177,35 @@ TEST(School, SecondRequestOfNoResourceSucceedsAfterTheFirstDeliveryAndTheStudent
     }
     EXPECT_LT(DistanceTo(*student, *factory), before);
     EXPECT_EQ(school->schoolState, Map::SchoolGone);
+}
+
+TEST(School, TheStudentWaitsUntilTheFactoryStands)
+{
+    std::string level_ini = SchoolLevel(false) + "state=1\n";
+    LevelScenario level({{kMap, level_ini}}, {}, 1);
+    level.Store().Add(Game::RES_WOOD, 2, false, IntPoint{});
+    auto* school = As<Map::cSchool>(level.Load(kMap, "School"));
+    Map::cBuilding* factory = Map::AsBuilding(level.Load(kMap, "Factory"));
+    ASSERT_NE(school, nullptr);
+    ASSERT_NE(factory, nullptr);
+    ASSERT_EQ(factory->state, Map::BuildingSite);
+    SatisfyShaman(level, "Shaman1");
+    Deliver(level, *school);
+    ASSERT_GT(StepUntilState(level, *school, Map::SchoolGraduated, 2000), 0);
+
+    // A building site would drop the student's arrival, and the factory would never open.
+    for (int i = 0; i < 100; ++i) {
+        level.Step();
+    }
+    EXPECT_EQ(school->schoolState, Map::SchoolGraduated);
+    factory->SetState(Map::BuildingConstructing, false);
+    for (int i = 0; i < 20; ++i) {
+        level.Step();
+    }
+    EXPECT_EQ(school->schoolState, Map::SchoolGraduated);
+    factory->SetState(Map::BuildingBuildJoy, false);
+    factory->SetState(Map::BuildingNormal, false);
+    EXPECT_GT(StepUntilState(level, *school, Map::SchoolGone, 10), 0);
 }
 
 } // namespace
