@@ -231,6 +231,12 @@ void cResourceBuilding::OnEvent(const Game::EventRecord& event)
         return;
     }
     product = -1;
+    if (state == BuildingNormal && harvestTimer.IsStopped() && !levelEndJoy) {
+        // The upgrade joy ended while this product waited and left the start of production to its
+        // collection: the upgrade had stopped the harvest timer too.
+        StartProduction(false);
+        return;
+    }
     RestartTimer(productionTimer);
     harvestTimer.SetFlag(Timer::kPaused, false);
     soundScript.Play(1, RoundCoord(x), 0);

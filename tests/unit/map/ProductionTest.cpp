@@ -207,6 +207,48 @@ TEST(ResourceBuilding, UpgradesSetTheNextProductsAmount)
     EXPECT_EQ(product->GetSupport(0), (IntPoint{0, 20}));
 }
 
+TEST(ResourceBuilding, AnUpgradeWhileAProductWaitsStillAsksForTheNextHarvest)
+{
+    // A harvest costing 1 Water falls due after 1.5 s of production.
+    const std::string mill = std::string(kMill)
+        + "resourcePeriod2=1500\nPerson_Get_Resource_Time=500\n"
+          "Person_Get_Resource_Time_Water=1\n";
+    for (bool collectedBeforeTheJoyEnds : {false, true}) {
+        SCOPED_TRACE(collectedBeforeTheJoyEnds ? "collected during the upgrade" : "collected after it");
+        LevelScenario level(WithMap(mill), {Game::EV_HARVEST_READY, Game::EV_OBJECT_ADDED}, 0);
+        auto* building = As<Map::cResourceBuilding>(level.Load(kMap, "Mill"));
+        ASSERT_NE(building, nullptr);
+        level.events.clear();
+        ASSERT_GT(level.StepUntil(Game::EV_OBJECT_ADDED, 100), 0);
+        ASSERT_NE(building->product, -1);
+        auto collect = [&] {
+            Game::EventRecord collected(Game::EV_BONUS_RESOURCE);
+            collected.objectId = building->product;
+            level.map->FindObjectById(building->product)->Remove();
+            level.bus.Post(collected);
+        };
+        building->SetState(Map::BuildingUpgrading, false);
+        building->SetState(Map::BuildingUpgradeJoy, false);
+        if (collectedBeforeTheJoyEnds) {
+            collect();
+        }
+        building->SetState(Map::BuildingNormal, false);
+        if (!collectedBeforeTheJoyEnds) {
+            collect();
+        }
+        EXPECT_EQ(building->upgradeLevel, 1);
+        // The harvest timer runs while a period runs: each product is collected as it comes.
+        for (int i = 0; i < 200 && level.CountOf(Game::EV_HARVEST_READY) == 0; ++i) {
+            level.Step();
+            if (building->product != -1) {
+                collect();
+            }
+        }
+        EXPECT_EQ(level.CountOf(Game::EV_HARVEST_READY), 1);
+        EXPECT_EQ(building->productionState, Map::HarvestReady);
+    }
+}
+
 TEST(ResourceBuilding, ProductSectionThatIsNoBonusIsDropped)
 {
     std::string mill = std::string(kMill)
