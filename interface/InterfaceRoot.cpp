@@ -193,9 +193,14 @@ int UIInterface::OnCommand(UIWnd* source)
             OpenGameMenu();
         }
     } else if (NameIs(source, "QuestWnd")) {
-        modal = 0;
-        FadeOut();
-        RestoreCursor();
+        // A quest that came up over the build window (a chest opened by a click under it) hands
+        // the screen back to that window: the map stays closed to clicks until it closes too.
+        UIWnd* build = FindChild("BuildBuilding");
+        if (!build || build->IsHidden()) {
+            modal = 0;
+            FadeOut();
+            RestoreCursor();
+        }
     } else if (NameIs(source, "StatisticsOK")) {
         SetModal(false);
         statisticsShown = 0;

@@ -221,10 +221,25 @@ void cBuildingPlace::ApplyOption(cBuilding& site, const Game::BuildingSettings& 
     }
 }
 
+bool cBuildingPlace::Offers(const char* kind) const
+{
+    for (const Game::BuildingSettings& option : options) {
+        if (strcasecmp(option.id.c_str(), kind) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int cBuildingPlace::BuildBuilding(NameKey kindKey, bool* queued)
 {
     if (queued) {
         *queued = false;
+    }
+    // A kind this place has no option for has neither its costs nor its limit here (a build window
+    // prepared for another place may still show it): it is refused, and the place stays.
+    if (const char* kind = FindBuildableKind(kindKey); kind && !Offers(kind)) {
+        return -1;
     }
     SetHidden(true);
     ordersDisabled = 1;

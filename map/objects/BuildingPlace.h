@@ -54,6 +54,7 @@ private:
     bool ReadOptionsBin(BinaryReader& in);
     void ReadOptionsIni(const char* iniPath, const char* section);
     void ApplyOption(cBuilding& site, const Game::BuildingSettings& option) const;
+    bool Offers(const char* kind) const;
 };
 
 } // namespace Map

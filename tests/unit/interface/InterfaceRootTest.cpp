@@ -304,6 +304,27 @@ TEST_F(InterfaceRootTest, MenuDoesNothingWhileAQuestIsUp)
     EXPECT_EQ(ui.gameMenuOpen, 1);
 }
 
+TEST_F(InterfaceRootTest, AQuestClosedOverTheBuildWindowLeavesTheMapClosed)
+{
+    RegisterModalClasses();
+    Interface::cCursorSet cursor;
+    Interface::Cursor = &cursor;
+    UIInterface& ui = Build();
+    cursor.currentKind = 4;
+    ui.ShowBuildBuilding(true);
+    ASSERT_FALSE(ui.FindChild("BuildBuilding")->IsHidden());
+    ui.OpenQuest(2);
+    Command("QuestWnd");
+    // The build window is still up: map clicks stay off, the dimmer and its cursor stay.
+    EXPECT_EQ(ui.modal, 1);
+    EXPECT_EQ(cursor.currentKind, 0);
+    ui.FindChild("BuildBuilding")->SetHidden(true);
+    ui.ShowBuildBuilding(false);
+    EXPECT_EQ(ui.modal, 0);
+    EXPECT_EQ(cursor.currentKind, 4);
+    Interface::Cursor = nullptr;
+}
+
 TEST_F(InterfaceRootTest, StatisticsBlockTheGameMenuUntilConfirmed)
 {
     RegisterModalClasses();

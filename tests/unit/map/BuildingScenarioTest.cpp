@@ -139,7 +139,8 @@ protected:
         Write("data/person/persons.ini", "[Worker1]\ntype=person\nsubType=worker\n");
         Write("data/buildings/buildings.ini",
             "[sawMill]\ntype=building\nsubType=sawMill\nstate=1\nsupportX=0\nsupportY=40\n"
-            "Person_Build_Time=5000\n");
+            "Person_Build_Time=5000\n[quarry]\ntype=building\nsubType=quarry\nstate=1\nsupportX=0\n"
+            "supportY=40\n");
         Write("data/buildings/place.ini", "[Place]\ncurrentAnimation=1\n");
         Write("map.ini", kLevel);
         Map::RegisterPersonClass();
@@ -321,6 +322,25 @@ TEST_F(BuildingLevel, AFinishedBuildingBurstsWithACopyOfItsOwnWhereItStands)
     EXPECT_GE(burst->Emitter()->liveCount, 3);
     // The map goes while the effects still stand, so the copy is deleted by its owner.
     Close();
+}
+
+TEST_F(BuildingLevel, APlaceBuildsOnlyWhatItOffers)
+{
+    Load("Barn");
+    auto* place = dynamic_cast<Map::cBuildingPlace*>(Load("Place"));
+    ASSERT_NE(place, nullptr);
+    PostLoadAll();
+    controller->SpawnWorkerAtBarn();
+    Stock(Game::RES_WOOD, 10);
+    const int objects = map->Count();
+    // A quarry is buildable somewhere, but this place offers only the sawMill.
+    EXPECT_EQ(Map::BuildAtPlace(place, NameKeyOf("quarry")), -1);
+    EXPECT_EQ(map->Count(), objects);
+    EXPECT_EQ(place->building, -1);
+    EXPECT_FALSE(place->HasFlag(Map::Hidden));
+    EXPECT_EQ(place->ordersDisabled, 0);
+    EXPECT_EQ(Stocked(Game::RES_WOOD), 10);
+    EXPECT_GT(Map::BuildAtPlace(place, NameKeyOf("sawMill")), 0);
 }
 
 TEST_F(BuildingLevel, AnUnpaidBuildOrderIsNotQueued)
