@@ -1,6 +1,7 @@
 #include "gamedata/LevelBalance.h"
 
 #include "engine/debug/ErrorLog.h"
+#include "engine/file/File.h"
 #include "engine/ini/Ini.h"
 #include "engine/util/FileValue.h"
 
@@ -18,9 +19,54 @@ std::unique_ptr<LevelBalance>& Balance()
     return balance;
 }
 
+// True when the text begins as an integer does (spaces, a sign, a digit): the ini reader gives 0
+// for one that does not, as for a missing key, and such a value is named.
+bool ReadsAsNumber(const char* text)
+{
+    while (*text == ' ' || *text == '\t') {
+        ++text;
+    }
+    if (*text == '+' || *text == '-') {
+        ++text;
+    }
+    return *text >= '0' && *text <= '9';
+}
+
+void NameNonNumber(const char* path, const char* section, const char* key)
+{
+    const char* text = iniGetString(path, section, key, nullptr);
+    if (text && !ReadsAsNumber(text)) {
+        dbgPrintf("%s: [%s] %s = \"%.40s\" is no number; 0 is used\n", path, section, key, text);
+    }
+}
+
 int ReadMain(const char* path, const char* key)
 {
+    NameNonNumber(path, "Main", key);
     return iniGetInt(path, "Main", key, 0);
+}
+
+bool HasKey(const char* path, const char* section, const char* key)
+{
+    return iniGetString(path, section, key, nullptr) != nullptr;
+}
+
+// Missing keys read as 0, which a level may mean; a balance without its clock, or without any
+// value at all, is a damaged or lost file more often than a level made so, and is named.
+void NameWhatIsMissing(const char* path)
+{
+    if (!fileExists(path)) {
+        dbgPrintf("%s is missing: every value is 0, the level has no clock and starts in darkness\n", path);
+        return;
+    }
+    if (!HasKey(path, "Main", "tBonusTime") && !HasKey(path, "Main", "tLevelTime")) {
+        dbgPrintf("%s: [Main] gives neither tBonusTime nor tLevelTime: the level has no clock and "
+                  "starts in darkness\n",
+            path);
+    }
+    if (!HasKey(path, "Resources", kResourceKindNames[RES_WORKER])) {
+        dbgPrintf("%s: [Resources] gives no Worker: the level starts without workers\n", path);
+    }
 }
 
 // Durations in milliseconds: never negative, and the three periods of a level clock (bonus, level,
@@ -32,6 +78,9 @@ constexpr int kMaxSkin = INT32_MAX - 1;
 // Every worker is spawned at the level start and walks the map: a few dozen are more than any level
 // plays with, and a damaged count must not spawn workers until memory runs out.
 constexpr int kMaxWorkers = 64;
+// The storm rolls 1..100 against the running sum of the five weights: a weight above 100 can say
+// no more than 100, and ones near int's limits overflowed the sum.
+constexpr int kMaxStrikeWeight = 100;
 // Stock amounts, harvest option amounts and building limits: far above any level, yet a sum of a
 // few of them still fits into 32 bits. A starting stock may be negative (a debt to work off).
 constexpr int kMaxAmount = 1000000;
@@ -39,6 +88,7 @@ constexpr int kMaxAmount = 1000000;
 // A value that must lie in minimum..maximum; one outside is clamped and the clamp logged.
 int ReadIn(const char* path, const char* section, const char* key, int minimum, int maximum)
 {
+    NameNonNumber(path, section, key);
     const int value = iniGetInt(path, section, key, 0);
     return BoundedValue(path, "[" + std::string(section) + "] " + key, value, minimum, maximum);
 }
@@ -52,16 +102,17 @@ int ReadMainIn(const char* path, const char* key, int minimum, int maximum)
 
 void LevelBalance::Load(const char* path)
 {
+    NameWhatIsMissing(path);
     isFog = ReadMain(path, "bIsFog") != 0 ? 1 : 0;
-    strikeWeight4 = ReadMain(path, "iBuildingBrokenOnThunder4");
-    strikeWeight5 = ReadMain(path, "iBuildingBrokenOnThunder5");
+    strikeWeight4 = ReadMainIn(path, "iBuildingBrokenOnThunder4", 0, kMaxStrikeWeight);
+    strikeWeight5 = ReadMainIn(path, "iBuildingBrokenOnThunder5", 0, kMaxStrikeWeight);
     episode = ReadMain(path, "iEpisode");
-    strikeWeight3 = ReadMain(path, "iBuildingBrokenOnThunder3");
-    strikeWeight1 = ReadMain(path, "iBuildingBrokenOnThunder1");
+    strikeWeight3 = ReadMainIn(path, "iBuildingBrokenOnThunder3", 0, kMaxStrikeWeight);
+    strikeWeight1 = ReadMainIn(path, "iBuildingBrokenOnThunder1", 0, kMaxStrikeWeight);
     darkTime = ReadMainIn(path, "tDarkTime", 0, kMaxPeriod);
     levelTime = ReadMainIn(path, "tLevelTime", 0, kMaxPeriod);
     workersSkin = ReadMainIn(path, "iWorkersSkin", 0, kMaxSkin);
-    strikeWeight2 = ReadMain(path, "iBuildingBrokenOnThunder2");
+    strikeWeight2 = ReadMainIn(path, "iBuildingBrokenOnThunder2", 0, kMaxStrikeWeight);
     scoreBonusPeriodMin = ReadMainIn(path, "tScoreBonusPeriodMin", 0, kMaxPeriod);
     bonusTime = ReadMainIn(path, "tBonusTime", 0, kMaxPeriod);
     scoreBonusPeriodMax = ReadMainIn(path, "tScoreBonusPeriodMax", 0, kMaxPeriod);

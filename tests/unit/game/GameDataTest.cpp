@@ -270,6 +270,64 @@ TEST(LevelBalance, ClockTimesAndTheSkinAreClampedToWhatTheLevelCanUseAndTheClamp
     EXPECT_EQ(log.find("tScoreBonusPeriodMax"), std::string::npos) << log;
 }
 
+TEST(LevelBalance, ADamagedFileIsNamedForWhatItLacks)
+{
+    struct Case {
+        const char* what;
+        const char* text; // nullptr: no file
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"no file", nullptr,
+            {"balance.ini is missing: every value is 0, the level has no clock and starts in darkness\n"}},
+        {"empty", "",
+            {"balance.ini: [Main] gives neither tBonusTime nor tLevelTime: the level has no clock and starts "
+             "in darkness\n",
+                "balance.ini: [Resources] gives no Worker: the level starts without workers\n"}},
+        {"values that are no numbers",
+            "[Main]\ntBonusTime=nan\ntLevelTime=inf\ntDarkTime=x12\n"
+            "[Resources]\nWorker=2\nWood=\xff\xfe\n",
+            {"balance.ini: [Main] tBonusTime = \"nan\" is no number; 0 is used\n",
+                "balance.ini: [Main] tLevelTime = \"inf\" is no number; 0 is used\n",
+                "balance.ini: [Main] tDarkTime = \"x12\" is no number; 0 is used\n",
+                "balance.ini: [Resources] Wood = \"\xff\xfe\" is no number; 0 is used\n"}},
+        {"strike weights at int's limits",
+            "[Main]\ntLevelTime=1000\niBuildingBrokenOnThunder1=2147483647\n"
+            "iBuildingBrokenOnThunder2=-2147483648\n[Resources]\nWorker=1\n",
+            {"balance.ini: [Main] iBuildingBrokenOnThunder1 = 2147483647 is outside 0..100; 100 is used\n",
+                "balance.ini: [Main] iBuildingBrokenOnThunder2 = -2147483648 is outside 0..100; 0 is "
+                "used\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ScopedCwd cwd(dir.Path());
+        IniCache cache;
+        dbgCloseLog();
+        if (c.text) {
+            WriteWholeFile("balance.ini", c.text);
+        }
+        LevelBalance balance;
+        balance.Load("balance.ini");
+        const std::string log = ErrorLogText();
+        for (const std::string& line : c.said) {
+            EXPECT_NE(log.find(line), std::string::npos) << line << log;
+        }
+        EXPECT_GE(balance.strikeWeight1, 0);
+        EXPECT_LE(balance.strikeWeight1, 100);
+        EXPECT_GE(balance.strikeWeight2, 0);
+    }
+    // A sound file says nothing, and "-5" and " 7" are numbers.
+    TempDir dir;
+    ScopedCwd cwd(dir.Path());
+    IniCache cache;
+    dbgCloseLog();
+    WriteWholeFile("balance.ini", "[Main]\ntBonusTime=1000\ntLevelTime= 7\n[Resources]\nWorker=2\nWood=-5\n");
+    LevelBalance balance;
+    balance.Load("balance.ini");
+    EXPECT_EQ(ErrorLogText().find("balance.ini"), std::string::npos) << ErrorLogText();
+}
+
 TEST(LevelBalance, AWorkerCountAtInt32sLimitIsHeldToWhatALevelCanSpawn)
 {
     TempDir dir;
