@@ -124,6 +124,8 @@ void cAnimationManager::Load(const char* path)
     Clear();
     std::FILE* file = fileOpen(path, kFileRead);
     if (!file) {
+        // Every sprite of every level comes from this catalogue: without it the levels draw black.
+        dbgPrintf("[cAnimationManager] %s is missing: no animations, nothing on the map is drawn\n", path);
         return;
     }
     std::string text;
@@ -134,9 +136,21 @@ void cAnimationManager::Load(const char* path)
         text.resize(static_cast<size_t>(std::max(got, 0)));
     }
     fileClose(file);
+    if (text.empty()) {
+        dbgPrintf("[cAnimationManager] %s is empty: no animations, nothing on the map is drawn\n", path);
+        return;
+    }
     TiXmlDocument document;
     ParseCopy(document, text);
+    if (document.Error()) {
+        // The library keeps what it read before the fault: those animations still load.
+        dbgPrintf("[cAnimationManager] %s: %.80s at line %d, column %d: the animations after it are lost\n",
+            path, document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
+    }
     ParseDocument(document);
+    if (entries_.empty()) {
+        dbgPrintf("[cAnimationManager] %s holds no animation: nothing on the map is drawn\n", path);
+    }
 }
 
 void cAnimationManager::LoadFromText(const char* text)

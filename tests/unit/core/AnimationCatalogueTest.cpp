@@ -2,7 +2,9 @@
 
 #include "core/debug/GameLog.h"
 #include "core/debug/TestFlags.h"
+#include "support/ErrorLog.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,6 +195,37 @@ TEST_F(AnimationCatalogue, MissingOrBrokenFileIsNoFailure)
     Catalogue().Load();
     // The parse result is not looked at: what the parser built before the fault is taken.
     EXPECT_NE(Find("A"), nullptr);
+}
+
+TEST_F(AnimationCatalogue, EachDamageOfTheFileIsNamed)
+{
+    struct Case {
+        const char* what;
+        const char* text; // nullptr: no file
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "[cAnimationManager] data/animations.xml is missing: no animations"},
+        {"empty", "", "[cAnimationManager] data/animations.xml is empty: no animations"},
+        {"cut in half", "<Root><Animation id=\"A\"/><Animation id=\"B\" pa",
+            "[cAnimationManager] data/animations.xml: "},
+        {"random bytes", "\x13\x99\xfe\x01<\x02>", "data/animations.xml holds no animation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("data/animations.xml");
+        if (c.text) {
+            Write("data/animations.xml", c.text);
+        }
+        testing_support::ClearErrorLog();
+        Catalogue().Load();
+        const std::string log = testing_support::ErrorLogText();
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
+    testing_support::ClearErrorLog();
+    Write("data/animations.xml", "<Root><Animation id=\"A\"/></Root>");
+    Catalogue().Load();
+    EXPECT_EQ(testing_support::ErrorLogText().find("animations.xml"), std::string::npos);
 }
 
 // A UTF-8 lead byte just before the end once carried the parse past the text's zero and on
