@@ -4,16 +4,22 @@
 #include "core/ini/Translation.h"
 #include "engine/file/File.h"
 #include "engine/ini/Ini.h"
+#include "engine/util/FileValue.h"
 #include "engine/util/StringUtil.h"
 #include "game/LevelTaskKinds.h"
 #include "gamedata/ResourceKind.h"
 #include "map/Map.h"
 
+#include <string>
 #include <strings.h>
 
 namespace Task {
 
 namespace {
+
+// More objects of one kind than any map holds: a count beyond it could never be reached, and the
+// level never won.
+constexpr int kMaxTaskObjects = 1000;
 
 void ReadText(TaskText& out, const char* iniPath, const char* section, const char* key)
 {
@@ -90,7 +96,8 @@ bool cLevelTask::Load(const char* iniPath, const char* section)
         appearTask.Set(appear.c_str());
     }
     isHidden = iniGetInt(iniPath, section, "isHidden", 0) != 0 ? 1 : 0;
-    objectsMax = iniGetInt(iniPath, section, "objectsMax", 0);
+    objectsMax = BoundedValue(iniPath, "[" + std::string(section) + "] objectsMax",
+        iniGetInt(iniPath, section, "objectsMax", 0), 0, kMaxTaskObjects);
     ReadText(objectsName, iniPath, section, "objectsName");
     parts = iniGetInt(iniPath, section, "parts", 0);
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/events/EventIds.h"
 #include "engine/ini/Ini.h"
+#include "engine/util/FileValue.h"
 #include "gamedata/ResourceIo.h"
 #include "gamedata/ResourceStore.h"
 #include "map/Map.h"
@@ -9,12 +10,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace Task {
 
 namespace {
 
 constexpr NameKey kBuildingKey = NameKeyOf("building");
+// Far above any level's goal and what its stock gathers: a value beyond it is damage.
+constexpr int kMaxCollectAmount = 1000000;
 
 IntPoint BarnPosition()
 {
@@ -52,7 +56,9 @@ bool cCollectResource::Load(const char* iniPath, const char* section)
     bool loaded = cLevelTask::Load(iniPath, section);
     Game::ResourceAmount read = Game::ReadResourceAmount(iniPath, section);
     resource = read.kind;
-    amount = read.amount;
+    // Beyond what the stock can hold the task could never be done.
+    amount = BoundedValue(iniPath ? iniPath : "",
+        "[" + std::string(section ? section : "") + "] resourceValue", read.amount, 0, kMaxCollectAmount);
     return loaded;
 }
 

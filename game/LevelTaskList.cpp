@@ -2,6 +2,9 @@
 
 #include "core/events/EventManager.h"
 #include "core/ini/SectionList.h"
+#include "engine/debug/ErrorLog.h"
+#include "engine/file/File.h"
+#include "engine/ini/Ini.h"
 #include "gamedata/LifecycleState.h"
 
 #include <algorithm>
@@ -31,6 +34,10 @@ void LevelTaskList::Load(const char* iniPath)
     if (!iniPath || !*iniPath || !GameDataReady) {
         return;
     }
+    if (!fileExists(iniPath)) {
+        dbgPrintf("[Tasks] %s is missing: the level has no task and cannot be won\n", iniPath);
+        return;
+    }
     SectionList sections;
     sections.Load(iniPath);
     for (int i = 0; i < sections.Count(); ++i) {
@@ -38,7 +45,15 @@ void LevelTaskList::Load(const char* iniPath)
         Task::cLevelTask* task = Task::cLevelTask::Create(sections.File(i), sections.Name(i));
         if (task) {
             Append(task);
+        } else {
+            dbgPrintf("[Tasks] %s: section \"%.60s\" has type \"%.40s\", which is no task: it is skipped\n",
+                sections.File(i), sections.Name(i),
+                iniGetString(sections.File(i), sections.Name(i), "type", ""));
         }
+    }
+    if (tasks_.empty()) {
+        // Nothing can ever complete: a damaged or emptied file, not a level made so.
+        dbgPrintf("[Tasks] %s holds no task: the level cannot be won\n", iniPath);
     }
     // Stable, so equal orders keep the file order and every run lists the tasks alike.
     std::stable_sort(tasks_.begin(), tasks_.end(),

@@ -7,11 +7,13 @@
 #include "gamedata/ResourceStore.h"
 #include "map/Map.h"
 #include "map/Object.h"
+#include "support/ErrorLog.h"
 #include "support/TempDir.h"
 #include "unit/game/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,23 +194,51 @@ TEST(LevelTaskKinds, BuildCountsOnlyBuildingsOfItsKind)
 TEST(LevelTaskKinds, CollectShortfallOfAmountsAtTheInt32LimitsDoesNotOverflow)
 {
     struct Row {
-        const char* value;
+        int amount;
         int stock;
         int shortfall;
     } rows[] = {
-        {"-2147483648", 5, 0},
-        {"2147483647", 0, 2147483647},
-        {"2147483647", 7, 2147483640},
+        {INT32_MIN, 5, 0},
+        {INT32_MAX, 0, 2147483647},
+        {INT32_MAX, 7, 2147483640},
     };
     for (const Row& row : rows) {
         TaskFixture f;
-        auto task = f.Make(
-            std::string("[Wood]\ntype=collectResource\nresource=wood\nresourceValue=") + row.value + "\n",
-            "Wood");
+        auto task = f.Make("[Wood]\ntype=collectResource\nresource=wood\nresourceValue=1\n", "Wood");
         auto* collect = dynamic_cast<Task::cCollectResource*>(task.get());
         ASSERT_NE(collect, nullptr);
+        collect->amount = row.amount;
         Game::ResourceStore::Instance()->Add(2, row.stock, true, IntPoint{0, 0});
-        EXPECT_EQ(collect->GetShortfall(), row.shortfall) << row.value;
+        EXPECT_EQ(collect->GetShortfall(), row.shortfall) << row.amount;
+    }
+}
+
+TEST(LevelTaskKinds, CountsAndAmountsBeyondAnyLevelAreHeldAndNamed)
+{
+    struct Row {
+        const char* section;
+        int objectsMax;
+        int amount;
+        const char* said;
+    } rows[] = {
+        {"[Wood]\ntype=collectResource\nresource=wood\nresourceValue=2147483647\n", 0, 1000000,
+            "ini: [Wood] resourceValue = 2147483647 is outside 0..1000000; 1000000 is used"},
+        {"[Wood]\ntype=collectResource\nresource=wood\nresourceValue=-2147483648\n", 0, 0,
+            "ini: [Wood] resourceValue = -2147483648 is outside 0..1000000; 0 is used"},
+        {"[Wood]\ntype=build\nobjectsMax=2147483647\n", 1000, 0,
+            "ini: [Wood] objectsMax = 2147483647 is outside 0..1000; 1000 is used"},
+    };
+    for (const Row& row : rows) {
+        TaskFixture f;
+        testing_support::ClearErrorLog();
+        auto task = f.Make(row.section, "Wood");
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->objectsMax, row.objectsMax);
+        if (auto* collect = dynamic_cast<Task::cCollectResource*>(task.get())) {
+            EXPECT_EQ(collect->amount, row.amount);
+        }
+        const std::string log = testing_support::ErrorLogText();
+        EXPECT_NE(log.find(row.said), std::string::npos) << log;
     }
 }
 
@@ -367,6 +397,40 @@ TEST(LevelTaskList, IncludedTasksAreReadFromTheirOwnFile)
     EXPECT_EQ(list.At(0)->objectsMax, 4);
     EXPECT_NE(dynamic_cast<Task::cWarmPersons*>(list.At(0)), nullptr);
     EXPECT_STREQ(list.At(1)->name.c_str(), "Main");
+}
+
+TEST(LevelTaskList, AFileThatCannotMakeALevelIsNamed)
+{
+    struct Row {
+        const char* what;
+        const char* text; // nullptr: no file
+        std::vector<std::string> said;
+    } rows[] = {
+        {"no file", nullptr, {"[Tasks] ", "task.ini is missing: the level has no task and cannot be won"}},
+        {"empty", "", {"task.ini holds no task: the level cannot be won"}},
+        {"random bytes", "\x07\xfe[\x01\x02\n\x99=\x03\n",
+            {"task.ini holds no task: the level cannot be won"}},
+        {"cut short", "[Build]\nty",
+            {"task.ini: section \"Build\" has type \"\", which is no task: it is skipped",
+                "task.ini holds no task"}},
+        {"a kind the game does not know", "[Dance]\ntype=dance\n[Fire]\ntype=fire\n",
+            {"task.ini: section \"Dance\" has type \"dance\", which is no task: it is skipped"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TaskFixture f;
+        std::string path = f.dir.File("task.ini");
+        if (row.text) {
+            WriteWholeFile(path, row.text);
+        }
+        testing_support::ClearErrorLog();
+        Game::LevelTaskList list;
+        list.Load(path.c_str());
+        const std::string log = testing_support::ErrorLogText();
+        for (const std::string& line : row.said) {
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        }
+    }
 }
 
 TEST(LevelTaskList, StaysEmptyWithoutTheGameData)
