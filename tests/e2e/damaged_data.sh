@@ -207,6 +207,26 @@ damage() {
             printf '[Test]\r\nTest_levelMax=3\r\n'
             head -c $((20 * 1024 * 1024)) /dev/zero | tr '\0' 'x' | fold -w 80 | sed 's/^/Test_junk=/'
         } > "$dir/save/VillageTime/profile.ini" ;;
+    task_empty)
+        own "$dir" data/maps/1/task.ini
+        : > "$dir/data/maps/1/task.ini" ;;
+    task_random)
+        own "$dir" data/maps/1/task.ini
+        python3 -c 'import random,sys; open(sys.argv[1],"wb").write(random.Random(7).randbytes(600))' \
+            "$dir/data/maps/1/task.ini" ;;
+    balance_empty)
+        own "$dir" data/maps/1/balance.ini
+        : > "$dir/data/maps/1/balance.ini" ;;
+    balance_nan)
+        own "$dir" data/maps/1/balance.ini
+        set_key "$dir/data/maps/1/balance.ini" 'tLevelTime|tBonusTime' nan ;;
+    animations_cut)
+        own "$dir" data/animations.xml
+        head -c "$(($(stat -L -c %s "$dir/data/animations.xml") / 2))" "$dir/data/animations.xml" > "$dir/half.xml"
+        mv "$dir/half.xml" "$dir/data/animations.xml" ;;
+    animations_empty)
+        own "$dir" data/animations.xml
+        : > "$dir/data/animations.xml" ;;
     map_bin_empty)
         own "$dir" data/maps/1/map.bin
         : > "$dir/data/maps/1/map.bin" ;;
@@ -252,6 +272,12 @@ fx_ini_missing|9|fx.ini: section \"Thunder\"|Game_Thunder=1
 icons_damaged|1|buildings/icons.ini: list|
 huge_balance|1|balance.ini: |
 huge_profile|1|profile.ini: |
+task_empty|1|task.ini holds no task: the level cannot be won|
+task_random|1|task.ini holds no task: the level cannot be won|
+balance_empty|1|balance.ini: [Main] gives neither tBonusTime nor tLevelTime|
+balance_nan|1|balance.ini: [Main] tLevelTime = \"nan\" is no number|
+animations_cut|1|animations.xml: |
+animations_empty|1|animations.xml is empty|
 map_bin_empty|1|map.bin is empty|
 map_bin_tail|1|map.bin: 4096 bytes follow the grids|
 map_bin_flip|1|map.bin: 1 path grid cells|
