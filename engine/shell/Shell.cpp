@@ -19,6 +19,7 @@
 #include "platform/gfx/SdlMemory.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,34 @@ int GameInt(const char* key)
 int ProfileGameInt(const char* key)
 {
     return Config() ? Config()->ProfileGameInt(key) : 0;
+}
+
+// The game's own window, for a size neither settings file gives in a form the display can show.
+constexpr int kDefaultWindowWidth = 1024;
+constexpr int kDefaultWindowHeight = 768;
+
+// A window larger than the display (or than the game's own, on a smaller one) or of a negative
+// size is refused by the windowing system at every start, as the size is written back at the end:
+// such a size falls back to game.ini's, then to the game's own, and is named.
+void FitWindowSize(const plat::ScreenSize& screen)
+{
+    const int widest = std::max(screen.width, kDefaultWindowWidth);
+    const int highest = std::max(screen.height, kDefaultWindowHeight);
+    auto fits = [&](int w, int h) { return w >= 0 && h >= 0 && w <= widest && h <= highest; };
+    if (fits(g_state.xs, g_state.ys)) {
+        return;
+    }
+    int w = GameInt("xs");
+    int h = GameInt("ys");
+    if (!fits(w, h)) {
+        w = kDefaultWindowWidth;
+        h = kDefaultWindowHeight;
+    }
+    dbgPrintf("profgame.ini: [main] xs, ys = %d x %d: a window the display (%d x %d) cannot show; %d x %d "
+              "is used\n",
+        g_state.xs, g_state.ys, screen.width, screen.height, w, h);
+    g_state.xs = w;
+    g_state.ys = h;
 }
 
 void CallMessageHook(uint32_t message, uint32_t wparam, int32_t lparam)
@@ -401,6 +430,7 @@ int appCreateWindow()
             "No display found: set DISPLAY, or SDL_VIDEODRIVER=dummy for a headless run", "No display");
     }
     plat::ScreenSize screen = plat::DesktopSize();
+    FitWindowSize(screen);
     if (g_state.x < 0 || g_state.x >= screen.width) {
         g_state.x = (screen.width - g_state.xs) / 2;
     }

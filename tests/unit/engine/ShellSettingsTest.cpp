@@ -10,7 +10,9 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 using testing_support::ReadWholeFile;
 using testing_support::ScopedCwd;
@@ -72,6 +74,43 @@ TEST_F(ShellSettings, WindowSettingsComeFromProfgameWithGameIniAsFallback)
     EXPECT_EQ(appState().alwaysActive, 1);
     EXPECT_EQ(appState().minimize, 1);
     appShutdown();
+}
+
+TEST_F(ShellSettings, AWindowSizeTheDisplayCannotShowFallsBackAndIsNeverWrittenBack)
+{
+    // The dummy driver's desktop is 1024 x 768.
+    struct Case {
+        const char* profgame;
+        const char* gameIni;
+        int xs, ys;
+    } cases[] = {
+        {"xs=100000\r\nys=100000\r\n", "xs=800\r\nys=600\r\n", 800, 600},
+        {"xs=2147483647\r\nys=2147483647\r\n", "xs=5000\r\nys=600\r\n", 1024, 768},
+        {"xs=-640\r\nys=480\r\n", "xs=640\r\nys=480\r\n", 640, 480},
+        {"xs=1024\r\nys=768\r\n", "xs=640\r\nys=480\r\n", 1024, 768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profgame);
+        appResetForTest();
+        iniFreeCache();
+        dbgCloseLog();
+        std::filesystem::remove(dir_.File("gerr.log"));
+        AppHooks hooks;
+        hooks.onFrame = CloseAtOnce;
+        appSetHooks(hooks);
+        WriteWholeFile(dir_.File("game.ini"),
+            std::string("[main]\r\nname=Shell Real\r\npath=Shell Real\r\nx=10\r\ny=10\r\n") + c.gameIni);
+        std::filesystem::create_directories(dir_.Path() / "save/Shell Real");
+        WriteWholeFile(ProfGame(), std::string("[main]\r\n") + c.profgame);
+        ASSERT_EQ(appMain(), 0);
+        const std::string saved = ReadWholeFile(ProfGame());
+        EXPECT_NE(saved.find("\r\nxs=" + std::to_string(c.xs) + "\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\r\nys=" + std::to_string(c.ys) + "\r\n"), std::string::npos) << saved;
+        dbgCloseLog();
+        const std::string log = ReadWholeFile(dir_.File("gerr.log"));
+        const bool refused = c.xs != 1024 || std::string(c.profgame).find("1024") == std::string::npos;
+        EXPECT_EQ(log.find("profgame.ini: [main] xs, ys = ") != std::string::npos, refused) << log;
+    }
 }
 
 TEST_F(ShellSettings, ShutdownWritesTheFiveKeysWhichLandInReverseOrder)
