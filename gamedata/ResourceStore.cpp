@@ -54,12 +54,13 @@ ResourceStore* ResourceStore::Instance()
 
 void ResourceStore::Add(int kind, int amount, bool harvested, IntPoint position)
 {
-    int32_t* found = amounts_.Find(kind);
-    if (!found) {
+    // A kind past the last changes no amount, but its events still go out as for any other.
+    if (kind < 0) {
         return;
     }
-    int32_t& entry = *found;
-    entry = Saturate(static_cast<int64_t>(entry) + amount);
+    if (int32_t* entry = amounts_.Find(kind)) {
+        *entry = Saturate(static_cast<int64_t>(*entry) + amount);
+    }
     if (!EventManager) {
         return;
     }
@@ -75,13 +76,13 @@ void ResourceStore::Add(int kind, int amount, bool harvested, IntPoint position)
 
 void ResourceStore::Spend(int kind, int amount)
 {
-    int32_t* found = amounts_.Find(kind);
-    if (!found) {
+    if (kind < 0) {
         return;
     }
-    int32_t& entry = *found;
-    int64_t left = static_cast<int64_t>(entry) - amount;
-    entry = left < 0 ? 0 : Saturate(left);
+    if (int32_t* entry = amounts_.Find(kind)) {
+        const int64_t left = static_cast<int64_t>(*entry) - amount;
+        *entry = left < 0 ? 0 : Saturate(left);
+    }
     if (!EventManager) {
         return;
     }

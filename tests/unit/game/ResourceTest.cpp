@@ -335,15 +335,26 @@ TEST(ResourceStore, SetOperationsGoInKindOrderAndSkipNonPositiveEntries)
     EXPECT_EQ(store.Amounts(), MakeSet({{1, 2}}));
 }
 
-TEST(ResourceStore, StrayKindsAreRefusedWithoutAPost)
+TEST(ResourceStore, StrayKindsChangeNoAmountButStillPostTheirEvents)
 {
     EventJournal journal({EV_RESOURCE_ADDED, EV_RESOURCE_SPENT, EV_RESOURCES_CHANGED});
     ResourceStore store;
-    store.Add(12, 5, false, IntPoint{});
+    store.Add(12, 5, true, IntPoint{3, 4});
     store.Spend(40, 1);
-    store.Add(-1, 3, false, IntPoint{});
     EXPECT_EQ(store.Amounts(), ResourceSet{});
+    ASSERT_EQ(journal.Types(), (std::vector<int>{62, 63, 62, 64}));
+    EXPECT_EQ(journal.records[1].resource, 12);
+    EXPECT_EQ(journal.records[1].amount, 5);
+    EXPECT_EQ(journal.records[1].valueA, 1);
+    EXPECT_EQ(journal.records[1].x, 3);
+    EXPECT_EQ(journal.records[3].resource, 40);
+    EXPECT_EQ(journal.records[3].amount, 1);
+    // A negative kind names nothing at all: refused without a word.
+    journal.records.clear();
+    store.Add(-1, 3, false, IntPoint{});
+    store.Spend(-5, 3);
     EXPECT_TRUE(journal.records.empty());
+    EXPECT_EQ(store.Amounts(), ResourceSet{});
     EXPECT_FALSE(store.IsHarvestable(12));
     store.SetHarvestable(12, false);
     EXPECT_TRUE(store.IsHarvestable(11));
