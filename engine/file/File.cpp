@@ -150,8 +150,17 @@ int InflateBlock(const unsigned char* block, int64_t blockSize, unsigned char** 
         dbgPrintf("Unpack %s: out of memory for %lld bytes\n", what, static_cast<long long>(unpacked));
         return 0;
     }
-    uLongf produced = static_cast<uLongf>(unpacked);
+    // One byte more than stated (the buffer has room for it) tells a stream that holds more than
+    // its header states, which gives the file cut to the stated size, from one cut short, which
+    // fails for want of input whatever it produced.
+    uLongf produced = static_cast<uLongf>(unpacked) + 1;
     int result = uncompress(buffer, &produced, block + kBlockHeaderSize, static_cast<uLong>(streamSize));
+    if ((result == Z_OK || result == Z_BUF_ERROR) && produced > static_cast<uLongf>(unpacked)) {
+        dbgPrintf("Unpack %s: the stream holds more than the stated %lld bytes; it is cut there\n", what,
+            static_cast<long long>(unpacked));
+        produced = static_cast<uLongf>(unpacked);
+        result = Z_OK;
+    }
     if (result != Z_OK || produced == 0) {
         if (result != Z_OK) {
             dbgPrintf("Unpack %s: zlib error %d\n", what, result);

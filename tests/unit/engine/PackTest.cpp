@@ -260,9 +260,12 @@ TEST_F(Pack, SizeFieldEndsAtTheFirstNonDigit)
         EXPECT_EQ(read.size, 3000) << c.name;
         EXPECT_EQ(read.bytes, data) << c.name;
     }
-    // A size that reads as 0, or one a byte short, leaves zlib without room: no file.
+    // A size that reads as 0 leaves zlib without room: no file. One a byte short gives the file cut
+    // to the stated size, as the size zlib produced counts.
     EXPECT_EQ(ReadAll("nodigits").size, 0);
-    EXPECT_EQ(ReadAll("tooshort").size, 0);
+    Read cut = ReadAll("tooshort");
+    EXPECT_EQ(cut.size, 2999);
+    EXPECT_EQ(cut.bytes, data.substr(0, 2999));
 }
 
 struct DamagedBlock {
@@ -281,7 +284,6 @@ TEST_F(Pack, DamagedCompressedEntriesFailAndAreLogged)
         {"short", good.substr(0, 12)},
         {"sign", CompressedBlock(data, "-0003000")},
         {"absurd", CompressedBlock("tiny", "99999999")},
-        {"toosmall", CompressedBlock(data, "00001000")},
         {"corrupt", corrupt},
         {"cut", good.substr(0, good.size() - 3)},
     };
@@ -301,6 +303,21 @@ TEST_F(Pack, DamagedCompressedEntriesFailAndAreLogged)
         ++lines;
     }
     EXPECT_EQ(lines, std::size(cases)) << log;
+}
+
+TEST_F(Pack, ABlockStatedSmallerThanItUnpacksToIsCutAndLogged)
+{
+    std::string data;
+    for (int i = 0; i < 3000; ++i) {
+        data.push_back(static_cast<char>('a' + i % 11));
+    }
+    OpenPack(PackBuilder(2).Add("small.zz", CompressedBlock(data, "00001000")).Bytes());
+    Read read = ReadAll("small");
+    EXPECT_EQ(read.size, 1000);
+    EXPECT_EQ(read.bytes, data.substr(0, 1000));
+    EXPECT_NE(
+        Log().find("Unpack small.zz: the stream holds more than the stated 1000 bytes"), std::string::npos)
+        << Log();
 }
 
 TEST(PackInflate, BlockRulesDirectly)
