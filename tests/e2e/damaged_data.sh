@@ -278,15 +278,55 @@ balance_empty|1|balance.ini: [Main] gives neither tBonusTime nor tLevelTime|
 balance_nan|1|balance.ini: [Main] tLevelTime = \"nan\" is no number|
 animations_cut|1|animations.xml: |
 animations_empty|1|animations.xml is empty|
+shutdown_5|||
+shutdown_20|||
+shutdown_80|||
 map_bin_empty|1|map.bin is empty|
 map_bin_tail|1|map.bin: 4096 bytes follow the grids|
 map_bin_flip|1|map.bin: 1 path grid cells|
 "
 
+# shutdown_case FRAME: a saved player, and the window closed at that frame of the start-up, while
+# the application's loading screen runs: the player list and the player's record stay as saved.
+shutdown_case() {
+    local frame="$1" failures=0
+    local dir="$work/shutdown_$frame" status=0 save
+    save="$dir/save/VillageTime"
+    mkdir -p "$save"
+    link_demo_data "$src" "$dir" test.ini save.bin
+    cp "$src/game.ini" "$dir/game.ini"
+    printf '[main]\r\n' > "$dir/data/test.ini"
+    printf '[Players]\r\namount=1\r\ncurrent=0\r\nplayer1=Test\r\n' > "$save/profgame.ini"
+    printf '[Test]\r\nTest_level=3\r\nTest_levelMax=3\r\n' > "$save/profile.ini"
+    printf 'frame %d close\n' "$frame" > "$dir/input.txt"
+    (
+        cd "$dir"
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_CLOCK_STEP=25 GAME_INPUT_SCRIPT="$dir/input.txt" \
+            GAME_SAVE_ROOT="$dir/save" XDG_RUNTIME_DIR="$dir" timeout 200 "$game" > "$dir/game.out" 2>&1
+    ) || status=$?
+    if [ "$status" != 0 ]; then
+        fail "shutdown at frame $frame: the game exited with $status"
+        tail -20 "$dir/game.out"
+        return 1
+    fi
+    local list
+    list="$(tr -d '\r' < "$save/profgame.ini")"
+    for line in amount=1 current=0 player1=Test; do
+        grep -qx "$line" <<< "$list" || fail "shutdown at frame $frame: profgame.ini lost $line: $list"
+    done
+    tr -d '\r' < "$save/profile.ini" | grep -qx 'Test_levelMax=3' \
+        || fail "shutdown at frame $frame: the player's record was lost"
+    [ "$failures" = 0 ]
+}
+
 # run_case CASE LEVEL NAMED SWITCHES: one damaged run in its own folder; prints what failed and
 # fails when anything did.
 run_case() {
     local case="$1" level="$2" named="$3" switches="$4" failures=0
+    if [[ "$case" == shutdown_* ]]; then
+        shutdown_case "${case#shutdown_}"
+        return
+    fi
     local dir="$work/$case" status=0 log profile
     mkdir -p "$dir"
     link_demo_data "$src" "$dir" test.ini save.bin
