@@ -33,7 +33,9 @@ constexpr float kQuarterTurn = 1.57f;
 void cSlidingPenguin::DescribeFields(RecordFields& fields)
 {
     cSimpleCreature::DescribeFields(fields);
-    fields.Flag8("isAnim", isAnim);
+    // Read from the ini form only: the record does not carry it and the saved section does not
+    // write it, so a penguin from map.bin or from a saved map slides on its slide slot's first frame.
+    fields.IniFlagSetting("isAnim", isAnim);
     if (fields.Loading()) {
         path = {};
     }

@@ -4,6 +4,7 @@
 
 #include "core/stream/BinaryWriter.h"
 #include "core/util/NameKey.h"
+#include "engine/ini/Ini.h"
 #include "map/objects/CreaturesFlock.h"
 #include "map/objects/MovingCreature.h"
 #include "map/objects/ObstacleCreature.h"
@@ -244,28 +245,35 @@ TEST(LivingForms, RecordsCutInsideTheirFieldsAreRefused)
     }
 }
 
-// The slide's animation is a field of every form: a penguin built into map.bin, or saved to an ini
-// file and read back, still animates its slide.
-TEST(LivingForms, ThePenguinsAnimatedSlideSurvivesTheRecordAndTheSavedSection)
+// The slide's animation is read from the ini form only: the record does not carry it (the next
+// field, the point count, follows the creature's at once) and the saved section does not write it.
+TEST(LivingForms, ThePenguinsAnimatedSlideIsReadFromTheIniFormOnly)
 {
     LevelScenario level({{kMap,
-                            "[P]\ntype=creature\nsubType=slidingPenguin\nisAnim=1\n"
-                            "[Q]\ntype=creature\nsubType=slidingPenguin\n"}},
+                            "[P]\ntype=creature\nsubType=slidingPenguin\nisAnim=1\npathLen=1\npath0x=7\n"
+                            "path0y=9\n[Q]\ntype=creature\nsubType=slidingPenguin\n"}},
         {}, 0);
-    for (const auto& [section, isAnim] : {std::pair{"P", 1}, std::pair{"Q", 0}}) {
-        const int expected = isAnim;
-        auto check = [expected](Map::cObject* o) {
+    auto animates = [](int expected) {
+        return [expected](Map::cObject* o) {
             ASSERT_NE(As<Map::cSlidingPenguin>(o), nullptr);
             EXPECT_EQ(As<Map::cSlidingPenguin>(o)->isAnim, expected);
         };
-        ExpectIniForm(*level.factory, kMap, section, check);
-        ExpectRecordReadsBack(*level.factory, kMap, section, check);
-        Map::ObjectList created;
-        Map::cObject* penguin = level.factory->CreateFromIni(kMap, section, created, -1, IntPoint{0, 0});
-        penguin->SaveIni("saved.ini");
-        DestroyObjects(created);
-        ExpectIniForm(*level.factory, "saved.ini", section, check);
-    }
+    };
+    ExpectIniForm(*level.factory, kMap, "P", animates(1));
+    ExpectIniForm(*level.factory, kMap, "Q", animates(0));
+    ExpectRecordReadsBack(*level.factory, kMap, "P", [](Map::cObject* o) {
+        auto* penguin = As<Map::cSlidingPenguin>(o);
+        ASSERT_NE(penguin, nullptr);
+        EXPECT_EQ(penguin->isAnim, 0);
+        ASSERT_EQ(penguin->path.Count(), 1);
+        EXPECT_EQ(penguin->path.At(0), (IntPoint{7, 9}));
+    });
+    Map::ObjectList created;
+    Map::cObject* penguin = level.factory->CreateFromIni(kMap, "P", created, -1, IntPoint{0, 0});
+    penguin->SaveIni("saved.ini");
+    DestroyObjects(created);
+    EXPECT_EQ(iniGetString("saved.ini", "P", "isAnim", nullptr), nullptr);
+    ExpectIniForm(*level.factory, "saved.ini", "P", animates(0));
 }
 
 TEST(LivingForms, DefaultsOfEmptySections)
