@@ -5,6 +5,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/file/File.h"
 #include "engine/ini/Ini.h"
+#include "engine/render/Sprite.h"
 #include "gamedata/LifecycleState.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ void LevelTaskList::Load(const char* iniPath)
     }
     if (!fileExists(iniPath)) {
         dbgPrintf("[Tasks] %s is missing: the level has no task and cannot be won\n", iniPath);
+        grSpriteMessageBox(iniPath, "file not found");
         return;
     }
     SectionList sections;
@@ -54,6 +56,7 @@ void LevelTaskList::Load(const char* iniPath)
     if (tasks_.empty()) {
         // Nothing can ever complete: a damaged or emptied file, not a level made so.
         dbgPrintf("[Tasks] %s holds no task: the level cannot be won\n", iniPath);
+        grSpriteMessageBox(iniPath, "no task: the level cannot be won");
     }
     // Stable, so equal orders keep the file order and every run lists the tasks alike.
     std::stable_sort(tasks_.begin(), tasks_.end(),

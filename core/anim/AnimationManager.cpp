@@ -126,6 +126,7 @@ void cAnimationManager::Load(const char* path)
     if (!file) {
         // Every sprite of every level comes from this catalogue: without it the levels draw black.
         dbgPrintf("[cAnimationManager] %s is missing: no animations, nothing on the map is drawn\n", path);
+        grSpriteMessageBox(path, "file not found");
         return;
     }
     std::string text;
@@ -138,6 +139,7 @@ void cAnimationManager::Load(const char* path)
     fileClose(file);
     if (text.empty()) {
         dbgPrintf("[cAnimationManager] %s is empty: no animations, nothing on the map is drawn\n", path);
+        grSpriteMessageBox(path, "no animation: nothing can be drawn");
         return;
     }
     TiXmlDocument document;
@@ -150,6 +152,7 @@ void cAnimationManager::Load(const char* path)
     ParseDocument(document);
     if (entries_.empty()) {
         dbgPrintf("[cAnimationManager] %s holds no animation: nothing on the map is drawn\n", path);
+        grSpriteMessageBox(path, "no animation: nothing can be drawn");
     }
 }
 

@@ -365,8 +365,10 @@ run_case() {
     [ "$failures" = 0 ]
 }
 
-# Two runs at a time (each game has its folder, its save root and its instance lock); their
+# Two runs at a time when the whole table runs here, one at a time in a share, whose neighbours
+# already fill the cores (each game has its folder, its save root and its instance lock); their
 # reports in the table's order.
+at_once=$((shard_count == 1 ? 2 : 1))
 rows=()
 row=0
 while IFS='|' read -r case level named switches; do
@@ -387,14 +389,14 @@ wait_for() {
     wait "${pids[$1]}" || failures=$((failures + 1))
 }
 for i in "${!rows[@]}"; do
-    if [ "$i" -ge 2 ]; then
-        wait_for $((i - 2))
+    if [ "$i" -ge "$at_once" ]; then
+        wait_for $((i - at_once))
     fi
     IFS='|' read -r case level named switches <<< "${rows[$i]}"
     run_case "$case" "$level" "$named" "$switches" > "$work/$case.report" 2>&1 &
     pids+=("$!")
 done
-for ((i = ${#rows[@]} > 2 ? ${#rows[@]} - 2 : 0; i < ${#rows[@]}; i++)); do
+for ((i = ${#rows[@]} > at_once ? ${#rows[@]} - at_once : 0; i < ${#rows[@]}; i++)); do
     wait_for "$i"
 done
 for row in "${rows[@]}"; do

@@ -1,4 +1,5 @@
 #include "core/events/EventIds.h"
+#include "engine/render/Sprite.h"
 #include "game/AllTaskCompletedController.h"
 #include "game/LevelTaskKinds.h"
 #include "game/LevelTaskList.h"
@@ -399,23 +400,35 @@ TEST(LevelTaskList, IncludedTasksAreReadFromTheirOwnFile)
     EXPECT_STREQ(list.At(1)->name.c_str(), "Main");
 }
 
+std::vector<std::string> g_boxes;
+
+void CaptureBox(const char* text, const char* caption)
+{
+    g_boxes.push_back(std::string(caption) + ": " + text);
+}
+
 TEST(LevelTaskList, AFileThatCannotMakeALevelIsNamed)
 {
     struct Row {
         const char* what;
         const char* text; // nullptr: no file
         std::vector<std::string> said;
+        const char* box; // the loaders' message box, when the level cannot be won
     } rows[] = {
-        {"no file", nullptr, {"[Tasks] ", "task.ini is missing: the level has no task and cannot be won"}},
-        {"empty", "", {"task.ini holds no task: the level cannot be won"}},
+        {"no file", nullptr, {"[Tasks] ", "task.ini is missing: the level has no task and cannot be won"},
+            "file not found"},
+        {"empty", "", {"task.ini holds no task: the level cannot be won"},
+            "no task: the level cannot be won"},
         {"random bytes", "\x07\xfe[\x01\x02\n\x99=\x03\n",
-            {"task.ini holds no task: the level cannot be won"}},
+            {"task.ini holds no task: the level cannot be won"}, "no task: the level cannot be won"},
         {"cut short", "[Build]\nty",
             {"task.ini: section \"Build\" has type \"\", which is no task: it is skipped",
-                "task.ini holds no task"}},
+                "task.ini holds no task"},
+            "no task: the level cannot be won"},
         {"a kind the game does not know", "[Dance]\ntype=dance\n[Fire]\ntype=fire\n",
-            {"task.ini: section \"Dance\" has type \"dance\", which is no task: it is skipped"}},
+            {"task.ini: section \"Dance\" has type \"dance\", which is no task: it is skipped"}, nullptr},
     };
+    grSetSpriteMessageBox(CaptureBox);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         TaskFixture f;
@@ -424,13 +437,20 @@ TEST(LevelTaskList, AFileThatCannotMakeALevelIsNamed)
             WriteWholeFile(path, row.text);
         }
         testing_support::ClearErrorLog();
+        g_boxes.clear();
         Game::LevelTaskList list;
         list.Load(path.c_str());
         const std::string log = testing_support::ErrorLogText();
         for (const std::string& line : row.said) {
             EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
         }
+        if (row.box) {
+            EXPECT_EQ(g_boxes, (std::vector<std::string>{std::string(row.box) + ": " + path}));
+        } else {
+            EXPECT_TRUE(g_boxes.empty());
+        }
     }
+    grSetSpriteMessageBox(nullptr);
 }
 
 TEST(LevelTaskList, StaysEmptyWithoutTheGameData)
