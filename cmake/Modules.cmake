@@ -16,8 +16,8 @@ function(game_library name)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # GCC 12's own AVX-512 headers start vectors from _mm256_undefined_*(), which an optimised
       # build then reports as used uninitialised wherever the rasterizer inlines them.
-      set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/gfx/SoftRaster.cpp
-        PROPERTIES COMPILE_OPTIONS -Wno-uninitialized)
+      file(GLOB raster_sources ${CMAKE_SOURCE_DIR}/platform/gfx/Soft*.cpp)
+      set_source_files_properties(${raster_sources} PROPERTIES COMPILE_OPTIONS -Wno-uninitialized)
     endif()
   elseif(name STREQUAL "engine")
     target_link_libraries(lib_engine PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB PkgConfig::VORBIS tinyxml_lib)

@@ -44,11 +44,24 @@ fuzz_one() {
     fi
 }
 
+# The targets that usually run until the time bound start first: begun last, one of them ran on
+# alone after the others had ended. The order changes no target's inputs.
+slow_first=(effects_ini icons_ini layout profiles map_bin quest_content hint_ini map_object_level scores_ini
+    particle_info jpeg_reader wav_reader fx_ini ini_reader)
+ordered=()
+for name in "${slow_first[@]}"; do
+    [ ! -x "$build/tests/fuzz_$name" ] || ordered+=("$build/tests/fuzz_$name")
+done
+for target in "${targets[@]}"; do
+    name="$(basename "$target")"
+    [[ " ${slow_first[*]} " == *" ${name#fuzz_} "* ]] || ordered+=("$target")
+done
+
 # One target a core at a time (each is one process on one core); a target's mutations do not
 # depend on what runs beside it.
 jobs="$(nproc)"
 running=0
-for target in "${targets[@]}"; do
+for target in "${ordered[@]}"; do
     if [ "$running" -ge "$jobs" ]; then
         wait -n || true
         running=$((running - 1))

@@ -398,65 +398,6 @@ GFX_TARGET_AVX512 void BilinearGroups512(const SampledGroups& g, const uint32_t*
     }
 }
 
-template <ColorSrc kColor, ColorSrc kAlpha> BilinearGroupsFn BilinearGroups512ByBlend(int kind)
-{
-    switch (kind) {
-    case kBlendNone:
-        return BilinearGroups512<kColor, kAlpha, kBlendNone>;
-    case kBlendAlpha:
-        return BilinearGroups512<kColor, kAlpha, kBlendAlpha>;
-    case kBlendAddAlpha:
-        return BilinearGroups512<kColor, kAlpha, kBlendAddAlpha>;
-    case kBlendAddOne:
-        return BilinearGroups512<kColor, kAlpha, kBlendAddOne>;
-    default:
-        return nullptr;
-    }
-}
-
-template <ColorSrc kColor> BilinearGroupsFn BilinearGroups512ByAlpha(ColorSrc alpha, int kind)
-{
-    switch (alpha) {
-    case ColorSrc::Texture:
-        return BilinearGroups512ByBlend<kColor, ColorSrc::Texture>(kind);
-    case ColorSrc::Modulate:
-        return BilinearGroups512ByBlend<kColor, ColorSrc::Modulate>(kind);
-    case ColorSrc::Diffuse:
-        return BilinearGroups512ByBlend<kColor, ColorSrc::Diffuse>(kind);
-    default:
-        return nullptr;
-    }
-}
-
-template <ColorSrc kColor, ColorSrc kAlpha> BilinearShadeFn BilinearShade512ByBlend(int kind)
-{
-    switch (kind) {
-    case kBlendNone:
-        return BilinearShade512<kColor, kAlpha, kBlendNone>;
-    case kBlendAlpha:
-        return BilinearShade512<kColor, kAlpha, kBlendAlpha>;
-    case kBlendAddAlpha:
-        return BilinearShade512<kColor, kAlpha, kBlendAddAlpha>;
-    case kBlendAddOne:
-        return BilinearShade512<kColor, kAlpha, kBlendAddOne>;
-    default:
-        return nullptr;
-    }
-}
-
-template <ColorSrc kColor> BilinearShadeFn BilinearShade512ByAlpha(ColorSrc alpha, int kind)
-{
-    switch (alpha) {
-    case ColorSrc::Texture:
-        return BilinearShade512ByBlend<kColor, ColorSrc::Texture>(kind);
-    case ColorSrc::Modulate:
-        return BilinearShade512ByBlend<kColor, ColorSrc::Modulate>(kind);
-    case ColorSrc::Diffuse:
-        return BilinearShade512ByBlend<kColor, ColorSrc::Diffuse>(kind);
-    default:
-        return nullptr;
-    }
-}
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

@@ -324,34 +324,4 @@ GFX_TARGET_AVX2 void BilinearGroupsWide(const SampledGroups& g, const uint32_t* 
     }
 }
 
-template <ColorSrc kColor, ColorSrc kAlpha> BilinearGroupsFn BilinearGroupsWideByBlend(int kind)
-{
-    switch (kind) {
-    case kBlendNone:
-        return BilinearGroupsWide<kColor, kAlpha, kBlendNone>;
-    case kBlendAlpha:
-        return BilinearGroupsWide<kColor, kAlpha, kBlendAlpha>;
-    case kBlendAddAlpha:
-        return BilinearGroupsWide<kColor, kAlpha, kBlendAddAlpha>;
-    case kBlendAddOne:
-        return BilinearGroupsWide<kColor, kAlpha, kBlendAddOne>;
-    default:
-        return nullptr;
-    }
-}
-
-template <ColorSrc kColor> BilinearGroupsFn BilinearGroupsWideByAlpha(ColorSrc alpha, int kind)
-{
-    switch (alpha) {
-    case ColorSrc::Texture:
-        return BilinearGroupsWideByBlend<kColor, ColorSrc::Texture>(kind);
-    case ColorSrc::Modulate:
-        return BilinearGroupsWideByBlend<kColor, ColorSrc::Modulate>(kind);
-    case ColorSrc::Diffuse:
-        return BilinearGroupsWideByBlend<kColor, ColorSrc::Diffuse>(kind);
-    default:
-        return nullptr;
-    }
-}
-
 #endif

@@ -833,6 +833,21 @@ struct SampledGroups {
 using BilinearGroupsFn = void (*)(const SampledGroups& groups, const uint32_t* texels, int width,
     uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref);
 
+// Each width's kernels for stage 0's sources and a blend, or none where it has no kernel for them:
+// instantiated in files of their width (SoftKernelsSse2.cpp, SoftKernelsAvx2.cpp and SoftSpansAvx2.cpp,
+// SoftKernelsAvx512.cpp), which the build compiles side by side, and not in every file that picks one.
+RowKernelFn RowKernelSse2(const RowKind& k, int blendKind);
+#if defined(GFX_SOFT_AVX2)
+RowKernelFn RowKernelAvx2(const RowKind& k, int blendKind);
+BilinearShadeFn BilinearShadeAvx2(const RowKind& k, int blendKind);
+BilinearGroupsFn BilinearGroupsAvx2(const RowKind& k, int blendKind);
+#endif
+#if defined(GFX_SOFT_AVX512)
+RowKernelFn RowKernelAvx512(const RowKind& k, int blendKind);
+BilinearShadeFn BilinearShadeAvx512(const RowKind& k, int blendKind);
+BilinearGroupsFn BilinearGroupsAvx512(const RowKind& k, int blendKind);
+#endif
+
 inline __m128i LerpWords(__m128i a, __m128i b, __m128i f, __m128i inv)
 {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, inv), _mm_mullo_epi16(b, f)), 8);
@@ -1235,35 +1250,6 @@ GFX_TARGET_AVX2 void BilinearShadeWide(uint32_t* dst, const uint32_t* texels, in
     }
 }
 
-template <ColorSrc kColor, ColorSrc kAlpha> BilinearShadeFn BilinearShadeByBlend(int kind)
-{
-    switch (kind) {
-    case kBlendNone:
-        return BilinearShadeWide<kColor, kAlpha, kBlendNone>;
-    case kBlendAlpha:
-        return BilinearShadeWide<kColor, kAlpha, kBlendAlpha>;
-    case kBlendAddAlpha:
-        return BilinearShadeWide<kColor, kAlpha, kBlendAddAlpha>;
-    case kBlendAddOne:
-        return BilinearShadeWide<kColor, kAlpha, kBlendAddOne>;
-    default:
-        return nullptr;
-    }
-}
-
-template <ColorSrc kColor> BilinearShadeFn BilinearShadeByAlpha(ColorSrc alpha, int kind)
-{
-    switch (alpha) {
-    case ColorSrc::Texture:
-        return BilinearShadeByBlend<kColor, ColorSrc::Texture>(kind);
-    case ColorSrc::Modulate:
-        return BilinearShadeByBlend<kColor, ColorSrc::Modulate>(kind);
-    case ColorSrc::Diffuse:
-        return BilinearShadeByBlend<kColor, ColorSrc::Diffuse>(kind);
-    default:
-        return nullptr;
-    }
-}
 #endif
 
 #include "platform/gfx/SoftBilinear512.h"
@@ -1280,28 +1266,10 @@ inline BilinearShadeFn PickBilinearShade(const RowKind& k, int blendKind)
     }
 #if defined(GFX_SOFT_AVX512)
     if (HaveAvx512()) {
-        switch (k.color) {
-        case ColorSrc::Texture:
-            return BilinearShade512ByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
-        case ColorSrc::Modulate:
-            return BilinearShade512ByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
-        case ColorSrc::Diffuse:
-            return BilinearShade512ByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
-        default:
-            return nullptr;
-        }
+        return BilinearShadeAvx512(k, blendKind);
     }
 #endif
-    switch (k.color) {
-    case ColorSrc::Texture:
-        return BilinearShadeByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
-    case ColorSrc::Modulate:
-        return BilinearShadeByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
-    case ColorSrc::Diffuse:
-        return BilinearShadeByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
-    default:
-        return nullptr;
-    }
+    return BilinearShadeAvx2(k, blendKind);
 #else
     (void)k;
     (void)blendKind;
@@ -1320,28 +1288,10 @@ inline BilinearGroupsFn PickBilinearGroups(const RowKind& k, int blendKind)
     }
 #if defined(GFX_SOFT_AVX512)
     if (HaveAvx512()) {
-        switch (k.color) {
-        case ColorSrc::Texture:
-            return BilinearGroups512ByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
-        case ColorSrc::Modulate:
-            return BilinearGroups512ByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
-        case ColorSrc::Diffuse:
-            return BilinearGroups512ByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
-        default:
-            return nullptr;
-        }
+        return BilinearGroupsAvx512(k, blendKind);
     }
 #endif
-    switch (k.color) {
-    case ColorSrc::Texture:
-        return BilinearGroupsWideByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
-    case ColorSrc::Modulate:
-        return BilinearGroupsWideByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
-    case ColorSrc::Diffuse:
-        return BilinearGroupsWideByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
-    default:
-        return nullptr;
-    }
+    return BilinearGroupsAvx2(k, blendKind);
 #else
     (void)k;
     (void)blendKind;
@@ -1487,67 +1437,23 @@ inline BilinearRowFn PickBilinearRow()
     return BilinearRowSse2;
 }
 
-template <ColorSrc kColor, ColorSrc kAlpha, int kKind> RowKernelFn KernelFor()
-{
-#if defined(GFX_SOFT_AVX2)
-    // Sprites' texels too: their runs of clear and opaque texels are skipped or copied sixteen at a
-    // time under masks, and a group of both is one masked copy, where the AVX2 kernel's groups of
-    // eight shade it.
-    if (HaveAvx512()) {
-        return BlockKernel512<kColor, kAlpha, kKind>;
-    }
-    if (HaveAvx2()) {
-        return BlockKernelWide<kColor, kAlpha, kKind>;
-    }
-#endif
-    return BlockKernel<kColor, kAlpha, kKind>;
-}
-
-template <ColorSrc kColor, ColorSrc kAlpha> RowKernelFn PickByBlend(int kind)
-{
-    switch (kind) {
-    case kBlendNone:
-        return KernelFor<kColor, kAlpha, kBlendNone>();
-    case kBlendAlpha:
-        return KernelFor<kColor, kAlpha, kBlendAlpha>();
-    case kBlendAddAlpha:
-        return KernelFor<kColor, kAlpha, kBlendAddAlpha>();
-    case kBlendAddOne:
-        return KernelFor<kColor, kAlpha, kBlendAddOne>();
-    default:
-        return nullptr;
-    }
-}
-
-template <ColorSrc kColor> RowKernelFn PickByAlpha(ColorSrc alpha, int kind)
-{
-    switch (alpha) {
-    case ColorSrc::Texture:
-        return PickByBlend<kColor, ColorSrc::Texture>(kind);
-    case ColorSrc::Modulate:
-        return PickByBlend<kColor, ColorSrc::Modulate>(kind);
-    case ColorSrc::Diffuse:
-        return PickByBlend<kColor, ColorSrc::Diffuse>(kind);
-    default:
-        return nullptr;
-    }
-}
-
 inline RowKernelFn PickRowKernel(const RowKind& k, int blendKind)
 {
     if (!k.ok) {
         return nullptr;
     }
-    switch (k.color) {
-    case ColorSrc::Texture:
-        return PickByAlpha<ColorSrc::Texture>(k.alpha, blendKind);
-    case ColorSrc::Modulate:
-        return PickByAlpha<ColorSrc::Modulate>(k.alpha, blendKind);
-    case ColorSrc::Diffuse:
-        return PickByAlpha<ColorSrc::Diffuse>(k.alpha, blendKind);
-    default:
-        return nullptr;
+#if defined(GFX_SOFT_AVX2)
+    // Sprites' texels too: their runs of clear and opaque texels are skipped or copied sixteen at a
+    // time under masks, and a group of both is one masked copy, where the AVX2 kernel's groups of
+    // eight shade it.
+    if (HaveAvx512()) {
+        return RowKernelAvx512(k, blendKind);
     }
+    if (HaveAvx2()) {
+        return RowKernelAvx2(k, blendKind);
+    }
+#endif
+    return RowKernelSse2(k, blendKind);
 }
 
 // An untextured span whose colour steps per pixel in 16.16 fixed point (a r g b), blended over
