@@ -37,6 +37,43 @@ constexpr const char* kMusicIni = "data/snd/music.ini";
 
 CGraphFont* g_profilerFont = nullptr;
 
+// Where the pointer last was, and the shape of the window trees when they were last told.
+struct PointerPlace {
+    bool known = false;
+    int32_t lparam = 0;
+    unsigned generation = 0;
+};
+PointerPlace g_pointer;
+
+void DeliverPointer(uint32_t keys, int32_t lparam)
+{
+    if (Interface::Cursor) {
+        Interface::Cursor->mouseX = static_cast<int16_t>(lparam & 0xFFFF);
+        Interface::Cursor->mouseY = static_cast<int16_t>((static_cast<uint32_t>(lparam) >> 16) & 0xFFFF);
+    }
+    RootWindow->OnMouseMove(static_cast<int>(keys), lparam);
+    // Taken after the move: what the move itself opens (a tooltip) needs no second one.
+    g_pointer = {true, lparam, uiTreeGeneration()};
+}
+
+// A window opened, closed, hidden or shown since the windows were last told where the pointer is
+// stands or is gone under a still pointer: they are told again, as a desktop does with a mouse
+// move. Without it a button that opened under the pointer took no click until the mouse moved.
+void RefreshPointer(int32_t at)
+{
+    if (RootWindow
+        && (!g_pointer.known || g_pointer.lparam != at || g_pointer.generation != uiTreeGeneration())) {
+        FlowPassScope flow;
+        UIWndPass pass;
+        DeliverPointer(0, at);
+    }
+}
+
+bool IsMouseButton(uint32_t key)
+{
+    return key == plat::VK_LBUTTON || key == plat::VK_RBUTTON || key == plat::VK_MBUTTON;
+}
+
 // The profiler's tree drawn with the renderer and the profiler font.
 class RendererCanvas : public ProfilerCanvas {
 public:
@@ -111,6 +148,10 @@ int OnAppFrameWith(float frameMs)
         frameMs = kFrameCapMs;
     }
     AppStepAccumulator += frameMs;
+    if (g_pointer.known) {
+        RefreshPointer(g_pointer.lparam);
+        RunQueuedFlow();
+    }
     while (AppStepAccumulator >= 0.0f) {
         if (RootWindow) {
             {
@@ -201,6 +242,13 @@ void DispatchAppMessage(uint32_t message, uint32_t wparam, int32_t lparam)
     if (!RootWindow) {
         return;
     }
+    if (message == plat::MSG_KEYDOWN && IsMouseButton(wparam)) {
+        RefreshPointer(lparam);
+        RunQueuedFlow();
+        if (!RootWindow) {
+            return;
+        }
+    }
     {
         FlowPassScope flow;
         UIWndPass pass;
@@ -219,12 +267,7 @@ void DispatchAppMessage(uint32_t message, uint32_t wparam, int32_t lparam)
             RootWindow->OnChar(static_cast<int>(wparam), lparam);
             break;
         case plat::MSG_MOUSEMOVE:
-            if (Interface::Cursor) {
-                Interface::Cursor->mouseX = static_cast<int16_t>(lparam & 0xFFFF);
-                Interface::Cursor->mouseY
-                    = static_cast<int16_t>((static_cast<uint32_t>(lparam) >> 16) & 0xFFFF);
-            }
-            RootWindow->OnMouseMove(static_cast<int>(wparam), lparam);
+            DeliverPointer(wparam, lparam);
             break;
         default:
             break;

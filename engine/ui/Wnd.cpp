@@ -93,6 +93,15 @@ void uiDeleteWindow(UIWnd* window)
     }
 }
 
+namespace {
+unsigned g_treeGeneration = 0;
+}
+
+unsigned uiTreeGeneration()
+{
+    return g_treeGeneration;
+}
+
 void uiSetBoundsDisplay(bool on)
 {
     g_boundsDisplay = on;
@@ -331,6 +340,7 @@ UIWnd* UIWnd::AddChild(UIWnd* child)
     children[index] = child;
     ++childCount;
     children[childCount] = nullptr;
+    ++g_treeGeneration;
     return child;
 }
 
@@ -356,6 +366,7 @@ void UIWnd::DetachChild(UIWnd* child)
         }
         --childCount;
         children[childCount] = nullptr;
+        ++g_treeGeneration;
     }
     if (focus >= childCount) {
         focus = static_cast<int8_t>(childCount - 1);
@@ -372,6 +383,9 @@ void UIWnd::ForgetChildren()
 {
     for (int i = 0; i < childCount; ++i) {
         children[i] = nullptr;
+    }
+    if (childCount > 0) {
+        ++g_treeGeneration;
     }
     childCount = 0;
     focus = -1;
@@ -551,6 +565,9 @@ void UIWnd::PlayStateSound(int from, int to)
 
 void UIWnd::SetHidden(bool hidden)
 {
+    if (hidden != IsHidden()) {
+        ++g_treeGeneration;
+    }
     flags = static_cast<uint8_t>(hidden ? (flags | UI_FLAG_HIDDEN) : (flags & ~UI_FLAG_HIDDEN));
 }
 

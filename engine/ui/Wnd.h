@@ -143,6 +143,11 @@ int uiPendingDeleteCount();
 // one runs.
 void uiDeleteWindow(UIWnd* window);
 
+// Counts the changes of the window trees' shape (a window added, removed or hidden or shown): a
+// window that opens or closes under a still pointer is told where the pointer is when this moves,
+// as a desktop tells it with a mouse move.
+unsigned uiTreeGeneration();
+
 // The engine-wide switches the typed words toggle.
 void uiSetBoundsDisplay(bool on);
 bool uiBoundsDisplay();

@@ -5,8 +5,8 @@
 // RowKind and a blend into the family's instance, or none where the family has none for them;
 // Family<kColor, kAlpha, kKind>::kFn names an instance.
 
-#include "platform/gfx/SoftRaster.h"
 #include "platform/gfx/SoftPixel.h"
+#include "platform/gfx/SoftRaster.h"
 
 namespace gfx::soft {
 

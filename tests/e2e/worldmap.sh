@@ -140,7 +140,7 @@ shows level-loading 80 640 paper
 shows level-loading 290 420 sky
 shows level-loading 290 520 green
 for y in 386 444 502; do
-    shows level-loading 630 "$y" red
+    shows level-loading 750 "$y" red
 done
 shows level-loading 375 715 wood
 

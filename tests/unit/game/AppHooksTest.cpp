@@ -13,6 +13,7 @@
 #include "support/RenderHarness.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,11 +33,13 @@ public:
     int OnKeyDown(int key, int lparam) override
     {
         keys.push_back(key);
+        events.push_back("key " + std::to_string(key));
         return UIWnd::OnKeyDown(key, lparam);
     }
     int OnMouseMove(int, int lparam) override
     {
         moves.push_back(lparam);
+        events.push_back("move " + std::to_string(lparam & 0xFFFF) + "," + std::to_string(lparam >> 16));
         return 1;
     }
     int steps = 0;
@@ -44,6 +47,7 @@ public:
     int quitOnStep = 0;
     std::vector<int> keys;
     std::vector<int> moves;
+    std::vector<std::string> events; // keys and moves in the order they came
 };
 
 // The root of the tests: counts the frames drawn (the count outlives the window).
@@ -159,6 +163,56 @@ TEST_F(AppHooksTest, MouseMoveStoresSignedCursorPosition)
     EXPECT_EQ(cursor.mouseX, -12);
     EXPECT_EQ(cursor.mouseY, -5);
     ASSERT_EQ(screen->moves.size(), 1u);
+}
+
+int32_t PointAt(int x, int y)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
+}
+
+TEST_F(AppHooksTest, AWindowThatOpensUnderAStillPointerIsToldWhereThePointerIsAtTheNextFrame)
+{
+    DispatchAppMessage(plat::MSG_MOUSEMOVE, 0, PointAt(40, 30));
+    EXPECT_EQ(OnAppFrameWith(25.0f), 0);
+    ASSERT_EQ(screen->moves.size(), 1u) << "nothing changed: no move is made up";
+
+    auto* dialog = new CountingScreen();
+    RootWindow->AddChild(dialog); // takes the focus, so the moves go to it
+    EXPECT_EQ(OnAppFrameWith(25.0f), 0);
+    ASSERT_EQ(dialog->moves.size(), 1u);
+    EXPECT_EQ(dialog->moves[0], PointAt(40, 30));
+    EXPECT_EQ(OnAppFrameWith(25.0f), 0);
+    EXPECT_EQ(dialog->moves.size(), 1u) << "told once a change";
+
+    // It closes: the window under the pointer again is told too.
+    RootWindow->RemoveChild(dialog);
+    uiDeletePending();
+    EXPECT_EQ(OnAppFrameWith(25.0f), 0);
+    EXPECT_EQ(screen->moves.size(), 2u);
+}
+
+TEST_F(AppHooksTest, AClickIsPrecededByAMoveWhereThePointerWasNotYetToldThere)
+{
+    struct Case {
+        const char* what;
+        uint32_t key;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"left button", plat::VK_LBUTTON, {"move 7,9", "key 1", "key 1"}},
+        {"right button", plat::VK_RBUTTON, {"move 7,9", "key 2", "key 2"}},
+        {"a key is no click", 'A', {"key 65", "key 65"}},
+    };
+    for (const Case& c : cases) {
+        screen->events.clear();
+        DispatchAppMessage(plat::MSG_MOUSEMOVE, 0, PointAt(1, 1));
+        screen->events.clear();
+        DispatchAppMessage(plat::MSG_KEYDOWN, c.key, PointAt(7, 9));
+        DispatchAppMessage(plat::MSG_KEYUP, c.key, PointAt(7, 9));
+        // The second click at the same place, nothing changed since: no second move.
+        DispatchAppMessage(plat::MSG_KEYDOWN, c.key, PointAt(7, 9));
+        EXPECT_EQ(screen->events, c.events) << c.what;
+    }
 }
 
 TEST_F(AppHooksTest, InputWithoutRootIsIgnored)

@@ -1,8 +1,10 @@
 // The demo data's loading-screen layouts: the sections the two screens and the loading hint build
 // their children from, the widget type of the logos and every picture they name. A missing section
-// or a misspelt picture would only show as an empty place on the screen.
+// or a misspelt picture would only show as an empty place on the screen; windows that a screen
+// shows together must not cover each other.
 
 #include "core/ini/SectionList.h"
+#include "core/ui/BoxLayout.h"
 #include "engine/ini/Ini.h"
 #include "support/TempDir.h"
 
@@ -27,6 +29,26 @@ std::vector<std::string> Sections(const char* file)
         names.emplace_back(list.Name(i));
     }
     return names;
+}
+
+struct Rect {
+    int x0, y0, x1, y1;
+};
+
+Rect RectOf(const char* file, const char* section)
+{
+    const int x = iniGetInt(file, section, "x", 0), y = iniGetInt(file, section, "y", 0);
+    return {x, y, x + iniGetInt(file, section, "xs", 0), y + iniGetInt(file, section, "ys", 0)};
+}
+
+Rect RectOf(const UIWnd& window)
+{
+    return {window.x, window.y, window.x + window.xs, window.y + window.ys};
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
 bool Has(const std::vector<std::string>& names, const char* name)
@@ -113,6 +135,51 @@ TEST_F(LoadingLayouts, EveryPictureNamedIsInTheDemoData)
             }
         }
     }
+}
+
+// The level-loading screen stacks a pad a task in its box: with the most tasks a level has, the pads
+// stay on the screen and clear of the logo, the loading bar and the line under it.
+TEST_F(LoadingLayouts, TheMostTaskPadsALevelHasStayClearOfTheLogoAndTheBar)
+{
+    int most = 0;
+    for (int level = 1; level <= 30; ++level) {
+        most = std::max(most,
+            static_cast<int>(Sections(("data/maps/" + std::to_string(level) + "/task.ini").c_str()).size()));
+    }
+    ASSERT_GE(most, 7);
+    const char* pads = "data/menu/loadingTasks.ini";
+    const char* screen = "data/menu/levelLoading.ini";
+    UIWnd owner; // the box only places the pads
+    std::vector<UIWnd*> placed;
+    for (int i = 0; i < most; ++i) {
+        auto* pad = new UIWnd();
+        pad->xs = static_cast<int16_t>(iniGetInt(pads, "Task", "xs", 0));
+        pad->ys = static_cast<int16_t>(iniGetInt(pads, "Task", "ys", 0));
+        owner.AddChild(pad);
+        placed.push_back(pad);
+    }
+    Core::UIBoxLayout box;
+    box.Load(pads, "Box");
+    for (UIWnd* pad : placed) {
+        box.AddChild(pad);
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE("pad " + std::to_string(i + 1));
+        const Rect pad = RectOf(*placed[i]);
+        EXPECT_TRUE(pad.x0 >= 0 && pad.y0 >= 0 && pad.x1 <= 1024 && pad.y1 <= 768);
+        for (const char* other : {"LogoFrame", "BarPad", "PressAnyKey"}) {
+            EXPECT_FALSE(Overlap(pad, RectOf(screen, other))) << other;
+        }
+    }
+}
+
+// Comic 6's second text types while its first stays shown: they must not print over each other.
+TEST_F(LoadingLayouts, TheTextsOfTheComicWithTwoPicturesStandApart)
+{
+    const Rect first = RectOf("data/menu/comics.ini", "Text6");
+    const Rect second = RectOf("data/menu/comics.ini", "Text7");
+    EXPECT_GT(first.y1 - first.y0, 0);
+    EXPECT_FALSE(Overlap(first, second));
 }
 
 } // namespace
