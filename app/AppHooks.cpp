@@ -48,8 +48,8 @@ PointerPlace g_pointer;
 void DeliverPointer(uint32_t keys, int32_t lparam)
 {
     if (Interface::Cursor) {
-        Interface::Cursor->mouseX = static_cast<int16_t>(lparam & 0xFFFF);
-        Interface::Cursor->mouseY = static_cast<int16_t>((static_cast<uint32_t>(lparam) >> 16) & 0xFFFF);
+        Interface::Cursor->mouseX = static_cast<int16_t>(plat::PointParamX(lparam));
+        Interface::Cursor->mouseY = static_cast<int16_t>(plat::PointParamY(lparam));
     }
     RootWindow->OnMouseMove(static_cast<int>(keys), lparam);
     // Taken after the move: what the move itself opens (a tooltip) needs no second one.

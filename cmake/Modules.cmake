@@ -4,11 +4,7 @@
 # The rasterizer's files stay alone, each long to compile, so that they go side by side. So do the
 # files below: each gives a file-local name (a constant, a helper) that a file of its unit gives
 # too; a new clash is a redefinition error that names the file to add.
-set(GAME_FILES_ALONE
-  core/ui/FloatingButton.cpp engine/image/PNGImage.cpp engine/ini/IniFile.cpp
-  engine/profile/PlayerFileBound.cpp engine/profile/Profile.cpp engine/ui/WndButtonCapped.cpp
-  map/ObjectKinds.cpp map/objects/ResourceBuilding.cpp map/objects/SlidingPenguin.cpp
-  map/objects/fx/Caustic.cpp menu/GlobalMap.cpp)
+set(GAME_FILES_ALONE map/objects/ResourceBuilding.cpp)
 function(game_unity target)
   if(NOT GAME_UNITY)
     return()

@@ -8,6 +8,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/render/Renderer.h"
 #include "engine/shell/TypedWords.h"
+#include "engine/ui/WndSprite.h"
 #include "game/GameModel.h"
 #include "game/GameScreenLinks.h"
 #include "game/SoundsController.h"
@@ -45,11 +46,6 @@ constexpr int kKeyLeftButton = 1;
 constexpr int kKeyRightButton = 2;
 constexpr int kKeyEscape = 27;
 constexpr int kHitVisibleOperable = Map::HitSkipHidden | Map::HitOperableOnly;
-
-IntPoint PointOf(int lparam)
-{
-    return IntPoint{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
-}
 
 void SetCursorKind(int kind)
 {

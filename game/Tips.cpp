@@ -6,6 +6,7 @@
 #include "core/ui/WindowBuilders.h"
 #include "core/util/NameKey.h"
 #include "engine/ini/Ini.h"
+#include "engine/ui/WndSprite.h"
 #include "engine/util/StringUtil.h"
 #include "gamedata/ResourceKind.h"
 #include "gamedata/ResourceStore.h"
@@ -34,16 +35,6 @@ constexpr uint32_t kTipTargets[cTips::kTipCount]
 constexpr uint32_t kUpgradeIconKey = NameKeyOf("upgradeLevel");
 constexpr uint32_t kWood3Key = NameKeyOf("Wood3");
 constexpr int kWoodShownAbove = 4;
-
-int LparamX(int lparam)
-{
-    return static_cast<int16_t>(lparam & 0xFFFF);
-}
-
-int LparamY(int lparam)
-{
-    return static_cast<int16_t>((lparam >> 16) & 0xFFFF);
-}
 
 } // namespace
 
@@ -232,7 +223,7 @@ int cTips::OnKeyDown(int key, int lparam)
         return 0;
     }
     UIWnd* back = FindChild("Back");
-    if (back && back->HitTest(LparamX(lparam), LparamY(lparam))) {
+    if (back && back->HitTest(uiLparamX(lparam), uiLparamY(lparam))) {
         UIWnd::OnKeyDown(key, lparam);
         return 1;
     }

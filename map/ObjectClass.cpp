@@ -6,9 +6,7 @@ namespace Map {
 
 namespace {
 
-constexpr int kClassCount = static_cast<int>(ObjectClass::Count);
-
-ObjectClassInfo registry[kClassCount];
+ObjectClassInfo registry[kObjectClassCount];
 
 // Plain objects and icons are always there: every fallback ends in one of them.
 void InstallBuiltIns()
@@ -20,17 +18,11 @@ void InstallBuiltIns()
     }
 }
 
-bool IsValid(ObjectClass objectClass)
-{
-    int index = static_cast<int>(objectClass);
-    return index >= 0 && index < kClassCount;
-}
-
 } // namespace
 
 void RegisterObjectClass(ObjectClass objectClass, const ObjectClassInfo& info)
 {
-    if (!IsValid(objectClass) || info.size <= 0 || !info.construct) {
+    if (!IsKnownObjectClass(objectClass) || info.size <= 0 || !info.construct) {
         return;
     }
     registry[static_cast<int>(objectClass)] = info;
@@ -38,7 +30,7 @@ void RegisterObjectClass(ObjectClass objectClass, const ObjectClassInfo& info)
 
 const ObjectClassInfo* FindObjectClass(ObjectClass objectClass)
 {
-    if (!IsValid(objectClass)) {
+    if (!IsKnownObjectClass(objectClass)) {
         return nullptr;
     }
     InstallBuiltIns();

@@ -84,6 +84,14 @@ enum class ObjectClass : int {
     Count,
 };
 
+inline constexpr int kObjectClassCount = static_cast<int>(ObjectClass::Count);
+
+// A class number the tables hold (a record may carry any).
+constexpr bool IsKnownObjectClass(ObjectClass objectClass)
+{
+    return static_cast<int>(objectClass) >= 0 && static_cast<int>(objectClass) < kObjectClassCount;
+}
+
 // How a registered class is made: its size and a constructor that builds it in place in memory
 // of that size (from the level's arena or the general heap). The size must be the class's own
 // sizeof: heap objects are freed with a sized delete.

@@ -279,14 +279,12 @@ constexpr FamilyRow kFamilies[] = {
     {K::kCreature, kLevelEndEvents},
 };
 
-constexpr int kClassCount = static_cast<int>(ObjectClass::Count);
-
 constexpr bool RowsFollowTheEnum()
 {
-    if (static_cast<int>(std::size(kKinds)) != kClassCount) {
+    if (static_cast<int>(std::size(kKinds)) != kObjectClassCount) {
         return false;
     }
-    for (int i = 0; i < kClassCount; ++i) {
+    for (int i = 0; i < kObjectClassCount; ++i) {
         if (static_cast<int>(kKinds[i].objectClass) != i || !kKinds[i].name || !*kKinds[i].name) {
             return false;
         }
@@ -298,12 +296,12 @@ static_assert(RowsFollowTheEnum(), "kKinds needs one named row per ObjectClass, 
 // A pair listed twice would leave the later row unreachable.
 constexpr bool EveryPairOnce()
 {
-    for (int a = 0; a < kClassCount; ++a) {
+    for (int a = 0; a < kObjectClassCount; ++a) {
         for (const KindKey& first : kKinds[a].keys) {
             if (first.type == 0) {
                 continue;
             }
-            for (int b = a; b < kClassCount; ++b) {
+            for (int b = a; b < kObjectClassCount; ++b) {
                 for (const KindKey& second : kKinds[b].keys) {
                     if (&first != &second && first.type == second.type && first.subType == second.subType) {
                         return false;
@@ -315,12 +313,6 @@ constexpr bool EveryPairOnce()
     return true;
 }
 static_assert(EveryPairOnce(), "a (type, subType) pair belongs to one kind");
-
-bool IsValid(ObjectClass objectClass)
-{
-    int index = static_cast<int>(objectClass);
-    return index >= 0 && index < kClassCount;
-}
 
 // The row of the pair: one naming its subType first, then one taking the type alone.
 const KindRow* FindKind(NameKey type, NameKey subType)
@@ -363,17 +355,17 @@ std::span<const int> ObjectKindEvents(NameKey type, NameKey subType)
 
 bool IsArenaClass(ObjectClass objectClass)
 {
-    return IsValid(objectClass) && kKinds[static_cast<int>(objectClass)].memory == Memory::Arena;
+    return IsKnownObjectClass(objectClass) && kKinds[static_cast<int>(objectClass)].memory == Memory::Arena;
 }
 
 const char* ObjectClassName(ObjectClass objectClass)
 {
-    return IsValid(objectClass) ? kKinds[static_cast<int>(objectClass)].name : "";
+    return IsKnownObjectClass(objectClass) ? kKinds[static_cast<int>(objectClass)].name : "";
 }
 
 bool RegisterObjectKind(ObjectClass objectClass)
 {
-    if (!IsValid(objectClass)) {
+    if (!IsKnownObjectClass(objectClass)) {
         return false;
     }
     const ObjectClassInfo& creator = kKinds[static_cast<int>(objectClass)].creator;

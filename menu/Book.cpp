@@ -5,6 +5,7 @@
 #include "effects/Effects.h"
 #include "effects/SimpleEffect.h"
 #include "engine/ini/Ini.h"
+#include "engine/ui/WndSprite.h"
 #include "engine/util/StringUtil.h"
 #include "menu/ScreenFlow.h"
 
@@ -20,11 +21,6 @@ namespace {
 constexpr float kFireX = 0.0f;
 constexpr float kFireY = -1000.0f;
 constexpr int kHiddenAlpha = 10;
-
-IntPoint PointOf(int lparam)
-{
-    return IntPoint{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
-}
 
 } // namespace
 

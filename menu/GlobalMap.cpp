@@ -2,6 +2,7 @@
 
 #include "core/debug/NotBuilt.h"
 #include "core/ui/WindowBuilders.h"
+#include "engine/ui/WndSprite.h"
 #include "engine/util/StringUtil.h"
 #include "map/Map.h"
 #include "map/MapGlobals.h"
@@ -21,11 +22,6 @@ constexpr int kLeftButton = 1;
 constexpr int kTotemHitOptions = Map::HitSkipHidden | Map::HitOperableOnly;
 constexpr float kFadeRate = 255.0f / UIGlobalMapTotemInfo::kFadeTime;
 constexpr int kPanelLift = 50;
-
-IntPoint PointOf(int lparam)
-{
-    return IntPoint{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
-}
 
 int Nearest(float value)
 {

@@ -3,14 +3,13 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/SpriteBlit.h"
 #include "engine/ui/WndServices.h"
+#include "engine/util/Trig.h"
 
 #include <cmath>
 
 namespace Core {
 
 namespace {
-
-constexpr float kFullTurn = 6.28f;
 
 // Corner order: bottom right, bottom left, top left, top right, with the turn of the arrow there.
 struct Corner {

@@ -2,6 +2,7 @@
 
 #include "engine/ini/Ini.h"
 #include "engine/ui/WndServices.h"
+#include "engine/util/Trig.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +11,6 @@ namespace Core {
 
 namespace {
 
-constexpr float kFullTurn = 6.28f;
 constexpr int kLeftCapSlot = 4;
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "core/ui/WndWithMouseTest.h"
 
+#include "platform/Messages.h"
+
 namespace Core {
 
 int UIWndWithMouseTest::OnMouseMove(int keys, int lparam)
 {
     UIWndPass pass;
-    const int px = static_cast<int16_t>(lparam & 0xFFFF);
-    const int py = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
+    const int px = plat::PointParamX(lparam);
+    const int py = plat::PointParamY(lparam);
     const int count = GetChildCount();
     int hit = -1;
     for (int i = 0; i < count; ++i) {

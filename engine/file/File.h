@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 // Disk files and pack files. Names may use "\" or "/" as separators; both are read as "/" before
@@ -14,6 +15,11 @@ constexpr int kFileAppend = 4; // "ab"
 // Any other mode opens "r+b".
 
 std::FILE* fileOpen(const char* name, int mode);
+
+// A stdio file closed when its holder goes: std::unique_ptr<std::FILE, FileCloser>.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 int fileClose(std::FILE* file);
 void fileSeek(std::FILE* file, long offset);
 // The size in bytes, keeping the position; 0 for null.

@@ -71,6 +71,13 @@ bool cFileImage::CanCopy(const ImageRect& source, const ImageTarget& target) con
         && int64_t(source.x) + source.width <= width_ && int64_t(source.y) + source.height <= height_;
 }
 
+PixelSpan TargetSpan(const ImageTarget& target)
+{
+    return {target.pixels + ptrdiff_t(target.rect.y) * target.pitch
+            + ptrdiff_t(target.rect.x) * target.bytesPerPixel,
+        target.bytesPerPixel, target.pitch, target.rect.width, target.rect.height};
+}
+
 bool ReadWholeImageFile(const char* path, std::vector<uint8_t>& data)
 {
     data.clear();

@@ -44,6 +44,9 @@ struct ImageTarget {
     PixelChannel red, green, blue, alpha;
 };
 
+// The target's rectangle among its pixels.
+PixelSpan TargetSpan(const ImageTarget& target);
+
 // An image file decoded from memory. Readers keep what they decode until the next load or Free; the
 // copy operations convert any rectangle of it into a texture's own pixel format.
 //

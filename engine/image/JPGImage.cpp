@@ -209,17 +209,6 @@ bool cJPGImage::Decode(bool pixels)
     return true;
 }
 
-namespace {
-
-PixelSpan TargetSpan(const ImageTarget& target)
-{
-    return {target.pixels + ptrdiff_t(target.rect.y) * target.pitch
-            + ptrdiff_t(target.rect.x) * target.bytesPerPixel,
-        target.bytesPerPixel, target.pitch, target.rect.width, target.rect.height};
-}
-
-} // namespace
-
 int cJPGImage::CopyColor(const ImageRect& source, const ImageTarget& target)
 {
     if (!HasPixels() || !CanCopy(source, target)) {

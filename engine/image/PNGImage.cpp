@@ -36,13 +36,6 @@ void ReportError(png_structp png, png_const_charp message)
 
 void IgnoreWarning(png_structp, png_const_charp) { }
 
-PixelSpan TargetSpan(const ImageTarget& target)
-{
-    return {target.pixels + ptrdiff_t(target.rect.y) * target.pitch
-            + ptrdiff_t(target.rect.x) * target.bytesPerPixel,
-        target.bytesPerPixel, target.pitch, target.rect.width, target.rect.height};
-}
-
 } // namespace
 
 void cPNGImage::Free()

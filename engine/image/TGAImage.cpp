@@ -1,6 +1,7 @@
 #include "engine/image/TGAImage.h"
 
 #include "engine/debug/ErrorLog.h"
+#include "engine/file/File.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,17 +16,6 @@ unsigned U16(const uint8_t* p)
 {
     return p[0] | (unsigned(p[1]) << 8);
 }
-
-PixelSpan TargetSpan(const ImageTarget& target)
-{
-    return {target.pixels + ptrdiff_t(target.rect.y) * target.pitch
-            + ptrdiff_t(target.rect.x) * target.bytesPerPixel,
-        target.bytesPerPixel, target.pitch, target.rect.width, target.rect.height};
-}
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 } // namespace
 

@@ -224,15 +224,6 @@ std::string Narrow(const std::u16string& value)
     return narrow;
 }
 
-std::u16string Widen(const char* text)
-{
-    std::u16string wide;
-    for (const char* p = text; *p; ++p) {
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
-    }
-    return wide;
-}
-
 const char16_t* CopyWideResult(const std::u16string& value)
 {
     char16_t* result = NextWideResult();
@@ -386,7 +377,7 @@ bool iniSetString(const char* file, const char* section, const char* key, const 
     if (!value) {
         return false;
     }
-    return WriteValue(file, section, key, Widen(value), false);
+    return WriteValue(file, section, key, iniWiden(value), false);
 }
 
 bool iniSetWString(const char* file, const char* section, const char* key, const char16_t* value)

@@ -1,5 +1,7 @@
 #include "engine/ini/IniFile.h"
 
+#include "engine/util/StringUtil.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -24,21 +26,9 @@ unsigned char FoldName(unsigned c)
     return (low >= 'A' && low <= 'Z') ? static_cast<unsigned char>(low - 'A' + 'a') : low;
 }
 
-bool SameNameNoCase(const std::string& a, const char* b)
-{
-    size_t length = std::strlen(b);
-    if (a.size() != length) {
-        return false;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        if (FoldName(static_cast<unsigned char>(a[i])) != FoldName(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
+} // namespace
 
-std::u16string Widen(const char* text)
+std::u16string iniWiden(const char* text)
 {
     std::u16string wide;
     for (const char* p = text; *p; ++p) {
@@ -46,8 +36,6 @@ std::u16string Widen(const char* text)
     }
     return wide;
 }
-
-} // namespace
 
 CIniFile::CIniFile(std::string path, std::vector<unsigned char> bytes)
     : path_(std::move(path))
@@ -138,7 +126,7 @@ bool CIniFile::MatchesName(int pos, const char* name) const
 int CIniFile::FindSection(const char* name)
 {
     for (const SectionMark& mark : index_) {
-        if (SameNameNoCase(mark.name, name)) {
+        if (mark.name.size() == std::strlen(name) && strCompareNoCase(mark.name.c_str(), name) == 0) {
             return mark.offset;
         }
     }
@@ -314,7 +302,7 @@ bool CIniFile::SetValue(const char* section, const char* key, const std::u16stri
         if (!EndsWithLineBreak()) {
             header = u"\r\n";
         }
-        header += u"[" + Widen(section) + u"]\r\n";
+        header += u"[" + iniWiden(section) + u"]\r\n";
         Splice(Length(), Length(), header);
         sectionPos = FindSection(section);
         if (sectionPos < 0) {
@@ -330,7 +318,7 @@ bool CIniFile::SetValue(const char* section, const char* key, const std::u16stri
         if (at == Length() && !EndsWithLineBreak()) {
             line = u"\r\n";
         }
-        line += Widen(key) + u"=" + value + u"\r\n";
+        line += iniWiden(key) + u"=" + value + u"\r\n";
         Splice(at, at, line);
     } else {
         Splice(valuePos, SkipSpace(LineEnd(valuePos)), value + u"\r\n");

@@ -67,3 +67,6 @@ private:
     mutable std::vector<int> lineStarts_;
     mutable bool lineStartsValid_ = false;
 };
+
+// Widens byte by byte, as the 8-bit writes of an ini file take their names and values.
+std::u16string iniWiden(const char* text);

@@ -23,10 +23,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The file's lines one at a time, each cut to kLineMax characters (and marked so); UTF-16LE text,
 // with or without its byte-order mark, comes back narrowed unit by unit.
 class LineReader {

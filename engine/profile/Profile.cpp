@@ -4,6 +4,7 @@
 #include "engine/file/DataLock.h"
 #include "engine/ini/Ini.h"
 #include "engine/shell/Shell.h"
+#include "engine/util/StringUtil.h"
 #include "platform/MessageBox.h"
 
 #include <cerrno>
@@ -124,24 +125,6 @@ std::string PlayerKey(const char* group, const char* key)
         composed += key;
     }
     return composed;
-}
-
-bool SameNameNoCase(const std::string& a, const char* b)
-{
-    size_t length = std::strlen(b);
-    if (a.size() != length) {
-        return false;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        char x = a[i];
-        char y = b[i];
-        x = (x >= 'A' && x <= 'Z') ? static_cast<char>(x - 'A' + 'a') : x;
-        y = (y >= 'A' && y <= 'Z') ? static_cast<char>(y - 'A' + 'a') : y;
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The current player's name, or empty.
@@ -315,7 +298,7 @@ void profDeletePlayer(const char* name)
     }
     Saved(iniDeleteSection(SavePath(kProfPlayerFile).c_str(), name));
     std::lock_guard<std::recursive_mutex> lock(engineDataLock());
-    if (SameNameNoCase(State().player, name)) {
+    if (State().player.size() == std::strlen(name) && strCompareNoCase(State().player.c_str(), name) == 0) {
         State().player.clear();
     }
 }

@@ -50,8 +50,6 @@ struct ShellHookup {
 };
 const ShellHookup g_shellHookup;
 
-constexpr const char* kStateKeys[4] = {"ignore", "normal", "active", "press"};
-
 } // namespace
 
 UIWndPass::UIWndPass()
@@ -190,7 +188,7 @@ void UIWnd::Load(const char* file, const char* section)
     }
 
     for (int s = 0; s < 4; ++s) {
-        const char* spriteName = iniGetString(file, section, kStateKeys[s], "");
+        const char* spriteName = iniGetString(file, section, kUiStateKeys[s], "");
         if (!spriteName || !*spriteName) {
             continue;
         }
@@ -198,11 +196,11 @@ void UIWnd::Load(const char* file, const char* section)
         sprites[s] = uiLoadSprite(spriteName);
 
         char key[32];
-        snprintf(key, sizeof key, "%s_flip_x", kStateKeys[s]);
+        snprintf(key, sizeof key, "%s_flip_x", kUiStateKeys[s]);
         if (iniGetInt(file, section, key, 0) == 1) {
             flip = static_cast<uint8_t>(flip | (1 << s));
         }
-        snprintf(key, sizeof key, "%s_flip_y", kStateKeys[s]);
+        snprintf(key, sizeof key, "%s_flip_y", kUiStateKeys[s]);
         if (iniGetInt(file, section, key, 0) == 1) {
             flip = static_cast<uint8_t>(flip | (1 << (s + 4)));
         }
@@ -540,8 +538,8 @@ void UIWnd::SetFocusChild(int index, int step)
 
 void UIWnd::FocusChildAt(int lparam)
 {
-    const int px = static_cast<int16_t>(lparam & 0xFFFF);
-    const int py = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
+    const int px = plat::PointParamX(lparam);
+    const int py = plat::PointParamY(lparam);
     for (int i = 0; i < childCount; ++i) {
         if (children[i]->state != UI_STATE_IGNORE && children[i]->HitTest(px, py)) {
             SetFocusChild(i, 1);
@@ -574,8 +572,8 @@ void UIWnd::SetHidden(bool hidden)
 int UIWnd::EditKeyUp(int key, int lparam)
 {
     if (key == plat::VK_LBUTTON) {
-        const int px = static_cast<int16_t>(lparam & 0xFFFF);
-        const int py = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
+        const int px = plat::PointParamX(lparam);
+        const int py = plat::PointParamY(lparam);
         if (HitTest(px, py)) {
             flags ^= UI_FLAG_EDIT_SELECTED;
             return 1;

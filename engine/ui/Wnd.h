@@ -14,6 +14,9 @@ enum UIState : uint8_t {
     UI_STATE_PRESS = 3,
 };
 
+// The ini key of each state's sprite, by state.
+inline constexpr const char* kUiStateKeys[4] = {"ignore", "normal", "active", "press"};
+
 constexpr int UI_MAX_CHILDREN = 127;
 constexpr int UI_TEXT_SIZE = 1024; // with the terminator
 constexpr int UI_NAME_SIZE = 24;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr const char* kStateKeys[4] = {"ignore", "normal", "active", "press"};
 constexpr int kLeftCaps = 4;
 constexpr int kRightCaps = 8;
 
@@ -28,7 +27,7 @@ void uiLoadEndCaps(UIWnd& wnd, const char* file, const char* section)
     for (int side = 0; side < 2; ++side) {
         for (int s = 0; s < 4; ++s) {
             char key[16];
-            snprintf(key, sizeof key, "%s%s", side == 0 ? "left" : "right", kStateKeys[s]);
+            snprintf(key, sizeof key, "%s%s", side == 0 ? "left" : "right", kUiStateKeys[s]);
             const char* spriteName = iniGetString(file, section, key, "");
             if (!spriteName || !*spriteName) {
                 continue;

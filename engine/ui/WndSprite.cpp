@@ -8,12 +8,17 @@
 
 int uiLparamX(int lparam)
 {
-    return static_cast<int16_t>(lparam & 0xFFFF);
+    return plat::PointParamX(lparam);
 }
 
 int uiLparamY(int lparam)
 {
-    return static_cast<int16_t>((lparam >> 16) & 0xFFFF);
+    return plat::PointParamY(lparam);
+}
+
+IntPoint PointOf(int lparam)
+{
+    return IntPoint{plat::PointParamX(lparam), plat::PointParamY(lparam)};
 }
 
 namespace {

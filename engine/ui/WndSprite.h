@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderMode.h"
 #include "engine/ui/Wnd.h"
+#include "engine/util/Point.h"
 
 // The sprite window, which is also the push button: its state sprite drawn at a chosen size and
 // alignment, its text, then its children in list order (unlike the base, which draws last to first).
@@ -30,5 +31,7 @@ protected:
     bool HitsLparam(int lparam);
 };
 
+// The client point a mouse message carries in its lparam (packed by plat::MakePointParam).
 int uiLparamX(int lparam);
 int uiLparamY(int lparam);
+IntPoint PointOf(int lparam);

@@ -13,5 +13,10 @@ struct FloatPoint {
     constexpr bool operator==(const FloatPoint&) const = default;
 };
 
+constexpr FloatPoint ToFloat(IntPoint p)
+{
+    return FloatPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
 // Distance between two points: the square root of dx² + dy² as a float, truncated toward zero.
 int GetDistance(IntPoint a, IntPoint b);

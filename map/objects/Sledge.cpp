@@ -10,6 +10,7 @@
 #include "engine/debug/ErrorLog.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
+#include "engine/util/Trig.h"
 #include "map/RecordFields.h"
 #include "map/objects/PointPathRecord.h"
 #include "map/objects/PositionedEvent.h"
@@ -27,15 +28,9 @@ namespace {
 constexpr int kAssemblySlot = 0;
 constexpr int kRidingSlot = 1;
 constexpr float kDirectionProbe = 0.05f;
-constexpr float kQuarterTurn = 1.57f;
 constexpr int kDebugCurveSamples = 30;
 constexpr PackedColor kCurveColor = PackedColor::FromArgb(0xC8FF0000);
 constexpr PackedColor kPointColor = PackedColor::FromArgb(0xC800FFFF);
-
-FloatPoint ToFloat(IntPoint point)
-{
-    return FloatPoint{static_cast<float>(point.x), static_cast<float>(point.y)};
-}
 
 // A path longer than its record can count is cut, said once per object, rather than written as
 // a count that reads back as no path at all.

@@ -1,5 +1,6 @@
 #include "map/objects/SlidingPenguin.h"
 
+#include "engine/util/Trig.h"
 #include "map/RecordFields.h"
 #include "map/objects/PointPathRecord.h"
 
@@ -16,19 +17,6 @@
 namespace Map {
 
 static_assert(cSlidingPenguin::kMaxPathPoints == kMaxPointPathLength);
-
-namespace {
-
-FloatPoint ToFloat(IntPoint p)
-{
-    return FloatPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
-}
-
-// The turn of a sprite drawn upright when its travel points along d; only the sideways part of
-// the direction enters.
-constexpr float kQuarterTurn = 1.57f;
-
-} // namespace
 
 void cSlidingPenguin::DescribeFields(RecordFields& fields)
 {

@@ -5,6 +5,7 @@
 #include "core/util/Random.h"
 #include "engine/ini/Ini.h"
 #include "engine/util/FileValue.h"
+#include "engine/util/Trig.h"
 #include "map/RecordFields.h"
 #include "map/RecordValue.h"
 
@@ -15,7 +16,6 @@ namespace Fx {
 
 namespace {
 
-constexpr float kFullTurn = 6.28f;
 constexpr float kStepMs = 40.0f;
 
 // Between lo and hi by one draw of the game's generator.

@@ -5,6 +5,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
+#include "engine/util/Trig.h"
 #include "map/MapGlobals.h"
 #include "map/RecordFields.h"
 #include "map/RecordValue.h"
@@ -15,8 +16,6 @@
 namespace Fx {
 
 namespace {
-
-constexpr float kFullTurn = 6.28f;
 
 // The scroll of one axis: a full texture width over period / share ms. A direction along the
 // other axis gives no scroll rather than a time beyond 32 bits.
