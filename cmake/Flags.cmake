@@ -20,6 +20,10 @@ endif()
 if(GAME_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The rasterizer's wider kernels are the test build's to check, against the general path's bytes
+  # at every width; the fuzz targets draw with the baseline ones, the same on every processor, and
+  # the build spares the wide kernels' compile, a quarter of the game's.
+  add_compile_definitions(GFX_SOFT_BASELINE_ONLY)
 endif()
 
 # The sanitizer build runs the whole game under test, the software rasterizer above all: -Og

@@ -44,10 +44,11 @@ fuzz_one() {
     fi
 }
 
-# The targets that usually run until the time bound start first: begun last, one of them ran on
-# alone after the others had ended. The order changes no target's inputs.
-slow_first=(effects_ini icons_ini layout profiles map_bin quest_content hint_ini map_object_level scores_ini
-    particle_info jpeg_reader wav_reader fx_ini ini_reader)
+# The longest runs start first, longest first (those that usually run until the time bound, then
+# the others by their usual time): begun last, one of them ran on alone after the others had
+# ended. The order changes no target's inputs.
+slow_first=(effects_ini icons_ini layout profiles map_bin quest_content particle_info map_object_level
+    hint_ini scores_ini fx_ini wav_reader ini_reader glyph_table map_object_record jpeg_reader)
 ordered=()
 for name in "${slow_first[@]}"; do
     [ ! -x "$build/tests/fuzz_$name" ] || ordered+=("$build/tests/fuzz_$name")

@@ -1091,6 +1091,8 @@ bool SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int
             GroupedOutlineRowsWide(cfg, target, cx0, cx1, q, base, dx, dy, groups, dif, ref);
             return true;
         }
+#else
+        (void)groups; // no width has groups
 #endif
         for (int y = q.yStart; y <= q.yEnd; ++y) {
             const auto [lo, n, split] = q.RowIn(y, cx0, cx1);
@@ -3005,12 +3007,14 @@ bool EdgeLanesHere()
 #endif
 }
 
+#if defined(GFX_SOFT_AVX2)
 // Whether the processor has the fused veil (PickVeilColumns, PickVeilBand), which tests the
 // diagonals at each pixel too.
 bool FusedVeilHere()
 {
     return HaveAvx2();
 }
+#endif
 
 // Sides from this many sub-pixels on (cells 65536 pixels across) take their steps from the general
 // path's doubles (see AlphaStrip).

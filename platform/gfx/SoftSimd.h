@@ -220,7 +220,9 @@ inline void OpaqueBlock(
     }
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// GFX_SOFT_BASELINE_ONLY (the fuzz build) leaves the wider kernels out: its targets read files, and
+// whatever they draw then takes the same path on every processor.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(GFX_SOFT_BASELINE_ONLY)
 #define GFX_SOFT_AVX2 1
 #define GFX_TARGET_AVX2 __attribute__((target("avx2")))
 
