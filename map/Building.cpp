@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBlit.h"
 #include "engine/sound/Sound.h"
+#include "engine/util/FileValue.h"
 #include "gamedata/LifecycleState.h"
 #include "map/BuildingSoundRegistry.h"
 #include "map/ObjectTypeKeys.h"
@@ -140,9 +141,10 @@ void DrawTopRows(const Core::cAnimation& animation, IntPoint centre, float ratio
     DrawEdgeRows(animation, centre, ratio, false);
 }
 
+// The slot's offset comes from the record as any int32.
 IntPoint Offset(IntPoint point, IntPoint delta)
 {
-    return IntPoint{point.x + delta.x, point.y + delta.y};
+    return IntPoint{SaturatedAdd(point.x, delta.x), SaturatedAdd(point.y, delta.y)};
 }
 
 } // namespace

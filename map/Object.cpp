@@ -12,6 +12,7 @@
 #include "engine/ini/Ini.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/util/FileValue.h"
 #include "map/Map.h"
 #include "map/RecordFields.h"
 #include "map/RecordValue.h"
@@ -376,9 +377,10 @@ void cObject::Draw(const DrawContext* context)
     const Core::cAnimation& slot = *current;
     IntPoint delta = animDelta[currentAnimation];
     // The context offset counts twice here: the shake and the ring wave move these objects
-    // double (the worker's own draw adds it once).
-    IntPoint point{
-        RoundCoord(x) + 2 * context->offsetX + delta.x, RoundCoord(y) + 2 * context->offsetY + delta.y};
+    // double (the worker's own draw adds it once). The slot's offset comes from the record as any
+    // int32.
+    IntPoint point{SaturatedAdd(RoundCoord(x) + 2 * context->offsetX, delta.x),
+        SaturatedAdd(RoundCoord(y) + 2 * context->offsetY, delta.y)};
     Core::cAnimation::DrawScaledFaded(point, slot, context->scaleX, context->scaleY, context->alpha);
     if (context->alpha == 255 && IsFocusedOrHighlighted() && !slot.HasFlag(Core::cAnimation::kAdditive)) {
         Core::cAnimation::DrawScaledEx(

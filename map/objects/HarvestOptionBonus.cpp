@@ -5,6 +5,7 @@
 #include "core/stream/BinaryWriter.h"
 #include "engine/ini/Ini.h"
 #include "engine/render/Sprite.h"
+#include "engine/util/FileValue.h"
 #include "gamedata/ResourceIo.h"
 #include "gamedata/ResourceNames.h"
 #include "gamedata/ResourceStore.h"
@@ -65,13 +66,15 @@ void cHarvestOptionBonus::Draw(const DrawContext* context)
     }
     IntPoint at{RoundCoord(x) + context->offsetX, RoundCoord(y) + context->offsetY};
     Core::cAnimation::Draw(
-        IntPoint{at.x + animDelta[kSlotBase].x, at.y + animDelta[kSlotBase].y}, anims[kSlotBase]);
+        IntPoint{SaturatedAdd(at.x, animDelta[kSlotBase].x), SaturatedAdd(at.y, animDelta[kSlotBase].y)},
+        anims[kSlotBase]);
     if (ordersDisabled) {
         return;
     }
     SetCurrentAnimation(kSlotIcon);
     IntPoint bobbing{at.x, at.y + static_cast<int>(std::sin(bob.current) * bobAmplitude)};
-    IntPoint icon{bobbing.x + animDelta[kSlotIcon].x, bobbing.y + animDelta[kSlotIcon].y};
+    IntPoint icon{
+        SaturatedAdd(bobbing.x, animDelta[kSlotIcon].x), SaturatedAdd(bobbing.y, animDelta[kSlotIcon].y)};
     const Core::cAnimation& slot = anims[kSlotIcon];
     Core::cAnimation::Draw(icon, slot);
     if (IsFocusedOrHighlighted() && !slot.HasFlag(Core::cAnimation::kAdditive)) {

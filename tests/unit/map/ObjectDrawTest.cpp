@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -129,6 +130,35 @@ TEST_F(ObjectDrawTest, TheContextOffsetCountsTwiceAndANullContextDrawsNothing)
     EXPECT_TRUE(Draw(nullptr).empty());
     Map::DrawContext detached;
     EXPECT_TRUE(Draw(&detached).empty());
+}
+
+// A record's animation offset is any int32: added to the place and the shake it is held at the
+// int limits, and the object lands beyond the screen instead of wrapping onto it.
+TEST_F(ObjectDrawTest, AnAnimationOffsetAtTheIntLimitsStaysOffTheScreen)
+{
+    ASSERT_NE(sprite_, nullptr);
+    struct Case {
+        const char* name;
+        IntPoint delta;
+        int shake;
+    } cases[] = {
+        {"up and left", {INT_MIN, INT_MIN}, -3},
+        {"down and right", {INT_MAX, INT_MAX}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        object_.animDelta[0] = c.delta;
+        Map::DrawContext context;
+        context.map = &map_;
+        context.offsetX = c.shake;
+        context.offsetY = c.shake;
+        for (const RecordedCall* quad : Draw(&context)) {
+            for (const auto& vertex : quad->vertices) {
+                EXPECT_TRUE(vertex.x < 0.0f || vertex.x > 1024.0f) << vertex.x;
+                EXPECT_TRUE(vertex.y < 0.0f || vertex.y > 768.0f) << vertex.y;
+            }
+        }
+    }
 }
 
 TEST_F(ObjectDrawTest, DebugOverlaysTakeTheOffsetOnce)
