@@ -191,8 +191,8 @@ read -r r2 g2 b2 < <(pixel book 266 545)
 
 # A player far into the third episode: levels 1 to 28 won (21, 24 and 27 in their bonus time),
 # level 29 the newest. The later totems stand on the island clear of the road and each other
-# (data/maps/55/map.ini): 21 at (180,235), 22 (265,615), 23 (715,440), 24 (125,345), 25 (420,670),
-# 26 (605,440), 27 (890,395), 28 (210,460), 29 (850,540); a mirrored totem carries its crown 10 right
+# (data/maps/55/map.ini): 21 at (510,160), 22 (355,175), 23 (270,215), 24 (180,235), 25 (125,345),
+# 26 (120,445), 27 (210,460), 28 (445,400), 29 (605,440); a mirrored totem carries its crown 10 right
 # of its middle. The mouse on totem 23 shows its panel; a click on totem 22 moves the marker there.
 profile='[Anna]\r\nmain_name=Anna\r\nAnna_level=29\r\nAnna_levelMax=29\r\n'
 for level in $(seq 1 28); do
@@ -211,11 +211,11 @@ frame 201 lbuttondown 1 150,254
 frame 202 lbuttonup 0 150,254
 frame 270 mousemove 0 512,20
 frame 280 screenshot $out/worldmap-later.png
-frame 290 mousemove 0 715,420
+frame 290 mousemove 0 270,195
 frame 330 screenshot $out/worldmap-later-panel.png
-frame 340 mousemove 0 265,595
-frame 341 lbuttondown 1 265,595
-frame 342 lbuttonup 0 265,595
+frame 340 mousemove 0 355,155
+frame 341 lbuttondown 1 355,155
+frame 342 lbuttonup 0 355,155
 frame 350 mousemove 0 512,20
 frame 390 screenshot $out/worldmap-later-22.png
 frame 400 close
@@ -229,21 +229,21 @@ done
 while read -r level x y mirrored state; do
     crown worldmap-later $((mirrored == 1 ? x + 10 : x - 10)) $((y - 56)) "$state"
 done <<TOTEMS
-21 180 235 0 perfect
-22 265 615 1 won
-23 715 440 0 won
-24 125 345 1 perfect
-25 420 670 0 won
-26 605 440 1 won
-27 890 395 0 perfect
-28 210 460 1 won
-29 850 540 0 open
+21 510 160 0 perfect
+22 355 175 1 won
+23 270 215 0 won
+24 180 235 1 perfect
+25 125 345 0 won
+26 120 445 1 won
+27 210 460 0 perfect
+28 445 400 1 won
+29 605 440 0 open
 TOTEMS
-ring worldmap-later 819 550 on
-ring worldmap-later 234 625 off
-ring worldmap-later-22 234 625 on
-ring worldmap-later-22 819 550 off
+ring worldmap-later 574 450 on
+ring worldmap-later 324 185 off
+ring worldmap-later-22 324 185 on
+ring worldmap-later-22 574 450 off
 # The panel of totem 23 stands above it, over the island.
-[ "$(differing worldmap-later worldmap-later-panel 615 290 200 100)" -gt 4000 ] || fail "no panel over totem 23"
+[ "$(differing worldmap-later worldmap-later-panel 170 65 200 100)" -gt 4000 ] || fail "no panel over totem 23"
 
 echo "e2e worldmap: ok"

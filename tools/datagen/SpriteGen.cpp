@@ -720,9 +720,13 @@ void DrawWorldMap(cCanvas& c)
         float x = 200 + t * 620, y = 560 - std::sin(t * kPi * 2.2f) * 120 - t * 160;
         c.Fill(Ellipse(x, y, 4, 3), Color(0x7A4A20));
     }
-    // From the last site of that road on to the later ones, foot to foot (data/maps/55/map.ini).
-    const float sites[][2]
-        = {{820, 330}, {665, 330}, {510, 330}, {590, 215}, {430, 215}, {215, 350}, {355, 580}};
+    // From the last site of that road on through every later one in the order of the levels, foot to
+    // foot (the totems of levels 5 to 30 in data/maps/55/map.ini): round the coast from level 12,
+    // then inland to the last three.
+    const float sites[][2] = {{820, 330}, {665, 330}, {510, 345}, {595, 265}, {425, 265}, {215, 350},
+        {355, 580}, {420, 670}, {510, 660}, {635, 650}, {760, 590}, {850, 540}, {825, 440}, {890, 395},
+        {885, 235}, {760, 215}, {510, 160}, {355, 175}, {270, 215}, {180, 235}, {125, 345}, {120, 445},
+        {210, 460}, {445, 400}, {605, 440}, {715, 440}};
     for (size_t s = 1; s < std::size(sites); ++s) {
         const float* a = sites[s - 1];
         const float* b = sites[s];

@@ -579,10 +579,10 @@ DecodedImage DecodeJpeg(const std::string& bytes)
 
 } // namespace
 
-// The world map's dotted road runs foot to foot through the totems of levels 1 to 11; the totems
-// of the later levels stand off it, or the road would seem to lead through them to the wrong
-// level. A road dot is a dark brown no other part of the ground shows.
-TEST_F(Datagen, LaterWorldMapTotemsStandOffTheRoad)
+// The world map's dotted road leads through every level in turn: each totem stands on it, and from
+// the totem of level 5 on it runs straight from each foot to the next level's (the first stretch is
+// a curve). A road dot is a dark brown no other part of the ground shows.
+TEST_F(Datagen, TheWorldMapRoadRunsFromEachTotemToTheNext)
 {
     const std::string map = SourcePath("data/maps/55/map.ini");
     const DecodedImage ground = DecodeJpeg(Generated("maps/55/ground.jpg"));
@@ -600,23 +600,28 @@ TEST_F(Datagen, LaterWorldMapTotemsStandOffTheRoad)
         }
         return count;
     };
-    int later = 0;
+    std::map<int, std::pair<int, int>> feet;
     for (const std::string& section : IniSectionNames(map)) {
-        if (IniString(map, section, "type") != "globalTotem") {
-            continue;
-        }
-        const int level = IniInt(map, section, "level");
-        const int x = IniInt(map, section, "x"), y = IniInt(map, section, "y");
-        // The totem picture is 40 x 72 on its foot.
-        const int dots = roadDots(x - 20, y - 72, x + 20, y + 1);
-        if (level <= 11) {
-            EXPECT_GT(dots, 0) << section << " is off the road that leads to it";
-        } else {
-            ++later;
-            EXPECT_LT(dots, 8) << section << " stands on the road";
+        if (IniString(map, section, "type") == "globalTotem") {
+            feet[IniInt(map, section, "level")] = {IniInt(map, section, "x"), IniInt(map, section, "y")};
         }
     }
-    EXPECT_GE(later, 18);
+    ASSERT_EQ(feet.size(), 30u);
+    for (const auto& [level, foot] : feet) {
+        const auto [x, y] = foot;
+        // The totem picture is 40 x 72 on its foot.
+        EXPECT_GT(roadDots(x - 20, y - 72, x + 20, y + 1), 0) << "totem " << level << " is off the road";
+        if (level < 5 || level == 30) {
+            continue;
+        }
+        // Dots stand 12 apart, so a window 17 wide anywhere on the way holds one.
+        const auto [nx, ny] = feet[level + 1];
+        for (int step = 1; step < 8; ++step) {
+            const int px = x + (nx - x) * step / 8, py = y + (ny - y) * step / 8;
+            EXPECT_GT(roadDots(px - 8, py - 8, px + 9, py + 9), 0)
+                << "no road at " << px << "," << py << " from totem " << level << " to " << level + 1;
+        }
+    }
 }
 
 // Every totem of the world map stands on grass: the shadow at its foot lies wholly inside the

@@ -622,6 +622,35 @@ TEST(DemoLevels, WorldMapTotemsKeepClearOfEachOther)
     }
 }
 
+// The world map's road runs straight from the foot of each totem of level 5 on to the next level's
+// (the generator's road, checked against the picture by the datagen tests); it passes no other
+// totem, or it would seem to lead to the wrong level.
+TEST(DemoLevels, TheWorldMapRoadFromEachTotemToTheNextPassesNoOther)
+{
+    std::map<int, WorldTotem> byLevel;
+    for (const WorldTotem& t : WorldMapTotems()) {
+        byLevel[t.level] = t;
+    }
+    ASSERT_EQ(byLevel.size(), 30u);
+    for (int level = 5; level < 30; ++level) {
+        const WorldTotem& from = byLevel[level];
+        const WorldTotem& to = byLevel[level + 1];
+        for (const auto& [other, t] : byLevel) {
+            if (other == level || other == level + 1) {
+                continue;
+            }
+            // A road dot is 8 x 6 around its point.
+            const Box box = TotemBox(t);
+            const Box reach{box.left - 4, box.top - 3, box.right + 4, box.bottom + 3};
+            for (int step = 0; step <= 64; ++step) {
+                const int x = from.x + (to.x - from.x) * step / 64, y = from.y + (to.y - from.y) * step / 64;
+                EXPECT_FALSE(x > reach.left && x < reach.right && y > reach.top && y < reach.bottom)
+                    << "the road from " << level << " to " << level + 1 << " runs through totem " << other;
+            }
+        }
+    }
+}
+
 // A tip whose arrow points at a tagged object, and which ordering work on that object closes, opens
 // on one level only; that level's map carries the tag, so the arrow finds its object.
 TEST(DemoLevels, TipTargetsStandOnTheLevelsTheirTipsOpenOn)
