@@ -3,12 +3,17 @@
 #include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/Shared.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace datagen {
 
 namespace {
+
+// The posts the loading screens' title hangs between (data/menu/gameLogo.ini rolls its bands
+// from one to the other).
+constexpr float kLogoPostWidth = 22;
 
 // A dusk sky over rolling hills with a round sun: the studio card.
 void DrawStudioCard(cCanvas& c)
@@ -47,25 +52,32 @@ void DrawTitleFrame(cCanvas& c, int frame, int frames)
     }
 }
 
-// The loading screens' title: a wooden sign with five round stones on it, transparent around.
+// The loading screens' title: a wooden sign with five round stones on it, hung between two posts
+// under an open sky, transparent around. The smoke and cloud bands roll from post to post and are
+// drawn behind the sign, so the posts hide where the bands end at the sign's sides.
 void DrawGameLogoFront(cCanvas& c)
 {
     const float w = static_cast<float>(c.Width());
     const float h = static_cast<float>(c.Height());
-    c.Fill(RoundRect(20, h * 0.3f, w - 20, h - 10, 22),
-        Grain(Vertical(Color(0xB07A3C), Color(0x6B4420), h * 0.3f, h - 10), 0.08f, 91));
-    c.Fill(Rect(w * 0.2f, h - 30, w * 0.24f, h), Color(0x5A3A1C));
-    c.Fill(Rect(w * 0.76f, h - 30, w * 0.8f, h), Color(0x5A3A1C));
+    const float top = h * 0.5f;
+    for (float x : {0.0f, w - kLogoPostWidth}) {
+        c.Fill(RoundRect(x, 0, x + kLogoPostWidth, h, 6),
+            Grain(Vertical(Color(0x8A5A2C), Color(0x5A3A1C), 0, h), 0.1f, 83));
+    }
+    c.Fill(RoundRect(kLogoPostWidth - 6, top, w - kLogoPostWidth + 6, h - 10, 22),
+        Grain(Vertical(Color(0xB07A3C), Color(0x6B4420), top, h - 10), 0.08f, 91));
     for (int i = 0; i < 5; ++i) {
         const float x = w * (0.2f + 0.15f * static_cast<float>(i));
-        c.Fill(Ellipse(x, h * 0.62f, 24, 28), Lit(Color(0xF0E0B0), x, h * 0.62f, 28));
+        c.Fill(Ellipse(x, h * 0.73f, 24, 26), Lit(Color(0xF0E0B0), x, h * 0.73f, 26));
     }
     // A chimney at the left, where the smoke band rises behind the sign.
-    c.Fill(Rect(40, h * 0.08f, 70, h * 0.34f), Color(0x7A6A5A));
+    c.Fill(Rect(44, h * 0.28f, 74, top + 4), Color(0x7A6A5A));
     c.Outline(Color(0x2A1A0A, 0.8f), 2);
 }
 
-// A band that tiles sideways: soft puffs whose right edge meets the left edge.
+// A band that tiles sideways: soft puffs whose right edge meets the left edge. They fade out
+// toward the band's top and bottom rows, which are clear, so the band shows no straight edge
+// above or below wherever it rolls.
 void DrawTilingPuffs(cCanvas& c, int hex, float alpha, int puffs, uint32_t seed)
 {
     const float w = static_cast<float>(c.Width());
@@ -76,6 +88,13 @@ void DrawTilingPuffs(cCanvas& c, int hex, float alpha, int puffs, uint32_t seed)
         const float r = h * (0.2f + 0.12f * Hash(i, 1, seed));
         for (float shift : {-w, 0.0f, w}) {
             c.Fill(Ellipse(x + shift, y, r * 1.6f, r), Color(hex, alpha));
+        }
+    }
+    for (int y = 0; y < c.Height(); ++y) {
+        const float edge = std::min(static_cast<float>(y), h - 1 - static_cast<float>(y)) / (h * 0.3f);
+        const float fade = Smooth(std::min(edge, 1.0f));
+        for (int x = 0; x < c.Width(); ++x) {
+            c.At(x, y).a *= fade;
         }
     }
 }
@@ -106,8 +125,10 @@ bool GenerateLogos(cOutput& out)
     cCanvas front(480, 200);
     DrawGameLogoFront(front);
     ok = WriteImage(out, "menu/gameLogo_front.png", front, false) && ok;
-    cCanvas smoke(256, 120);
-    DrawTilingPuffs(smoke, 0xD8D8D0, 0.45f, 4, 17);
+    // A rolling band draws its picture in at most two pieces, so each picture is at least as wide
+    // as the logo, or a gap opens between the pieces as it rolls.
+    cCanvas smoke(512, 120);
+    DrawTilingPuffs(smoke, 0xD8D8D0, 0.45f, 8, 17);
     ok = WriteImage(out, "menu/gameLogo_smoke.png", smoke, false) && ok;
     cCanvas clouds(512, 90);
     DrawTilingPuffs(clouds, 0xFFFFFF, 0.7f, 5, 29);

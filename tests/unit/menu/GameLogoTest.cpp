@@ -94,7 +94,7 @@ TEST_F(GameLogoTest, DemoLogoFileBuildsAllThreeParts)
 {
     WriteWholeFile("data/menu/gameLogo.ini", ReadWholeFile(SourcePath("data/menu/gameLogo.ini")));
     fakes_.AddSprite("data/menu/gameLogo_front.png", 480, 200);
-    fakes_.AddSprite("data/menu/gameLogo_smoke.png", 256, 120);
+    fakes_.AddSprite("data/menu/gameLogo_smoke.png", 512, 120);
     fakes_.AddSprite("data/menu/gameLogo_clouds.png", 512, 90);
     std::unique_ptr<UIWnd> logo = Logo();
     ASSERT_NE(logo, nullptr);

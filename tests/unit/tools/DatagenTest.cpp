@@ -407,6 +407,50 @@ TEST_F(Datagen, BrokenBuildingsDarkenOnlyTheBuilding)
     }
 }
 
+// The loading screens' logo rolls its smoke and cloud bands across its whole width and draws its
+// front over them: no band may show a straight edge. A band's picture is at least as wide as the
+// logo (the rolling draw lays at most two pieces side by side), its top and bottom rows are clear,
+// and the front is opaque at its two sides over every row where a band shows.
+TEST_F(Datagen, TheLogoBandsShowNoEdgeWhereverTheyRoll)
+{
+    const std::string logo = SourcePath("data/menu/gameLogo.ini");
+    int fw = 0, fh = 0;
+    const std::vector<uint8_t> front = RgbaPixels(Generated("menu/gameLogo_front.png"), fw, fh);
+    ASSERT_FALSE(front.empty());
+    auto frontAlpha = [&](int x, int y) { return front[(static_cast<size_t>(y) * fw + x) * 4 + 3]; };
+    for (const char* band : {"Smoke", "Clouds"}) {
+        const std::string image = IniString(logo, band, "ignore");
+        ASSERT_TRUE(image.starts_with("data/")) << band;
+        int w = 0, h = 0;
+        const std::vector<uint8_t> pixels = RgbaPixels(Generated(image.substr(5)), w, h);
+        ASSERT_FALSE(pixels.empty()) << image;
+        EXPECT_GE(w, fw) << band << " is narrower than the logo";
+        int edgeAlpha = 0;
+        for (int x = 0; x < w; ++x) {
+            edgeAlpha = std::max({edgeAlpha, static_cast<int>(pixels[static_cast<size_t>(x) * 4 + 3]),
+                static_cast<int>(pixels[(static_cast<size_t>(h - 1) * w + x) * 4 + 3])});
+        }
+        EXPECT_EQ(edgeAlpha, 0) << band << "'s top or bottom row is not clear";
+        const int top = iniGetInt(logo.c_str(), band, "y", 0);
+        const int rows = iniGetInt(logo.c_str(), band, "ys", 0);
+        ASSERT_GE(top, 0) << band << " rises above the front";
+        ASSERT_LE(top + rows, fh) << band << " reaches below the front";
+        // The band's picture is stretched to its rows; a row of the logo shows the picture's row
+        // at the same fraction of the height.
+        int open = 0;
+        for (int y = top; y < top + rows; ++y) {
+            const int sy = (y - top) * h / rows;
+            bool shows = false;
+            for (int x = 0; x < w && !shows; ++x) {
+                shows = pixels[(static_cast<size_t>(sy) * w + x) * 4 + 3] != 0;
+            }
+            open += shows && frontAlpha(0, y) < 255;
+            open += shows && frontAlpha(fw - 1, y) < 255;
+        }
+        EXPECT_EQ(open, 0) << band << ": the front's sides do not cover the band's ends";
+    }
+}
+
 // The effects file has every named effect; each "path" names a generated particle-info file of
 // 128 bytes that emits, each "actor" and "sprite" a generated image.
 TEST_F(Datagen, EffectSectionsNameGeneratedParticleFilesAndImages)
