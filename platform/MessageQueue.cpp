@@ -49,6 +49,11 @@ bool MessageQueue::Collect(const SDL_Event& event)
         woken_ = true;
         return false;
     }
+    if (event.type == SDL_WINDOWEVENT) {
+        if (Window* window = GameWindow()) {
+            window->OnWindowEvent(event.window);
+        }
+    }
     scratch_.clear();
     translator_.Translate(event, scratch_);
     queue_.insert(queue_.end(), scratch_.begin(), scratch_.end());

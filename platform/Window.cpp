@@ -9,6 +9,9 @@ namespace plat {
 
 namespace {
 
+// A window manager that does not take the place at all is not asked for ever.
+constexpr int kPlaceTries = 3;
+
 Window* g_gameWindow = nullptr;
 
 bool EnsureVideo(std::string* error)
@@ -106,11 +109,32 @@ bool Window::SetFullScreen(bool fullScreen)
         return false;
     }
     fullScreen_ = fullScreen;
+    placeTries_ = 0;
     if (!fullScreen) {
         SDL_SetWindowSize(window_, std::max(clientW_, 1), std::max(clientH_, 1));
         SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        placeTries_ = kPlaceTries;
     }
     return true;
+}
+
+void Window::OnWindowEvent(const SDL_WindowEvent& event)
+{
+    if (placeTries_ <= 0 || event.windowID != Id() || fullScreen_) {
+        return;
+    }
+    if (event.event != SDL_WINDOWEVENT_MOVED && event.event != SDL_WINDOWEVENT_SIZE_CHANGED
+        && event.event != SDL_WINDOWEVENT_EXPOSED) {
+        return;
+    }
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (x == windowedX_ && y == windowedY_) {
+        placeTries_ = 0;
+        return;
+    }
+    --placeTries_;
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
 }
 
 // SDL's full screen asks the window manager for it and takes the display's size as granted.

@@ -54,6 +54,10 @@ public:
 
     void GetPosition(int& x, int& y) const;
     void Move(int x, int y);
+    // Called for each of the window's own system events. A window manager that frames the window
+    // again only after it has left full screen places it by its frame at first; the windowed
+    // place is set once more when the window next moves, as long as it is not there yet.
+    void OnWindowEvent(const SDL_WindowEvent& event);
     void GetClientSize(int& w, int& h) const;
     void SetClientSize(int w, int h);
 
@@ -90,6 +94,7 @@ private:
     int clientH_ = 0;
     int windowedX_ = 0; // where leaving full screen puts the window back
     int windowedY_ = 0;
+    int placeTries_ = 0; // how often more the windowed place is set again when the window moves
     int logicalW_ = 0;
     int logicalH_ = 0;
 };

@@ -112,6 +112,46 @@ TEST(Window, LetterboxKeepsTheAspect)
     SDL_Quit();
 }
 
+// A window manager frames the window again only after it has left full screen, and takes a place
+// set before that as its frame's: the window lands lower by the title bar and right by the border.
+// Each move the system reports sets the windowed place again, until the window is there; a move
+// once it is there is the player's, and a manager that never gives the place is asked three times.
+TEST(Window, LeavingFullScreenPutsTheWindowBackWhereverTheManagerFirstPutsIt)
+{
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create({"test", 200, 150, 640, 480, false}, &error);
+    ASSERT_TRUE(window) << error;
+    int x = 0, y = 0;
+    auto moved = [&](int toX, int toY) {
+        SDL_SetWindowPosition(window->Handle(), toX, toY);
+        SDL_WindowEvent event{};
+        event.type = SDL_WINDOWEVENT;
+        event.event = SDL_WINDOWEVENT_MOVED;
+        event.windowID = window->Id();
+        window->OnWindowEvent(event);
+        window->GetPosition(x, y);
+    };
+    ASSERT_TRUE(window->SetFullScreen(true));
+    ASSERT_TRUE(window->SetFullScreen(false));
+    moved(201, 170);
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 150);
+    moved(200, 150);
+    moved(420, 300);
+    EXPECT_EQ(x, 420) << "the player's own move after the window was back";
+    EXPECT_EQ(y, 300);
+
+    ASSERT_TRUE(window->SetFullScreen(true));
+    ASSERT_TRUE(window->SetFullScreen(false));
+    for (int i = 0; i < 3; ++i) {
+        moved(421, 320);
+        EXPECT_EQ(y, 300) << "try " << i + 1;
+    }
+    moved(421, 320);
+    EXPECT_EQ(y, 320) << "asked a fourth time";
+    SDL_Quit();
+}
+
 namespace {
 std::atomic<int> g_wakes{0};
 }
