@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libvorbis-dev libogg-dev libtinyxml-dev
   libfreetype-dev fonts-dejavu-core
   libgtest-dev googletest libgmock-dev libbenchmark-dev libpixman-1-dev
-  xvfb xauth x11-utils openbox xdotool clang libclang-rt-dev lld
+  xvfb xauth x11-utils clang libclang-rt-dev lld
 )
 missing=()
 for p in "${packages[@]}"; do
