@@ -55,6 +55,27 @@ const char* const kResources[12] = {"Worker", "Water", "Wood", "Stone", "Grain",
 
 } // namespace
 
+// The resource panel shows the workers, water, wood and stone from a level's start and any other
+// good only once it comes in during play: the starting stock is in before the panel listens. A
+// level that starts with another good would hide what the player holds, so it lies on the map
+// instead, where a worker fetches it and the panel shows it.
+TEST(DemoLevels, NoLevelStartsWithAGoodThePanelHides)
+{
+    int levels = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("data/maps"))) {
+        const std::string balance = (entry.path() / "balance.ini").string();
+        if (!std::filesystem::exists(balance)) {
+            continue;
+        }
+        ++levels;
+        for (int kind = 4; kind < 12; ++kind) {
+            EXPECT_EQ(GetInt(balance, "Resources", kResources[kind]), 0)
+                << entry.path().filename().string() << " starts with hidden " << kResources[kind];
+        }
+    }
+    EXPECT_GE(levels, 30);
+}
+
 // Every map object has a type and only animation names that the catalogue holds (a name it
 // lacks would leave the object invisible without a word).
 TEST(DemoLevels, MapObjectsUseCatalogueAnimations)
