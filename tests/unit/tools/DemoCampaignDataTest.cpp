@@ -104,10 +104,20 @@ TEST(DemoCampaign, EveryLevelIsComplete)
         EXPECT_GT(GetInt(balance, "Main", "tBonusTime") + GetInt(balance, "Main", "tLevelTime"), 0)
             << "level " << level;
         // Episodes of ten levels (1 to 10, 11 to 20, 21 to 30) each wear their own skin, the
-        // 0-based skin of the episode's workers and buildings.
+        // 0-based skin of the episode's workers and buildings. A level won by making clothes ends
+        // with everyone in skin 1, whatever the episode: it starts in the plain skin 0, so that the
+        // clothes dress its workers anew instead of putting them back into another episode's.
         const int episode = (level - 1) / 10 + 1;
         EXPECT_EQ(GetInt(balance, "Main", "iEpisode"), episode) << "level " << level;
-        EXPECT_EQ(GetInt(balance, "Main", "iWorkersSkin"), episode - 1) << "level " << level;
+        bool makesClothes = false;
+        const std::string tasks = LevelFile(level, "task.ini");
+        for (const std::string& section : IniSectionNames(tasks)) {
+            makesClothes = makesClothes
+                || (Get(tasks, section, "type") == "collectResource"
+                    && Get(tasks, section, "resource") == "Clothes");
+        }
+        EXPECT_EQ(GetInt(balance, "Main", "iWorkersSkin"), makesClothes ? 0 : episode - 1)
+            << "level " << level;
     }
 }
 
