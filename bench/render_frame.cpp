@@ -638,9 +638,25 @@ BENCHMARK(BM_FramePart)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kParts - 1, 1), {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
-// The parts drawn by the 1:1 kernels (background, sprites, glyphs, particles) with the kernels of
-// each vector width the processor has, alternating frame by frame so that the machine's load weighs
-// on every width alike: medians, and each width's time as a ratio of the SSE2 kernels'.
+// A wider width's median more than this much above the narrower one's is reported slower: less is
+// within what two medians of one run differ by on a quiet machine.
+constexpr double kSlowerThanNarrower = 1.03;
+
+// The line that names what a wider width draws more slowly than the width below it, so that a
+// regression shows in one run; empty after the colon when nothing is.
+void PrintSlowerThanNarrower(const std::vector<std::string>& slower)
+{
+    std::string line;
+    for (const std::string& s : slower) {
+        line += (line.empty() ? " " : ", ") + s;
+    }
+    std::printf("slower than the narrower width:%s\n", line.c_str());
+}
+
+// The parts of the frame (background, sprites, glyphs, particles, veils) with the kernels of each
+// vector width the processor has, alternating frame by frame so that the machine's load weighs on
+// every width alike: medians, each width's time as a ratio of the SSE2 kernels', and the parts a
+// width draws more slowly than the width below it.
 void BM_FramePartsByWidth(benchmark::State& state)
 {
     using gfx::soft::KernelWidth;
@@ -657,7 +673,7 @@ void BM_FramePartsByWidth(benchmark::State& state)
         for (KernelWidth w : widths) {
             gfx::soft::LimitKernelWidth(w);
             grBeginFrame();
-            for (int part = kPartBackground; part < kPartVeils; ++part) {
+            for (int part = kPartBackground; part < kParts; ++part) {
                 double a = ThreadMs();
                 OurPart(o, part);
                 t[static_cast<int>(w)][part].push_back(ThreadMs() - a);
@@ -666,17 +682,30 @@ void BM_FramePartsByWidth(benchmark::State& state)
         }
     }
     gfx::soft::LimitKernelWidth(widths.back());
-    for (KernelWidth w : widths) {
+    std::vector<std::string> slower;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const KernelWidth w = widths[i];
         const int k = static_cast<int>(w);
-        for (int part = kPartBackground; part < kPartVeils; ++part) {
+        const std::string name = gfx::soft::KernelWidthName(w);
+        for (int part = kPartBackground; part < kParts; ++part) {
             const double ms = Median(t[k][part]), base = Median(t[0][part]);
-            state.counters[std::string(names[part]) + "_" + gfx::soft::KernelWidthName(w)] = ms;
+            state.counters[std::string(names[part]) + "_" + name] = ms;
             if (k > 0 && base > 0) {
-                state.counters[std::string(names[part]) + "_" + gfx::soft::KernelWidthName(w) + "_vs_SSE2"]
-                    = ms / base;
+                state.counters[std::string(names[part]) + "_" + name + "_vs_SSE2"] = ms / base;
+            }
+            if (i > 0) {
+                const double narrower = Median(t[static_cast<int>(widths[i - 1])][part]);
+                if (narrower > 0 && ms > narrower * kSlowerThanNarrower) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "%s at %s (%.2fx %s)", names[part], name.c_str(),
+                        ms / narrower, gfx::soft::KernelWidthName(widths[i - 1]));
+                    slower.push_back(text);
+                }
             }
         }
     }
+    std::printf("frame parts by width:\n");
+    PrintSlowerThanNarrower(slower);
 }
 BENCHMARK(BM_FramePartsByWidth)->Unit(benchmark::kMillisecond);
 
@@ -980,17 +1009,26 @@ void BM_ScaledRates(benchmark::State& state)
     state.counters["pixman_scaled_Mpix_per_s"] = pixRate;
 #endif
     std::printf("fill Mpixel/s: pixman bilinear scaled OVER %.0f\n", pixRate);
-    for (KernelWidth w : widths) {
-        const double* r = rate[static_cast<int>(w)];
-        const std::string name = gfx::soft::KernelWidthName(w);
+    std::vector<std::string> slower;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const double* r = rate[static_cast<int>(widths[i])];
+        const std::string name = gfx::soft::KernelWidthName(widths[i]);
         for (int k = 0; k < 3; ++k) {
             state.counters[std::string(names[k]) + "_Mpix_per_s_" + name] = r[k];
+            const double narrower = i > 0 ? rate[static_cast<int>(widths[i - 1])][k] : 0;
+            if (narrower > 0 && r[k] * kSlowerThanNarrower < narrower) {
+                char text[96];
+                std::snprintf(text, sizeof text, "%s at %s (%.2fx %s)", names[k], name.c_str(),
+                    r[k] / narrower, gfx::soft::KernelWidthName(widths[i - 1]));
+                slower.push_back(text);
+            }
         }
         std::printf(
             "  at %s: scaled tinted %.0f, scaled %.0f, rotated %.0f (%.2fx pixman; goal at least 1 and "
             "at least 600)\n",
             name.c_str(), r[0], r[1], r[2], pixRate > 0 ? r[2] / pixRate : 0.0);
     }
+    PrintSlowerThanNarrower(slower);
 }
 BENCHMARK(BM_ScaledRates)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -5,8 +5,8 @@
 // The arithmetic is LerpTexel's (8-bit weights, across then down, each >> 8) and the blends are
 // ShadeEight's, so the bytes equal the general path's; the fast-versus-general tests hold it to
 // them at this width. A rotated quad reads its texels along no row, so each pixel's pair of
-// neighbouring texels is read by itself, one 64-bit load for each of its two rows. The quad kernel
-// (BilinearGroupsFn) shades a convex quad's rows as one list of such groups with the same steps.
+// neighbouring texels is read by itself, one 64-bit load for each of its two rows. A convex quad's
+// rows as one list of groups (BilinearGroupsFn) are AVX2's at this width: they ran faster there.
 //
 // Included by SoftSimd.h inside namespace gfx::soft, after BilinearShadeFn, SpanCoords and the
 // 16-bit stage and blend of this width (Stage512, Blend512).
@@ -316,88 +316,6 @@ GFX_TARGET_AVX512 void BilinearShade512(uint32_t* dst, const uint32_t* texels, i
         _mm256_storeu_si256(at(n - 8), tail);
     }
 }
-
-// Puts in the groups of a row's pixels 0 .. min(n, 8 kRowChunk) - 1 at line (the pixels before
-// split from piece a): ua, va are piece a's coordinates at pixel 0, ub, vb piece b's taken back
-// to it (modulo 2^32). There must be Room().
-GFX_TARGET_AVX512 inline void PutRowGroups512(
-    SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua, uint32_t va, uint32_t ub, uint32_t vb)
-{
-    const int at = g.count;
-    auto put = [&](uint32_t * out, uint32_t c, const uint32_t* step) GFX_TARGET_AVX512
-        __attribute__((always_inline))
-    {
-        _mm512_storeu_si512(
-            out + at, _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(c)), _mm512_load_si512(step)));
-    };
-    put(g.ua, ua, g.chunkStep[0]);
-    put(g.va, va, g.chunkStep[1]);
-    put(g.ub, ub, g.chunkStep[2]);
-    put(g.vb, vb, g.chunkStep[3]);
-    // Group k starts at pixel 8 k.
-    const __m512i first8 = _mm512_setr_epi64(0, 32, 64, 96, 128, 160, 192, 224);
-    const __m512i base = _mm512_set1_epi64(static_cast<long long>(reinterpret_cast<uintptr_t>(line)));
-    _mm512_storeu_si512(g.dst + at, _mm512_add_epi64(base, first8));
-    _mm512_storeu_si512(
-        g.dst + at + 8, _mm512_add_epi64(base, _mm512_add_epi64(first8, _mm512_set1_epi64(256))));
-    // The lanes 0 .. r - 8 k - 1 of group k (r - 8 k clamped to 0 .. 8).
-    const __m512i pixel = _mm512_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120);
-    auto lanes = [&](int r) GFX_TARGET_AVX512 __attribute__((always_inline))
-    {
-        const __m512i k = _mm512_min_epi32(
-            _mm512_max_epi32(_mm512_sub_epi32(_mm512_set1_epi32(r), pixel), _mm512_setzero_si512()),
-            _mm512_set1_epi32(8));
-        return _mm512_cvtepi32_epi8(
-            _mm512_srlv_epi32(_mm512_set1_epi32(0xFF), _mm512_sub_epi32(_mm512_set1_epi32(8), k)));
-    };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(g.live + at), lanes(n));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(g.first + at), lanes(split));
-    g.count += std::min((n + 7) / 8, SampledGroups::kRowChunk);
-}
-
-// A batch of a quad's groups (BilinearGroupsFn): first every group's taps, then the groups shaded
-// in one loop. As in BilinearShade512 the texel loads then wait only on the reload of the taps, and
-// here the run of taps found ahead goes on across the rows' ends: no row ends a run, costs an exit
-// or sets up again. Each group reads and writes only its live pixels.
-template <ColorSrc kColor, ColorSrc kAlpha, int kKind>
-GFX_TARGET_AVX512 void BilinearGroups512(const SampledGroups& g, const uint32_t* texels, int width,
-    uint32_t alphaOr, uint32_t dif, bool test, uint32_t ref)
-{
-    // As BilinearShade512 takes them.
-    const __m512i dif16 = _mm512_cvtepu8_epi16(_mm256_set1_epi32(static_cast<int>(dif)));
-    const __m512i ref16 = _mm512_set1_epi16(static_cast<short>(std::min(ref, 255u)));
-    const __m512i orWords = _mm512_set1_epi64(static_cast<long long>(alphaOr ? 0x00FF000000000000ull : 0));
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) << 16) | 1u));
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    auto times = [&](uint32_t step) GFX_TARGET_AVX512 __attribute__((always_inline))
-    {
-        return _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(step)), lane);
-    };
-    const __m256i dua = times(g.steps.dua), dva = times(g.steps.dva), dub = times(g.steps.dub),
-                  dvb = times(g.steps.dvb);
-    auto at = [&](uint32_t c, __m256i d) GFX_TARGET_AVX512 __attribute__((always_inline))
-    {
-        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(c)), d);
-    };
-    const int count = std::min(g.count, SampledGroups::kMax);
-    Taps512 taps[SampledGroups::kMax];
-    for (int k = 0; k < count; ++k) {
-        // Each lane from its own piece.
-        const __mmask8 first = g.first[k];
-        FindTaps512(taps[k], _mm256_mask_blend_epi32(first, at(g.ub[k], dub), at(g.ua[k], dua)),
-            _mm256_mask_blend_epi32(first, at(g.vb[k], dvb), at(g.va[k], dva)), g.live[k], stride);
-    }
-    // The compiler would forward the taps in registers, through lane moves that cost more.
-    asm("" : "+m"(taps));
-    for (int k = 0; k < count; ++k) {
-        const __mmask8 live = g.live[k];
-        const __m256i d8 = _mm256_maskz_loadu_epi32(live, g.dst[k]);
-        const __m512i t16 = _mm512_or_si512(BilinearEight512(texels, width, taps[k]), orWords);
-        _mm256_mask_storeu_epi32(
-            g.dst[k], live, ShadeEight512<kColor, kAlpha, kKind>(d8, t16, dif16, test, ref16));
-    }
-}
-
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

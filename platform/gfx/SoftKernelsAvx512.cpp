@@ -1,5 +1,5 @@
-// The kernels at AVX-512: the row kernels sixteen pixels at a time, the one-pass bilinear spans and the
-// quad groups.
+// The kernels at AVX-512: the row kernels sixteen pixels at a time and the one-pass bilinear spans. The
+// quad groups are AVX2's at this width too: a rotated quad's groups ran slower at sixteen lanes.
 
 #include "platform/gfx/SoftKernelPick.h"
 #include "platform/gfx/SoftSimd.h"
@@ -15,9 +15,6 @@ template <ColorSrc kColor, ColorSrc kAlpha, int kKind> struct RowKernelsAtAvx512
 template <ColorSrc kColor, ColorSrc kAlpha, int kKind> struct SpanKernelsAtAvx512 {
     static constexpr BilinearShadeFn kFn = BilinearShade512<kColor, kAlpha, kKind>;
 };
-template <ColorSrc kColor, ColorSrc kAlpha, int kKind> struct GroupKernelsAtAvx512 {
-    static constexpr BilinearGroupsFn kFn = BilinearGroups512<kColor, kAlpha, kKind>;
-};
 
 RowKernelFn RowKernelAvx512(const RowKind& k, int blendKind)
 {
@@ -27,11 +24,6 @@ RowKernelFn RowKernelAvx512(const RowKind& k, int blendKind)
 BilinearShadeFn BilinearShadeAvx512(const RowKind& k, int blendKind)
 {
     return KernelByStage<SpanKernelsAtAvx512>(k, blendKind);
-}
-
-BilinearGroupsFn BilinearGroupsAvx512(const RowKind& k, int blendKind)
-{
-    return KernelByStage<GroupKernelsAtAvx512>(k, blendKind);
 }
 #endif
 

@@ -1047,17 +1047,6 @@ GFX_TARGET_AVX2 void GroupedOutlineRowsWide(const Rasterizer::Config& cfg, const
 }
 #endif
 
-#if defined(GFX_SOFT_AVX512)
-GFX_TARGET_AVX512 void GroupedOutlineRows512(const Rasterizer::Config& cfg, const Target& target, int cx0,
-    int cx1, QuadOutline& q, uint32_t (&base)[4], const uint32_t (&dx)[4], const uint32_t (&dy)[4],
-    BilinearGroupsFn shade, uint32_t dif, uint32_t ref)
-{
-    GroupedOutlineRows(cfg, target, cx0, cx1, q, base, dx, dy, shade, dif, ref,
-        [](SampledGroups& g, uint32_t* line, int n, int split, uint32_t ua, uint32_t va, uint32_t ub,
-            uint32_t vb) GFX_TARGET_AVX512 { PutRowGroups512(g, line, n, split, ua, va, ub, vb); });
-}
-#endif
-
 // The rows of a convex sampled quad: one outline walk, and on each row the left triangle's pixels
 // then the right one's in one call of the kernel where it takes all of both triangles; where the
 // processor has the quad kernel (groups), all rows as its groups. Whether the quad went to groups.
@@ -1081,13 +1070,6 @@ bool SampledOutlineRows(const Rasterizer::Config& cfg, const Target& target, int
         }
 #if defined(GFX_SOFT_AVX2)
         if (groups) {
-            // The kernel was picked at the width in use, which the groups are put in at.
-#if defined(GFX_SOFT_AVX512)
-            if (HaveAvx512()) {
-                GroupedOutlineRows512(cfg, target, cx0, cx1, q, base, dx, dy, groups, dif, ref);
-                return true;
-            }
-#endif
             GroupedOutlineRowsWide(cfg, target, cx0, cx1, q, base, dx, dy, groups, dif, ref);
             return true;
         }

@@ -847,7 +847,6 @@ BilinearGroupsFn BilinearGroupsAvx2(const RowKind& k, int blendKind);
 #if defined(GFX_SOFT_AVX512)
 RowKernelFn RowKernelAvx512(const RowKind& k, int blendKind);
 BilinearShadeFn BilinearShadeAvx512(const RowKind& k, int blendKind);
-BilinearGroupsFn BilinearGroupsAvx512(const RowKind& k, int blendKind);
 #endif
 
 inline __m128i LerpWords(__m128i a, __m128i b, __m128i f, __m128i inv)
@@ -1280,19 +1279,14 @@ inline BilinearShadeFn PickBilinearShade(const RowKind& k, int blendKind)
 }
 
 // The quad-at-a-time kernel for a stage and blend of the row kernels where the processor has
-// AVX2 (at AVX-512 if it has that); else none (the caller gives the quad's rows to the row kernel
-// one at a time).
+// AVX2, at AVX-512 too (sixteen lanes found the taps of a rotated quad's groups more slowly than
+// eight); else none (the caller gives the quad's rows to the row kernel one at a time).
 inline BilinearGroupsFn PickBilinearGroups(const RowKind& k, int blendKind)
 {
 #if defined(GFX_SOFT_AVX2)
     if (!k.ok || !HaveAvx2()) {
         return nullptr;
     }
-#if defined(GFX_SOFT_AVX512)
-    if (HaveAvx512()) {
-        return BilinearGroupsAvx512(k, blendKind);
-    }
-#endif
     return BilinearGroupsAvx2(k, blendKind);
 #else
     (void)k;
