@@ -2195,6 +2195,171 @@ struct VeilStripFrame {
     int32_t fromTop = 0, fromBottom = 0; // the first row to draw less the top and the bottom, sub-pixels
 };
 
+// The fused veil at SSE2: VeilStripColumnsAvx2's setup a quad at a time, its steps from the side-step
+// tables as the general path takes them (across(side) gives the table of a side), its columns four at
+// a time; and VeilBandAvx2 eight columns at a time (VeilBandSse2).
+
+// PlaneStartHalf of one plane.
+inline uint32_t PlaneStart(int32_t corner, int32_t across, int32_t inX, int32_t down, int32_t inY)
+{
+    const int64_t sum
+        = (int64_t(corner) << 24) + (int64_t(1) << 23) + int64_t(across) * inX + int64_t(down) * inY;
+    return static_cast<uint32_t>(static_cast<uint64_t>(sum) >> 8);
+}
+
+template <typename Across>
+void VeilStripColumnsSse2(const Vertex* v, int quads, const int32_t* xs, const VeilStripFrame& f,
+    uint32_t* columns, std::ptrdiff_t stride, int origin, Across&& across, const int32_t* down)
+{
+    auto column = [&](int32_t x) { return std::clamp((x + (kSubPixel - 1)) >> 8, f.cx0, f.cx1); };
+    auto lanes = [](uint32_t first, uint32_t step) {
+        return _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + step),
+            static_cast<int>(first + 2 * step), static_cast<int>(first + 3 * step));
+    };
+    const uint32_t cellH = static_cast<uint32_t>(f.cellH);
+    const uint32_t de = cellH << 8;
+    const __m128i alongE = _mm_set1_epi32(static_cast<int>(de * 4));
+    int32_t lastW = -1;
+    const int32_t* steps = nullptr;
+    for (int k = 0; k < quads; ++k) {
+        const int32_t xl = xs[k], xr = xs[k + 1];
+        const int x0 = column(xl), w = column(xr) - x0;
+        if (w <= 0) {
+            continue;
+        }
+        const int32_t cellW = xr - xl;
+        if (cellW != lastW) {
+            lastW = cellW;
+            steps = across(cellW);
+        }
+        const Vertex* c = v + 2 * k;
+        const int tl = static_cast<int>(c[0].diffuse >> 24), bl = static_cast<int>(c[1].diffuse >> 24);
+        const int tr = static_cast<int>(c[2].diffuse >> 24), br = static_cast<int>(c[3].diffuse >> 24);
+        const int32_t ex1 = steps[tr - tl + 255], ex2 = steps[br - bl + 255];
+        const int32_t ey1 = down[bl - tl + 255], ey2 = down[br - tr + 255];
+        const int32_t inX = x0 * kSubPixel - xl;
+        const uint32_t dx1 = static_cast<uint32_t>(ex1), dx2 = static_cast<uint32_t>(ex2);
+        // The diagonal's edge function w (256 y - yb) + h (256 x - xl), in wrapping 32 bits.
+        const uint32_t edge = static_cast<uint32_t>(cellW) * static_cast<uint32_t>(f.fromBottom)
+            + cellH * static_cast<uint32_t>(inX);
+        __m128i p1 = lanes(PlaneStart(tl, ex1, inX, ey1, f.fromTop), dx1);
+        __m128i p2 = lanes(PlaneStart(bl, ex2, inX, ey2, f.fromBottom), dx2);
+        __m128i e = lanes(edge, de);
+        const __m128i along1 = _mm_set1_epi32(static_cast<int>(dx1 * 4));
+        const __m128i along2 = _mm_set1_epi32(static_cast<int>(dx2 * 4));
+        const __m128i down1 = _mm_set1_epi32(ey1), down2 = _mm_set1_epi32(ey2);
+        const __m128i downE = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(cellW) << 8));
+        uint32_t* out = columns + (x0 - origin);
+        auto put = [&](int off, VeilPlane plane, __m128i x) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + off + plane * stride), x);
+        };
+        for (int off = 0; off < w; off += 4) {
+            put(off, kColumnA1, p1);
+            put(off, kColumnA2, p2);
+            put(off, kColumnEdge, e);
+            put(off, kColumnDown1, down1);
+            put(off, kColumnDown2, down2);
+            put(off, kColumnDownEdge, downE);
+            p1 = _mm_add_epi32(p1, along1);
+            p2 = _mm_add_epi32(p2, along2);
+            e = _mm_add_epi32(e, alongE);
+        }
+    }
+}
+
+// VeilBlend8 of four pixels.
+template <int kColour> inline __m128i VeilBlend4(__m128i d, __m128i a, __m128i colourBr, __m128i colourG)
+{
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    const __m128i inv = _mm_xor_si128(a, low);
+    __m128i br = Div255x8(_mm_mullo_epi16(_mm_and_si128(d, low), inv));
+    __m128i g = Div255x8(_mm_mullo_epi16(_mm_srli_epi16(d, 8), inv));
+    if constexpr (kColour == kVeilWhite) {
+        br = _mm_add_epi16(br, a);
+        g = _mm_add_epi16(g, a);
+    } else if constexpr (kColour == kVeilOther) {
+        br = _mm_add_epi16(br, Div255x8(_mm_mullo_epi16(colourBr, a)));
+        g = _mm_add_epi16(g, Div255x8(_mm_mullo_epi16(colourG, a)));
+    }
+    return _mm_or_si128(
+        _mm_or_si128(br, _mm_slli_epi16(g, 8)), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// VeilBandAvx2 eight columns at a time, in two registers of four. SSE2 has no 32-bit minimum,
+// maximum or blend, but has them in 16 bits: the first triangle's planes are picked by the edge
+// function's sign spread over its lane, and the eight whole parts (value >> 16) narrowed to 16 bits
+// together are clamped there, which gives the bytes of the clamp before the shift. The alpha test
+// then compares the alphas themselves.
+template <int kColour, bool kTest>
+void VeilBandSse2(uint32_t* dst, std::ptrdiff_t pitch, int rows, int n, uint32_t* columns,
+    std::ptrdiff_t stride, uint32_t rgb, uint32_t ref)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i colourBr = _mm_set1_epi32(static_cast<int>(rgb & 0x00FF00FFu));
+    const __m128i colourG = _mm_set1_epi32(static_cast<int>((rgb >> 8) & 0xFFu));
+    const __m128i ref16 = _mm_set1_epi16(static_cast<short>(std::min<uint32_t>(ref, 255)));
+    auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto save = [](__m128i x, uint32_t* p) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x); };
+    auto pick = [](__m128i mask, __m128i yes, __m128i no) {
+        return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+    };
+    // The group of columns at i down the band's rows; count of them are the span's (eight in a whole
+    // group, which goes to the target straight, the last one through a copy).
+    auto group = [&](int i, int count) __attribute__((always_inline))
+    {
+        uint32_t* col = columns + i;
+        __m128i p1a = load(col + kColumnA1 * stride), p1b = load(col + 4 + kColumnA1 * stride);
+        __m128i p2a = load(col + kColumnA2 * stride), p2b = load(col + 4 + kColumnA2 * stride);
+        __m128i ea = load(col + kColumnEdge * stride), eb = load(col + 4 + kColumnEdge * stride);
+        uint32_t* px = dst + i;
+        for (int r = 0; r < rows; ++r, px += pitch) {
+            const __m128i va = pick(_mm_srai_epi32(ea, 31), p1a, p2a);
+            const __m128i vb = pick(_mm_srai_epi32(eb, 31), p1b, p2b);
+            const __m128i whole = _mm_packs_epi32(_mm_srai_epi32(va, 16), _mm_srai_epi32(vb, 16));
+            const __m128i a16 = _mm_min_epi16(_mm_max_epi16(whole, zero), k255);
+            uint32_t part[8] = {};
+            uint32_t* at = px;
+            if (count < 8) {
+                std::memcpy(part, px, sizeof(uint32_t) * static_cast<size_t>(count));
+                at = part;
+            }
+            const __m128i da = load(at), db = load(at + 4);
+            __m128i outA = VeilBlend4<kColour>(da, _mm_unpacklo_epi16(a16, a16), colourBr, colourG);
+            __m128i outB = VeilBlend4<kColour>(db, _mm_unpackhi_epi16(a16, a16), colourBr, colourG);
+            if constexpr (kTest) {
+                const __m128i keep = _mm_cmpgt_epi16(a16, ref16);
+                outA = pick(_mm_unpacklo_epi16(keep, keep), outA, da);
+                outB = pick(_mm_unpackhi_epi16(keep, keep), outB, db);
+            }
+            save(outA, at);
+            save(outB, at + 4);
+            if (count < 8) {
+                std::memcpy(px, part, sizeof(uint32_t) * static_cast<size_t>(count));
+            }
+            p1a = _mm_add_epi32(p1a, load(col + kColumnDown1 * stride));
+            p1b = _mm_add_epi32(p1b, load(col + 4 + kColumnDown1 * stride));
+            p2a = _mm_add_epi32(p2a, load(col + kColumnDown2 * stride));
+            p2b = _mm_add_epi32(p2b, load(col + 4 + kColumnDown2 * stride));
+            ea = _mm_add_epi32(ea, load(col + kColumnDownEdge * stride));
+            eb = _mm_add_epi32(eb, load(col + 4 + kColumnDownEdge * stride));
+        }
+        save(p1a, col + kColumnA1 * stride);
+        save(p1b, col + 4 + kColumnA1 * stride);
+        save(p2a, col + kColumnA2 * stride);
+        save(p2b, col + 4 + kColumnA2 * stride);
+        save(ea, col + kColumnEdge * stride);
+        save(eb, col + 4 + kColumnEdge * stride);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        group(i, 8);
+    }
+    if (i < n) {
+        group(i, n - i);
+    }
+}
+
 #if defined(GFX_SOFT_AVX2)
 // AlphaBandSse2 sixteen pixels at a time: the lanes of a hold the pixels 0-3 and 8-11, those of b
 // 4-7 and 12-15, so that the pack of a and b is in pixel order within each half.
@@ -2894,35 +3059,46 @@ GFX_TARGET_AVX512 void VeilBandAvx512(uint32_t* dst, std::ptrdiff_t pitch, int r
 #endif
 #endif
 
-#if defined(GFX_SOFT_AVX2)
-// The fused veil's setup and blend at the width in use (AVX2 or wider).
+// The fused veil's setup and blend at the width in use.
 using VeilColumnsFn
     = void (*)(const Vertex*, int, const int32_t*, const VeilStripFrame&, uint32_t*, std::ptrdiff_t, int);
 using VeilBandFn
     = void (*)(uint32_t*, std::ptrdiff_t, int, int, uint32_t*, std::ptrdiff_t, uint32_t, uint32_t);
 
-VeilColumnsFn PickVeilColumns()
+// The wide widths' setup; none at SSE2, whose setup takes the rasterizer's tables.
+VeilColumnsFn PickWideVeilColumns()
 {
 #if defined(GFX_SOFT_AVX512)
     if (HaveAvx512()) {
         return VeilStripColumnsAvx512;
     }
 #endif
-    return VeilStripColumnsAvx2;
+#if defined(GFX_SOFT_AVX2)
+    if (HaveAvx2()) {
+        return VeilStripColumnsAvx2;
+    }
+#endif
+    return nullptr;
 }
 
 VeilBandFn PickVeilBand(uint32_t rgb, bool test)
 {
     return PickForVeil(rgb, test, [](auto colour, auto tested) -> VeilBandFn {
+        constexpr int kColour = decltype(colour)::value;
+        constexpr bool kTest = decltype(tested)::value;
 #if defined(GFX_SOFT_AVX512)
         if (HaveAvx512()) {
-            return VeilBandAvx512<decltype(colour)::value, decltype(tested)::value>;
+            return VeilBandAvx512<kColour, kTest>;
         }
 #endif
-        return VeilBandAvx2<decltype(colour)::value, decltype(tested)::value>;
+#if defined(GFX_SOFT_AVX2)
+        if (HaveAvx2()) {
+            return VeilBandAvx2<kColour, kTest>;
+        }
+#endif
+        return VeilBandSse2<kColour, kTest>;
     });
 }
-#endif
 
 using AlphaBandFn = void (*)(AlphaQuad*, size_t, int, uint8_t*, std::ptrdiff_t, int);
 using VeilRowFn = void (*)(uint32_t*, const uint8_t*, int, uint32_t, uint32_t);
@@ -2988,15 +3164,6 @@ bool EdgeLanesHere()
     return false;
 #endif
 }
-
-#if defined(GFX_SOFT_AVX2)
-// Whether the processor has the fused veil (PickVeilColumns, PickVeilBand), which tests the
-// diagonals at each pixel too.
-bool FusedVeilHere()
-{
-    return HaveAvx2();
-}
-#endif
 
 // Sides from this many sub-pixels on (cells 65536 pixels across) take their steps from the general
 // path's doubles (see AlphaStrip).
@@ -3078,11 +3245,9 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     const bool edgeLanes = EdgeLanesHere() && edgeFits;
     const int64_t rowY = int64_t(y0) * kSubPixel;
     const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
-#if defined(GFX_SOFT_AVX2)
-    // A veil under the alpha blend: its setup and its blend fused (PickVeilColumns and
-    // PickVeilBand), for the strips whose sides the tables hold.
-    if (FusedVeilHere() && edgeFits && cfg_.blendKind == kBlendAlpha && cellH < kTableSide
-        && xs[quads] - xr < kTableSide) {
+    // A veil under the alpha blend: its setup and its blend fused (PickWideVeilColumns or
+    // VeilStripColumnsSse2, and PickVeilBand), for the strips whose sides the tables hold.
+    if (edgeFits && cfg_.blendKind == kBlendAlpha && cellH < kTableSide && xs[quads] - xr < kTableSide) {
         const int rowX0 = x1;
         const int rowX1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xs[quads]), cx0_, cx1_));
         if (rowX0 >= rowX1) {
@@ -3100,7 +3265,13 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         frame.cellH = static_cast<int32_t>(cellH);
         frame.fromTop = static_cast<int32_t>(rowY - yt);
         frame.fromBottom = static_cast<int32_t>(rowY - yb);
-        PickVeilColumns()(v, quads, xs, frame, columns, planes, rowX0);
+        if (const VeilColumnsFn wide = PickWideVeilColumns()) {
+            wide(v, quads, xs, frame, columns, planes, rowX0);
+        } else {
+            VeilStripColumnsSse2(
+                v, quads, xs, frame, columns, planes, rowX0,
+                [this](int64_t side) { return acrossSteps_.For(side); }, downSteps_.For(cellH));
+        }
         const VeilBandFn veilBand = PickVeilBand(rgb, cfg_.alphaTest);
         for (int y = y0; y < y1; y += kBandRows) {
             uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch + rowX0;
@@ -3110,7 +3281,6 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         ++stats.fusedVeilStrips;
         return true;
     }
-#endif
     const int32_t* down = cellH < kTableSide ? downSteps_.For(cellH) : nullptr;
     // The tables of the strip's last two widths (most strips have one or two), and the split's step
     // per row of the last width where the kernels walk it.

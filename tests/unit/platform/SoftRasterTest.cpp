@@ -650,16 +650,11 @@ TEST(SoftRaster, VeilGridsGiveTheSameBytesRowByRowAndThroughTriangles)
             fused[width] += fast.fusedVeilStrips;
         });
     }
-    // Most strips are alpha-blended with cells the fused veil takes: the wide widths draw them so,
-    // SSE2 through the band of alpha bytes.
-    EXPECT_EQ(fused[KernelWidth::Sse2], 0);
-    for (KernelWidth width : {KernelWidth::Avx2, KernelWidth::Avx512}) {
+    // Most strips are alpha-blended with cells the fused veil takes: every width draws them so.
+    for (KernelWidth width : {KernelWidth::Sse2, KernelWidth::Avx2, KernelWidth::Avx512}) {
         if (ProcessorHasWidth(width)) {
             EXPECT_GT(fused[width], 100) << KernelWidthName(width);
         }
-    }
-    if (!ProcessorHasWidth(KernelWidth::Avx2)) {
-        GTEST_SKIP() << "the processor has no AVX2: the fused veil is not checked";
     }
 }
 
