@@ -31,10 +31,6 @@ namespace {
 using Game::WorkerOperation;
 
 constexpr const char* kBrokenChild = "broken";
-constexpr int kSiteSlot = 7;
-constexpr int kBrokenSlot = 6;
-constexpr int kBurningSlot = 8;
-constexpr int kUpgradeSlot = 9;
 constexpr PackedColor kWhite = PackedColor::FromArgb(0xFFFFFFFF);
 
 // The worker's animation sets of one operation: walk out, work, walk back.
@@ -514,7 +510,7 @@ void cBuilding::SetState(int newState, bool loaded)
     }
 
     if (newState == BuildingNormal || newState == BuildingBuildJoy) {
-        SetCurrentAnimation(0);
+        SetCurrentAnimation(kBuiltSlot);
         if (newState == BuildingBuildJoy && !loaded) {
             PlayJoy(kJoyMs, false);
             ReplaceEffect("buildingCreated");
@@ -623,25 +619,25 @@ int cBuilding::GetOperationStatus()
 {
     int opState = operation.state;
     if (opState != WorkerOperation::STATE_IDLE && opState != WorkerOperation::STATE_PAID) {
-        return 4;
+        return kOperationImpossible;
     }
     if (!WorkersQuery()) {
-        return 0;
+        return kOperationReady;
     }
     if (needsWorkers && !WorkersQuery()->IsReachableFromBarn(id, true)) {
-        return 3;
+        return kOperationLacking;
     }
     if (opState == WorkerOperation::STATE_PAID) {
-        return 1;
+        return kOperationBusy;
     }
     OperationSets sets{};
     if (OrderFor(state, sets) && !CanAfford(sets.kind)) {
-        return 3;
+        return kOperationLacking;
     }
     if (needsWorkers && WorkersQuery()->CountFreeWorkers(true) == 0) {
-        return 1;
+        return kOperationBusy;
     }
-    return 0;
+    return kOperationReady;
 }
 
 int cBuilding::GetCursor()
@@ -779,7 +775,7 @@ bool cBuilding::OnOperationDone()
         if (repaired) {
             OnRepaired();
         }
-        SetCurrentAnimation(0);
+        SetCurrentAnimation(kBuiltSlot);
         buildDust.clock.Stop();
         return true;
     }
@@ -808,7 +804,7 @@ void cBuilding::EndJoy()
     } else {
         OnWarmJoyDone();
     }
-    SetCurrentAnimation(0);
+    SetCurrentAnimation(kBuiltSlot);
     buildDust.clock.Stop();
 }
 

@@ -46,6 +46,12 @@ public:
     static constexpr int kShakeMs = 300;
     static constexpr int kDustLift = 20;
     static constexpr int kLevelEndJoyMs = 1000000;
+    // The animation slots of the building's looks; slots 1 to 5 are its kind's own.
+    static constexpr int kBuiltSlot = 0;
+    static constexpr int kBrokenSlot = 6;
+    static constexpr int kSiteSlot = 7;
+    static constexpr int kBurningSlot = 8;
+    static constexpr int kUpgradeSlot = 9; // drawn under the building while it is upgraded
 
     cBuilding();
     ~cBuilding() override;

@@ -318,7 +318,7 @@ float cObject::GetHeightAt(IntPoint) const
 
 int cObject::GetOperationStatus()
 {
-    return 4;
+    return kOperationImpossible;
 }
 
 const char16_t* cObject::GetDisplayName()

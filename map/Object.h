@@ -21,6 +21,16 @@ namespace Map {
 class RecordFields;
 
 constexpr int kAnimSlotCount = 12;
+
+// What an order to an object meets (GetOperationStatus): the cursor and the hint follow it, and the
+// focus marker draws its frame of that number.
+enum OperationStatus : int {
+    kOperationReady = 0, // it can be ordered now
+    kOperationBusy = 1, // no worker is free, or an order is queued
+    kOperationLacking = 3, // what it needs is missing: goods, or a way from the barn
+    kOperationImpossible = 4, // it cannot be ordered
+};
+
 constexpr int kMaxSupports = 3;
 // Names, types and subTypes keep at most 51 characters.
 constexpr int kObjectNameSize = 52;
@@ -75,7 +85,7 @@ public:
     virtual void SetPosition(IntPoint point);
     // Height of the object's surface under the point (a bridge lifts the workers on it).
     virtual float GetHeightAt(IntPoint point) const;
-    // 0 ok, 1 no free worker or busy, 3 requirements missing, 4 cannot be ordered.
+    // An OperationStatus.
     virtual int GetOperationStatus();
     virtual const char16_t* GetDisplayName();
     virtual const char* GetNameKey();

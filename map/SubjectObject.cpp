@@ -132,24 +132,24 @@ int cSubjectObject::GetOperationStatus()
 {
     int state = operation.state;
     if (state != Game::WorkerOperation::STATE_IDLE && state != Game::WorkerOperation::STATE_PAID) {
-        return 4;
+        return kOperationImpossible;
     }
     if (!WorkersQuery()) {
-        return 0;
+        return kOperationReady;
     }
     if (needsWorkers && !WorkersQuery()->IsReachableFromBarn(id, false)) {
-        return 3;
+        return kOperationLacking;
     }
     Game::ResourceSet cost;
     Game::ResourceSet shortfall;
     if (!CheckCost(cost, shortfall)) {
-        return 3;
+        return kOperationLacking;
     }
     if ((needsWorkers && WorkersQuery()->CountFreeWorkers(false) == 0)
         || state != Game::WorkerOperation::STATE_IDLE) {
-        return 1;
+        return kOperationBusy;
     }
-    return 0;
+    return kOperationReady;
 }
 
 const char16_t* cSubjectObject::GetDisplayName()

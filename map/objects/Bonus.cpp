@@ -106,7 +106,7 @@ void cBonus::PostLoad()
 int cBonus::GetOperationStatus()
 {
     if (HasResource() && !IsHarvestable()) {
-        return 3;
+        return kOperationLacking;
     }
     return cSubjectObject::GetOperationStatus();
 }

@@ -9,14 +9,6 @@
 
 namespace Map {
 
-namespace {
-
-constexpr int kSlotAppear = 0;
-constexpr int kSlotClosed = 1;
-constexpr int kSlotOpen = 2;
-
-} // namespace
-
 cBonusChest::cBonusChest()
 {
     diamond.clock.Stop();

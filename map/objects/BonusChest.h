@@ -15,6 +15,9 @@ public:
         Opening = 2,
         Showing = 3,
     };
+    static constexpr int kSlotAppear = 0;
+    static constexpr int kSlotClosed = 1;
+    static constexpr int kSlotOpen = 2;
     static constexpr int kDiamondCount = 7;
     static constexpr const char* Diamonds[kDiamondCount]
         = {"Diamond1", "Diamond2", "Diamond3", "Diamond4", "DiamondSmall2", "DiamondSmall3", "DiamondSmall4"};

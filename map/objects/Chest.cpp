@@ -8,13 +8,6 @@
 
 namespace Map {
 
-namespace {
-
-constexpr int kSlotOpening = 1;
-constexpr int kSlotOpen = 2;
-
-} // namespace
-
 void cChest::DescribeFields(RecordFields& fields)
 {
     cBonus::DescribeFields(fields);

@@ -10,6 +10,8 @@ namespace Map {
 class cChest : public cBonus {
 public:
     static constexpr int kReleaseMs = 100;
+    static constexpr int kSlotOpening = 1;
+    static constexpr int kSlotOpen = 2;
 
     cChest() = default;
 

@@ -64,7 +64,7 @@ void cFire::SetBurnPeriod(int ms)
 void cFire::SetStage(int s, bool burningOut)
 {
     stage = s;
-    SetCurrentAnimation(s == 0 && burningOut ? kDyingSlot : s);
+    SetCurrentAnimation(s == 0 && burningOut ? kDyingSlot : StageSlot(s));
     operationTable.costs[kFeedKind] = s >= 0 && s < kStageCount ? stageCosts[s] : Game::ResourceSet{};
     if (s > 0) {
         RestartTimer(burnTimer);
@@ -113,7 +113,7 @@ void cFire::UpdateAnimation(int ms)
 {
     cSubjectObject::UpdateAnimation(ms);
     if (stage == 0 && currentAnimation == kDyingSlot && GetAnimSlot(kDyingSlot).clock.IsStopped()) {
-        SetCurrentAnimation(0);
+        SetCurrentAnimation(StageSlot(0));
     }
 }
 

@@ -18,6 +18,8 @@ public:
     static constexpr int kStageCount = 4;
     static constexpr int kFullStage = 3;
     static constexpr int kDyingSlot = 4;
+    // Slots 0 to 3 show the stages; 0 is the fire out.
+    static constexpr int StageSlot(int stage) { return stage; }
 
     void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;

@@ -42,7 +42,7 @@ void cGate::OnEvent(const Game::EventRecord& event)
     if (litCount >= fires) {
         state = AllFiresLit;
     }
-    SetCurrentAnimation(litCount);
+    SetCurrentAnimation(LitTorchesSlot(litCount));
 }
 
 void cGate::StartOpening()
@@ -99,9 +99,9 @@ void cGate::Draw(const DrawContext* context)
     if ((state == Closed || state == AllFiresLit) && !crossfade.timer.IsStopped()) {
         DrawContext faded = *context;
         faded.alpha = RoundCoord(crossfade.current);
-        SetCurrentAnimation(litCount - 1);
+        SetCurrentAnimation(LitTorchesSlot(litCount - 1));
         cObject::Draw(&faded);
-        SetCurrentAnimation(litCount);
+        SetCurrentAnimation(LitTorchesSlot(litCount));
     }
 }
 

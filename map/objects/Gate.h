@@ -12,6 +12,8 @@ namespace Map {
 class cGate : public cObject {
 public:
     static constexpr const char* kOpeningEffect = "Gates";
+    // Slots 0 to 4 show that many torches lit.
+    static constexpr int LitTorchesSlot(int lit) { return lit; }
     static constexpr int kOpeningSlot = 5;
     static constexpr int kOpenSlot = 6;
     static constexpr int kCrossfadeMs = 1000;

@@ -17,7 +17,6 @@ namespace Map {
 namespace {
 
 constexpr int kExchangeKind = Game::OPERATION_GET_RESOURCE;
-constexpr int kIdleSlot = 0;
 constexpr int32_t kVariantBit = 1 << 30;
 
 // What a load leaves of a kind read from a map record: anything outside the table is none.

@@ -14,6 +14,7 @@ class cMoneyChanger : public cSubjectObject {
 public:
     static constexpr const char* kChildScript = "data/bonus/icons.ini";
     static constexpr int kIdleLoopsDrawn = 6;
+    static constexpr int kIdleSlot = 0; // the variants' slots follow it
 
     void DescribeFields(RecordFields& fields) override;
     void UpdateAnimation(int ms) override;

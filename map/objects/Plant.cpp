@@ -177,10 +177,10 @@ void cPlant::Draw(const DrawContext* context)
 int cPlant::GetOperationStatus()
 {
     int status = cBuilding::GetOperationStatus();
-    if (status != 0 || state != BuildingNormal) {
+    if (status != kOperationReady || state != BuildingNormal) {
         return status;
     }
-    return CanAfford(Game::OPERATION_GET_RESOURCE) ? 0 : 3;
+    return CanAfford(Game::OPERATION_GET_RESOURCE) ? kOperationReady : kOperationLacking;
 }
 
 bool cPlant::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)

@@ -351,18 +351,18 @@ int cResourceBuilding::GetOperationStatus()
 {
     int opState = operation.state;
     if (opState != Game::WorkerOperation::STATE_IDLE && opState != Game::WorkerOperation::STATE_PAID) {
-        return 4;
+        return kOperationImpossible;
     }
     if (!WorkersQuery()) {
-        return 0;
+        return kOperationReady;
     }
     if (state != BuildingNormal) {
         return cBuilding::GetOperationStatus();
     }
     if (!CanAfford(Game::OPERATION_GET_RESOURCE)) {
-        return 3;
+        return kOperationLacking;
     }
-    return WorkersQuery()->CountFreeWorkers(true) == 0 ? 1 : 0;
+    return WorkersQuery()->CountFreeWorkers(true) == 0 ? kOperationBusy : kOperationReady;
 }
 
 bool cResourceBuilding::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)

@@ -11,11 +11,6 @@ namespace Map {
 
 namespace {
 
-constexpr int kRisingSlot = 1;
-constexpr int kRisingOverlaySlot = 2;
-constexpr int kSettlingSlot = 3;
-constexpr int kStandingSlot = 4;
-
 void SetInterpolator(Interpolator& value, int period, float from, float to, float rate)
 {
     value.timer.period = period;

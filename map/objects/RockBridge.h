@@ -13,6 +13,10 @@ class cRockBridge : public cObject {
 public:
     static constexpr int kRiseMs = 3000;
     static constexpr float kOverlayScale = 0.8f;
+    static constexpr int kRisingSlot = 1;
+    static constexpr int kRisingOverlaySlot = 2; // drawn over the rising bridge
+    static constexpr int kSettlingSlot = 3;
+    static constexpr int kStandingSlot = 4;
 
     enum BridgeState : int32_t { Waiting = 0, Rising = 1, Settling = 2, Standing = 3 };
 

@@ -12,7 +12,7 @@ void cRockTotem::OnEvent(const Game::EventRecord& event)
         return;
     }
     ++altarCount;
-    SetCurrentAnimation(altarCount);
+    SetCurrentAnimation(AltarsSlot(altarCount));
     if (altarCount == kOpeningAltars) {
         ClearObstacle();
         RevealFogArea(0, 0);

@@ -11,6 +11,8 @@ namespace Map {
 class cRockTotem : public cObject {
 public:
     static constexpr int kOpeningAltars = 4;
+    // Slot n shows the rock after n altars.
+    static constexpr int AltarsSlot(int altars) { return altars; }
 
     void OnEvent(const Game::EventRecord& event) override;
 

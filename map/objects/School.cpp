@@ -220,13 +220,13 @@ int cSchool::GetOperationStatus()
         return cBuilding::GetOperationStatus();
     }
     if (schoolState != SchoolRequesting) {
-        return 4;
+        return kOperationImpossible;
     }
     int status = cBuilding::GetOperationStatus();
-    if (status != 0) {
+    if (status != kOperationReady) {
         return status;
     }
-    return CanAfford(kRequestKind) ? 0 : 3;
+    return CanAfford(kRequestKind) ? kOperationReady : kOperationLacking;
 }
 
 bool cSchool::CheckCost(Game::ResourceSet& gain, Game::ResourceSet& cost)

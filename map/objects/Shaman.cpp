@@ -237,7 +237,7 @@ const char* cShaman::GetOperationHintKey()
 int cShaman::GetOperationStatus()
 {
     if (shamanState != Waiting && HasResource() && !IsHarvestable()) {
-        return 3;
+        return kOperationLacking;
     }
     return cSubjectObject::GetOperationStatus();
 }

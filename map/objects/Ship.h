@@ -18,7 +18,9 @@ public:
     static constexpr float kRockAmplitude = 0.017453292f;
     static constexpr int kRockPeriodMs = 5000;
     static constexpr float kRockTurn = 6.28f;
+    // Slots 0 to 3 show the ship as its parts come (rocking once whole); the launch steps to the next.
     static constexpr int kRockingSlot = 3;
+    static constexpr int kLaunchingSlot = kRockingSlot + 1;
 
     cShip();
 

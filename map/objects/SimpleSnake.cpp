@@ -77,9 +77,8 @@ void cSimpleSnake::StartLeaving()
     crawl.segment = -1;
     crawl.speed = vel;
     crawl.NextSegment();
-    int slot
-        = GetDirection8(static_cast<float>(targetX - start.x), static_cast<float>(targetY - start.y)) + 1;
-    SetCurrentAnimation(slot);
+    SetCurrentAnimation(CrawlSlot(
+        GetDirection8(static_cast<float>(targetX - start.x), static_cast<float>(targetY - start.y))));
     if (Game::EventManager) {
         Game::EventRecord leaving(Game::EV_SNAKE_LEAVING);
         leaving.objectId = -1;

@@ -23,6 +23,8 @@ public:
     static constexpr int kTriggerSize = 100;
     static constexpr int kRevealRadius = 100;
     static constexpr int kLyingSlot = 0;
+    // The crawling slot of a direction of GetDirection8.
+    static constexpr int CrawlSlot(int direction) { return direction + 1; }
 
     void OnEvent(const Game::EventRecord& event) override;
     void DescribeFields(RecordFields& fields) override;

@@ -25,8 +25,6 @@ static_assert(cSledge::kMaxPathPoints == kMaxPointPathLength);
 
 namespace {
 
-constexpr int kAssemblySlot = 0;
-constexpr int kRidingSlot = 1;
 constexpr float kDirectionProbe = 0.05f;
 constexpr int kDebugCurveSamples = 30;
 constexpr PackedColor kCurveColor = PackedColor::FromArgb(0xC8FF0000);

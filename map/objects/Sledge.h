@@ -16,6 +16,8 @@ public:
     enum SledgeState : int32_t { Waiting = 0, Assembling = 1, Riding = 2 };
 
     static constexpr float kSpeed = 0.07f;
+    static constexpr int kAssemblySlot = 0;
+    static constexpr int kRidingSlot = 1;
     // The record counts the points in one signed byte.
     static constexpr int kMaxPathPoints = 127;
 

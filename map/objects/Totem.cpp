@@ -16,9 +16,6 @@ namespace Map {
 namespace {
 
 constexpr int kLightKind = Game::OPERATION_REPAIR;
-constexpr int kUnlitSlot = 0;
-constexpr int kLitSlot = 1;
-constexpr int kGlowSlot = 2;
 constexpr float kGlowRate = 0.17f;
 constexpr float kDarknessLightAt = 100.0f;
 constexpr int kFogGrowMs = 850;
@@ -69,7 +66,7 @@ void cTotem::OnEvent(const Game::EventRecord& event)
 int cTotem::GetOperationStatus()
 {
     int status = cSubjectObject::GetOperationStatus();
-    return status == 0 && !CanStart() ? 3 : status;
+    return status == kOperationReady && !CanStart() ? kOperationLacking : status;
 }
 
 bool cTotem::CanStart()

@@ -22,6 +22,9 @@ public:
     static constexpr int kFullFireStage = FxManager::kTotemFullFireStage;
     static constexpr int kGlowMs = 1500;
     static constexpr float kFireOffset = 11.0f;
+    static constexpr int kUnlitSlot = 0;
+    static constexpr int kLitSlot = 1;
+    static constexpr int kGlowSlot = 2; // drawn over the lit totem
 
     enum LightingState : int32_t { Unlit = 0, Lighting = 1, Lit = 2 };
 

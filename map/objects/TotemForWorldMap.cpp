@@ -44,7 +44,7 @@ void cTotemForWorldMap::SetState(int n)
 {
     state = n;
     if (n > 0) {
-        SetCurrentAnimation(n);
+        SetCurrentAnimation(StateSlot(n));
         // A state past the slots shows nothing: the draw refuses it too.
         if (Core::cAnimation* slot = CurrentSlot()) {
             slot->SetFlag(Core::cAnimation::kFlipX, isFlipX != 0);

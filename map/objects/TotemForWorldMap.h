@@ -13,6 +13,8 @@ class cTotemForWorldMap : public cObject {
 public:
     static constexpr const char* kLightAnimation = "GlobalTotem_Light";
     static constexpr int kLightSlot = 5;
+    // The slot that state 1..4 shows.
+    static constexpr int StateSlot(int state) { return state; }
     static constexpr int kHoverMs = 250;
 
     cTotemForWorldMap();

@@ -96,7 +96,7 @@ const char* cVegetableField::GetOperationHintKey()
 void cVegetableField::Grow()
 {
     ++stage;
-    SetCurrentAnimation(stage);
+    SetCurrentAnimation(StageSlot(stage));
     Game::EventRecord watered = PositionedEvent(Game::EV_FIELD_WATERED, *this);
     watered.valueA = stage == stageMax ? 1 : 0;
     Game::PostEvent(watered);

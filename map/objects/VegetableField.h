@@ -11,6 +11,8 @@ namespace Map {
 // window with quest 6 has been shown.
 class cVegetableField : public cSubjectObject {
 public:
+    // Slot n shows the field at stage n.
+    static constexpr int StageSlot(int stage) { return stage; }
     static constexpr const char* kChildScript = "data/buildings/icons.ini";
     static constexpr const char* kSoundsFile = "data/obstacles/sounds.ini";
     static constexpr int kUnlockQuest = 6;

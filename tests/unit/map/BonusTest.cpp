@@ -333,7 +333,7 @@ TEST(BonusCollection, UnharvestableWoodAsksForItsHarvestOption)
     auto* option = As<Map::cHarvestOptionBonus>(level.Load(kMap, "Option"));
     ASSERT_NE(wood, nullptr);
     ASSERT_NE(option, nullptr);
-    EXPECT_EQ(wood->GetOperationStatus(), 3);
+    EXPECT_EQ(wood->GetOperationStatus(), Map::kOperationLacking);
     EXPECT_FALSE(level.Order(wood));
     ASSERT_EQ(level.CountOf(Game::EV_HARVEST_OPTION_NEEDED), 1);
     EXPECT_EQ(level.Find(Game::EV_HARVEST_OPTION_NEEDED)->resource, 2);
@@ -361,7 +361,7 @@ TEST(BonusCollection, ScoreBonusLingersForItsPickAnimation)
     EXPECT_EQ(level.Find(Game::EV_BONUS_SCORE)->objectId, id);
     EXPECT_EQ(score->picked, 1);
     EXPECT_EQ(score->ordersDisabled, 1);
-    EXPECT_EQ(score->currentAnimation, 11);
+    EXPECT_EQ(score->currentAnimation, Map::cBonus::kSlotPicked);
     // "BonusEffectADD" is not in this level's catalogue: its slot has the default 1000 ms, and
     // the step of the collection counts.
     int steps = level.StepUntil(Game::EV_OBJECT_REMOVED, 100);
@@ -435,11 +435,11 @@ TEST(BonusChest, OpensAndShowsTheDrawnDiamond)
         level.Step();
     }
     EXPECT_EQ(chest->chestState, Map::cBonusChest::Closed);
-    EXPECT_EQ(chest->currentAnimation, 1);
+    EXPECT_EQ(chest->currentAnimation, Map::cBonusChest::kSlotClosed);
     ASSERT_TRUE(level.Order(chest));
     ASSERT_GT(level.StepUntil(Game::EV_OBSTACLE_REMOVED, 400), 0);
     EXPECT_EQ(chest->chestState, Map::cBonusChest::Opening);
-    EXPECT_EQ(chest->currentAnimation, 2);
+    EXPECT_EQ(chest->currentAnimation, Map::cBonusChest::kSlotOpen);
     ASSERT_GT(level.StepUntil(Game::EV_BONUS_SCORE, 200), 0);
     EXPECT_EQ(level.Find(Game::EV_BONUS_SCORE)->valueA, 25);
     EXPECT_EQ(level.Find(Game::EV_BONUS_SCORE)->objectId, id);
@@ -513,12 +513,12 @@ TEST(Chest, OpensTheQuestAndSendsItsWorkerHomeLater)
     Map::cPerson* person = Map::FindPerson(worker);
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(chest->opening, 1);
-    EXPECT_EQ(chest->currentAnimation, 1);
+    EXPECT_EQ(chest->currentAnimation, Map::cChest::kSlotOpening);
     // Slot 1 has the default 1000 ms: the quest opens when it ends, the worker stays until then.
     int steps = level.StepUntil(Game::EV_SHOW_QUEST, 100);
     EXPECT_EQ(steps, 40);
     EXPECT_EQ(level.Find(Game::EV_SHOW_QUEST)->valueA, 3);
-    EXPECT_EQ(chest->currentAnimation, 2);
+    EXPECT_EQ(chest->currentAnimation, Map::cChest::kSlotOpen);
     EXPECT_FALSE(chest->HasFlag(Map::Obstacle));
     EXPECT_EQ(chest->ordersDisabled, 1);
     EXPECT_FALSE(person->IsWalking());

@@ -62,7 +62,7 @@ TEST_F(FrozenBuilding, WarmingWithoutTheCostIsRefused)
     ASSERT_NE(hut, nullptr);
     EXPECT_EQ(hut->state, Map::BuildingFrozen);
     EXPECT_STREQ(hut->GetStateHintKey(), "#OBJECT_HINT_FROZEN");
-    EXPECT_EQ(hut->GetOperationStatus(), 3);
+    EXPECT_EQ(hut->GetOperationStatus(), Map::kOperationLacking);
     EXPECT_FALSE(level.Order(hut));
     EXPECT_EQ(hut->state, Map::BuildingFrozen);
 }
@@ -71,7 +71,7 @@ TEST_F(FrozenBuilding, AWorkerWarmsItThenItsJoyPlaysAndItStands)
 {
     ASSERT_NE(hut, nullptr);
     level.Store().Add(Game::RES_WOOD, 3, false, IntPoint{});
-    EXPECT_EQ(hut->GetOperationStatus(), 0);
+    EXPECT_EQ(hut->GetOperationStatus(), Map::kOperationReady);
     ASSERT_TRUE(level.Order(hut));
     EXPECT_EQ(level.Store().Amount(Game::RES_WOOD), 2);
     // Walk out "move", work "pick", walk back "move".

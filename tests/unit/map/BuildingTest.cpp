@@ -368,9 +368,9 @@ TEST_F(BuildingTest, PostLoadReentersTheLoadedState)
     EXPECT_EQ(log.events[1].type, Game::EV_BUILDING_BROKEN);
     EXPECT_EQ(log.events[1].objectId, -1);
     EXPECT_EQ(log.events[1].valueA, 1);
-    EXPECT_EQ(normal->currentAnimation, 0);
-    EXPECT_EQ(broken->currentAnimation, 6);
-    EXPECT_EQ(burning->currentAnimation, 8);
+    EXPECT_EQ(normal->currentAnimation, cBuilding::kBuiltSlot);
+    EXPECT_EQ(broken->currentAnimation, cBuilding::kBrokenSlot);
+    EXPECT_EQ(burning->currentAnimation, cBuilding::kBurningSlot);
     EXPECT_EQ(burning->GetCursor(), 2);
     EXPECT_EQ(broken->GetCursor(), 4);
     EXPECT_TRUE(burning->NeedsWorkerFromBarn());
@@ -542,16 +542,16 @@ TEST_F(BuildingTest, ABuildOrderNeedsTheBuildCostAndEndsInJoyThenNormal)
 {
     cBuilding* site = FromIni("state=1\nPerson_Build_Time=1000\nPerson_Build_Time_Wood=10\n");
     site->PostLoad();
-    EXPECT_EQ(site->currentAnimation, 7);
-    EXPECT_EQ(site->GetOperationStatus(), 3);
+    EXPECT_EQ(site->currentAnimation, cBuilding::kSiteSlot);
+    EXPECT_EQ(site->GetOperationStatus(), Map::kOperationLacking);
     EXPECT_FALSE(site->RequestOperation(true));
     EXPECT_EQ(site->operation.state, WorkerOperation::STATE_IDLE);
 
     Stock(Game::RES_WOOD, 10);
-    EXPECT_EQ(site->GetOperationStatus(), 0);
+    EXPECT_EQ(site->GetOperationStatus(), Map::kOperationReady);
     log.events.clear();
     ASSERT_TRUE(site->RequestOperation(true));
-    EXPECT_EQ(site->GetOperationStatus(), 1);
+    EXPECT_EQ(site->GetOperationStatus(), Map::kOperationBusy);
     site->StartOperation();
     site->OnWorkerArrived(kWorkerId);
     EXPECT_EQ(site->state, Map::BuildingConstructing);
@@ -572,7 +572,7 @@ TEST_F(BuildingTest, ABuildOrderNeedsTheBuildCostAndEndsInJoyThenNormal)
     EXPECT_EQ(Game::ResourceStore::Instance()->Amount(Game::RES_WOOD), 0);
     Step(site, cBuilding::kJoyMs / 25 + 1);
     EXPECT_EQ(site->state, Map::BuildingNormal);
-    EXPECT_EQ(site->currentAnimation, 0);
+    EXPECT_EQ(site->currentAnimation, cBuilding::kBuiltSlot);
 }
 
 TEST_F(BuildingTest, RepairReturnsToNormalAndPostsRepaired)
@@ -588,7 +588,7 @@ TEST_F(BuildingTest, RepairReturnsToNormalAndPostsRepaired)
     Step(building, 25);
     EXPECT_EQ(building->state, Map::BuildingNormal);
     EXPECT_EQ(log.ObjectIds(Game::EV_OBJECT_REPAIRED), (std::vector<int>{building->id}));
-    EXPECT_EQ(building->currentAnimation, 0);
+    EXPECT_EQ(building->currentAnimation, cBuilding::kBuiltSlot);
 }
 
 TEST_F(BuildingTest, OnlyTheLastBuildingToStartWorkKeepsItsSoundsUp)

@@ -178,7 +178,7 @@ TEST_F(LayerDrawTest, ATotemShowsItsGlowOverTheLitSlotFadingInWhileLighting)
     Map::cTotem totem;
     Dress(totem, 300, 300);
     EXPECT_EQ(Tints(totem), (Colours{Faded(255)}));
-    EXPECT_EQ(totem.currentAnimation, 0);
+    EXPECT_EQ(totem.currentAnimation, Map::cTotem::kUnlitSlot);
     totem.lighting = Map::cTotem::Lighting;
     totem.fade.current = 99.6f;
     EXPECT_EQ(Tints(totem), (Colours{Faded(255), Faded(100)}));
@@ -205,13 +205,13 @@ TEST_F(LayerDrawTest, AGateCrossfadesItsPreviousSlotOverTheCurrentOne)
     Map::cGate gate;
     Dress(gate, 300, 300);
     gate.litCount = 1;
-    gate.SetCurrentAnimation(1);
+    gate.SetCurrentAnimation(Map::cGate::LitTorchesSlot(1));
     EXPECT_EQ(Tints(gate), (Colours{Faded(255)}));
     gate.crossfade.timer.flags = 0;
     gate.crossfade.current = 127.5f;
     // Halves to the even integer.
     EXPECT_EQ(Tints(gate), (Colours{Faded(255), Faded(128)}));
-    EXPECT_EQ(gate.currentAnimation, 1);
+    EXPECT_EQ(gate.currentAnimation, Map::cGate::LitTorchesSlot(1));
     // Opening, the crossfade is over.
     gate.state = Map::cGate::Opening;
     EXPECT_EQ(Tints(gate), (Colours{Faded(255)}));

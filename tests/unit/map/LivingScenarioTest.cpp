@@ -169,13 +169,15 @@ TEST(SimpleCreature, IdlesAndActsInTurnsEachActionOneCycleOfItsAnimation)
     auto* creature = As<Map::cSimpleCreature>(level.Load(kMap, "C"));
     ASSERT_NE(creature, nullptr);
     EXPECT_EQ(creature->acting, 0);
-    EXPECT_EQ(creature->currentAnimation, 0);
+    EXPECT_EQ(creature->currentAnimation, Map::cSimpleCreature::kIdleSlot);
     // Updates of 25 ms: idle for 16, acting for 24, idle for 16, acting again.
     std::vector<int> changes;
     int previous = creature->acting;
     for (int update = 1; update <= 120; ++update) {
         creature->UpdateAnimation(25);
-        EXPECT_EQ(creature->currentAnimation, creature->acting ? 1 : 0) << update;
+        EXPECT_EQ(creature->currentAnimation,
+            creature->acting ? Map::cSimpleCreature::kActionSlot : Map::cSimpleCreature::kIdleSlot)
+            << update;
         if (creature->acting != previous) {
             changes.push_back(update);
             previous = creature->acting;
@@ -315,7 +317,7 @@ TEST(PatrolCreature, BitesTheFirstEmptyHandedWorkerWithinReach)
     EXPECT_NE(second->state, Map::PersonIll);
     EXPECT_EQ(level.CountOf(Game::EV_WORKER_ILL), 1);
     // The bite plays towards the worker above it (slot 2 + 5) for actionPeriodMin.
-    EXPECT_EQ(wolf->currentAnimation, 7);
+    EXPECT_EQ(wolf->currentAnimation, Map::cMovingCreature::SlotUp + Map::cPatrolCreature::kBiteSlotOffset);
     EXPECT_EQ(wolf->spellTimer.period, 400);
     // The second worker is bitten in a later update.
     level.Step();
@@ -623,7 +625,7 @@ TEST(SimpleSnake, CrawlsOffWhenItsTriggerIsCollectedAndArrivesInTime)
     ASSERT_EQ(level.CountOf(Game::EV_SNAKE_LEAVING), 1);
     EXPECT_EQ(level.Find(Game::EV_SNAKE_LEAVING)->resource, 12);
     // Crawling right: direction 2, slot 3.
-    EXPECT_EQ(snake->currentAnimation, 3);
+    EXPECT_EQ(snake->currentAnimation, Map::cSimpleSnake::CrawlSlot(2));
     Steps(level, 200);
     EXPECT_NEAR(snake->x, 250.0f, 1.0f);
     Steps(level, 199);
@@ -633,7 +635,7 @@ TEST(SimpleSnake, CrawlsOffWhenItsTriggerIsCollectedAndArrivesInTime)
     // Where its last step took it, at most one step's progress (0.75 px) past the target.
     EXPECT_NEAR(snake->x, 400.0f, 0.75f);
     EXPECT_FLOAT_EQ(snake->y, 300.0f);
-    EXPECT_EQ(snake->currentAnimation, 0);
+    EXPECT_EQ(snake->currentAnimation, Map::cSimpleSnake::kLyingSlot);
 }
 
 TEST(SlidingPenguin, HidesAtTheEndOfItsLastWholeCurve)

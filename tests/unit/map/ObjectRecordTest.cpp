@@ -335,7 +335,7 @@ TEST_F(ObjectRecordTest, IniAnimationNamesIgnoreNullInAnyCase)
     EXPECT_EQ(object.anims[11].name, NameKeyOf("tree_fall"));
     EXPECT_EQ(object.animDelta[0], (IntPoint{6, 0}));
     EXPECT_EQ(object.animDelta[11], (IntPoint{0, -2}));
-    EXPECT_EQ(object.currentAnimation, 11);
+    EXPECT_EQ(object.currentAnimation, Map::kAnimSlotCount - 1);
 }
 
 TEST_F(ObjectRecordTest, LongNamesAreCutAndLogged)
@@ -515,7 +515,7 @@ TEST(ObjectTest, NewObjectDefaults)
     EXPECT_EQ(object.parentId, -1);
     EXPECT_EQ(object.highlightColor.Argb(), 0x321E1E10u);
     EXPECT_EQ(object.highlightMode, 0x1E010702u);
-    EXPECT_EQ(object.GetOperationStatus(), 4);
+    EXPECT_EQ(object.GetOperationStatus(), Map::kOperationImpossible);
     EXPECT_EQ(&object.GetAnimSlot(11), &object.anims[11]);
     EXPECT_EQ(object.FindAnimSlot(0), &object.anims[0]);
 }

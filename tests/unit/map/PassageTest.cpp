@@ -68,7 +68,7 @@ TEST(BrokenPath, RepairedItAnnouncesItselfClearsTheWayAndLeavesInOneUpdate)
     int id = path->id;
     level.map->MarkObstacle(id, true);
     EXPECT_EQ(level.finder.IsCellFree(50, 64, 0xFF), 0);
-    EXPECT_EQ(path->currentAnimation, 1);
+    EXPECT_EQ(path->currentAnimation, Map::cBrokenPathPatch::kBrokenSlot);
     EXPECT_EQ(path->personVisibleState, 6);
     EXPECT_STREQ(path->GetStateHintKey(), "#OBJECT_HINT_BROKEN");
     ASSERT_TRUE(level.Order(path));
@@ -251,7 +251,7 @@ TEST(Gate, CrossfadesOpensAndFreesTheWayAfterItsFires)
     EXPECT_EQ(gate->state, Map::cGate::Closed);
     level.bus.Post(Game::EventRecord(Game::EV_FIRE_LIT));
     EXPECT_EQ(gate->state, Map::cGate::AllFiresLit);
-    EXPECT_EQ(gate->currentAnimation, 1);
+    EXPECT_EQ(gate->currentAnimation, Map::cGate::LitTorchesSlot(1));
     Steps(level, 20);
     EXPECT_NEAR(gate->crossfade.current, 127.5f, 0.01f);
     Steps(level, 19);
@@ -259,7 +259,7 @@ TEST(Gate, CrossfadesOpensAndFreesTheWayAfterItsFires)
     EXPECT_TRUE(effects.bursts.empty());
     level.Step();
     EXPECT_EQ(gate->state, Map::cGate::Opening);
-    EXPECT_EQ(gate->currentAnimation, 5);
+    EXPECT_EQ(gate->currentAnimation, Map::cGate::kOpeningSlot);
     // The gate's burst starts with the opening, at the gate.
     using Burst = std::pair<std::string, IntPoint>;
     EXPECT_EQ(effects.bursts, (std::vector<Burst>{{"Gates", IntPoint{600, 384}}}));
@@ -269,14 +269,14 @@ TEST(Gate, CrossfadesOpensAndFreesTheWayAfterItsFires)
     EXPECT_EQ(level.finder.IsCellFree(60, 30, 0xFF), 0);
     level.Step();
     EXPECT_EQ(gate->state, Map::cGate::Open);
-    EXPECT_EQ(gate->currentAnimation, 6);
+    EXPECT_EQ(gate->currentAnimation, Map::cGate::kOpenSlot);
     EXPECT_FALSE(gate->HasFlag(Map::Obstacle));
     EXPECT_EQ(level.finder.IsCellFree(60, 30, 0xFF), 1);
     EXPECT_EQ(level.CountOf(Game::EV_FOG_REVEAL), 1);
     // A late fire puts it back to lit, and it opens once more.
     level.bus.Post(Game::EventRecord(Game::EV_FIRE_LIT));
     EXPECT_EQ(gate->state, Map::cGate::AllFiresLit);
-    EXPECT_EQ(gate->currentAnimation, 2);
+    EXPECT_EQ(gate->currentAnimation, Map::cGate::LitTorchesSlot(2));
 }
 
 TEST(Gate, TwoLitFiresOpenItAndTheWorkersReachBeyond)
@@ -314,7 +314,7 @@ TEST(Gate, TwoLitFiresOpenItAndTheWorkersReachBeyond)
         level.Step();
     }
     ASSERT_EQ(level.CountOf(Game::EV_FIRE_LIT), 2);
-    EXPECT_EQ(gate->currentAnimation, 2);
+    EXPECT_EQ(gate->currentAnimation, Map::cGate::LitTorchesSlot(2));
     EXPECT_EQ(gate->state, Map::cGate::AllFiresLit);
     for (int i = 0; i < 200 && gate->state != Map::cGate::Open; ++i) {
         level.Step();
@@ -344,7 +344,7 @@ TEST(RockBridge, RisesSettlesAndStandsAfterItsFires)
     EXPECT_EQ(bridge->state, Map::cRockBridge::Waiting);
     level.bus.Post(Game::EventRecord(Game::EV_FIRE_LIT));
     EXPECT_EQ(bridge->state, Map::cRockBridge::Rising);
-    EXPECT_EQ(bridge->currentAnimation, 1);
+    EXPECT_EQ(bridge->currentAnimation, Map::cRockBridge::kRisingSlot);
     EXPECT_FLOAT_EQ(bridge->scale.current, 0.8f);
     Steps(level, 20);
     EXPECT_NEAR(bridge->alpha.current, 42.5f, 0.01f);
@@ -354,12 +354,12 @@ TEST(RockBridge, RisesSettlesAndStandsAfterItsFires)
     EXPECT_EQ(bridge->state, Map::cRockBridge::Rising);
     level.Step();
     EXPECT_EQ(bridge->state, Map::cRockBridge::Settling);
-    EXPECT_EQ(bridge->currentAnimation, 3);
+    EXPECT_EQ(bridge->currentAnimation, Map::cRockBridge::kSettlingSlot);
     Steps(level, 39);
     EXPECT_EQ(level.finder.IsCellFree(60, 30, 0xFF), 0);
     level.Step();
     EXPECT_EQ(bridge->state, Map::cRockBridge::Standing);
-    EXPECT_EQ(bridge->currentAnimation, 4);
+    EXPECT_EQ(bridge->currentAnimation, Map::cRockBridge::kStandingSlot);
     EXPECT_FALSE(bridge->HasFlag(Map::Obstacle));
     EXPECT_EQ(level.finder.IsCellFree(60, 30, 0xFF), 1);
     EXPECT_EQ(level.CountOf(Game::EV_FOG_REVEAL), 1);

@@ -78,7 +78,7 @@ TEST(School, WaitsForItsOwnShamanBeforeItAsksOrTakesOrders)
 
     EXPECT_EQ(school->schoolState, Map::SchoolWaiting);
     EXPECT_EQ(school->ordersDisabled, 1);
-    EXPECT_EQ(school->GetOperationStatus(), 4);
+    EXPECT_EQ(school->GetOperationStatus(), Map::kOperationImpossible);
     EXPECT_FALSE(level.Order(school));
     EXPECT_EQ(level.Store().Amount(Game::RES_WOOD), 5);
 
@@ -96,7 +96,7 @@ TEST(School, WaitsForItsOwnShamanBeforeItAsksOrTakesOrders)
     Game::ResourceSet wood;
     wood[Game::RES_WOOD] = 2;
     EXPECT_EQ(school->operationTable.Cost(Game::OPERATION_GET_RESOURCE), wood);
-    EXPECT_EQ(school->GetOperationStatus(), 0);
+    EXPECT_EQ(school->GetOperationStatus(), Map::kOperationReady);
     EXPECT_TRUE(school->NeedsWorkerFromBarn());
 }
 
@@ -107,7 +107,7 @@ TEST(School, RequestTheStockCannotCoverIsRefused)
     auto* school = As<Map::cSchool>(level.Load(kMap, "School"));
     ASSERT_NE(school, nullptr);
     SatisfyShaman(level, "Shaman1");
-    EXPECT_EQ(school->GetOperationStatus(), 3);
+    EXPECT_EQ(school->GetOperationStatus(), Map::kOperationLacking);
     EXPECT_FALSE(level.Order(school));
     EXPECT_EQ(level.Store().Amount(Game::RES_WOOD), 1);
     EXPECT_EQ(school->schoolState, Map::SchoolRequesting);
@@ -145,7 +145,7 @@ TEST(School, EachDeliveryIsWorkedOnThenTheNextRequestComesAfterTheWait)
     ASSERT_GT(StepUntilState(level, *school, Map::SchoolSucceeding, 1000), 0);
     EXPECT_EQ(school->currentRequest, 2);
     EXPECT_EQ(school->ordersDisabled, 1);
-    EXPECT_EQ(school->GetOperationStatus(), 4);
+    EXPECT_EQ(school->GetOperationStatus(), Map::kOperationImpossible);
     EXPECT_FALSE(level.Order(school));
 }
 

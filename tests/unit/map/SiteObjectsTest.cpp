@@ -68,7 +68,7 @@ TEST_F(FireTest, FedBurnsDownStageByStageAndTheFogComesBack)
     EXPECT_EQ(cover->valueA, 80);
     EXPECT_EQ(cover->valueB, 60);
     EXPECT_EQ(fire->stage, 0);
-    EXPECT_EQ(fire->currentAnimation, 0);
+    EXPECT_EQ(fire->currentAnimation, Map::cFire::StageSlot(0));
     EXPECT_TRUE(fire->HasFlag(Map::FogArea));
 
     // Fed at stage 0 for the stage-0 cost.
@@ -79,7 +79,7 @@ TEST_F(FireTest, FedBurnsDownStageByStageAndTheFogComesBack)
     EXPECT_EQ(fire->operation.returnAnimation, 2);
     ASSERT_GT(level.StepUntil(Game::EV_FOG_REVEAL, 400), 0);
     EXPECT_EQ(fire->stage, 3);
-    EXPECT_EQ(fire->currentAnimation, 3);
+    EXPECT_EQ(fire->currentAnimation, Map::cFire::StageSlot(3));
     EXPECT_FALSE(fire->HasFlag(Map::FogArea));
     // Full: no order.
     EXPECT_FALSE(level.Order(fire));
@@ -89,7 +89,7 @@ TEST_F(FireTest, FedBurnsDownStageByStageAndTheFogComesBack)
     EXPECT_EQ(fire->stage, 3);
     level.Step();
     EXPECT_EQ(fire->stage, 2);
-    EXPECT_EQ(fire->currentAnimation, 2);
+    EXPECT_EQ(fire->currentAnimation, Map::cFire::StageSlot(2));
     ASSERT_TRUE(level.Order(fire));
     EXPECT_EQ(level.Store().Amount(2), 2);
     // Its area was revealed by the first feeding and is not covered again until it is out.
@@ -104,14 +104,14 @@ TEST_F(FireTest, FedBurnsDownStageByStageAndTheFogComesBack)
     EXPECT_EQ(level.CountOf(Game::EV_FOG_COVER), 1);
     EXPECT_EQ(level.StepUntilNext(Game::EV_FOG_COVER, 200), 120);
     EXPECT_EQ(fire->stage, 0);
-    EXPECT_EQ(fire->currentAnimation, 4);
+    EXPECT_EQ(fire->currentAnimation, Map::cFire::kDyingSlot);
     EXPECT_TRUE(fire->HasFlag(Map::FogArea));
     // The dying animation's 400 ms (the step it began in counts), then slot 0; an out fire stays
     // out.
     Steps(level, 14);
-    EXPECT_EQ(fire->currentAnimation, 4);
+    EXPECT_EQ(fire->currentAnimation, Map::cFire::kDyingSlot);
     level.Step();
-    EXPECT_EQ(fire->currentAnimation, 0);
+    EXPECT_EQ(fire->currentAnimation, Map::cFire::StageSlot(0));
     Steps(level, 200);
     EXPECT_EQ(fire->stage, 0);
     EXPECT_EQ(level.CountOf(Game::EV_FOG_COVER), 2);
@@ -317,7 +317,7 @@ TEST(VegetableField, WateredToItsLastStageOnceQuestSixWasShown)
     EXPECT_EQ(level.Find(Game::EV_FIELD_WATERED)->valueA, 0);
     EXPECT_EQ(level.Find(Game::EV_FIELD_WATERED)->x, 300);
     EXPECT_EQ(field->stage, 1);
-    EXPECT_EQ(field->currentAnimation, 1);
+    EXPECT_EQ(field->currentAnimation, Map::cVegetableField::StageSlot(1));
     EXPECT_EQ(level.CountOf(Game::EV_FOG_REVEAL), 0);
 
     ASSERT_TRUE(level.Order(field));
@@ -473,7 +473,7 @@ TEST(MoneyChanger, IdlesOnItsFirstSlotThenPlaysTheDrawnVariant)
         }
         EXPECT_EQ(changer->currentAnimation, c.variant);
         changer->UpdateAnimation(25);
-        EXPECT_EQ(changer->currentAnimation, 0);
+        EXPECT_EQ(changer->currentAnimation, Map::cMoneyChanger::kIdleSlot);
     }
 }
 

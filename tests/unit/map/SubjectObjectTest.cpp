@@ -187,11 +187,11 @@ TEST_F(SubjectObjectTest, OrderToDoneWithTheCostPaid)
     EXPECT_FALSE(subject->yesSign.clock.IsStopped());
     EXPECT_EQ(subject->lastSignYes, 1);
     EXPECT_EQ(subject->orderPending, 0);
-    EXPECT_EQ(subject->GetOperationStatus(), 1) << "requested: busy";
+    EXPECT_EQ(subject->GetOperationStatus(), Map::kOperationBusy) << "requested: busy";
 
     subject->StartOperation();
     EXPECT_EQ(subject->operation.state, WorkerOperation::STATE_WORKER_ON_WAY);
-    EXPECT_EQ(subject->GetOperationStatus(), 4);
+    EXPECT_EQ(subject->GetOperationStatus(), Map::kOperationImpossible);
 
     // 200 px at 0.245 px/ms: 816 ms, the 33rd step.
     int step = 0;
@@ -254,7 +254,7 @@ TEST_F(SubjectObjectTest, RefusalsByReason)
         EXPECT_EQ(subject->lastSignYes, 0) << c.what;
         EXPECT_EQ(subject->refusalCount, 1) << c.what;
         EXPECT_EQ(subject->orderPending, 1) << "the hint shows why";
-        EXPECT_EQ(subject->GetOperationStatus(), 3) << c.what;
+        EXPECT_EQ(subject->GetOperationStatus(), Map::kOperationLacking) << c.what;
     }
     // The shortfall while the order is pending, the full cost otherwise.
     Game::ResourceSet cost;
@@ -289,7 +289,7 @@ TEST_F(SubjectObjectTest, WithoutTheWorkersControllerTheChecksAreSkipped)
     EXPECT_EQ(Wood(), 0);
     subject->CancelOperation();
     EXPECT_EQ(Wood(), 3) << "a dropped entry is refunded";
-    EXPECT_EQ(subject->GetOperationStatus(), 0);
+    EXPECT_EQ(subject->GetOperationStatus(), Map::kOperationReady);
 }
 
 TEST_F(SubjectObjectTest, NoWorkerToBeHadRefundsThePayment)

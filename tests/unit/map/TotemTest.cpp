@@ -86,7 +86,7 @@ TEST(Totem, GlowsUpAfterItsAltarsWithTheDarknessLightAt600Ms)
     ASSERT_NE(totem, nullptr);
     ASSERT_NE(other, nullptr);
     // Altars missing: the order is refused and the game is told.
-    EXPECT_EQ(totem->GetOperationStatus(), 3);
+    EXPECT_EQ(totem->GetOperationStatus(), Map::kOperationLacking);
     EXPECT_FALSE(level.Order(totem));
     EXPECT_EQ(level.CountOf(Game::EV_ALTARS_NEEDED), 1);
     // An altar of another totem counts there only.
@@ -101,7 +101,7 @@ TEST(Totem, GlowsUpAfterItsAltarsWithTheDarknessLightAt600Ms)
     EXPECT_EQ(totem->lighting, Map::cTotem::Unlit);
     PostAltar(level, "Totem");
     EXPECT_EQ(totem->lighting, Map::cTotem::Lighting);
-    EXPECT_EQ(totem->currentAnimation, 1);
+    EXPECT_EQ(totem->currentAnimation, Map::cTotem::kLitSlot);
     EXPECT_EQ(totem->ordersDisabled, 1);
     ASSERT_EQ(level.CountOf(Game::EV_OBJECT_REPAIRED), 1);
     const Game::EventRecord* repaired = level.Find(Game::EV_OBJECT_REPAIRED);
@@ -158,7 +158,7 @@ TEST(Totem, WithoutWellsAWorkerLightsIt)
     LevelScenario level({{kMap, kTotems}}, {Game::EV_OBJECT_REPAIRED});
     auto* totem = As<Map::cTotem>(level.Load(kMap, "Free"));
     ASSERT_NE(totem, nullptr);
-    EXPECT_EQ(totem->GetOperationStatus(), 0);
+    EXPECT_EQ(totem->GetOperationStatus(), Map::kOperationReady);
     ASSERT_TRUE(level.Order(totem));
     EXPECT_EQ(totem->operation.kind, 2);
     EXPECT_EQ(totem->operation.walkAnimation, 2);
@@ -280,7 +280,7 @@ TEST(Totem, AltarsLightTheirTotemAndTheWalkingFireStartsWithTheLast)
     EXPECT_EQ(effects.walkingFires, 1);
     // The rock totem counts every altar of the map.
     EXPECT_EQ(rock->altarCount, 2);
-    EXPECT_EQ(rock->currentAnimation, 2);
+    EXPECT_EQ(rock->currentAnimation, Map::cRockTotem::AltarsSlot(2));
     level.bus.UnsubscribeEverywhere(&fog);
 }
 
@@ -329,17 +329,17 @@ TEST(RockTotem, OpensAtTheFourthAltar)
     level.map->MarkObstacle(rock->id, true);
     for (int n = 1; n <= 3; ++n) {
         PostAltar(level, "Anything");
-        EXPECT_EQ(rock->currentAnimation, n);
+        EXPECT_EQ(rock->currentAnimation, Map::cRockTotem::AltarsSlot(n));
         EXPECT_TRUE(rock->HasFlag(Map::Obstacle));
     }
     EXPECT_EQ(level.finder.IsCellFree(50, 30, 0xFF), 0);
     PostAltar(level, "Anything");
-    EXPECT_EQ(rock->currentAnimation, 4);
+    EXPECT_EQ(rock->currentAnimation, Map::cRockTotem::AltarsSlot(4));
     EXPECT_FALSE(rock->HasFlag(Map::Obstacle));
     EXPECT_EQ(level.finder.IsCellFree(50, 30, 0xFF), 1);
     EXPECT_EQ(level.CountOf(Game::EV_FOG_REVEAL), 1);
     PostAltar(level, "Anything");
-    EXPECT_EQ(rock->currentAnimation, 5);
+    EXPECT_EQ(rock->currentAnimation, Map::cRockTotem::AltarsSlot(5));
     EXPECT_EQ(level.CountOf(Game::EV_FOG_REVEAL), 1);
 }
 
@@ -352,7 +352,7 @@ TEST(TotemForWorldMap, StatesHideOrShowAndTheMouseSwellsIt)
     EXPECT_TRUE(totem->HasFlag(Map::Hidden));
     totem->SetState(3);
     EXPECT_FALSE(totem->HasFlag(Map::Hidden));
-    EXPECT_EQ(totem->currentAnimation, 3);
+    EXPECT_EQ(totem->currentAnimation, Map::cTotemForWorldMap::StateSlot(3));
     ASSERT_NE(totem->CurrentSlot(), nullptr);
     EXPECT_TRUE(totem->CurrentSlot()->HasFlag(Core::cAnimation::kFlipX));
     // One frame (the default slot): the random frame is 0.

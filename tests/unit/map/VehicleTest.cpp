@@ -402,10 +402,10 @@ TEST_F(VehicleTest, ShipGrowsPartByPartRocksFromTheThirdAndLaunchesWhenAllHaveGa
     EXPECT_FLOAT_EQ(ship->rocking.angle.rate, 6.28f / 5000.0f);
     level.bus.Post(PartProduced(true));
     EXPECT_EQ(level.CountOf(Game::EV_SHIP_DEPARTED), 1);
-    EXPECT_EQ(ship->currentAnimation, 3);
+    EXPECT_EQ(ship->currentAnimation, Map::cShip::kRockingSlot);
 
     level.bus.Post(Game::EventRecord(Game::EV_ALL_WORKERS_GATHERED));
-    EXPECT_EQ(ship->currentAnimation, 4);
+    EXPECT_EQ(ship->currentAnimation, Map::cShip::kLaunchingSlot);
     EXPECT_EQ(ship->state, Map::cShip::Launching);
     EXPECT_EQ(ship->launchTimer.period, 1000);
     // The launch lasts its animation's 1000 ms: built on the 40th step, which already sails.
@@ -470,7 +470,7 @@ TEST_F(VehicleTest, SledgeAssemblesWhenAllHaveGatheredThenStartsAtItsFirstPoint)
     level.bus.Post(Game::EventRecord(Game::EV_ALL_WORKERS_GATHERED));
     EXPECT_FALSE(sledge->HasFlag(Map::Hidden));
     EXPECT_EQ(sledge->state, Map::cSledge::Assembling);
-    EXPECT_EQ(sledge->currentAnimation, 0);
+    EXPECT_EQ(sledge->currentAnimation, Map::cSledge::kAssemblySlot);
     // Slot 0 lasts 200 ms: it has ended on the 8th step, and the ride starts then, from the first
     // point, with its first step along the curve: B(0.07) = (13.02 + 0.49, 0.49) -> (14, 0).
     for (int step = 1; step <= 7; ++step) {
@@ -480,7 +480,7 @@ TEST_F(VehicleTest, SledgeAssemblesWhenAllHaveGatheredThenStartsAtItsFirstPoint)
     EXPECT_EQ(level.CountOf(Game::EV_SLEDGE_BUILT), 0);
     ModelStep(level);
     EXPECT_EQ(sledge->state, Map::cSledge::Riding);
-    EXPECT_EQ(sledge->currentAnimation, 1);
+    EXPECT_EQ(sledge->currentAnimation, Map::cSledge::kRidingSlot);
     EXPECT_FLOAT_EQ(sledge->speed, 0.07f);
     ASSERT_EQ(level.CountOf(Game::EV_SLEDGE_BUILT), 1);
     EXPECT_EQ(level.Find(Game::EV_SLEDGE_BUILT)->x, 0);
