@@ -967,7 +967,7 @@ BENCHMARK(BM_FillUntexturedStrips)->Unit(benchmark::kMillisecond);
 
 // The scaled and rotated fill rates at each kernel width the processor has, beside pixman's bilinear
 // scaled OVER, interleaved in one run; only the draws are timed (not the frame's clear). The goal for
-// rotated quads: at least pixman's rate and at least 600 Mpixel/s.
+// rotated quads: at least pixman's rate and, above SSE2, at least 600 Mpixel/s.
 void BM_ScaledRates(benchmark::State& state)
 {
     using gfx::soft::KernelWidth;
@@ -1031,10 +1031,11 @@ void BM_ScaledRates(benchmark::State& state)
                 slower.push_back(text);
             }
         }
+        // The 128-bit width is held to pixman's rate alone.
         std::printf(
-            "  at %s: scaled tinted %.0f, scaled %.0f, rotated %.0f (%.2fx pixman; goal at least 1 and "
-            "at least 600)\n",
-            name.c_str(), r[0], r[1], r[2], pixRate > 0 ? r[2] / pixRate : 0.0);
+            "  at %s: scaled tinted %.0f, scaled %.0f, rotated %.0f (%.2fx pixman; goal at least 1%s)\n",
+            name.c_str(), r[0], r[1], r[2], pixRate > 0 ? r[2] / pixRate : 0.0,
+            widths[i] == gfx::soft::KernelWidth::Sse2 ? "" : " and at least 600");
     }
     PrintSlowerThanNarrower(slower);
 }

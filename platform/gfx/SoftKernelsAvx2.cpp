@@ -1,6 +1,7 @@
 // The kernels at AVX2: the row kernels eight pixels at a time and the quad groups (the one-pass
 // bilinear spans, as long to compile as both, are in SoftSpansAvx2.cpp).
 
+#include "platform/gfx/SoftBilinear.h"
 #include "platform/gfx/SoftKernelPick.h"
 #include "platform/gfx/SoftSimd.h"
 

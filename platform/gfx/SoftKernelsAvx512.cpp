@@ -1,6 +1,7 @@
 // The kernels at AVX-512: the row kernels sixteen pixels at a time and the one-pass bilinear spans. The
 // quad groups are AVX2's at this width too: a rotated quad's groups ran slower at sixteen lanes.
 
+#include "platform/gfx/SoftBilinear.h"
 #include "platform/gfx/SoftKernelPick.h"
 #include "platform/gfx/SoftSimd.h"
 

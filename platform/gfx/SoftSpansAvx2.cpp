@@ -1,6 +1,7 @@
 // The one-pass bilinear span kernels at AVX2: a span sampled, shaded and blended eight pixels at a
 // time.
 
+#include "platform/gfx/SoftBilinear.h"
 #include "platform/gfx/SoftKernelPick.h"
 #include "platform/gfx/SoftSimd.h"
 
