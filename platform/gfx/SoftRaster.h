@@ -164,6 +164,18 @@ public:
 
 private:
     bool AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, int y0, int y1, uint32_t rgb);
+    // A strip's rows: its top and bottom in sub-pixels, the pixel rows drawn.
+    struct AlphaStripRows {
+        int64_t yt, yb;
+        int y0, y1;
+    };
+    void FusedVeilStrip(
+        const Vertex* v, int quads, const int32_t* xs, const AlphaStripRows& rows, uint32_t rgb);
+    // The strip's quads that hold pixels, set up for the bands; their columns' span in rowX0 .. rowX1.
+    size_t SetUpAlphaQuads(const Vertex* v, int quads, const int32_t* xs, const AlphaStripRows& rows,
+        bool edgeLanes, int& rowX0, int& rowX1);
+    void DrawAlphaBands(size_t used, int rowX0, int rowX1, const AlphaStripRows& rows, uint32_t rgb,
+        bool edgeLanes, RowKernelFn blend);
     std::vector<AlphaQuad> alphaQuads_;
     std::vector<int32_t> alphaX_; // the strip's columns' corners, snapped
     // The alpha planes' steps along a cell's side of `side` sub-pixels, for corner alphas that differ

@@ -352,30 +352,6 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     if (y0 >= y1) {
         return true;
     }
-    if (alphaQuads_.size() < static_cast<size_t>(quads)) {
-        alphaQuads_.resize(static_cast<size_t>(quads));
-    }
-    // The triangles' setup as the general path does it (corners over 256, the plane's formula, the
-    // same roundings), with the differences of this shape filled in: the first triangle (top-left,
-    // top-right, bottom-left once oriented) has the sides w, 0 and 0, h; the second (bottom-left,
-    // top-right, bottom-right) w, -h and w, 0; both have the area w h (the second computes it as
-    // 0 w - (-h) w, which rounds to the same double). Plane::Make with the corners' alphas f0 f1 f2
-    // steps by ((f1 - f0) sy2 - (f2 - f0) sy1) / area across and ((f2 - f0) sx1 - (f1 - f0) sx2) /
-    // area down. With these sides the products are exact (alphas times multiples of 1/256 below
-    // 2^37), and so are the differences the zero sides leave: across (tr - tl) h and (br - bl) h,
-    // down (bl - tl) w and (br - tr) w.
-    //
-    // So a step across is the double nearest k h times the double nearest 1 / (w h), with k a
-    // difference of two alphas: within 2^-51 of k / w, relatively, as w h is exact too (sides below
-    // 2^24 sub-pixels, products below 2^53). In 16.16 that is k 2^24 / d with d = 256 w the width in
-    // sub-pixels, off by less than 255 2^-27 / d. The quotient is never a tie (twice it is an odd
-    // integer only for d a multiple of 2^25) and so lies at least 1 / (2 d) from one, farther than
-    // the error: the double rounds as the exact quotient does, and the step depends on k and d alone.
-    // The same holds down with the height. The tables hold those quotients; longer sides take the
-    // doubles.
-    const int64_t cellH = yb - yt;
-    const int64_t p = cellH * kSubPixel;
-    const double h = yb / double(kSubPixel) - yt / double(kSubPixel);
     // The columns' corners snapped first, four at a time.
     if (alphaX_.size() < static_cast<size_t>(quads) + 4) {
         alphaX_.resize(static_cast<size_t>(quads) + 4);
@@ -390,50 +366,120 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     for (; i <= quads; ++i) {
         xs[i] = static_cast<int32_t>(Snap(v[2 * i].x));
     }
-    int64_t xr = xs[0];
-    int x1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xr), cx0_, cx1_));
+    const AlphaStripRows rows{yt, yb, y0, y1};
+    const int64_t cellH = yb - yt, width = int64_t(xs[quads]) - xs[0];
     // Inside a cell the diagonal's edge function lies within +-(width x height) in sub-pixels, and
     // the strip's width bounds its cells'.
-    const bool edgeFits = (xs[quads] - xr) * cellH < (int64_t(1) << 31);
-    const bool edgeLanes = EdgeLanesHere() && edgeFits;
-    const int64_t rowY = int64_t(y0) * kSubPixel;
-    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
-    // A veil under the alpha blend: its setup and its blend fused (PickWideVeilColumns or
-    // VeilStripColumnsSse2, and PickVeilBand), for the strips whose sides the tables hold.
-    if (edgeFits && cfg_.blendKind == kBlendAlpha && cellH < kTableSide && xs[quads] - xr < kTableSide) {
-        const int rowX0 = x1;
-        const int rowX1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xs[quads]), cx0_, cx1_));
-        if (rowX0 >= rowX1) {
-            return true;
-        }
-        const int span = rowX1 - rowX0;
-        const std::ptrdiff_t planes = span + kBandSlack;
-        if (veilColumns_.size() < static_cast<size_t>(planes) * kColumnPlanes) {
-            veilColumns_.resize(static_cast<size_t>(planes) * kColumnPlanes);
-        }
-        uint32_t* columns = veilColumns_.data();
-        VeilStripFrame frame;
-        frame.cx0 = cx0_;
-        frame.cx1 = cx1_;
-        frame.cellH = static_cast<int32_t>(cellH);
-        frame.fromTop = static_cast<int32_t>(rowY - yt);
-        frame.fromBottom = static_cast<int32_t>(rowY - yb);
-        if (const VeilColumnsFn wide = PickWideVeilColumns()) {
-            wide(v, quads, xs, frame, columns, planes, rowX0);
-        } else {
-            VeilStripColumnsSse2(
-                v, quads, xs, frame, columns, planes, rowX0,
-                [this](int64_t side) { return acrossSteps_.For(side); }, downSteps_.For(cellH));
-        }
-        const VeilBandFn veilBand = PickVeilBand(rgb, cfg_.alphaTest);
-        for (int y = y0; y < y1; y += kBandRows) {
-            uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch + rowX0;
-            veilBand(dst, target_.pitch, std::min(kBandRows, y1 - y), span, columns, planes, rgb, ref);
-        }
-        ++stats.alphaStrips;
-        ++stats.fusedVeilStrips;
+    const bool edgeFits = width * cellH < (int64_t(1) << 31);
+    // A veil under the alpha blend: its setup and its blend fused, for the strips whose sides the
+    // tables hold.
+    if (edgeFits && cfg_.blendKind == kBlendAlpha && cellH < kTableSide && width < kTableSide) {
+        FusedVeilStrip(v, quads, xs, rows, rgb);
         return true;
     }
+    const bool edgeLanes = EdgeLanesHere() && edgeFits;
+    int rowX0 = cx1_, rowX1 = cx0_;
+    const size_t used = SetUpAlphaQuads(v, quads, xs, rows, edgeLanes, rowX0, rowX1);
+    if (used > 0) {
+        DrawAlphaBands(used, rowX0, rowX1, rows, rgb, edgeLanes, blend);
+    }
+    return true;
+}
+
+// The fused veil (PickWideVeilColumns or VeilStripColumnsSse2, and PickVeilBand).
+void Rasterizer::FusedVeilStrip(
+    const Vertex* v, int quads, const int32_t* xs, const AlphaStripRows& rows, uint32_t rgb)
+{
+    const int rowX0 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xs[0]), cx0_, cx1_));
+    const int rowX1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xs[quads]), cx0_, cx1_));
+    if (rowX0 >= rowX1) {
+        return;
+    }
+    const int span = rowX1 - rowX0;
+    const std::ptrdiff_t planes = span + kBandSlack;
+    if (veilColumns_.size() < static_cast<size_t>(planes) * kColumnPlanes) {
+        veilColumns_.resize(static_cast<size_t>(planes) * kColumnPlanes);
+    }
+    uint32_t* columns = veilColumns_.data();
+    const int64_t cellH = rows.yb - rows.yt, rowY = int64_t(rows.y0) * kSubPixel;
+    VeilStripFrame frame;
+    frame.cx0 = cx0_;
+    frame.cx1 = cx1_;
+    frame.cellH = static_cast<int32_t>(cellH);
+    frame.fromTop = static_cast<int32_t>(rowY - rows.yt);
+    frame.fromBottom = static_cast<int32_t>(rowY - rows.yb);
+    if (const VeilColumnsFn wide = PickWideVeilColumns()) {
+        wide(v, quads, xs, frame, columns, planes, rowX0);
+    } else {
+        VeilStripColumnsSse2(
+            v, quads, xs, frame, columns, planes, rowX0,
+            [this](int64_t side) { return acrossSteps_.For(side); }, downSteps_.For(cellH));
+    }
+    const VeilBandFn veilBand = PickVeilBand(rgb, cfg_.alphaTest);
+    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
+    for (int y = rows.y0; y < rows.y1; y += kBandRows) {
+        uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch + rowX0;
+        veilBand(dst, target_.pitch, std::min(kBandRows, rows.y1 - y), span, columns, planes, rgb, ref);
+    }
+    ++stats.alphaStrips;
+    ++stats.fusedVeilStrips;
+}
+
+namespace {
+
+// A quad's alpha steps across (ex1 of the first triangle, ex2 of the second) and down (ey1, ey2)
+// from the tables of its width and height where they hold them, else from the general path's
+// doubles (AlphaStrip's setup tells why they agree).
+struct AlphaSteps {
+    int64_t ex1, ex2, ey1, ey2;
+};
+
+AlphaSteps StepsOf(const int32_t* across, const int32_t* down, int tl, int bl, int tr, int br, int64_t xl,
+    int64_t xr, double h)
+{
+    if (across && down) {
+        return {across[tr - tl + 255], across[br - bl + 255], down[bl - tl + 255], down[br - tr + 255]};
+    }
+    constexpr double kLimit = 2147483647.0;
+    const double w = xr / double(kSubPixel) - xl / double(kSubPixel); // exactly cellW / 256
+    const double invArea = 1.0 / (w * h - 0.0 * 0.0);
+    AlphaSteps s;
+    s.ex1 = across ? across[tr - tl + 255] : StepFixed((tr - tl) * h * invArea, kLimit);
+    s.ex2 = across ? across[br - bl + 255] : StepFixed((br - bl) * h * invArea, kLimit);
+    s.ey1 = down ? down[bl - tl + 255] : StepFixed((bl - tl) * w * invArea, kLimit);
+    s.ey2 = down ? down[br - tr + 255] : StepFixed((br - tr) * w * invArea, kLimit);
+    return s;
+}
+
+} // namespace
+
+// The triangles' setup as the general path does it (corners over 256, the plane's formula, the
+// same roundings), with the differences of this shape filled in: the first triangle (top-left,
+// top-right, bottom-left once oriented) has the sides w, 0 and 0, h; the second (bottom-left,
+// top-right, bottom-right) w, -h and w, 0; both have the area w h (the second computes it as
+// 0 w - (-h) w, which rounds to the same double). Plane::Make with the corners' alphas f0 f1 f2
+// steps by ((f1 - f0) sy2 - (f2 - f0) sy1) / area across and ((f2 - f0) sx1 - (f1 - f0) sx2) /
+// area down. With these sides the products are exact (alphas times multiples of 1/256 below
+// 2^37), and so are the differences the zero sides leave: across (tr - tl) h and (br - bl) h,
+// down (bl - tl) w and (br - tr) w.
+//
+// So a step across is the double nearest k h times the double nearest 1 / (w h), with k a
+// difference of two alphas: within 2^-51 of k / w, relatively, as w h is exact too (sides below
+// 2^24 sub-pixels, products below 2^53). In 16.16 that is k 2^24 / d with d = 256 w the width in
+// sub-pixels, off by less than 255 2^-27 / d. The quotient is never a tie (twice it is an odd
+// integer only for d a multiple of 2^25) and so lies at least 1 / (2 d) from one, farther than
+// the error: the double rounds as the exact quotient does, and the step depends on k and d alone.
+// The same holds down with the height. The tables hold those quotients; longer sides take the
+// doubles.
+size_t Rasterizer::SetUpAlphaQuads(const Vertex* v, int quads, const int32_t* xs, const AlphaStripRows& rows,
+    bool edgeLanes, int& rowX0, int& rowX1)
+{
+    if (alphaQuads_.size() < static_cast<size_t>(quads)) {
+        alphaQuads_.resize(static_cast<size_t>(quads));
+    }
+    const int64_t yt = rows.yt, yb = rows.yb, cellH = yb - yt;
+    const int64_t p = cellH * kSubPixel, rowY = int64_t(rows.y0) * kSubPixel;
+    const double h = yb / double(kSubPixel) - yt / double(kSubPixel);
     const int32_t* down = cellH < kTableSide ? downSteps_.For(cellH) : nullptr;
     // The tables of the strip's last two widths (most strips have one or two), and the split's step
     // per row of the last width where the kernels walk it.
@@ -441,8 +487,8 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     const int32_t *tableA = nullptr, *tableB = nullptr;
     int64_t qs = 0, rs = 0;
     size_t used = 0;
-    int rowX0 = cx1_, rowX1 = cx0_;
-    constexpr double kLimit = 2147483647.0;
+    int64_t xr = xs[0];
+    int x1 = static_cast<int>(std::clamp<int64_t>(CeilSubPixels(xr), cx0_, cx1_));
     for (int k = 0; k < quads; ++k) {
         const Vertex* c = v + 2 * k;
         const int64_t xl = xr;
@@ -470,34 +516,21 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         }
         const int tl = static_cast<int>(c[0].diffuse >> 24), bl = static_cast<int>(c[1].diffuse >> 24);
         const int tr = static_cast<int>(c[2].diffuse >> 24), br = static_cast<int>(c[3].diffuse >> 24);
-        int64_t ex1, ex2, ey1, ey2;
-        if (across && down) {
-            ex1 = across[tr - tl + 255];
-            ex2 = across[br - bl + 255];
-            ey1 = down[bl - tl + 255];
-            ey2 = down[br - tr + 255];
-        } else {
-            const double w = xr / double(kSubPixel) - xl / double(kSubPixel); // exactly cellW / 256
-            const double invArea = 1.0 / (w * h - 0.0 * 0.0);
-            ex1 = across ? across[tr - tl + 255] : StepFixed((tr - tl) * h * invArea, kLimit);
-            ex2 = across ? across[br - bl + 255] : StepFixed((br - bl) * h * invArea, kLimit);
-            ey1 = down ? down[bl - tl + 255] : StepFixed((bl - tl) * w * invArea, kLimit);
-            ey2 = down ? down[br - tr + 255] : StepFixed((br - tr) * w * invArea, kLimit);
-        }
+        const AlphaSteps st = StepsOf(across, down, tl, bl, tr, br, xl, xr, h);
         AlphaQuad& q = alphaQuads_[used++];
         q.x0 = x0;
         q.x1 = x1;
-        q.dx1 = static_cast<uint32_t>(ex1);
-        q.dy1 = static_cast<uint32_t>(ey1);
-        q.dx2 = static_cast<uint32_t>(ex2);
-        q.dy2 = static_cast<uint32_t>(ey2);
+        q.dx1 = static_cast<uint32_t>(st.ex1);
+        q.dy1 = static_cast<uint32_t>(st.ey1);
+        q.dx2 = static_cast<uint32_t>(st.ex2);
+        q.dy2 = static_cast<uint32_t>(st.ey2);
         // The planes at (x0, y0): the general path's value at the origin, from the first corner's
         // alpha plus a half, shifted to 16.16 and carried to (x0, y0) in wrapping arithmetic. The
         // whole-pixel part of the carry passes through the shift unchanged, so it is taken before it.
         const int64_t half = int64_t(1) << 23;
         const int64_t inX = int64_t(x0) * kSubPixel - xl;
-        q.a1 = static_cast<uint32_t>(((int64_t(tl) << 24) + half + ex1 * inX + ey1 * (rowY - yt)) >> 8);
-        q.a2 = static_cast<uint32_t>(((int64_t(bl) << 24) + half + ex2 * inX + ey2 * (rowY - yb)) >> 8);
+        q.a1 = static_cast<uint32_t>(((int64_t(tl) << 24) + half + st.ex1 * inX + st.ey1 * (rowY - yt)) >> 8);
+        q.a2 = static_cast<uint32_t>(((int64_t(bl) << 24) + half + st.ex2 * inX + st.ey2 * (rowY - yb)) >> 8);
         // The second triangle's diagonal edge function w (256 y - yb) + h (256 x - xl) with
         // w = xr - xl and h = yb - yt is at least 0 (its top-left edge) from column
         // ceil((h xl - w (256 y - yb)) / (256 h)) on.
@@ -517,9 +550,13 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         rowX0 = std::min(rowX0, x0);
         rowX1 = std::max(rowX1, x1);
     }
-    if (used == 0) {
-        return true;
-    }
+    return used;
+}
+
+// The quads' bands of alpha bytes, each row blended into the target.
+void Rasterizer::DrawAlphaBands(size_t used, int rowX0, int rowX1, const AlphaStripRows& rows, uint32_t rgb,
+    bool edgeLanes, RowKernelFn blend)
+{
     // The quads cover the columns rowX0 .. rowX1 without a gap: each starts where the last ended.
     const int span = rowX1 - rowX0;
     const std::ptrdiff_t stride = span + kBandSlack;
@@ -534,10 +571,11 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
     if (!veil && rowBuffer_.size() < static_cast<size_t>(span) + 8) {
         rowBuffer_.resize(static_cast<size_t>(span) + 8);
     }
-    for (int y = y0; y < y1; y += kBandRows) {
-        const int rows = std::min(kBandRows, y1 - y);
-        fill(alphaQuads_.data(), used, rows, band, stride, rowX0);
-        for (int r = 0; r < rows; ++r) {
+    const uint32_t ref = cfg_.alphaTest ? cfg_.alphaRef : 0;
+    for (int y = rows.y0; y < rows.y1; y += kBandRows) {
+        const int bandRows = std::min(kBandRows, rows.y1 - y);
+        fill(alphaQuads_.data(), used, bandRows, band, stride, rowX0);
+        for (int r = 0; r < bandRows; ++r) {
             uint32_t* dst = target_.pixels + static_cast<std::ptrdiff_t>(y + r) * target_.pitch + rowX0;
             const uint8_t* alpha = band + r * stride;
             if (veil) {
@@ -552,7 +590,6 @@ bool Rasterizer::AlphaStrip(const Vertex* v, int quads, int64_t yt, int64_t yb, 
         }
     }
     ++stats.alphaStrips;
-    return true;
 }
 #else
 bool Rasterizer::AlphaStrip(const Vertex*, int, int64_t, int64_t, int, int, uint32_t)
