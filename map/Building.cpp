@@ -454,77 +454,76 @@ void cBuilding::ArmOperationSound(int entry, int kind)
     FocusSounds(this);
 }
 
+// The steps of a change of state, in the order they run: each runs when the change goes from its
+// first state to its second (kAnyState: whichever).
+const cBuilding::StateStep cBuilding::kStateSteps[] = {
+    {BuildingRepairing, BuildingNormal, [](cBuilding& b, int, bool) { b.OnRepaired(); }},
+    {BuildingExtinguishing, kAnyState, [](cBuilding& b, int, bool) { b.OnFireOut(); }},
+    {kAnyState, BuildingUpgrading, [](cBuilding& b, int, bool) { b.OnUpgradeStart(); }},
+    {BuildingUpgrading, BuildingUpgradeJoy, [](cBuilding& b, int, bool loaded) { b.Upgrade(loaded); }},
+    {BuildingUpgradeJoy, BuildingNormal, [](cBuilding& b, int, bool) { b.OnUpgradeJoyDone(); }},
+    // A building read as Normal from a file is built without a joy.
+    {BuildingNormal, BuildingNormal,
+        [](cBuilding& b, int, bool loaded) {
+            if (loaded) {
+                b.OnBuilt(true);
+            }
+        }},
+    {BuildingConstructing, BuildingBuildJoy, [](cBuilding& b, int, bool) { b.OnBuilt(false); }},
+    {BuildingBuildJoy, BuildingNormal, [](cBuilding& b, int, bool loaded) { b.OnBuildJoyDone(loaded); }},
+    {kAnyState, BuildingBurning,
+        [](cBuilding& b, int, bool loaded) {
+            b.OnFire(loaded);
+            b.SetCurrentAnimation(kBurningSlot);
+            if (ObjectSoundsOn) {
+                b.fireSound.Start();
+            }
+        }},
+    {BuildingWarming, BuildingWarmJoy,
+        [](cBuilding& b, int, bool) {
+            b.OnWarmed();
+            b.PlayJoy(kJoyMs, false);
+        }},
+    {BuildingWarmJoy, BuildingNormal, [](cBuilding& b, int, bool) { b.OnWarmJoyDone(); }},
+    {kAnyState, BuildingBroken,
+        [](cBuilding& b, int, bool loaded) {
+            b.OnBroken(loaded);
+            b.SetCurrentAnimation(kBrokenSlot);
+        }},
+    {kAnyState, BuildingSite, [](cBuilding& b, int, bool) { b.SetCurrentAnimation(kSiteSlot); }},
+    {kAnyState, BuildingNormal, [](cBuilding& b, int, bool) { b.SetCurrentAnimation(kBuiltSlot); }},
+    {kAnyState, BuildingBuildJoy,
+        [](cBuilding& b, int, bool loaded) {
+            b.SetCurrentAnimation(kBuiltSlot);
+            if (!loaded) {
+                b.PlayJoy(kJoyMs, false);
+                b.ReplaceEffect("buildingCreated");
+            }
+        }},
+    // Warmed, the joy is played above.
+    {kAnyState, BuildingWarmJoy,
+        [](cBuilding& b, int old, bool) {
+            if (old != BuildingWarming) {
+                b.PlayJoy(kJoyMs, false);
+            }
+        }},
+};
+
 void cBuilding::SetState(int newState, bool loaded)
 {
     const int old = state;
     state = newState;
-
-    if (old == BuildingRepairing && newState == BuildingNormal) {
-        OnRepaired();
-    }
-    if (old == BuildingExtinguishing) {
-        OnFireOut();
-    }
-
-    if (newState == BuildingUpgrading) {
-        OnUpgradeStart();
-    }
-    if (old == BuildingUpgrading && newState == BuildingUpgradeJoy) {
-        Upgrade(loaded);
-    }
-    if (old == BuildingUpgradeJoy && newState == BuildingNormal) {
-        OnUpgradeJoyDone();
-    }
-    if (old == BuildingNormal && newState == BuildingNormal && loaded) {
-        OnBuilt(true);
-    }
-    if (old == BuildingConstructing && newState == BuildingBuildJoy) {
-        OnBuilt(false);
-    }
-    if (old == BuildingBuildJoy && newState == BuildingNormal) {
-        OnBuildJoyDone(loaded);
-    }
-
-    if (newState == BuildingBurning) {
-        OnFire(loaded);
-        SetCurrentAnimation(kBurningSlot);
-        if (ObjectSoundsOn) {
-            fireSound.Start();
+    for (const StateStep& step : kStateSteps) {
+        if ((step.from == kAnyState || step.from == old) && (step.to == kAnyState || step.to == newState)) {
+            step.run(*this, old, loaded);
         }
     }
-
-    if (old == BuildingWarming && newState == BuildingWarmJoy) {
-        OnWarmed();
-        PlayJoy(kJoyMs, false);
-    }
-    if (old == BuildingWarmJoy && newState == BuildingNormal) {
-        OnWarmJoyDone();
-    }
-
-    if (newState == BuildingBroken) {
-        OnBroken(loaded);
-        SetCurrentAnimation(kBrokenSlot);
-    }
-    if (newState == BuildingSite) {
-        SetCurrentAnimation(kSiteSlot);
-    }
-
-    if (newState == BuildingNormal || newState == BuildingBuildJoy) {
-        SetCurrentAnimation(kBuiltSlot);
-        if (newState == BuildingBuildJoy && !loaded) {
-            PlayJoy(kJoyMs, false);
-            ReplaceEffect("buildingCreated");
-        }
-    } else if (newState == BuildingWarmJoy && old != BuildingWarming) {
-        PlayJoy(kJoyMs, false);
-    }
-
+    // What the new state itself starts: the build dust, the operation's sound, the fire fight.
     if (newState == BuildingConstructing || newState == BuildingUpgrading || newState == BuildingRepairing) {
         buildDust.SetTime(0);
     } else {
         buildDust.clock.Stop();
     }
-
     if (newState == BuildingConstructing) {
         ArmOperationSound(0, Game::OPERATION_BUILD);
     } else if (newState == BuildingUpgrading) {
@@ -534,7 +533,6 @@ void cBuilding::SetState(int newState, bool loaded)
     } else if (newState == BuildingWarming) {
         ArmOperationSound(2, Game::OPERATION_WARM);
     }
-
     if (newState == BuildingExtinguishing) {
         Game::PostEvent(PositionedEvent(Game::EV_FIRE_FIGHT_STARTED, *this));
     }

@@ -101,7 +101,7 @@ public:
     virtual void OnBuilt(bool loaded);
     virtual void OnBuildJoyDone(bool loaded);
 
-    // Moves to the new state and calls the hooks of the (old, new) pair.
+    // Moves to the new state and runs the steps of the (old, new) pair (kStateSteps).
     void SetState(int newState, bool loaded);
     // Lightning: shakes, then burns (burn set) or breaks.
     void Strike(bool burn);
@@ -146,6 +146,14 @@ protected:
     void ReplaceEffect(const char* effectName);
 
 private:
+    // A step of SetState: run when the state goes from `from` to `to` (kAnyState: whichever).
+    static constexpr int kAnyState = -1;
+    struct StateStep {
+        int from, to;
+        void (*run)(cBuilding& building, int old, bool loaded);
+    };
+    static const StateStep kStateSteps[];
+
     void ReadBuildingFields(int readState);
     void ApplyLoadedUpgrades();
     void EndJoy();
