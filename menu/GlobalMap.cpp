@@ -45,14 +45,15 @@ Map::cTotemForWorldMap* TotemAt(IntPoint point)
 
 int WorldTotemState(int level, const PlayerRecord& record)
 {
+    using Totem = Map::cTotemForWorldMap;
     if (level > record.levelMax) {
-        return 0;
+        return Totem::kStateHidden;
     }
     if (level == record.levelMax) {
-        return 1;
+        return Totem::kStateToPlay;
     }
     const bool perfect = level >= 1 && level <= PlayerRecord::kLevels && record.perfect[level - 1] != 0;
-    return perfect ? 3 : 2;
+    return perfect ? Totem::kStateWonPerfectly : Totem::kStateWon;
 }
 
 UIGlobalMapTotemInfo::UIGlobalMapTotemInfo()

@@ -54,7 +54,7 @@ void cTotemForWorldMap::SetState(int n)
             slot->SetTime(frames > 0 ? r * slot->clock.period / frames : 0);
         }
     }
-    SetHidden(n == 0);
+    SetHidden(n == kStateHidden);
 }
 
 void cTotemForWorldMap::UpdateAnimation(int ms)

@@ -13,6 +13,8 @@ class cTotemForWorldMap : public cObject {
 public:
     static constexpr const char* kLightAnimation = "GlobalTotem_Light";
     static constexpr int kLightSlot = 5;
+    // The states the world-map screen gives a level's totem (4 is no level's, but shows its slot).
+    enum WorldState : int32_t { kStateHidden = 0, kStateToPlay = 1, kStateWon = 2, kStateWonPerfectly = 3 };
     // The slot that state 1..4 shows.
     static constexpr int StateSlot(int state) { return state; }
     static constexpr int kHoverMs = 250;

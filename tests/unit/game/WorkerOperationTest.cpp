@@ -230,7 +230,7 @@ protected:
 TEST_F(OperationFixture, NewOperationIsIdleWithAStoppedTimer)
 {
     WorkerOperation fresh;
-    EXPECT_EQ(fresh.state, 0);
+    EXPECT_EQ(fresh.state, WorkerOperation::STATE_IDLE);
     EXPECT_EQ(fresh.subjectId, -1);
     EXPECT_TRUE(fresh.workTimer.IsStopped());
     EXPECT_TRUE(fresh.workers.Empty());
@@ -256,13 +256,13 @@ TEST_F(OperationFixture, RequestPaysAndIsRefusedUnlessIdle)
 TEST_F(OperationFixture, StatesFromRequestToDone)
 {
     ASSERT_TRUE(operation.Request(OPERATION_UPGRADE, 100, Wood(3)));
-    EXPECT_EQ(operation.state, 2);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_PAID);
     ASSERT_TRUE(operation.AssignWorker(&subject, subject.id, true));
-    EXPECT_EQ(operation.state, 3);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_WORKER_ON_WAY);
     EXPECT_EQ(operation.subjectId, 42);
     EXPECT_EQ(operation.FirstWorker(), 7);
     operation.Start(7, operation.duration);
-    EXPECT_EQ(operation.state, 4);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_STARTED);
     EXPECT_EQ(fakes.workers[7].animationSet, 7);
 
     struct Step {
@@ -308,7 +308,7 @@ TEST_F(OperationFixture, HowTheWorkerIsReleased)
         operation.SetWorkerLoad(c.load.kind, c.load.amount);
         operation.Update(25);
         operation.Update(25);
-        EXPECT_EQ(operation.state, 6);
+        EXPECT_EQ(operation.state, WorkerOperation::STATE_FINISHED);
         EXPECT_EQ(operation.extraWorker, 0);
         EXPECT_TRUE(operation.workers.Empty());
         ASSERT_GE(fakes.calls.size(), 1u);
@@ -331,15 +331,15 @@ TEST_F(OperationFixture, AKeptWorkerStaysStandingUntilCancelled)
     RunToStarted(50);
     operation.Update(25);
     operation.Update(25);
-    EXPECT_EQ(operation.state, 6);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_FINISHED);
     operation.Update(25);
-    EXPECT_EQ(operation.state, 1);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_KEPT);
     EXPECT_EQ(operation.FirstWorker(), 7);
     EXPECT_EQ(fakes.workers[7].animationSet, 1);
     EXPECT_EQ(fakes.calls.back(), "work 7 50 set 7");
     EXPECT_FALSE(operation.Request(OPERATION_UPGRADE, 50, Wood(3)));
     EXPECT_TRUE(operation.Cancel());
-    EXPECT_EQ(operation.state, 0);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_IDLE);
     // The work was done: cancelling the kept operation gives nothing back.
     EXPECT_EQ(Stock(), 7);
     EXPECT_TRUE(operation.Request(OPERATION_UPGRADE, 50, Wood(3)));
@@ -351,7 +351,7 @@ TEST_F(OperationFixture, CancelRefundsThePaymentOnce)
     EXPECT_EQ(Stock(), 7);
     EXPECT_FALSE(operation.Cancel());
     EXPECT_EQ(Stock(), 10);
-    EXPECT_EQ(operation.state, 0);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_IDLE);
     EXPECT_FALSE(operation.Cancel());
     EXPECT_EQ(Stock(), 10);
 
@@ -363,7 +363,7 @@ TEST_F(OperationFixture, CancelRefundsThePaymentOnce)
     EXPECT_TRUE(operation.workers.Empty());
     EXPECT_TRUE(operation.workTimer.IsStopped());
     operation.Update(1000);
-    EXPECT_EQ(operation.state, 0);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_IDLE);
 }
 
 TEST_F(OperationFixture, NoWorkerMeansTheOrderIsRefunded)
@@ -371,7 +371,7 @@ TEST_F(OperationFixture, NoWorkerMeansTheOrderIsRefunded)
     fakes.nextWorker = -1;
     ASSERT_TRUE(operation.Request(OPERATION_UPGRADE, 50, Wood(3)));
     EXPECT_FALSE(operation.AssignWorker(&subject, subject.id, false));
-    EXPECT_EQ(operation.state, 0);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_IDLE);
     EXPECT_EQ(operation.subjectId, -1);
     EXPECT_EQ(Stock(), 10);
     EXPECT_FALSE(operation.Cancel());
@@ -391,7 +391,7 @@ TEST_F(OperationFixture, WithoutAControllerOrSubjectNothingIsAssigned)
     fakes.level.dispatch = nullptr;
     EXPECT_FALSE(operation.AssignWorker(&subject, subject.id, false));
     fakes.level.dispatch = &fakes;
-    EXPECT_EQ(operation.state, 2);
+    EXPECT_EQ(operation.state, WorkerOperation::STATE_PAID);
     EXPECT_TRUE(fakes.calls.empty());
     // The payment is still there to be refunded.
     operation.Cancel();

@@ -348,9 +348,9 @@ TEST(TotemForWorldMap, StatesHideOrShowAndTheMouseSwellsIt)
     LevelScenario level({{kMap, "[G]\ntype=globalTotem\nsubType=t\nx=100\ny=100\nisFlipX=1\nlevel=3\n"}}, {});
     auto* totem = As<Map::cTotemForWorldMap>(level.Load(kMap, "G"));
     ASSERT_NE(totem, nullptr);
-    totem->SetState(0);
+    totem->SetState(Map::cTotemForWorldMap::kStateHidden);
     EXPECT_TRUE(totem->HasFlag(Map::Hidden));
-    totem->SetState(3);
+    totem->SetState(Map::cTotemForWorldMap::kStateWonPerfectly);
     EXPECT_FALSE(totem->HasFlag(Map::Hidden));
     EXPECT_EQ(totem->currentAnimation, Map::cTotemForWorldMap::StateSlot(3));
     ASSERT_NE(totem->CurrentSlot(), nullptr);

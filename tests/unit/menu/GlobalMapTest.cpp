@@ -305,8 +305,8 @@ TEST_F(GlobalMap, AWonLevelLeadsBackToTheWorldMapWithTheNextLevelOpen)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(Record().level, 3);
     EXPECT_EQ(Record().levelMax, 3);
-    EXPECT_EQ(Totem(2)->state, 3);
-    EXPECT_EQ(Totem(3)->state, 1);
+    EXPECT_EQ(Totem(2)->state, Map::cTotemForWorldMap::kStateWonPerfectly);
+    EXPECT_EQ(Totem(3)->state, Map::cTotemForWorldMap::kStateToPlay);
     EXPECT_TRUE(Totem(4)->HasFlag(Map::Hidden));
     EXPECT_EQ(screen->current, Totem(3));
 }
