@@ -401,6 +401,60 @@ TexelRect SampledTexels(const std::vector<soft::Vertex>& verts, int set, int w, 
     return r;
 }
 
+// The vertices a draw of count primitives of the type reads; 0 for a type the device does not draw.
+long long VerticesFor(PrimitiveType type, int count)
+{
+    switch (type) {
+    case PrimitiveType::TriangleStrip:
+        return count + 2LL;
+    case PrimitiveType::TriangleList:
+        return count * 3LL;
+    case PrimitiveType::LineStrip:
+        return count + 1LL;
+    default:
+        return 0;
+    }
+}
+
+// The vertices from p on, stride bytes apart, in the layout, into first .. end.
+void UnpackVertices(
+    const uint8_t* p, int stride, const VertexLayout& layout, soft::Vertex* first, soft::Vertex* end)
+{
+    if (layout.diffuse == 16 && layout.specular == 20 && layout.tex[0] == 24 && layout.tex[1] < 0) {
+        // The renderer's single-texture vertex: position, both colours and the coordinates lie as
+        // in soft::Vertex.
+        static_assert(offsetof(soft::Vertex, y) == 4 && offsetof(soft::Vertex, diffuse) == 8
+            && offsetof(soft::Vertex, specular) == 12 && offsetof(soft::Vertex, uv) == 16);
+        for (soft::Vertex* v = first; v != end; ++v, p += stride) {
+            auto* bytes = reinterpret_cast<unsigned char*>(v);
+            std::memcpy(bytes, p, 8);
+            std::memcpy(bytes + 8, p + 16, 8);
+            std::memcpy(bytes + 16, p + 24, 8);
+            v->uv[1][0] = v->uv[1][1] = 0.0f;
+        }
+        return;
+    }
+    for (soft::Vertex* v = first; v != end; ++v, p += stride) {
+        std::memcpy(&v->x, p, 4);
+        std::memcpy(&v->y, p + 4, 4);
+        v->diffuse = 0xFFFFFFFFu;
+        v->specular = 0;
+        if (layout.diffuse >= 0) {
+            std::memcpy(&v->diffuse, p + layout.diffuse, 4);
+        }
+        if (layout.specular >= 0) {
+            std::memcpy(&v->specular, p + layout.specular, 4);
+        }
+        for (int t = 0; t < 2; ++t) {
+            if (layout.tex[t] >= 0) {
+                std::memcpy(v->uv[t], p + layout.tex[t], 8);
+            } else {
+                v->uv[t][0] = v->uv[t][1] = 0.0f;
+            }
+        }
+    }
+}
+
 } // namespace
 
 class SoftDevice final : public Device {
@@ -689,18 +743,8 @@ bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
     if (!layout.ok || stride_ < layout.size) {
         return false;
     }
-    long long needed;
-    switch (type) {
-    case PrimitiveType::TriangleStrip:
-        needed = count + 2LL;
-        break;
-    case PrimitiveType::TriangleList:
-        needed = count * 3LL;
-        break;
-    case PrimitiveType::LineStrip:
-        needed = count + 1LL;
-        break;
-    default:
+    const long long needed = VerticesFor(type, count);
+    if (needed == 0) {
         return false;
     }
     if ((start + needed) * stride_ > vb->Length()) {
@@ -711,41 +755,8 @@ bool SoftDevice::DrawPrimitive(PrimitiveType type, int start, int count)
     if (verts.size() < static_cast<size_t>(needed)) {
         verts.resize(static_cast<size_t>(needed));
     }
-    const uint8_t* p = vb->Data() + static_cast<std::ptrdiff_t>(start) * stride_;
-    soft::Vertex* const end = verts.data() + needed;
-    if (layout.diffuse == 16 && layout.specular == 20 && layout.tex[0] == 24 && layout.tex[1] < 0) {
-        // The renderer's single-texture vertex: position, both colours and the coordinates lie as
-        // in soft::Vertex.
-        static_assert(offsetof(soft::Vertex, y) == 4 && offsetof(soft::Vertex, diffuse) == 8
-            && offsetof(soft::Vertex, specular) == 12 && offsetof(soft::Vertex, uv) == 16);
-        for (soft::Vertex* v = verts.data(); v != end; ++v, p += stride_) {
-            auto* bytes = reinterpret_cast<unsigned char*>(v);
-            std::memcpy(bytes, p, 8);
-            std::memcpy(bytes + 8, p + 16, 8);
-            std::memcpy(bytes + 16, p + 24, 8);
-            v->uv[1][0] = v->uv[1][1] = 0.0f;
-        }
-    } else {
-        for (soft::Vertex* v = verts.data(); v != end; ++v, p += stride_) {
-            std::memcpy(&v->x, p, 4);
-            std::memcpy(&v->y, p + 4, 4);
-            v->diffuse = 0xFFFFFFFFu;
-            v->specular = 0;
-            if (layout.diffuse >= 0) {
-                std::memcpy(&v->diffuse, p + layout.diffuse, 4);
-            }
-            if (layout.specular >= 0) {
-                std::memcpy(&v->specular, p + layout.specular, 4);
-            }
-            for (int t = 0; t < 2; ++t) {
-                if (layout.tex[t] >= 0) {
-                    std::memcpy(v->uv[t], p + layout.tex[t], 8);
-                } else {
-                    v->uv[t][0] = v->uv[t][1] = 0.0f;
-                }
-            }
-        }
-    }
+    UnpackVertices(vb->Data() + static_cast<std::ptrdiff_t>(start) * stride_, stride_, layout, verts.data(),
+        verts.data() + needed);
 
     // The textures' views and the clip rectangle are kept in state_ as they are set.
     for (int s = 0; s < kStageCount; ++s) {

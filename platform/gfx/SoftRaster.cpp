@@ -127,6 +127,45 @@ bool OpUsesArg2(uint32_t op)
     return op != TOP_DISABLE && op != TOP_SELECTARG1;
 }
 
+// Whether an operation with these arguments reads the stage's texture.
+bool OpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2)
+{
+    return (OpUsesArg1(op) && ArgReadsTexture(arg1)) || (OpUsesArg2(op) && ArgReadsTexture(arg2));
+}
+
+// A stage's words decoded, with its texture. A stage that reads a texture with none bound passes
+// its input unchanged (for stage 0 the diffuse colour and alpha: the darkness and fog strips rely
+// on it).
+inline __attribute__((always_inline)) Rasterizer::Stage DecodeStage(const uint32_t* t, const TextureView& tex)
+{
+    Rasterizer::Stage s;
+    s.colorOp = t[static_cast<int>(StageState::ColorOp)];
+    s.colorArg1 = t[static_cast<int>(StageState::ColorArg1)];
+    s.colorArg2 = t[static_cast<int>(StageState::ColorArg2)];
+    s.alphaOp = t[static_cast<int>(StageState::AlphaOp)];
+    s.alphaArg1 = t[static_cast<int>(StageState::AlphaArg1)];
+    s.alphaArg2 = t[static_cast<int>(StageState::AlphaArg2)];
+    s.coordSet = t[static_cast<int>(StageState::TexCoordIndex)] & 1;
+    s.wrapU = t[static_cast<int>(StageState::AddressU)] != ADDRESS_CLAMP;
+    s.wrapV = t[static_cast<int>(StageState::AddressV)] != ADDRESS_CLAMP;
+    s.linearMin = t[static_cast<int>(StageState::MinFilter)] >= FILTER_LINEAR;
+    s.linearMag = t[static_cast<int>(StageState::MagFilter)] >= FILTER_LINEAR;
+    s.tex = tex;
+    const bool bound = s.tex.texels && s.tex.width > 0 && s.tex.height > 0;
+    const bool colorReads = OpReadsTexture(s.colorOp, s.colorArg1, s.colorArg2);
+    const bool alphaReads = OpReadsTexture(s.alphaOp, s.alphaArg1, s.alphaArg2);
+    s.usesTexture = bound && (colorReads || alphaReads);
+    if (!bound && colorReads) {
+        s.colorOp = TOP_SELECTARG1;
+        s.colorArg1 = TA_CURRENT;
+    }
+    if (!bound && alphaReads) {
+        s.alphaOp = TOP_SELECTARG1;
+        s.alphaArg1 = TA_CURRENT;
+    }
+    return s;
+}
+
 #if defined(__SSE2__)
 // Whether the bilinear sample at (tu, tv) has its four texels inside the texture.
 inline bool FourInside(const TextureView& t, int64_t tu, int64_t tv)
@@ -676,40 +715,7 @@ void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastP
     Config c;
     c.activeStages = 0;
     for (int i = 0; i < kStageCount; ++i) {
-        Stage& s = c.stage[i];
-        const uint32_t* t = st.tss[i];
-        s.colorOp = t[static_cast<int>(StageState::ColorOp)];
-        s.colorArg1 = t[static_cast<int>(StageState::ColorArg1)];
-        s.colorArg2 = t[static_cast<int>(StageState::ColorArg2)];
-        s.alphaOp = t[static_cast<int>(StageState::AlphaOp)];
-        s.alphaArg1 = t[static_cast<int>(StageState::AlphaArg1)];
-        s.alphaArg2 = t[static_cast<int>(StageState::AlphaArg2)];
-        s.coordSet = t[static_cast<int>(StageState::TexCoordIndex)] & 1;
-        s.wrapU = t[static_cast<int>(StageState::AddressU)] != ADDRESS_CLAMP;
-        s.wrapV = t[static_cast<int>(StageState::AddressV)] != ADDRESS_CLAMP;
-        s.linearMin = t[static_cast<int>(StageState::MinFilter)] >= FILTER_LINEAR;
-        s.linearMag = t[static_cast<int>(StageState::MagFilter)] >= FILTER_LINEAR;
-        s.tex = st.tex[i];
-        bool bound = s.tex.texels && s.tex.width > 0 && s.tex.height > 0;
-        bool reads = (OpUsesArg1(s.colorOp) && ArgReadsTexture(s.colorArg1))
-            || (OpUsesArg2(s.colorOp) && ArgReadsTexture(s.colorArg2))
-            || (OpUsesArg1(s.alphaOp) && ArgReadsTexture(s.alphaArg1))
-            || (OpUsesArg2(s.alphaOp) && ArgReadsTexture(s.alphaArg2));
-        s.usesTexture = bound && reads;
-        if (!bound) {
-            // A stage that reads a texture with none bound passes its input unchanged (for stage 0
-            // the diffuse colour and alpha: the darkness and fog strips rely on it).
-            if ((OpUsesArg1(s.colorOp) && ArgReadsTexture(s.colorArg1))
-                || (OpUsesArg2(s.colorOp) && ArgReadsTexture(s.colorArg2))) {
-                s.colorOp = TOP_SELECTARG1;
-                s.colorArg1 = TA_CURRENT;
-            }
-            if ((OpUsesArg1(s.alphaOp) && ArgReadsTexture(s.alphaArg1))
-                || (OpUsesArg2(s.alphaOp) && ArgReadsTexture(s.alphaArg2))) {
-                s.alphaOp = TOP_SELECTARG1;
-                s.alphaArg1 = TA_CURRENT;
-            }
-        }
+        c.stage[i] = DecodeStage(st.tss[i], st.tex[i]);
     }
     // A disabled colour operation ends the cascade.
     if (c.stage[0].colorOp != TOP_DISABLE) {
@@ -723,9 +729,8 @@ void Rasterizer::Begin(const Target& target, const PipelineState& st, bool fastP
     }
     if (c.activeStages < 1) {
         // Stage 0 disabled: the diffuse colour passes; its alpha operation may still apply.
-        c.stage[0].usesTexture = c.stage[0].usesTexture
-            && ((OpUsesArg1(c.stage[0].alphaOp) && ArgReadsTexture(c.stage[0].alphaArg1))
-                || (OpUsesArg2(c.stage[0].alphaOp) && ArgReadsTexture(c.stage[0].alphaArg2)));
+        const Stage& s0 = c.stage[0];
+        c.stage[0].usesTexture = s0.usesTexture && OpReadsTexture(s0.alphaOp, s0.alphaArg1, s0.alphaArg2);
     }
     const uint32_t* rs = st.rs;
     c.alphaTest = rs[static_cast<int>(RenderState::AlphaTestEnable)] != 0;
